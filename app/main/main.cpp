@@ -1,0 +1,43 @@
+#include "main/main.h"
+
+#include "main/startup_initialisations.h"
+#include "services/logger/logger_service.h"
+
+#include <QQmlEngine>
+#include <QQuickView>
+
+extern void qml_register_types_Tavirol();
+
+namespace tavirol {
+
+HostContext& hostContext() {
+    static HostContext ctx;
+    return ctx;
+}
+
+QUrl rootViewUrl() { return QUrl(QStringLiteral("qrc:/Tavirol/main/RootView.qml")); }
+
+void registerQmlModule() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    qml_register_types_Tavirol();
+}
+
+QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
+    hostContext() = std::move(context);
+    registerQmlModule();
+    view.engine()->addImportPath(QStringLiteral("qrc:/"));
+
+    DevLogger::root().infoWithDelimiters(QStringLiteral("app starting"));
+    co_await runStartupInitialisations();
+    DevLogger::root().infoWithDelimiters(QStringLiteral("main started"));
+
+    view.setResizeMode(QQuickView::SizeRootObjectToView);
+    view.setSource(rootViewUrl());
+    if (view.status() == QQuickView::Error) {
+        for (const auto& e : view.errors()) DevLogger::root().error(QStringLiteral("root view: ") + e.toString());
+    }
+}
+
+}  // namespace tavirol

@@ -1,0 +1,37 @@
+#include "main/startup_initialisations.h"
+
+#include "services/logger/logger_service.h"
+
+#include <QCoroFuture>
+#include <functional>
+#include <vector>
+
+namespace tavirol {
+
+namespace {
+
+using Initialisation = std::function<QCoro::Task<void>()>;
+
+// Runs one initialisation and logs a failure instead of passing it on.
+QCoro::Task<void> guarded(QString name, Initialisation init) {
+    try {
+        co_await init();
+    } catch (const std::exception& e) {
+        DevLogger::root().error(QStringLiteral("start-up step failed: ") + name, e);
+    }
+}
+
+std::vector<std::pair<QString, Initialisation>> initialisations() {
+    return {};
+}
+
+}  // namespace
+
+QCoro::Task<void> runStartupInitialisations() {
+    // Started together, awaited together.
+    std::vector<QCoro::Task<void>> running;
+    for (auto& [name, init] : initialisations()) running.push_back(guarded(name, init));
+    for (auto& task : running) co_await task;
+}
+
+}  // namespace tavirol
