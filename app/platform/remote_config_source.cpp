@@ -1,0 +1,69 @@
+#include "platform/remote_config_source.h"
+
+#include <QFile>
+#include <QStandardPaths>
+#include <nlohmann/json.hpp>
+#include <stdexcept>
+
+namespace tavirol {
+
+bool RemoteConfigSource::getBool(const QString& key) const {
+    const auto raw = rawValue(key);
+    if (!raw) return false;
+    const QString v = raw->trimmed().toLower();
+    return v == QLatin1String("true") || v == QLatin1String("1") || v == QLatin1String("t") ||
+           v == QLatin1String("yes") || v == QLatin1String("y") || v == QLatin1String("on");
+}
+
+std::int64_t RemoteConfigSource::getInt(const QString& key) const {
+    const auto raw = rawValue(key);
+    if (!raw) return 0;
+    bool ok = false;
+    const qlonglong v = raw->trimmed().toLongLong(&ok);
+    return ok ? v : 0;
+}
+
+double RemoteConfigSource::getDouble(const QString& key) const {
+    const auto raw = rawValue(key);
+    if (!raw) return 0.0;
+    bool ok = false;
+    const double v = raw->trimmed().toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString RemoteConfigSource::getString(const QString& key) const { return rawValue(key).value_or(QString()); }
+
+DesktopRemoteConfigSource::DesktopRemoteConfigSource(QString filePath) : filePath_(std::move(filePath)) {}
+
+QString DesktopRemoteConfigSource::defaultFilePath() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/remote_config.json");
+}
+
+QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
+    QFile file(filePath_);
+    if (!file.exists()) co_return false;  // nothing delivered: every key reads as its static default
+    if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Could not read the remote configuration file");
+    const QByteArray bytes = file.readAll();
+    const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object())
+        throw std::runtime_error("The remote configuration file does not hold a JSON object");
+    QHash<QString, QString> values;
+    for (const auto& [k, v] : doc.items()) {
+        QString text;
+        if (v.is_string()) text = QString::fromStdString(v.get<std::string>());
+        else if (v.is_null()) continue;
+        else text = QString::fromStdString(v.dump());
+        values.insert(QString::fromStdString(k), text);
+    }
+    const bool changed = values != active_;
+    active_ = std::move(values);
+    co_return changed;
+}
+
+std::optional<QString> DesktopRemoteConfigSource::rawValue(const QString& key) const {
+    const auto it = active_.constFind(key);
+    if (it == active_.constEnd()) return std::nullopt;
+    return *it;
+}
+
+}  // namespace tavirol
