@@ -1,6 +1,9 @@
 #include "main/startup_initialisations.h"
 
+#include "main/host_context.h"
+#include "platform/host_assets.h"
 #include "services/logger/logger_service.h"
+#include "services/tester/tester_device.h"
 
 #include <QCoroFuture>
 #include <functional>
@@ -22,7 +25,11 @@ QCoro::Task<void> guarded(QString name, Initialisation init) {
 }
 
 std::vector<std::pair<QString, Initialisation>> initialisations() {
-    return {};
+    // The host's assets (the environment file among them) are where the host said.
+    if (!hostContext().assetsPath.isEmpty()) setHostAssetsFolder(hostContext().assetsPath);
+    return {
+        {QStringLiteral("tester device"), [] { return TesterDevice::init(); }},
+    };
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+#pragma once
+// Device and package information: the application's name, version and the store that
+// installed it. The desktop build is not installed through a store.
+#include "core/di/pod.h"
+
+#include <QString>
+#include <optional>
+
+namespace tavirol {
+
+struct PackageInfo {
+    QString appName;
+    QString packageName;
+    QString version;
+    QString buildNumber;
+    // The installer store's text; none when the platform gives none.
+    std::optional<QString> installerStore;
+
+    bool operator==(const PackageInfo&) const = default;
+};
+
+class PackageInfoSource {
+public:
+    virtual ~PackageInfoSource() = default;
+    // Throws when the platform cannot give the information.
+    virtual PackageInfo packageInfo() const = 0;
+};
+
+// Reads the application object's name and version; gives no installer store.
+class DesktopPackageInfoSource final : public PackageInfoSource {
+public:
+    PackageInfo packageInfo() const override;
+};
+
+extern const Pod<PackageInfoSource> packageInfoSourcePod;
+
+}  // namespace tavirol

@@ -1,0 +1,86 @@
+#include "services/logger/logger_service.h"
+#include "services/tester/tester_device.h"
+#include "support/fake_key_value_store.h"
+#include "support/fake_package_info.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QFile>
+
+namespace tavirol {
+namespace {
+
+class TesterDeviceTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        test::TempDirTest::SetUp();
+        store = std::make_shared<test::FakeKeyValueStore>();
+        package = std::make_shared<test::FakePackageInfoSource>();
+        keyValueStorePod.overrideWith(store);
+        packageInfoSourcePod.overrideWith(package);
+        TesterDevice::reset();
+    }
+    void TearDown() override {
+        TesterDevice::reset();
+        PodRegistry::resetAll();
+        test::TempDirTest::TearDown();
+    }
+    QString logText() {
+        QFile f(DevLogger::getFile());
+        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+        return QString::fromUtf8(f.readAll());
+    }
+    std::shared_ptr<test::FakeKeyValueStore> store;
+    std::shared_ptr<test::FakePackageInfoSource> package;
+};
+
+TEST_F(TesterDeviceTest, InstallerStoreContainingTestInAnyCaseMakesATestBuild) {
+    struct Case { std::optional<QString> store; bool tester; };
+    const Case cases[] = {{QStringLiteral("com.apple.TestFlight"), true}, {QStringLiteral("contest"), true},
+                          {QStringLiteral("TEST"), true},               {QStringLiteral("AppStore"), false},
+                          {std::nullopt, false}};
+    for (const auto& c : cases) {
+        TesterDevice::reset();
+        package->info.installerStore = c.store;
+        QCoro::waitFor(TesterDevice::init());
+        EXPECT_EQ(TesterDevice::isTester(), c.tester) << c.store.value_or("<none>").toStdString();
+    }
+}
+
+TEST_F(TesterDeviceTest, StoredMarkIsReadAndFailuresAreLoggedIndependently) {
+    store->values.insert(TesterDevice::kTesterPreferenceKey, true);
+    package->fail = true;
+    TesterDevice::initSync();
+    EXPECT_TRUE(TesterDevice::isTester());
+    EXPECT_FALSE(TesterDevice::isTestBuild());
+    EXPECT_TRUE(logText().contains("Could not read the installer store"));
+
+    TesterDevice::reset();
+    package->fail = false;
+    package->info.installerStore = QStringLiteral("testflight");
+    store->failReads = true;
+    TesterDevice::initSync();
+    EXPECT_TRUE(TesterDevice::isTestBuild());
+    EXPECT_FALSE(TesterDevice::isMarkedTester());
+    EXPECT_TRUE(logText().contains("Could not read the tester phone flag"));
+}
+
+TEST_F(TesterDeviceTest, MarkStoresOnceAndCountsEvenWhenStoringFails) {
+    QCoro::waitFor(TesterDevice::mark());
+    EXPECT_TRUE(TesterDevice::isTester());
+    EXPECT_EQ(store->values.value(TesterDevice::kTesterPreferenceKey).toBool(), true);
+    EXPECT_EQ(store->writeCount, 1);
+    const QString afterFirst = logText();
+    EXPECT_EQ(afterFirst.count("Tester phone: features still off for others are on here"), 1);
+    TesterDevice::markSync();
+    EXPECT_EQ(store->writeCount, 1);
+    EXPECT_EQ(logText(), afterFirst);
+
+    TesterDevice::reset();
+    store->failWrites = true;
+    TesterDevice::markSync();
+    EXPECT_TRUE(TesterDevice::isTester());
+    EXPECT_TRUE(logText().contains("Could not save the tester phone flag"));
+}
+
+}  // namespace
+}  // namespace tavirol
