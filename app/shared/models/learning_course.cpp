@@ -1,0 +1,114 @@
+#include "shared/models/learning_course.h"
+
+#include "core/time/clock.h"
+
+namespace tavirol {
+
+namespace LearningCourseSyncStatuses {
+
+QString name(LearningCourseSyncStatus s) {
+    switch (s) {
+        case LearningCourseSyncStatus::synced: return QStringLiteral("synced");
+        case LearningCourseSyncStatus::pendingCreate: return QStringLiteral("pendingCreate");
+        case LearningCourseSyncStatus::pendingUpdate: return QStringLiteral("pendingUpdate");
+        case LearningCourseSyncStatus::pendingDelete: return QStringLiteral("pendingDelete");
+        case LearningCourseSyncStatus::error: return QStringLiteral("error");
+    }
+    return QStringLiteral("synced");
+}
+
+LearningCourseSyncStatus fromName(const QString& n) {
+    for (auto s : {LearningCourseSyncStatus::synced, LearningCourseSyncStatus::pendingCreate,
+                   LearningCourseSyncStatus::pendingUpdate, LearningCourseSyncStatus::pendingDelete,
+                   LearningCourseSyncStatus::error}) {
+        if (name(s) == n) return s;
+    }
+    return LearningCourseSyncStatus::synced;
+}
+
+QString toString(LearningCourseSyncStatus s) { return QStringLiteral("LearningCourseSyncStatus.") + name(s); }
+
+}  // namespace LearningCourseSyncStatuses
+
+InvalidCourseKeyError::InvalidCourseKeyError(const QString& key)
+    : std::invalid_argument(("Invalid learning course key: " + key).toStdString()) {}
+
+LearningCourse LearningCourse::create(const QString& learningLanguageCode, const QString& normalizedLanguagePair,
+                                      const QString& translationLanguageCode, std::optional<QString> userId,
+                                      std::optional<Instant> initialUpdatedAt) {
+    LearningCourse c;
+    c.learningLanguageCode = learningLanguageCode;
+    c.normalizedLanguagePair = normalizedLanguagePair;
+    c.translationLanguageCode = translationLanguageCode;
+    c.userId = std::move(userId);
+    c.updatedAt = initialUpdatedAt.value_or(appClock().now());
+    return c;
+}
+
+LearningCourse LearningCourse::fromCodes(const QString& learningCode, const QString& translationCode,
+                                         std::optional<QString> userId) {
+    return create(learningCode, keyValueFor(learningCode, translationCode), translationCode, std::move(userId));
+}
+
+LearningCourse LearningCourse::fromLanguagePair(const LanguagePair& pair, std::optional<QString> userId,
+                                                std::optional<QString> originalLegacyString) {
+    const QString source = originalLegacyString ? *originalLegacyString : LanguagePairX::stringValue(pair);
+    const QString key = LegacyLanguagePairNormalizer::normalize(source);
+    const QStringList parts = key.split(QLatin1Char('_'));
+    // QString::split always yields at least one part; an empty key gives one empty part.
+    const QString learning = parts.isEmpty() ? pair.originLanguage.languageCode : parts.at(0);
+    const QString translation = parts.size() < 2 ? pair.translationLanguage.languageCode : parts.at(1);
+    LearningCourse c = create(learning, key, translation, std::move(userId));
+    c.originalLegacyLanguagePair = std::move(originalLegacyString);
+    return c;
+}
+
+QString LearningCourse::keyValueFor(const QString& learningCode, const QString& translationCode) {
+    return LegacyLanguagePairNormalizer::normalize(learningCode + QLatin1Char('_') + translationCode);
+}
+
+std::optional<std::pair<QString, QString>> LearningCourse::tryParseKeyValue(const QString& key) {
+    const QStringList parts = key.split(QLatin1Char('_'));
+    if (parts.size() != 2 || parts.at(0).isEmpty() || parts.at(1).isEmpty()) return std::nullopt;
+    return std::pair{parts.at(0), parts.at(1)};
+}
+
+std::pair<QString, QString> LearningCourse::parseKeyValue(const QString& key) {
+    auto codes = tryParseKeyValue(key);
+    if (!codes) throw InvalidCourseKeyError(key);
+    return *codes;
+}
+
+bool LearningCourse::keysEqual(const QString& a, const QString& b) {
+    return LegacyLanguagePairNormalizer::normalize(a).toLower() == LegacyLanguagePairNormalizer::normalize(b).toLower();
+}
+
+std::pair<QString, QString> LearningCourse::canonicalCodes() const {
+    if (auto codes = tryParseKeyValue(normalizedLanguagePair)) return *codes;
+    return {learningLanguageCode, translationLanguageCode};
+}
+
+QString LearningCourse::courseKeyValue() const {
+    const auto [learning, translation] = canonicalCodes();
+    return keyValueFor(learning, translation);
+}
+
+LanguagePair LearningCourse::languagePair() const {
+    const auto [learning, translation] = canonicalCodes();
+    return {LanguagePair::localeFromCode(learning), LanguagePair::localeFromCode(translation)};
+}
+
+LocaleCode LearningCourse::originLocale() const { return LanguagePair::localeFromCode(canonicalCodes().first); }
+LocaleCode LearningCourse::translationLocale() const {
+    return LanguagePair::localeFromCode(canonicalCodes().second);
+}
+
+QString LearningCourse::toString() const {
+    return QStringLiteral("LearningCourse(id: %1, key: %2, userId: %3, syncStatus: %4, deleted: %5)")
+        .arg(id)
+        .arg(normalizedLanguagePair, userId.value_or(QStringLiteral("null")),
+             LearningCourseSyncStatuses::toString(syncStatus),
+             deletedAt ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+}  // namespace tavirol

@@ -1,0 +1,224 @@
+#include "shared/models/word_isar.h"
+
+#include "core/time/clock.h"
+#include "shared/managers/spaced_repetition.h"
+#include "shared/models/example_text_normalizer.h"
+#include "shared/models/text_display.h"
+
+namespace tavirol {
+
+namespace WordIsarSources {
+
+QString name(WordIsarSource s) {
+    switch (s) {
+        case WordIsarSource::onboarding: return QStringLiteral("onboarding");
+        case WordIsarSource::placementTest: return QStringLiteral("placementTest");
+        case WordIsarSource::manual: return QStringLiteral("manual");
+        case WordIsarSource::highlight: return QStringLiteral("highlight");
+        case WordIsarSource::dailyWord: return QStringLiteral("dailyWord");
+        case WordIsarSource::publicDeck: return QStringLiteral("publicDeck");
+        case WordIsarSource::collection: return QStringLiteral("collection");
+        case WordIsarSource::universeMap: return QStringLiteral("universeMap");
+        case WordIsarSource::unknown: return QStringLiteral("unknown");
+        case WordIsarSource::termsPicker: return QStringLiteral("termsPicker");
+        case WordIsarSource::imported: return QStringLiteral("imported");
+    }
+    return QStringLiteral("unknown");
+}
+
+QString toString(WordIsarSource s) { return QStringLiteral("WordIsarSource.") + name(s); }
+
+WordIsarSource fromStored(int byte) {
+    if (byte < 0 || byte > 10) return WordIsarSource::unknown;
+    return static_cast<WordIsarSource>(byte);
+}
+
+}  // namespace WordIsarSources
+
+namespace WordIsarTexts {
+QString toString(WordIsarText t) {
+    switch (t) {
+        case WordIsarText::origin: return QStringLiteral("WordIsarText.origin");
+        case WordIsarText::translation: return QStringLiteral("WordIsarText.translation");
+        case WordIsarText::example: return QStringLiteral("WordIsarText.example");
+    }
+    return {};
+}
+}  // namespace WordIsarTexts
+
+namespace TermRepetitions {
+QString name(TermRepetition r) {
+    switch (r) {
+        case TermRepetition::remember: return QStringLiteral("remember");
+        case TermRepetition::almost: return QStringLiteral("almost");
+        case TermRepetition::matchPairs: return QStringLiteral("matchPairs");
+        case TermRepetition::dontRemember: return QStringLiteral("dontRemember");
+        case TermRepetition::learned: return QStringLiteral("learned");
+    }
+    return {};
+}
+QString toString(TermRepetition r) { return QStringLiteral("TermRepetition.") + name(r); }
+}  // namespace TermRepetitions
+
+WordIsar WordIsar::create(const QString& userId, Options options) {
+    WordIsar w;
+    w.userId = userId;
+    w.createdAt = appClock().now();
+    w.englishText = std::move(options.englishText);
+    w.exampleOfUse = std::move(options.exampleOfUse);
+    w.languagePairString = LanguagePairX::stringValue(options.languagePair.value_or(LanguagePair::defaultPair()));
+    w.lastRepetitionDate = appClock().now();
+    w.nextRepetitionDate = appClock().now();
+    w.text = std::move(options.text);
+    w.remoteLexemeId = options.remoteLexemeId;
+    w.remoteSenseId = options.remoteSenseId;
+    w.repetitions = std::move(options.repetitions);
+    w.source = options.source;
+    w.translation = std::move(options.translation);
+    w.course = std::move(options.course);
+    return w;
+}
+
+WordIsar WordIsar::temporary(const LanguagePair& pair) {
+    Options o;
+    o.languagePair = pair;
+    return create(QStringLiteral("unnecessary"), std::move(o));
+}
+
+void WordIsar::answer(TermRepetition r) {
+    const Instant now = appClock().now();
+    lastRepetitionDate = now;
+    repetitions.append(QChar(TermRepetitions::toChar(r)));
+    nextRepetitionDate = SpacedRepetition::calculateNextRepetitionDate(now, repetitionsScoreOf(repetitions));
+}
+
+void WordIsar::remember() { answer(TermRepetition::remember); }
+void WordIsar::almostRemember() { answer(TermRepetition::almost); }
+void WordIsar::matchPairsRemember() { answer(TermRepetition::matchPairs); }
+void WordIsar::dontRemember() { answer(TermRepetition::dontRemember); }
+void WordIsar::markAsLearned() { answer(TermRepetition::learned); }
+
+void WordIsar::markAsRevisionNeeded() {
+    if (!WordIsarX::isLearned(*this)) return;
+    repetitions.remove(QLatin1Char('9'));
+    nextRepetitionDate = SpacedRepetition::calculateNextRepetitionDate(lastRepetitionDate, repetitionsScoreOf(repetitions));
+    memoryStability.reset();
+    memoryDifficulty.reset();
+}
+
+namespace {
+QString optText(const std::optional<std::int64_t>& v) { return v ? QString::number(*v) : QStringLiteral("null"); }
+QString instantText(Instant t) { return t.toLocal().toString(Qt::ISODateWithMs); }
+}  // namespace
+
+QString WordIsar::toString() const {
+    const QStringList parts = {
+        QStringLiteral("id: ") + QString::number(id),
+        QStringLiteral("createdAt: ") + instantText(createdAt),
+        QStringLiteral("languagePairString: ") + languagePairString,
+        QStringLiteral("lastRepetitionDate: ") + instantText(lastRepetitionDate),
+        QStringLiteral("nextRepetitionDate: ") + instantText(nextRepetitionDate),
+        QStringLiteral("userId: ") + userId,
+        QStringLiteral("remoteSenseId: ") + optText(remoteSenseId),
+        QStringLiteral("remoteLexemeId: ") + optText(remoteLexemeId),
+        QStringLiteral("repetitions: ") + repetitions,
+    };
+    return QStringLiteral("WordIsar(") + parts.join(QStringLiteral(", ")) + QStringLiteral(")");
+}
+
+double repetitionsScoreOf(const QString& history) {
+    double score = 0.0;
+    for (QChar c : history) {
+        score += TermRepetitions::weight(TermRepetitions::fromChar(c));
+        if (score < 0) score = 0;
+    }
+    return score;
+}
+
+bool isReadyForConfidenceCheckOf(const QString& history) {
+    if (history.contains(QLatin1Char('9'))) return false;
+    int taken = 0;
+    double sum = 0.0;
+    for (qsizetype i = history.size() - 1; i >= 0 && taken < 6; --i) {
+        const TermRepetition r = TermRepetitions::fromChar(history.at(i));
+        if (r == TermRepetition::learned) continue;
+        if (r == TermRepetition::dontRemember) return false;
+        sum += TermRepetitions::weight(r);
+        ++taken;
+    }
+    return taken == 6 && sum >= 10.0;
+}
+
+QString exampleForDisplay(const QString& example) {
+    return TextDisplay::capitalizeString(
+        ExampleTextNormalizer::normalizeForDisplay(TextDisplay::decodeHtmlEntities(example)));
+}
+
+namespace WordIsarX {
+
+namespace {
+// A trimmed if present and not blank, otherwise B trimmed.
+QString firstNonEmpty(const std::optional<QString>& a, const QString& b) {
+    if (a) {
+        QString t = a->trimmed();
+        if (!t.isEmpty()) return t;
+    }
+    return b.trimmed();
+}
+std::optional<QString> info(const WordIsar& w, QString TermInformation::*field) {
+    if (!w.information) return std::nullopt;
+    return (*w.information).*field;
+}
+}  // namespace
+
+QString displayText(const WordIsar& w) {
+    return TextDisplay::capitalizeString(TextDisplay::decodeHtmlEntities(firstNonEmpty(info(w, &TermInformation::text), w.text)));
+}
+
+QString displayTranslation(const WordIsar& w) {
+    return TextDisplay::capitalizeString(
+        TextDisplay::decodeHtmlEntities(firstNonEmpty(info(w, &TermInformation::translation), w.translation)));
+}
+
+QString displayExample(const WordIsar& w) {
+    return exampleForDisplay(firstNonEmpty(info(w, &TermInformation::example), w.exampleOfUse));
+}
+
+QString displayEnglishText(const WordIsar& w) {
+    return firstNonEmpty(w.information ? w.information->englishEquivalent : std::nullopt, w.englishText);
+}
+
+std::pair<QString, LocaleCode> getTextAndLanguage(const WordIsar& w, WordIsarText which) {
+    const LanguagePair pair = languagePair(w);
+    switch (which) {
+        case WordIsarText::origin: return {displayText(w), pair.originLanguage};
+        case WordIsarText::translation: return {displayTranslation(w), pair.translationLanguage};
+        case WordIsarText::example: return {displayExample(w), pair.originLanguage};
+    }
+    return {displayText(w), pair.originLanguage};
+}
+
+LanguagePair languagePair(const WordIsar& w) {
+    if (w.course) return w.course->languagePair();
+    if (!w.languagePairString.isEmpty()) return LanguagePair::fromString(w.languagePairString);
+    return LanguagePair::defaultPair();
+}
+
+bool isLearned(const WordIsar& w) { return w.repetitions.contains(QLatin1Char('9')); }
+
+bool isDueForReview(const WordIsar& w) { return w.nextRepetitionDate < appClock().now(); }
+
+std::vector<TermRepetition> repetitionsList(const WordIsar& w) { return TermRepetitions::fromString(w.repetitions); }
+
+double repetitionsScore(const WordIsar& w) { return repetitionsScoreOf(w.repetitions); }
+
+std::optional<MemoryState> memoryState(const WordIsar& w) {
+    if (!w.memoryStability || !w.memoryDifficulty) return std::nullopt;
+    return MemoryState{*w.memoryStability, *w.memoryDifficulty};
+}
+
+bool isReadyForConfidenceCheck(const WordIsar& w) { return isReadyForConfidenceCheckOf(w.repetitions); }
+
+}  // namespace WordIsarX
+
+}  // namespace tavirol
