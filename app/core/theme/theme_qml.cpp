@@ -1,0 +1,177 @@
+#include "core/theme/theme_qml.h"
+
+#include "services/logger/logger_service.h"
+
+#include <QQmlEngine>
+#include <cmath>
+
+namespace tavirol {
+
+ThemeColors ThemeColors::from(const ColorScheme& c) {
+    ThemeColors v;
+    v.surface = c.surface;
+    v.onSurface = c.onSurface;
+    v.surfaceContainerHighest = c.surfaceContainerHighestOrSurface();
+    v.primary = c.primary;
+    v.onPrimary = c.onPrimary;
+    v.primaryContainer = c.primaryContainer;
+    v.onPrimaryContainer = c.onPrimaryContainer;
+    v.secondary = c.secondary;
+    v.onSecondary = c.onSecondary;
+    v.secondaryContainer = c.secondaryContainer;
+    v.onSecondaryContainer = c.onSecondaryContainer;
+    v.outline = c.outline;
+    v.outlineVariant = c.outlineVariantOrOnBackground();
+    v.error = c.error;
+    v.onError = c.onError;
+    v.errorContainer = c.errorContainerOrError();
+    v.onErrorContainer = c.onErrorContainerOrOnError();
+    v.tertiary = c.tertiaryOrSecondary();
+    v.onTertiary = c.onTertiaryOrOnSecondary();
+    v.onSurfaceVariant = c.onSurfaceVariant;
+    v.background = c.background;
+    v.onBackground = c.onBackground;
+    return v;
+}
+
+ThemeTextStyle ThemeTextStyle::from(const TextStyle& s) {
+    ThemeTextStyle v;
+    v.font = s.toFont();
+    v.lineHeight = s.height.value_or(1.0);
+    v.hasColor = s.color.has_value();
+    v.color = s.color.value_or(QColor());
+    return v;
+}
+
+ThemeTexts ThemeTexts::from(const TextTheme& t) {
+    ThemeTexts v;
+    v.displayLarge = ThemeTextStyle::from(t.displayLarge);
+    v.displayMedium = ThemeTextStyle::from(t.displayMedium);
+    v.displaySmall = ThemeTextStyle::from(t.displaySmall);
+    v.titleLarge = ThemeTextStyle::from(t.titleLarge);
+    v.titleMedium = ThemeTextStyle::from(t.titleMedium);
+    v.titleSmall = ThemeTextStyle::from(t.titleSmall);
+    v.bodyLarge = ThemeTextStyle::from(t.bodyLarge);
+    v.bodyMedium = ThemeTextStyle::from(t.bodyMedium);
+    v.bodySmall = ThemeTextStyle::from(t.bodySmall);
+    v.labelLarge = ThemeTextStyle::from(t.labelLarge);
+    v.labelMedium = ThemeTextStyle::from(t.labelMedium);
+    v.labelSmall = ThemeTextStyle::from(t.labelSmall);
+    return v;
+}
+
+ThemeUniqueColors ThemeUniqueColors::from(const UniqueColorsScheme& u) {
+    ThemeUniqueColors v;
+    v.correctLight = u.correctLight;
+    v.incorrectLight = u.incorrectLight;
+    v.incorrectText = u.incorrectText;
+    v.successAccent = u.successAccent;
+    v.onSuccessContainer = u.onSuccessContainer;
+    v.successContainer = u.successContainer;
+    v.successDark = u.successDark;
+    v.creamBackground = u.creamBackground;
+    v.plainWhite = u.plainWhite;
+    v.incorrectMedium = u.incorrectMedium;
+    v.correctMedium = u.correctMedium;
+    v.chipGreen = u.chipGreen;
+    v.chipBlue = u.chipBlue;
+    v.chipGold = u.chipGold;
+    v.rewardBlue = u.rewardBlue;
+    v.rewardSky = u.rewardSky;
+    v.rewardMist = u.rewardMist;
+    v.rewardWhite = u.rewardWhite;
+    return v;
+}
+
+ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, const AppThemeV1& theme) {
+    const ColorScheme& c = theme.colorScheme;
+    ButtonStyle themed = style;
+    if (kind == Kind::filled) themed = themed.merge(theme.filledButtonTheme);
+    if (kind == Kind::outlined) themed = themed.merge(theme.outlinedButtonTheme);
+
+    ButtonStyleValue v;
+    const QColor defaultBackground = kind == Kind::filled ? c.primary : argb(0x00000000);
+    const QColor defaultForeground = kind == Kind::filled ? c.onPrimary : c.primary;
+    v.background = themed.backgroundColor.value_or(defaultBackground);
+    v.foreground = themed.foregroundColor.value_or(defaultForeground);
+    v.overlay = themed.overlayColor.value_or(withOpacity(v.foreground, 0.08));
+    v.disabledBackground = themed.disabledBackgroundColor.value_or(
+        kind == Kind::filled ? withOpacity(c.onSurface, 0.12) : argb(0x00000000));
+    v.disabledForeground = themed.disabledForegroundColor.value_or(withOpacity(c.onSurface, 0.38));
+    if (themed.side) {
+        v.borderColor = themed.side->color;
+        v.borderWidth = themed.side->width;
+    } else if (kind == Kind::outlined) {
+        v.borderColor = c.outline;
+        v.borderWidth = 1;
+    } else {
+        v.borderColor = argb(0x00000000);
+        v.borderWidth = 0;
+    }
+    const TextStyle text = themed.textStyle.value_or(theme.textTheme.labelLarge);
+    v.font = text.toFont();
+    v.lineHeight = text.height.value_or(1.0);
+    const EdgeInsets pad = themed.padding.value_or(EdgeInsets::symmetric(kind == Kind::text ? 12 : 24, 0));
+    v.paddingHorizontal = pad.left;
+    v.paddingVertical = pad.top;
+    const QSizeF minSize = themed.minimumSize.value_or(QSizeF(64, 40));
+    v.minimumHeight = minSize.height();
+    v.fullWidth = std::isinf(minSize.width());
+    const QSizeF maxSize = themed.maximumSize.value_or(QSizeF(kUnbounded, kUnbounded));
+    v.maximumHeight = std::isinf(maxSize.height()) ? 1e9 : maxSize.height();
+    v.radius = themed.cornerRadius.value_or(v.minimumHeight / 2.0);
+    v.splash = themed.splash.value_or(true);
+    return v;
+}
+
+ThemeQml::ThemeQml(QObject* parent) : QObject(parent) {
+    const AppThemeV1& t = tavirolAppTheme();
+    colors_ = ThemeColors::from(t.colorScheme);
+    texts_ = ThemeTexts::from(t.textTheme);
+    unique_ = ThemeUniqueColors::from(t.uniqueColors);
+    sizes_ = ThemeSizes{t.sizes.screenPaddingHorizontal, t.sizes.screenPaddingHorizontalWide, t.sizes.screenPaddingBottom,
+                        t.sizes.screenPaddingTop};
+    questionable_ = ThemeQuestionableColors{
+        color(QuestionableColors::switchOffState),  color(QuestionableColors::sectionDelimiter),
+        color(QuestionableColors::shadowBlack8),    color(QuestionableColors::shadowBlack11),
+        color(QuestionableColors::shadowBlack12),   color(QuestionableColors::speakerButtonBackground),
+        color(QuestionableColors::buttonDefaultBackground)};
+}
+
+ThemeQml* ThemeQml::create(QQmlEngine*, QJSEngine*) {
+    auto* theme = new ThemeQml;
+    QQmlEngine::setObjectOwnership(theme, QQmlEngine::JavaScriptOwnership);
+    return theme;
+}
+
+QColor ThemeQml::pageBackground() const { return tavirolAppTheme().pageBackground; }
+QColor ThemeQml::dividerColor() const { return tavirolAppTheme().dividerColor; }
+QColor ThemeQml::shadowColor() const { return tavirolAppTheme().shadowColor; }
+QColor ThemeQml::sheetBarrierColor() const { return tavirolAppTheme().bottomSheet.modalBarrierColor; }
+QColor ThemeQml::sheetDragHandleColor() const { return tavirolAppTheme().bottomSheet.dragHandleColor; }
+double ThemeQml::sheetTopRadius() const { return tavirolAppTheme().bottomSheet.topCornerRadius; }
+bool ThemeQml::statusBarDarkIcons() const { return tavirolAppTheme().darkIconsOverlayStyle.darkIcons; }
+
+ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString& kind) const {
+    static const DevLogger log(QStringLiteral("theme"));
+    std::vector<ButtonStyle> styles;
+    for (const QString& p : presets) {
+        if (auto s = AppButtonStyleV1::byName(p)) {
+            styles.push_back(*s);
+        } else {
+            log.warning(QStringLiteral("Unknown button style preset: ") + p);
+        }
+    }
+    ButtonStyleValue::Kind k = ButtonStyleValue::Kind::filled;
+    if (kind == QLatin1String("outlined")) k = ButtonStyleValue::Kind::outlined;
+    else if (kind == QLatin1String("text")) k = ButtonStyleValue::Kind::text;
+    return ButtonStyleValue::resolve(ButtonStyleListX::mergeAll(styles), k);
+}
+
+QColor ThemeQml::withOpacity(const QColor& c, double opacity) const { return tavirol::withOpacity(c, opacity); }
+
+int ThemeQml::entryDelay(int index, int delayMultiplier) const {
+    return AppAnimationsV1::fadeVerticalSlide(index, delayMultiplier).front().delayMs;
+}
+
+}  // namespace tavirol
