@@ -1,0 +1,509 @@
+#include "shared/managers/learning_manager_helper.h"
+
+#include "core/time/clock.h"
+#include "shared/managers/fsrs_memory.h"
+#include "shared/managers/repetition_action.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace tavirol {
+
+namespace {
+
+using CardType = RepetitionWordCardType;
+
+std::mt19937_64& rng() {
+    thread_local std::mt19937_64 engine{std::random_device{}()};
+    return engine;
+}
+
+template <class T>
+void shuffle(std::vector<T>& v) {
+    std::shuffle(v.begin(), v.end(), rng());
+}
+
+bool hasVisibleChar(const QString& s) {
+    for (QChar c : s) {
+        if (!c.isSpace()) return true;
+    }
+    return false;
+}
+
+// Whether the display form of a term text (information first, then the term's own) is not
+// blank. Entity decoding is the only step that can blank a text, so the full display form
+// is built only for texts that hold an entity.
+bool hasDisplayText(const WordIsar& w, QString TermInformation::*infoField, const QString& own,
+                    QString (*display)(const WordIsar&)) {
+    const QString* source = &own;
+    if (w.information && hasVisibleChar(w.information.value().*infoField)) source = &(w.information.value().*infoField);
+    if (!hasVisibleChar(*source)) return false;
+    if (!source->contains(QLatin1Char('&'))) return true;
+    return hasVisibleChar(display(w));
+}
+
+bool hasTermText(const WordIsar& w) {
+    return hasDisplayText(w, &TermInformation::text, w.text, &WordIsarX::displayText);
+}
+bool hasTranslationText(const WordIsar& w) {
+    return hasDisplayText(w, &TermInformation::translation, w.translation, &WordIsarX::displayTranslation);
+}
+
+double minimumScore(CardType t) {
+    switch (t) {
+        case CardType::originFirst: return 0;
+        case CardType::translationFirst: return 2;
+        case CardType::soundOnly: return 4;
+        case CardType::typingMode: return 10;
+        case CardType::matchPairs: return 4;
+        case CardType::oneOfFourTranslation: return 6;
+        case CardType::oneOfFourTerm: return 8;
+    }
+    return 0;
+}
+
+// What a term has to show, worked out once per term of a plan.
+struct TermFacts {
+    bool text = false;
+    bool translation = false;
+    double score = 0;
+};
+
+bool playable(const TermFacts& f, CardType t) {
+    switch (t) {
+        case CardType::originFirst:
+        case CardType::soundOnly: return f.text;
+        case CardType::translationFirst: return f.translation;
+        case CardType::typingMode:
+        case CardType::matchPairs:
+        case CardType::oneOfFourTranslation:
+        case CardType::oneOfFourTerm: return f.text && f.translation;
+    }
+    return false;
+}
+
+bool suits(const TermFacts& f, CardType t) { return playable(f, t) && f.score >= minimumScore(t); }
+
+TermFacts factsOf(const WordIsar& w) {
+    return {hasTermText(w), hasTranslationText(w), WordIsarX::repetitionsScore(w)};
+}
+
+std::optional<CardType> fallbackFor(const TermFacts& f, const std::vector<CardType>& baseTypes) {
+    if (baseTypes.empty()) return std::nullopt;
+    std::vector<CardType> ordered;
+    for (CardType t : RepetitionWordCardTypes::kCanonicalOrder) {
+        if (std::find(baseTypes.begin(), baseTypes.end(), t) != baseTypes.end()) ordered.push_back(t);
+    }
+    for (CardType t : ordered) {
+        if (suits(f, t)) return t;
+    }
+    for (CardType t : ordered) {
+        if (playable(f, t)) return t;
+    }
+    return std::nullopt;
+}
+
+// The usable card types of a lesson and, for each, the lesson terms that suit it.
+struct CardSuitabilityPlan {
+    std::vector<CardType> baseTypes;
+    std::vector<CardType> specialTypes;
+    LearningManagerHelper::SuitableWords suitableWords;
+
+    const std::vector<WordRef>& suitableWordsFor(CardType t) const {
+        static const std::vector<WordRef> kNone;
+        auto it = suitableWords.find(t);
+        return it == suitableWords.end() ? kNone : it->second;
+    }
+    bool hasSpecial(CardType t) const {
+        return std::find(specialTypes.begin(), specialTypes.end(), t) != specialTypes.end();
+    }
+};
+
+CardSuitabilityPlan buildCardSuitabilityPlan(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
+                                             const FlashcardLearningPreferences& prefs, bool isScriptBased) {
+    CardSuitabilityPlan plan;
+    for (CardType t : {CardType::originFirst, CardType::translationFirst, CardType::soundOnly, CardType::typingMode}) {
+        if (!LearningManagerHelper::isCardTypeEnabled(prefs, t)) continue;
+        if (t == CardType::typingMode && isScriptBased) continue;
+        plan.baseTypes.push_back(t);
+    }
+    for (CardType t : {CardType::matchPairs, CardType::oneOfFourTranslation, CardType::oneOfFourTerm}) {
+        if (LearningManagerHelper::isCardTypeEnabled(prefs, t)) plan.specialTypes.push_back(t);
+    }
+    auto collect = [&](CardType t) {
+        auto& list = plan.suitableWords[t];
+        for (std::size_t i = 0; i < words.size(); ++i) {
+            if (suits(facts[i], t)) list.push_back(words[i]);
+        }
+    };
+    for (CardType t : plan.baseTypes) collect(t);
+    for (CardType t : plan.specialTypes) collect(t);
+    return plan;
+}
+
+std::vector<CardRef> distributeWords(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
+                                     const CardSuitabilityPlan& plan) {
+    std::vector<CardRef> cards;
+    if (plan.baseTypes.empty()) return cards;
+    std::vector<double> weights;
+    for (CardType t : plan.baseTypes) weights.push_back(RepetitionWordCardTypes::weight(t));
+    const auto shares = LearningManagerHelper::recalculateProportions(weights);
+    const std::size_t n = words.size();
+    cards.reserve(n);
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < plan.baseTypes.size() && start < n; ++i) {
+        const auto count = static_cast<std::size_t>(std::max(0.0, std::ceil(static_cast<double>(n) * shares[i])));
+        const std::size_t end = std::min(n, start + count);
+        for (std::size_t j = start; j < end; ++j) {
+            std::optional<CardType> type = plan.baseTypes[i];
+            if (!suits(facts[j], *type)) type = fallbackFor(facts[j], plan.baseTypes);
+            if (type) cards.push_back(LearningManagerHelper::createBaseCard(words[j], *type));
+        }
+        start = end;
+    }
+    return cards;
+}
+
+std::vector<WordRef> resolveSpecialCardWords(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
+                                             bool noBasicCards, std::size_t minimum,
+                                             const std::vector<WordRef>& suitable, CardType type) {
+    if (suitable.size() >= minimum || !noBasicCards) return suitable;
+    std::vector<WordRef> out;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (playable(facts[i], type)) out.push_back(words[i]);
+    }
+    return out;
+}
+
+WordRef nextQuestionWord(const std::vector<WordRef>& candidates, std::unordered_set<const WordIsar*>& used) {
+    if (used.size() >= candidates.size()) used.clear();
+    for (const auto& c : candidates) {
+        if (!used.contains(c.get())) {
+            used.insert(c.get());
+            return c;
+        }
+    }
+    used.insert(candidates.front().get());
+    return candidates.front();
+}
+
+bool isSameTerm(const WordRef& a, const WordRef& b) {
+    if (a->id == kUnsavedRecordId) return a.get() == b.get();
+    return a->id == b->id;
+}
+
+std::vector<TermFacts> factsOfAll(const std::vector<WordRef>& words) {
+    std::vector<TermFacts> facts;
+    facts.reserve(words.size());
+    for (const auto& w : words) facts.push_back(factsOf(*w));
+    return facts;
+}
+
+}  // namespace
+
+void LearningManagerHelper::seedRandom(std::uint64_t seed) { rng().seed(seed); }
+
+bool LearningManagerHelper::isCardTypeEnabled(const FlashcardLearningPreferences& p, CardType type) {
+    switch (type) {
+        case CardType::originFirst: return p.cardTypeLearningText;
+        case CardType::translationFirst: return p.cardTypeTranslationText;
+        case CardType::soundOnly: return p.cardTypeSoundOnly;
+        case CardType::matchPairs: return p.cardTypeMatchPairs;
+        case CardType::oneOfFourTranslation: return p.cardTypeOneOfFourTranslation;
+        case CardType::oneOfFourTerm: return p.cardTypeOneOfFourTerm;
+        case CardType::typingMode: return p.cardTypeTypingMode;
+    }
+    return false;
+}
+
+bool LearningManagerHelper::hasDisplayableLearningContent(const WordIsar& word) {
+    return hasTermText(word) || hasTranslationText(word);
+}
+
+bool LearningManagerHelper::hasPlayableContentForCardType(const WordIsar& word, CardType type) {
+    return playable(TermFacts{hasTermText(word), hasTranslationText(word), 0}, type);
+}
+
+bool LearningManagerHelper::isWordSuitableForCardType(const WordIsar& word, CardType type) {
+    return suits(factsOf(word), type);
+}
+
+std::optional<RepetitionWordCardType> LearningManagerHelper::fallbackCardTypeForWord(
+    const WordIsar& word, const std::vector<CardType>& baseTypes) {
+    return fallbackFor(factsOf(word), baseTypes);
+}
+
+std::vector<WordRef> LearningManagerHelper::filterWordsForLearningMode(const std::vector<WordRef>& words,
+                                                                       FlashcardLearningDeckFillingMode mode) {
+    const Instant now = appClock().now();
+    std::vector<WordRef> out;
+    out.reserve(words.size());
+    for (const auto& w : words) {
+        if (WordIsarX::isLearned(*w)) continue;
+        if (mode == FlashcardLearningDeckFillingMode::spacedRepetition && !(w->nextRepetitionDate < now)) continue;
+        out.push_back(w);
+    }
+    return out;
+}
+
+double LearningManagerHelper::calculateWordPriority(const WordIsar& word, Instant now) {
+    if (!word.memoryStability) {
+        const std::int64_t overdueHours = (now.micros - word.nextRepetitionDate.micros) / Instant::kMicrosPerHour;
+        const double score = WordIsarX::repetitionsScore(word);
+        return 0.5 * static_cast<double>(overdueHours) + 2.0 * std::clamp(25.0 - score, 0.0, 25.0) +
+               (score == 0.0 ? 50.0 : 0.0);
+    }
+    // Default FSRS-6 weights, not the user's own parameters.
+    static const FsrsMemory kDefaultMemory;
+    const std::int64_t minutes = (now.micros - word.lastRepetitionDate.micros) / Instant::kMicrosPerMinute;
+    const double recall = kDefaultMemory.recall(*word.memoryStability, static_cast<double>(minutes) / 1440.0);
+    return 300.0 * (1.0 - recall);
+}
+
+std::vector<WordRef> LearningManagerHelper::selectPriorityWords(const std::vector<WordRef>& words, std::size_t count) {
+    const Instant now = appClock().now();
+    std::vector<std::pair<double, std::size_t>> ranked;
+    ranked.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) ranked.emplace_back(calculateWordPriority(*words[i], now), i);
+    count = std::min(count, ranked.size());
+    const auto higher = [](const auto& a, const auto& b) { return a.first > b.first; };
+    std::partial_sort(ranked.begin(), ranked.begin() + static_cast<std::ptrdiff_t>(count), ranked.end(), higher);
+    std::vector<WordRef> out;
+    out.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) out.push_back(words[ranked[i].second]);
+    return out;
+}
+
+std::vector<WordRef> LearningManagerHelper::prepareWordsByMode(const std::vector<WordRef>& words,
+                                                               FlashcardLearningDeckFillingMode mode,
+                                                               std::int64_t limit) {
+    std::vector<WordRef> filtered = filterWordsForLearningMode(words, mode);
+    std::erase_if(filtered, [](const WordRef& w) { return !hasDisplayableLearningContent(*w); });
+    if (limit > 0 && static_cast<std::size_t>(limit) < filtered.size()) {
+        return selectPriorityWords(filtered, static_cast<std::size_t>(limit));
+    }
+    return filtered;
+}
+
+std::vector<WordRef> LearningManagerHelper::orderWordsForSession(const std::vector<WordRef>& words,
+                                                                 FlashcardLearningOrder order) {
+    std::vector<WordRef> out = words;
+    if (order == FlashcardLearningOrder::random) {
+        shuffle(out);
+        return out;
+    }
+    std::sort(out.begin(), out.end(), [](const WordRef& a, const WordRef& b) {
+        const bool aNew = a->repetitions.isEmpty();
+        const bool bNew = b->repetitions.isEmpty();
+        if (aNew != bNew) return aNew;
+        return a->nextRepetitionDate < b->nextRepetitionDate;
+    });
+    return out;
+}
+
+std::vector<double> LearningManagerHelper::recalculateProportions(const std::vector<double>& weights) {
+    if (weights.empty()) return {};
+    double total = 0;
+    for (double w : weights) total += w;
+    if (total == 0) return std::vector<double>(weights.size(), 0.0);
+    std::vector<double> shares;
+    shares.reserve(weights.size());
+    double sum = 0;
+    for (double w : weights) {
+        shares.push_back(w / total);
+        sum += shares.back();
+    }
+    if (sum != 1.0) {
+        const double corrected = shares.back() - (sum - 1.0);
+        shares.back() = QString::number(corrected, 'f', 2).toDouble();
+    }
+    return shares;
+}
+
+CardRef LearningManagerHelper::createBaseCard(const WordRef& word, CardType type) {
+    switch (type) {
+        case CardType::originFirst: return std::make_shared<OriginFirstCard>(word);
+        case CardType::translationFirst: return std::make_shared<TranslationFirstCard>(word);
+        case CardType::soundOnly: return std::make_shared<SoundOnlyCard>(word);
+        case CardType::typingMode: return std::make_shared<TypingModeCard>(word);
+        default: break;
+    }
+    throw std::invalid_argument("type: Expected a base card type");
+}
+
+std::size_t LearningManagerHelper::calculateSpecialCardsCount(std::size_t wordsCount) {
+    if (wordsCount == 0) return 0;
+    return std::max<std::size_t>(wordsCount / 8, 1);
+}
+
+std::vector<CardRef> LearningManagerHelper::createMatchPairsCards(const std::vector<WordRef>& words,
+                                                                  const FlashcardLearningPreferences& prefs,
+                                                                  std::optional<std::size_t> cardsCount) {
+    constexpr std::size_t kPerCard = 5;
+    std::vector<CardRef> cards;
+    if (!prefs.cardTypeMatchPairs || words.size() < kPerCard) return cards;
+    std::vector<WordRef> shuffled = words;
+    shuffle(shuffled);
+    const std::size_t count = cardsCount.value_or(calculateSpecialCardsCount(words.size()));
+    const std::size_t n = shuffled.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        std::vector<WordRef> group;
+        group.reserve(kPerCard);
+        for (std::size_t j = 0; j < kPerCard; ++j) group.push_back(shuffled[(kPerCard * k + j) % n]);
+        cards.push_back(std::make_shared<MatchPairsCard>(std::move(group)));
+    }
+    return cards;
+}
+
+std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vector<WordRef>& words,
+                                                                 const FlashcardLearningPreferences& prefs,
+                                                                 bool noBasicCards,
+                                                                 std::optional<std::size_t> cardsCount,
+                                                                 const SuitableWords& suitableWords) {
+    constexpr std::size_t kMinimumCandidates = 4;
+    std::vector<CardRef> cards;
+    std::vector<CardType> types;
+    if (prefs.cardTypeOneOfFourTranslation) types.push_back(CardType::oneOfFourTranslation);
+    if (prefs.cardTypeOneOfFourTerm) types.push_back(CardType::oneOfFourTerm);
+    if (types.empty() || words.size() <= 3) return cards;
+
+    const std::size_t count = cardsCount.value_or(calculateSpecialCardsCount(words.size()));
+    std::vector<TermFacts> facts;  // worked out only when a fallback needs it
+    std::map<CardType, std::vector<WordRef>> candidatesByType;
+    std::map<CardType, std::unordered_set<const WordIsar*>> usedByType;
+    for (std::size_t k = 0; k < count; ++k) {
+        const CardType type = types[k % types.size()];
+        auto it = candidatesByType.find(type);
+        if (it == candidatesByType.end()) {
+            auto s = suitableWords.find(type);
+            const std::vector<WordRef>& suitable = s == suitableWords.end() ? words : s->second;
+            if (suitable.size() < kMinimumCandidates && noBasicCards && facts.empty()) facts = factsOfAll(words);
+            std::vector<WordRef> candidates =
+                resolveSpecialCardWords(words, facts, noBasicCards, kMinimumCandidates, suitable, type);
+            shuffle(candidates);
+            it = candidatesByType.emplace(type, std::move(candidates)).first;
+        }
+        const std::vector<WordRef>& candidates = it->second;
+        if (candidates.size() <= 3) continue;
+
+        const WordRef question = nextQuestionWord(candidates, usedByType[type]);
+        std::vector<WordRef> others;
+        others.reserve(candidates.size());
+        for (const auto& c : candidates) {
+            if (!isSameTerm(question, c)) others.push_back(c);
+        }
+        shuffle(others);
+        if (others.size() > 3) others.resize(3);
+        std::vector<WordRef> four{question};
+        four.insert(four.end(), others.begin(), others.end());
+        if (type == CardType::oneOfFourTranslation) {
+            cards.push_back(std::make_shared<OneOfFourTranslationCard>(std::move(four)));
+        } else {
+            cards.push_back(std::make_shared<OneOfFourTermCard>(std::move(four)));
+        }
+    }
+    return cards;
+}
+
+std::vector<CardRef> LearningManagerHelper::mergeSpecialCards(const std::vector<CardRef>& cards,
+                                                              const std::vector<CardRef>& specialCards) {
+    if (specialCards.empty()) return cards;
+    if (cards.empty()) return specialCards;
+    constexpr std::size_t kEvery = 8;
+    std::vector<CardRef> out;
+    out.reserve(cards.size() + specialCards.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (i > 0 && i % kEvery == 0 && next < specialCards.size()) out.push_back(specialCards[next++]);
+        out.push_back(cards[i]);
+    }
+    out.insert(out.end(), specialCards.begin() + static_cast<std::ptrdiff_t>(next), specialCards.end());
+    return out;
+}
+
+std::vector<WordRef> LearningManagerHelper::extractScheduledWords(const std::vector<CardRef>& cards) {
+    std::vector<WordRef> saved;
+    std::unordered_set<std::int64_t> ids;
+    std::vector<WordRef> unsaved;
+    std::unordered_set<const WordIsar*> objects;
+    auto visit = [&](const WordRef& w) {
+        if (!w) return;
+        if (w->id != kUnsavedRecordId) {
+            if (ids.insert(w->id).second) saved.push_back(w);
+        } else if (saved.empty() && objects.insert(w.get()).second) {
+            unsaved.push_back(w);
+        }
+    };
+    for (const auto& card : cards) {
+        visit(card->word());
+        if (auto words = card->words()) {
+            for (const auto& w : *words) visit(w);
+        }
+    }
+    return saved.empty() ? unsaved : saved;
+}
+
+LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRef>& orderedWords,
+                                                        const FlashcardLearningPreferences& prefs,
+                                                        bool isScriptBasedLanguage) {
+    std::vector<WordRef> words;
+    std::vector<TermFacts> facts;
+    words.reserve(orderedWords.size());
+    facts.reserve(orderedWords.size());
+    for (const auto& w : orderedWords) {
+        TermFacts f = factsOf(*w);
+        if (!f.text && !f.translation) continue;
+        words.push_back(w);
+        facts.push_back(f);
+    }
+
+    const CardSuitabilityPlan plan = buildCardSuitabilityPlan(words, facts, prefs, isScriptBasedLanguage);
+    const std::vector<CardRef> basicCards = distributeWords(words, facts, plan);
+    const bool noBasicCards = basicCards.empty();
+
+    std::vector<CardRef> matchPairsCards;
+    const std::vector<WordRef> matchWords = resolveSpecialCardWords(
+        words, facts, noBasicCards, 5, plan.suitableWordsFor(CardType::matchPairs), CardType::matchPairs);
+    if (plan.hasSpecial(CardType::matchPairs)) {
+        std::optional<std::size_t> count;
+        if (noBasicCards) {
+            const std::size_t n = matchWords.size();
+            count = n >= 5 ? (n + 4) / 5 : 0;
+        }
+        matchPairsCards = createMatchPairsCards(matchWords, prefs, count);
+    }
+
+    std::vector<CardRef> oneOfFourCards;
+    if (plan.hasSpecial(CardType::oneOfFourTranslation) || plan.hasSpecial(CardType::oneOfFourTerm)) {
+        oneOfFourCards = createOneOfFourCards(words, prefs, noBasicCards,
+                                              noBasicCards ? std::optional(words.size()) : std::nullopt,
+                                              plan.suitableWords);
+    }
+
+    std::vector<CardRef> merged = mergeSpecialCards(basicCards, matchPairsCards);
+    merged = mergeSpecialCards(merged, oneOfFourCards);
+    LearningStackPlan result;
+    result.scheduledWords = extractScheduledWords(merged);
+    result.cards = std::move(merged);
+    return result;
+}
+
+WordRef LearningManagerHelper::findNextWordDueForReview(const std::vector<WordRef>& words) {
+    WordRef best;
+    for (const auto& w : words) {
+        if (WordIsarX::isLearned(*w) || !hasDisplayableLearningContent(*w)) continue;
+        if (!best || !(best->nextRepetitionDate < w->nextRepetitionDate)) best = w;
+    }
+    return best;
+}
+
+std::vector<LearningSessionWordOutcome> LearningManagerHelper::resolveMatchPairsOutcomes(
+    const std::vector<WordRef>& words, const std::map<std::int64_t, int>& mistakesByWordId) {
+    return RepetitionActions::resolveMatchPairsOutcomes(words, mistakesByWordId);
+}
+
+}  // namespace tavirol
