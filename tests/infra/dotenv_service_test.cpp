@@ -1,5 +1,6 @@
 #include "services/dotenv/dotenv_service.h"
 #include "services/logger/sensitive_encoder.h"
+#include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QFile>

@@ -1,0 +1,19 @@
+#include "platform/clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+
+namespace tavirol {
+
+void DesktopClipboard::setText(const QString& text) {
+    if (auto* cb = QGuiApplication::clipboard()) cb->setText(text);
+}
+
+QString DesktopClipboard::text() const {
+    auto* cb = QGuiApplication::clipboard();
+    return cb ? cb->text() : QString();
+}
+
+const Pod<Clipboard> clipboardPod([] { return std::make_shared<DesktopClipboard>(); });
+
+}  // namespace tavirol

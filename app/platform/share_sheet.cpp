@@ -1,0 +1,57 @@
+#include "platform/share_sheet.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace tavirol {
+
+DesktopShareSheet::DesktopShareSheet()
+    : DesktopShareSheet(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                        QStringLiteral("/shared")) {}
+
+DesktopShareSheet::DesktopShareSheet(QString folder) : folder_(std::move(folder)) {}
+
+namespace {
+
+// A free name in the folder: "name.ext", then "name (2).ext", ...
+QString freeTarget(const QDir& dir, const QString& fileName) {
+    QString target = dir.filePath(fileName);
+    const QFileInfo fi(fileName);
+    for (int n = 2; QFileInfo::exists(target); ++n) {
+        const QString suffix = fi.completeSuffix().isEmpty() ? QString() : QLatin1Char('.') + fi.completeSuffix();
+        target = dir.filePath(fi.baseName() + QStringLiteral(" (%1)").arg(n) + suffix);
+    }
+    return target;
+}
+
+}  // namespace
+
+QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePaths, QString, std::optional<QString>,
+                                                             QRectF) {
+    QDir dir(folder_);
+    if (!dir.mkpath(QStringLiteral("."))) {
+        throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot create ") + folder_);
+    }
+    for (const QString& path : filePaths) {
+        const QFileInfo fi(path);
+        if (!fi.isFile()) throw PlatformShareError(QStringLiteral("not-found"), QStringLiteral("No file ") + path);
+        if (!QFile::copy(path, freeTarget(dir, fi.fileName()))) {
+            throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot copy ") + path);
+        }
+    }
+    co_return ShareResultStatus::success;
+}
+
+QCoro::Task<ShareResultStatus> DesktopShareSheet::shareUri(QUrl uri, QRectF) {
+    if (!QDir().mkpath(folder_)) throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot create ") + folder_);
+    QFile f(folder_ + QStringLiteral("/links.txt"));
+    if (!f.open(QIODevice::Append)) throw PlatformShareError(QStringLiteral("io"), f.errorString());
+    f.write(uri.toString(QUrl::FullyEncoded).toUtf8() + '\n');
+    co_return ShareResultStatus::success;
+}
+
+const Pod<ShareSheet> shareSheetPod([] { return std::make_shared<DesktopShareSheet>(); });
+
+}  // namespace tavirol

@@ -1,0 +1,60 @@
+#pragma once
+// The system share sheet. The desktop has none: its share sheet hands files over by
+// copying them into the "shared" folder of the application-support folder, and links by
+// appending them to "shared/links.txt" there.
+#include "core/di/pod.h"
+
+#include <QCoroTask>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <optional>
+#include <stdexcept>
+
+namespace tavirol {
+
+enum class ShareResultStatus {
+    success,      // handed over
+    dismissed,    // the user closed the sheet
+    unavailable,  // no app can take it
+};
+
+// A failure that the platform reports, with its code and message.
+class PlatformShareError : public std::runtime_error {
+public:
+    PlatformShareError(QString code, const QString& message)
+        : std::runtime_error(message.toStdString()), code_(std::move(code)) {}
+    const QString& code() const { return code_; }
+
+private:
+    QString code_;
+};
+
+class ShareSheet {
+public:
+    virtual ~ShareSheet() = default;
+    virtual QCoro::Task<ShareResultStatus> shareFiles(QStringList filePaths, QString subject,
+                                                      std::optional<QString> text, QRectF origin) = 0;
+    virtual QCoro::Task<ShareResultStatus> shareUri(QUrl uri, QRectF origin) = 0;
+};
+
+class DesktopShareSheet final : public ShareSheet {
+public:
+    // The default folder is "shared" in the application-support folder.
+    DesktopShareSheet();
+    explicit DesktopShareSheet(QString folder);
+
+    const QString& folder() const { return folder_; }
+
+    QCoro::Task<ShareResultStatus> shareFiles(QStringList filePaths, QString subject, std::optional<QString> text,
+                                              QRectF origin) override;
+    QCoro::Task<ShareResultStatus> shareUri(QUrl uri, QRectF origin) override;
+
+private:
+    QString folder_;
+};
+
+extern const Pod<ShareSheet> shareSheetPod;
+
+}  // namespace tavirol
