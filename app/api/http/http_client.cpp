@@ -279,6 +279,15 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
     QByteArray data;
     std::unique_ptr<QHttpMultiPart> multipart;
     HttpHeaders headers = request.headers;
+    // Credentials travel only over https, or plain http to this machine.
+    if (!isSecureOrLoopback(request.url)) {
+        for (const auto& [n, v] : headers.list()) {
+            if (n.toLower().startsWith("authorization") && v.startsWith("Bearer ") && v.size() > 7)
+                throw HttpException(HttpFailureKind::cancel,
+                                    QStringLiteral("Refused to send credentials over an insecure connection"),
+                                    request);
+        }
+    }
     if (request.multipart) {
         headers.remove("Content-Type");
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
@@ -352,7 +361,10 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
         throw HttpException(kind, QStringLiteral("The request timed out after %1 ms (%2)").arg(ms).arg(toString(kind)),
                             request);
     }
-    if (!statusAttr.isValid()) {
+    // A failure below the HTTP layer (refused, closed, reset) is a transport failure even
+    // when a status line had already arrived.
+    const int errorCode = static_cast<int>(error);
+    if (!statusAttr.isValid() || (errorCode >= 1 && errorCode < 200)) {
         throw HttpException(kindOf(error), raw->errorString(), request);
     }
 
