@@ -1,0 +1,670 @@
+#include "services/isar/isar.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <mutex>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+
+namespace tavirol::isar {
+
+// ---- values and folding ----------------------------------------------------------------
+
+void bindValue(sqlite3_stmt* stmt, int index, const Value& value) {
+    const auto& v = value.storage();
+    if (std::holds_alternative<std::monostate>(v)) {
+        sqlite3_bind_null(stmt, index);
+    } else if (const auto* i = std::get_if<std::int64_t>(&v)) {
+        sqlite3_bind_int64(stmt, index, *i);
+    } else if (const auto* d = std::get_if<double>(&v)) {
+        sqlite3_bind_double(stmt, index, *d);
+    } else {
+        StoreTraits<QString>::bind(stmt, index, std::get<QString>(v));
+    }
+}
+
+namespace {
+
+std::string foldUtf8(const char* data, int size) {
+    icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(data, size));
+    u.foldCase(U_FOLD_CASE_DEFAULT);
+    std::string out;
+    u.toUTF8String(out);
+    return out;
+}
+
+// isar_fold(text): the case-folded text; other values pass unchanged.
+void sqlFold(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
+    if (argc != 1 || sqlite3_value_type(argv[0]) != SQLITE_TEXT) {
+        sqlite3_result_value(ctx, argv[0]);
+        return;
+    }
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
+    const std::string folded = foldUtf8(p, sqlite3_value_bytes(argv[0]));
+    sqlite3_result_text(ctx, folded.data(), static_cast<int>(folded.size()), SQLITE_TRANSIENT);
+}
+
+Value foldValue(const Value& v) {
+    if (const auto* s = std::get_if<QString>(&v.storage())) return Value(foldCase(*s));
+    return v;
+}
+
+std::string quote(const std::string& identifier) { return "\"" + identifier + "\""; }
+
+const char* sqlType(ColumnKind k) {
+    switch (k) {
+        case ColumnKind::Integer: return "INTEGER";
+        case ColumnKind::Real: return "REAL";
+        case ColumnKind::Text: return "TEXT";
+    }
+    return "BLOB";
+}
+
+std::mutex& openMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<QString>& openPaths() {
+    static std::set<QString> s;
+    return s;
+}
+
+}  // namespace
+
+QString foldCase(const QString& text) {
+    const QByteArray u = text.toUtf8();
+    const std::string f = foldUtf8(u.constData(), static_cast<int>(u.size()));
+    return QString::fromUtf8(f.data(), static_cast<qsizetype>(f.size()));
+}
+
+// ---- schema ----------------------------------------------------------------------------
+
+SchemaInfo::SchemaInfo(std::string name) : name_(std::move(name)) { checkIdentifier(name_); }
+
+void SchemaInfo::checkIdentifier(std::string_view name) {
+    bool ok = !name.empty() && !(name[0] >= '0' && name[0] <= '9');
+    for (char c : name) {
+        ok = ok && ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
+    }
+    if (!ok) throw IsarError("not a plain identifier: " + std::string(name));
+}
+
+void SchemaInfo::addColumn(std::string name, ColumnKind kind) {
+    checkIdentifier(name);
+    if (name == "id" || columnIndex(name) >= 0) throw IsarError("duplicate property " + name + " in " + name_);
+    columns_.push_back(ColumnInfo{std::move(name), kind});
+}
+
+int SchemaInfo::columnIndex(std::string_view property) const {
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        if (columns_[i].name == property) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+const LinkInfo* SchemaInfo::findLink(std::string_view name) const {
+    for (const auto& l : links_) {
+        if (l.name == name) return &l;
+    }
+    return nullptr;
+}
+
+// ---- conditions ------------------------------------------------------------------------
+
+#define ISAR_COND_BUILD(opValue) \
+    Condition c;                 \
+    c.op_ = Condition::Op::opValue
+
+Condition Condition::equalTo(std::string property, Value value, Case cs) {
+    ISAR_COND_BUILD(Equal);
+    c.name_ = std::move(property);
+    c.values_ = {std::move(value)};
+    c.case_ = cs;
+    return c;
+}
+Condition Condition::greaterThan(std::string property, Value value, bool include) {
+    ISAR_COND_BUILD(Greater);
+    c.name_ = std::move(property);
+    c.values_ = {std::move(value)};
+    c.includeLower_ = include;
+    return c;
+}
+Condition Condition::lessThan(std::string property, Value value, bool include) {
+    ISAR_COND_BUILD(Less);
+    c.name_ = std::move(property);
+    c.values_ = {std::move(value)};
+    c.includeUpper_ = include;
+    return c;
+}
+Condition Condition::between(std::string property, Value lower, Value upper, bool includeLower, bool includeUpper) {
+    ISAR_COND_BUILD(Between);
+    c.name_ = std::move(property);
+    c.values_ = {std::move(lower), std::move(upper)};
+    c.includeLower_ = includeLower;
+    c.includeUpper_ = includeUpper;
+    return c;
+}
+Condition Condition::isNull(std::string property) {
+    ISAR_COND_BUILD(IsNull);
+    c.name_ = std::move(property);
+    return c;
+}
+Condition Condition::isNotNull(std::string property) {
+    ISAR_COND_BUILD(IsNotNull);
+    c.name_ = std::move(property);
+    return c;
+}
+Condition Condition::startsWith(std::string property, QString prefix, Case cs) {
+    ISAR_COND_BUILD(StartsWith);
+    c.name_ = std::move(property);
+    c.values_ = {Value(std::move(prefix))};
+    c.case_ = cs;
+    return c;
+}
+Condition Condition::endsWith(std::string property, QString suffix, Case cs) {
+    ISAR_COND_BUILD(EndsWith);
+    c.name_ = std::move(property);
+    c.values_ = {Value(std::move(suffix))};
+    c.case_ = cs;
+    return c;
+}
+Condition Condition::contains(std::string property, QString part, Case cs) {
+    ISAR_COND_BUILD(Contains);
+    c.name_ = std::move(property);
+    c.values_ = {Value(std::move(part))};
+    c.case_ = cs;
+    return c;
+}
+Condition Condition::anyOf(std::string property, std::vector<Value> values, Case cs) {
+    ISAR_COND_BUILD(AnyOf);
+    c.name_ = std::move(property);
+    c.values_ = std::move(values);
+    c.case_ = cs;
+    return c;
+}
+Condition Condition::idEqualTo(Id id) {
+    ISAR_COND_BUILD(IdEqual);
+    c.values_ = {Value(id)};
+    return c;
+}
+Condition Condition::idBetween(Id lower, Id upper) {
+    ISAR_COND_BUILD(IdBetween);
+    c.values_ = {Value(lower), Value(upper)};
+    return c;
+}
+Condition Condition::link(std::string link, Condition onTarget) {
+    ISAR_COND_BUILD(Link);
+    c.name_ = std::move(link);
+    c.children_ = {std::move(onTarget)};
+    return c;
+}
+Condition Condition::link(std::string link) { return Condition::link(std::move(link), Condition()); }
+Condition Condition::linkIsNull(std::string link) {
+    ISAR_COND_BUILD(LinkIsNull);
+    c.name_ = std::move(link);
+    return c;
+}
+Condition operator&&(Condition a, Condition b) {
+    if (a.op_ == Condition::Op::All) return b;
+    if (b.op_ == Condition::Op::All) return a;
+    Condition c;
+    c.op_ = Condition::Op::And;
+    for (Condition* x : {&a, &b}) {
+        if (x->op_ == Condition::Op::And) {
+            for (auto& ch : x->children_) c.children_.push_back(std::move(ch));
+        } else {
+            c.children_.push_back(std::move(*x));
+        }
+    }
+    return c;
+}
+Condition operator||(Condition a, Condition b) {
+    Condition c;
+    c.op_ = Condition::Op::Or;
+    for (Condition* x : {&a, &b}) {
+        if (x->op_ == Condition::Op::Or) {
+            for (auto& ch : x->children_) c.children_.push_back(std::move(ch));
+        } else {
+            c.children_.push_back(std::move(*x));
+        }
+    }
+    return c;
+}
+Condition operator!(Condition a) {
+    Condition c;
+    c.op_ = Condition::Op::Not;
+    c.children_ = {std::move(a)};
+    return c;
+}
+#undef ISAR_COND_BUILD
+
+// ---- statements ------------------------------------------------------------------------
+
+Statement::Statement(Isar* db, sqlite3_stmt* stmt, bool cached, bool* inUse)
+    : db_(db), stmt_(stmt), cached_(cached), inUse_(inUse) {}
+
+Statement::Statement(Statement&& other) noexcept
+    : db_(other.db_), stmt_(other.stmt_), cached_(other.cached_), inUse_(other.inUse_) {
+    other.stmt_ = nullptr;
+    other.inUse_ = nullptr;
+}
+
+Statement::~Statement() {
+    if (!stmt_) return;
+    if (cached_) {
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        if (inUse_) *inUse_ = false;
+    } else {
+        sqlite3_finalize(stmt_);
+    }
+}
+
+void Statement::bindAll(const std::vector<Value>& values, int first) {
+    for (std::size_t i = 0; i < values.size(); ++i) bindValue(stmt_, first + static_cast<int>(i), values[i]);
+}
+
+bool Statement::step() {
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW) return true;
+    if (rc == SQLITE_DONE) return false;
+    const int ext = sqlite3_extended_errcode(db_->raw());
+    sqlite3_reset(stmt_);
+    if (ext == SQLITE_CONSTRAINT_UNIQUE || ext == SQLITE_CONSTRAINT_PRIMARYKEY) {
+        throw IsarUniqueViolation(std::string("unique index violated: ") + sqlite3_errmsg(db_->raw()));
+    }
+    db_->fail("statement failed", ext);
+}
+
+// ---- the database ----------------------------------------------------------------------
+
+QString Isar::fileFor(const QString& directory, const QString& name) {
+    return directory + QStringLiteral("/") + name + QStringLiteral(".isar");
+}
+
+void Isar::fail(const std::string& what, int rc) const {
+    std::string msg = what + ": " + (db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc));
+    if ((rc & 0xff) == SQLITE_FULL) msg += " (the database reached its size limit)";
+    throw IsarError(msg);
+}
+
+void Isar::exec(const char* sql) const {
+    char* err = nullptr;
+    const int rc = sqlite3_exec(db_, sql, nullptr, nullptr, &err);
+    if (rc != SQLITE_OK) {
+        std::string msg = std::string(sql) + ": " + (err ? err : sqlite3_errstr(rc));
+        sqlite3_free(err);
+        throw IsarError(msg);
+    }
+}
+
+std::shared_ptr<Isar> Isar::open(const Options& options) {
+    if (options.name.isEmpty() || options.name.contains(QLatin1Char('/')) || options.name.contains(QLatin1Char('\\'))) {
+        throw IsarError("invalid database name: " + options.name.toStdString());
+    }
+    if (!QFileInfo(options.directory).isDir()) {
+        throw IsarError("database folder does not exist: " + options.directory.toStdString());
+    }
+    std::shared_ptr<Isar> db(new Isar());
+    db->readOnly_ = options.readOnly;
+    db->name_ = options.name;
+    db->path_ = fileFor(QDir(options.directory).absolutePath(), options.name);
+
+    if (!db->readOnly_) {
+        std::lock_guard lock(openMutex());
+        if (!openPaths().insert(db->path_).second) {
+            throw IsarError("the database " + options.name.toStdString() + " is already open");
+        }
+    }
+    try {
+        const QByteArray file = db->path_.toUtf8();
+        const int rc = sqlite3_open_v2(file.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        if (rc != SQLITE_OK) db->fail("cannot open " + db->path_.toStdString(), rc);
+        sqlite3_extended_result_codes(db->db_, 1);
+        sqlite3_busy_timeout(db->db_, 10000);
+        sqlite3_create_function_v2(db->db_, "isar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
+                                   nullptr, &sqlFold, nullptr, nullptr, nullptr);
+        for (const SchemaInfo* s : options.schemas) {
+            if (db->tables_.count(s->name())) throw IsarError("collection listed twice: " + s->name());
+            Table t;
+            t.schema = s;
+            t.quoted = quote(s->name());
+            std::string cols;
+            for (const auto& c : s->columns()) cols += ", t0." + quote(c.name);
+            t.selectPrefix = "SELECT t0.id" + cols + " FROM " + t.quoted + " AS t0";
+            std::string names = "id", marks = "?", updates;
+            for (const auto& c : s->columns()) {
+                names += ", " + quote(c.name);
+                marks += ", ?";
+                updates += (updates.empty() ? "" : ", ") + quote(c.name) + " = excluded." + quote(c.name);
+            }
+            t.upsertSql = "INSERT INTO " + t.quoted + "(" + names + ") VALUES(" + marks + ")" +
+                          (updates.empty() ? std::string(" ON CONFLICT(id) DO NOTHING")
+                                           : " ON CONFLICT(id) DO UPDATE SET " + updates);
+            for (const auto& idx : s->indexes()) {
+                if (!idx.replace) continue;
+                std::string where;
+                for (const auto& p : idx.parts) {
+                    const bool ci = p.caseMode == Case::Insensitive;
+                    where += (ci ? "isar_fold(" + quote(p.property) + ") = isar_fold(?)" : quote(p.property) + " = ?");
+                    where += " AND ";
+                }
+                t.replaceLookups.push_back("SELECT id FROM " + t.quoted + " WHERE " + where + "id IS NOT ?");
+                t.replaceIndexes.push_back(&idx);
+            }
+            db->tables_.emplace(s->name(), std::move(t));
+        }
+        if (db->readOnly_) {
+            db->exec("PRAGMA query_only = 1");
+        } else {
+            db->exec("PRAGMA journal_mode = WAL");
+            db->exec("PRAGMA synchronous = NORMAL");
+            std::int64_t pageSize = 4096;
+            {
+                Statement st = db->prepare("PRAGMA page_size");
+                if (st.step()) pageSize = sqlite3_column_int64(st.get(), 0);
+            }
+            const std::int64_t pages = options.maxSizeMiB * 1024 * 1024 / std::max<std::int64_t>(pageSize, 512);
+            db->exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
+            db->createSchema();
+        }
+    } catch (...) {
+        if (!db->readOnly_) {
+            std::lock_guard lock(openMutex());
+            openPaths().erase(db->path_);
+        }
+        throw;
+    }
+    return db;
+}
+
+Isar::~Isar() {
+    for (auto& [sql, c] : cache_) sqlite3_finalize(c->stmt);
+    cache_.clear();
+    if (db_) sqlite3_close_v2(db_);
+    if (!readOnly_) {
+        std::lock_guard lock(openMutex());
+        openPaths().erase(path_);
+    }
+}
+
+void Isar::createSchema() {
+    exec("BEGIN IMMEDIATE");
+    try {
+        for (auto& [name, t] : tables_) {
+            const SchemaInfo& s = *t.schema;
+            exec(("CREATE TABLE IF NOT EXISTS " + t.quoted + "(id INTEGER PRIMARY KEY)").c_str());
+            std::set<std::string> existing;
+            {
+                Statement st = prepare("SELECT name FROM pragma_table_info(?)");
+                sqlite3_bind_text(st.get(), 1, s.name().c_str(), -1, SQLITE_TRANSIENT);
+                while (st.step()) existing.insert(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+            }
+            // New properties are added as columns; rows written before read them as NULL,
+            // which the schema turns into the property's value when missing.
+            for (const auto& c : s.columns()) {
+                if (!existing.count(c.name)) {
+                    exec(("ALTER TABLE " + t.quoted + " ADD COLUMN " + quote(c.name) + " " + sqlType(c.kind)).c_str());
+                }
+            }
+            for (const auto& idx : s.indexes()) {
+                std::string parts;
+                for (const auto& p : idx.parts) {
+                    parts += (parts.empty() ? "" : ", ") +
+                             (p.caseMode == Case::Insensitive ? "isar_fold(" + quote(p.property) + ")" : quote(p.property));
+                }
+                exec(("CREATE " + std::string(idx.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
+                      quote(s.name() + "_" + idx.name) + " ON " + t.quoted + "(" + parts + ")")
+                         .c_str());
+            }
+            for (const auto& l : s.links()) {
+                const std::string lt = linkTable(s, l);
+                exec(("CREATE TABLE IF NOT EXISTS " + lt + "(src INTEGER NOT NULL, dst INTEGER NOT NULL, UNIQUE(src, dst))").c_str());
+                exec(("CREATE INDEX IF NOT EXISTS " + quote("_link_" + s.name() + "_" + l.name + "_dst") + " ON " + lt + "(dst)").c_str());
+            }
+        }
+        exec("COMMIT");
+    } catch (...) {
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+std::string Isar::linkTable(const SchemaInfo& schema, const LinkInfo& link) const {
+    return quote("_link_" + schema.name() + "_" + link.name);
+}
+
+const Isar::Table* Isar::findTable(const std::string& collection) const {
+    auto it = tables_.find(collection);
+    return it == tables_.end() ? nullptr : &it->second;
+}
+
+const Isar::Table& Isar::table(const std::string& collection) const {
+    const Table* t = findTable(collection);
+    if (!t) throw IsarError("collection " + collection + " is not part of this database");
+    return *t;
+}
+
+Statement Isar::prepare(const std::string& sql) const {
+    auto it = cache_.find(sql);
+    if (it != cache_.end() && !it->second->inUse) {
+        it->second->inUse = true;
+        return Statement(const_cast<Isar*>(this), it->second->stmt, true, &it->second->inUse);
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const int rc = sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
+    if (rc != SQLITE_OK) fail("cannot prepare " + sql, rc);
+    if (it == cache_.end() && cache_.size() < 512) {
+        auto c = std::make_unique<Cached>();
+        c->stmt = stmt;
+        c->inUse = true;
+        bool* flag = &c->inUse;
+        cache_.emplace(sql, std::move(c));
+        return Statement(const_cast<Isar*>(this), stmt, true, flag);
+    }
+    return Statement(const_cast<Isar*>(this), stmt, false, nullptr);
+}
+
+void Isar::requireWrite() const {
+    if (readOnly_) throw IsarError("the database handle is read-only");
+    if (!inWrite_) throw IsarError("writes need a write transaction");
+}
+
+void Isar::noteChange(const std::string& collection, Id id) { pending_[collection].insert(id); }
+
+void Isar::deleteIds(const Table& table, const std::vector<Id>& ids) {
+    requireWrite();
+    const SchemaInfo& s = *table.schema;
+    std::vector<std::string> statements{"DELETE FROM " + table.quoted + " WHERE id = ?"};
+    for (const auto& l : s.links()) statements.push_back("DELETE FROM " + linkTable(s, l) + " WHERE src = ?");
+    for (const auto& [name, other] : tables_) {
+        for (const auto& l : other.schema->links()) {
+            if (l.target == s.name()) statements.push_back("DELETE FROM " + linkTable(*other.schema, l) + " WHERE dst = ?");
+        }
+    }
+    for (Id id : ids) {
+        for (const auto& sql : statements) {
+            Statement st = prepare(sql);
+            sqlite3_bind_int64(st.get(), 1, id);
+            st.step();
+        }
+        noteChange(s.name(), id);
+    }
+}
+
+void Isar::beginWrite() {
+    if (readOnly_) throw IsarError("the database handle is read-only");
+    if (inWrite_) throw IsarError("write transactions cannot be nested");
+    if (readDepth_ > 0) throw IsarError("a write transaction cannot start inside a read transaction");
+    exec("BEGIN IMMEDIATE");
+    inWrite_ = true;
+    pending_.clear();
+}
+
+void Isar::commitWrite() {
+    exec("COMMIT");
+    inWrite_ = false;
+    auto changes = std::move(pending_);
+    pending_.clear();
+    for (const auto& [collection, ids] : changes) {
+        const QString name = QString::fromStdString(collection);
+        for (Id id : ids) emit objectChanged(name, id);
+        emit collectionChanged(name);
+    }
+}
+
+void Isar::rollbackWrite() {
+    if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    inWrite_ = false;
+    pending_.clear();
+}
+
+void Isar::beginRead() {
+    if (readDepth_++ == 0 && !inWrite_) exec("BEGIN");
+}
+
+void Isar::endRead() {
+    if (--readDepth_ == 0 && !inWrite_ && !sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
+}
+
+// ---- sizes -----------------------------------------------------------------------------
+
+std::int64_t Isar::collectionSize(const std::string& collection) const {
+    table(collection);
+    Statement st = prepare("SELECT COALESCE(SUM(pgsize - unused), 0) FROM dbstat('main', 1) WHERE name = ?");
+    sqlite3_bind_text(st.get(), 1, collection.c_str(), -1, SQLITE_TRANSIENT);
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+std::int64_t Isar::databaseSize() const {
+    std::int64_t total = 0;
+    for (const auto& [name, t] : tables_) total += collectionSize(name);
+    return total;
+}
+
+std::int64_t Isar::collectionCount(const std::string& collection) const {
+    const Table& t = table(collection);
+    {
+        Statement st = prepare("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+        sqlite3_bind_text(st.get(), 1, collection.c_str(), -1, SQLITE_TRANSIENT);
+        if (!st.step() || sqlite3_column_int64(st.get(), 0) == 0) return 0;
+    }
+    Statement st = prepare("SELECT COUNT(*) FROM " + t.quoted);
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+std::int64_t Isar::listEntryCount(const std::string& collection, const std::string& property) const {
+    const Table& t = table(collection);
+    if (t.schema->columnIndex(property) < 0) throw IsarError("unknown property " + property + " of " + collection);
+    {
+        Statement st = prepare("SELECT COUNT(*) FROM pragma_table_info(?) WHERE name = ?");
+        sqlite3_bind_text(st.get(), 1, collection.c_str(), -1, SQLITE_TRANSIENT);
+        sqlite3_bind_text(st.get(), 2, property.c_str(), -1, SQLITE_TRANSIENT);
+        if (!st.step() || sqlite3_column_int64(st.get(), 0) == 0) return 0;
+    }
+    const std::string col = quote(property);
+    Statement st = prepare("SELECT COALESCE(SUM(json_array_length(" + col + ")), 0) FROM " + t.quoted +
+                           " WHERE json_valid(" + col + ") AND json_type(" + col + ") = 'array'");
+    return st.step() ? sqlite3_column_int64(st.get(), 0) : 0;
+}
+
+// ---- query compilation -----------------------------------------------------------------
+
+std::string Isar::compileWhere(const Table& table, const Condition& c, std::vector<Value>& params) const {
+    int aliasCounter = 0;
+    return compile(table, "t0", c, params, aliasCounter);
+}
+
+std::string Isar::compileOrder(const Table& table, const std::vector<SortBy>& sorts) const {
+    std::string out = " ORDER BY ";
+    for (const auto& s : sorts) {
+        if (s.property != "id" && table.schema->columnIndex(s.property) < 0) {
+            throw IsarError("unknown property " + s.property + " of " + table.schema->name());
+        }
+        out += "t0." + (s.property == "id" ? std::string("id") : quote(s.property)) + (s.descending ? " DESC, " : " ASC, ");
+    }
+    return out + "t0.id ASC";
+}
+
+std::string Isar::compile(const Table& table, const std::string& alias, const Condition& c,
+                          std::vector<Value>& params, int& aliasCounter) const {
+    using Op = Condition::Op;
+    const SchemaInfo& s = *table.schema;
+    auto column = [&](bool folded) {
+        if (s.columnIndex(c.name()) < 0) throw IsarError("unknown property " + c.name() + " of " + s.name());
+        const std::string col = alias + "." + quote(c.name());
+        return folded ? "isar_fold(" + col + ")" : col;
+    };
+    const bool ci = c.caseMode() == Case::Insensitive;
+    auto param = [&](const Value& v) {
+        params.push_back(ci ? foldValue(v) : v);
+        return std::string("?");
+    };
+    switch (c.op()) {
+        case Op::All: return "1";
+        case Op::Equal:
+            if (c.values()[0].isNull()) return column(false) + " IS NULL";
+            return column(ci) + " = " + param(c.values()[0]);
+        case Op::Greater: return column(false) + (c.includeLower() ? " >= " : " > ") + param(c.values()[0]);
+        case Op::Less: return column(false) + (c.includeUpper() ? " <= " : " < ") + param(c.values()[0]);
+        case Op::Between: {
+            const std::string col = column(false);
+            const std::string lo = col + (c.includeLower() ? " >= " : " > ") + param(c.values()[0]);
+            return "(" + lo + " AND " + col + (c.includeUpper() ? " <= " : " < ") + param(c.values()[1]) + ")";
+        }
+        case Op::IsNull: return column(false) + " IS NULL";
+        case Op::IsNotNull: return column(false) + " IS NOT NULL";
+        case Op::StartsWith: {
+            const std::string col = column(ci);
+            const std::string p1 = param(c.values()[0]);
+            const std::string p2 = param(c.values()[0]);
+            return "(substr(" + col + ", 1, length(" + p1 + ")) = " + p2 + ")";
+        }
+        case Op::EndsWith: {
+            const std::string col = column(ci);
+            const std::string p1 = param(c.values()[0]);
+            const std::string p2 = param(c.values()[0]);
+            const std::string p3 = param(c.values()[0]);
+            return "(length(" + p1 + ") = 0 AND " + col + " IS NOT NULL OR substr(" + col + ", -length(" + p2 + ")) = " + p3 + ")";
+        }
+        case Op::Contains: return "(instr(" + column(ci) + ", " + param(c.values()[0]) + ") > 0)";
+        case Op::AnyOf: {
+            if (c.values().empty()) return "0";
+            std::string out = column(ci) + " IN (";
+            for (std::size_t i = 0; i < c.values().size(); ++i) out += (i ? ", " : "") + param(c.values()[i]);
+            return out + ")";
+        }
+        case Op::IdEqual: params.push_back(c.values()[0]); return alias + ".id = ?";
+        case Op::IdBetween:
+            params.push_back(c.values()[0]);
+            params.push_back(c.values()[1]);
+            return "(" + alias + ".id BETWEEN ? AND ?)";
+        case Op::And:
+        case Op::Or: {
+            if (c.children().empty()) return c.op() == Op::And ? "1" : "0";
+            std::string out = "(";
+            for (std::size_t i = 0; i < c.children().size(); ++i) {
+                if (i) out += c.op() == Op::And ? " AND " : " OR ";
+                out += compile(table, alias, c.children()[i], params, aliasCounter);
+            }
+            return out + ")";
+        }
+        case Op::Not: return "NOT COALESCE((" + compile(table, alias, c.children()[0], params, aliasCounter) + "), 0)";
+        case Op::Link:
+        case Op::LinkIsNull: {
+            const LinkInfo* l = s.findLink(c.name());
+            if (!l) throw IsarError("unknown link " + c.name() + " of " + s.name());
+            const std::string lt = linkTable(s, *l);
+            if (c.op() == Op::LinkIsNull) return alias + ".id NOT IN (SELECT src FROM " + lt + ")";
+            const Table& target = this->table(l->target);
+            const std::string inner = "t" + std::to_string(++aliasCounter);
+            const Condition& onTarget = c.children()[0];
+            std::string targets = "SELECT " + inner + ".id FROM " + target.quoted + " AS " + inner;
+            if (onTarget.op() != Op::All) targets += " WHERE " + compile(target, inner, onTarget, params, aliasCounter);
+            return alias + ".id IN (SELECT src FROM " + lt + " WHERE dst IN (" + targets + "))";
+        }
+    }
+    throw IsarError("unsupported condition");
+}
+
+}  // namespace tavirol::isar

@@ -1,0 +1,500 @@
+#pragma once
+// The object database: one SQLite file in WAL mode holding one table per collection.
+//
+//   auto db = isar::Isar::open({.directory = dir, .name = "isar_db", .schemas = {&FeatureReveal::isarSchema()}});
+//   auto reveals = db->collection<FeatureReveal>();
+//   db->writeTxn([&] { reveals.put(reveal); });          // atomic; rolls back on any exception
+//   auto mine = reveals.filter(isar::Condition::equalTo("userId", uid)).sortBy("orderToReveal").findAll();
+//
+// A handle belongs to the thread that opened it. A second handle on the same file may be
+// opened read-only (Options::readOnly) in a worker thread while the main one writes.
+// Writes are allowed only inside writeTxn(); reads work inside and outside. After a commit
+// the handle emits collectionChanged once per changed collection and objectChanged once per
+// changed id; a rolled-back transaction emits nothing.
+#include "services/isar/isar_query.h"
+#include "services/isar/isar_schema.h"
+#include "services/isar/isar_types.h"
+
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+namespace tavirol::isar {
+
+class Isar;
+template <class T>
+class Collection;
+
+// A prepared statement borrowed from the handle's cache; reset and given back when it goes.
+class Statement {
+public:
+    Statement(Isar* db, sqlite3_stmt* stmt, bool cached, bool* inUse);
+    Statement(Statement&& other) noexcept;
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+    Statement& operator=(Statement&&) = delete;
+    ~Statement();
+
+    sqlite3_stmt* get() const { return stmt_; }
+    void bind(int index, const Value& v) { bindValue(stmt_, index, v); }
+    void bindAll(const std::vector<Value>& values, int first = 1);
+    // true for a row, false when done; throws IsarError (IsarUniqueViolation) on failure.
+    bool step();
+
+private:
+    Isar* db_;
+    sqlite3_stmt* stmt_;
+    bool cached_;
+    bool* inUse_;
+};
+
+class Isar : public QObject {
+    Q_OBJECT
+
+public:
+    struct Options {
+        QString directory;                             // must exist
+        QString name = QStringLiteral("isar_db");      // file: directory + "/" + name + ".isar"
+        std::vector<const SchemaInfo*> schemas;        // the collections, in order
+        std::int64_t maxSizeMiB = 1024;                // the file may not grow beyond this
+        bool readOnly = false;                         // a second handle that only reads
+    };
+
+    // Opens (creating the file, tables, new columns and indexes as needed). Throws IsarError.
+    // A writable instance of one file can be open only once per process.
+    static std::shared_ptr<Isar> open(const Options& options);
+    static QString fileFor(const QString& directory, const QString& name);
+
+    ~Isar() override;
+    Isar(const Isar&) = delete;
+    Isar& operator=(const Isar&) = delete;
+
+    const QString& path() const { return path_; }
+    const QString& name() const { return name_; }
+    bool isReadOnly() const { return readOnly_; }
+
+    template <class T>
+    Collection<T> collection();
+
+    // Runs `body` in one write transaction: committed when it returns, rolled back when
+    // it throws (the exception goes on to the caller). Not nestable.
+    template <class F>
+    decltype(auto) writeTxn(F&& body);
+    // Runs `body` with one consistent snapshot of the data.
+    template <class F>
+    decltype(auto) readTxn(F&& body);
+    bool inWriteTxn() const { return inWrite_; }
+
+    // Sizes in bytes of stored record data (indexes and links not included).
+    std::int64_t databaseSize() const;
+    std::int64_t collectionSize(const std::string& collection) const;
+    // Number of records; 0 for a collection that has no table in the file yet.
+    std::int64_t collectionCount(const std::string& collection) const;
+    // Total number of entries of a list property over all records of a collection.
+    std::int64_t listEntryCount(const std::string& collection, const std::string& property) const;
+
+    // ---- used by Collection and Query ----
+    struct Table {
+        const SchemaInfo* schema = nullptr;
+        std::string quoted;          // "Name"
+        std::string selectPrefix;    // SELECT id, "a", "b" FROM "Name" AS t0
+        std::string upsertSql;
+        std::vector<std::string> replaceLookups;  // one per unique index that replaces
+        std::vector<const IndexInfo*> replaceIndexes;
+    };
+    const Table& table(const std::string& collection) const;
+    const Table* findTable(const std::string& collection) const;
+    Statement prepare(const std::string& sql) const;
+    void requireWrite() const;
+    void noteChange(const std::string& collection, Id id);
+    // Deletes records with their own and incoming links; notes the changes.
+    void deleteIds(const Table& table, const std::vector<Id>& ids);
+    // WHERE text for a condition on `table` (alias t0) with its parameters appended.
+    std::string compileWhere(const Table& table, const Condition& c, std::vector<Value>& params) const;
+    std::string compileOrder(const Table& table, const std::vector<SortBy>& sorts) const;
+    std::string linkTable(const SchemaInfo& schema, const LinkInfo& link) const;
+    sqlite3* raw() const { return db_; }
+    [[noreturn]] void fail(const std::string& what, int rc) const;
+
+signals:
+    void collectionChanged(const QString& collection);
+    void objectChanged(const QString& collection, qint64 id);
+
+private:
+    Isar() = default;
+    void exec(const char* sql) const;
+    void createSchema();
+    void beginWrite();
+    void commitWrite();
+    void rollbackWrite();
+    void beginRead();
+    void endRead();
+    std::string compile(const Table& table, const std::string& alias, const Condition& c,
+                        std::vector<Value>& params, int& aliasCounter) const;
+
+    sqlite3* db_ = nullptr;
+    QString path_;
+    QString name_;
+    bool readOnly_ = false;
+    bool inWrite_ = false;
+    int readDepth_ = 0;
+    std::map<std::string, Table> tables_;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
+    mutable std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
+    std::map<std::string, std::set<Id>> pending_;
+};
+
+// A query over one collection: a condition, an order, an offset and a limit.
+template <class T>
+class Query {
+public:
+    Query(Isar* db, const Isar::Table* table, const CollectionSchema<T>* schema)
+        : db_(db), table_(table), schema_(schema) {}
+
+    Query& filter(Condition c) {
+        cond_ = cond_.op() == Condition::Op::All ? std::move(c) : std::move(cond_) && std::move(c);
+        return *this;
+    }
+    Query& sortBy(std::string property) {
+        sorts_.push_back({std::move(property), false});
+        return *this;
+    }
+    Query& sortByDesc(std::string property) {
+        sorts_.push_back({std::move(property), true});
+        return *this;
+    }
+    Query& offset(std::int64_t n) {
+        offset_ = n;
+        return *this;
+    }
+    Query& limit(std::int64_t n) {
+        limit_ = n;
+        return *this;
+    }
+
+    std::vector<T> findAll() const {
+        std::vector<Value> params;
+        Statement st = db_->prepare(selectSql(table_->selectPrefix, params));
+        st.bindAll(params);
+        std::vector<T> out;
+        while (st.step()) out.push_back(readRow(st.get()));
+        return out;
+    }
+    std::optional<T> findFirst() const {
+        Query q = *this;
+        q.limit_ = 1;
+        auto all = q.findAll();
+        if (all.empty()) return std::nullopt;
+        return std::move(all.front());
+    }
+    std::int64_t count() const {
+        std::vector<Value> params;
+        Query q = *this;
+        q.sorts_.clear();
+        Statement st = db_->prepare(q.selectSql("SELECT COUNT(*) FROM (SELECT t0.id FROM " + table_->quoted + " AS t0", params) + ")");
+        st.bindAll(params);
+        st.step();
+        return sqlite3_column_int64(st.get(), 0);
+    }
+    std::vector<Id> findIds() const {
+        std::vector<Value> params;
+        Statement st = db_->prepare(selectSql("SELECT t0.id FROM " + table_->quoted + " AS t0", params));
+        st.bindAll(params);
+        std::vector<Id> out;
+        while (st.step()) out.push_back(sqlite3_column_int64(st.get(), 0));
+        return out;
+    }
+    // The values of one property of the matching records, read with the same defaults as a
+    // full read: property("repetitions", &WordIsar::repetitions).
+    template <class Get>
+    auto property(const std::string& name, Get get) const {
+        const int col = table_->schema->columnIndex(name);
+        if (col < 0) throw IsarError("unknown property " + name + " of " + table_->schema->name());
+        std::vector<Value> params;
+        Statement st = db_->prepare(selectSql("SELECT t0.\"" + name + "\" FROM " + table_->quoted + " AS t0", params));
+        st.bindAll(params);
+        using R = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
+        std::vector<R> out;
+        const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
+        while (st.step()) {
+            T tmp{};
+            reader(tmp, st.get(), 0);
+            out.push_back(std::invoke(get, std::as_const(tmp)));
+        }
+        return out;
+    }
+    // Deletes the matching records (inside a write transaction); gives their number.
+    std::int64_t deleteAll() const {
+        db_->requireWrite();
+        const auto ids = findIds();
+        db_->deleteIds(*table_, ids);
+        return static_cast<std::int64_t>(ids.size());
+    }
+
+private:
+    std::string selectSql(const std::string& head, std::vector<Value>& params) const {
+        std::string sql = head;
+        if (cond_.op() != Condition::Op::All) sql += " WHERE " + db_->compileWhere(*table_, cond_, params);
+        sql += db_->compileOrder(*table_, sorts_);
+        if (limit_ >= 0 || offset_ > 0) {
+            sql += " LIMIT ? OFFSET ?";
+            params.emplace_back(limit_ >= 0 ? limit_ : std::int64_t{-1});
+            params.emplace_back(offset_);
+        }
+        return sql;
+    }
+    T readRow(sqlite3_stmt* s) const {
+        T r{};
+        schema_->setId(r, sqlite3_column_int64(s, 0));
+        const auto& readers = schema_->readers();
+        for (std::size_t i = 0; i < readers.size(); ++i) readers[i](r, s, static_cast<int>(i) + 1);
+        return r;
+    }
+    friend class Collection<T>;
+
+    Isar* db_;
+    const Isar::Table* table_;
+    const CollectionSchema<T>* schema_;
+    Condition cond_;
+    std::vector<SortBy> sorts_;
+    std::int64_t offset_ = 0;
+    std::int64_t limit_ = -1;
+};
+
+// The typed handle of one collection. Cheap to copy; valid while its database is open.
+// T must declare `static const isar::CollectionSchema<T>& isarSchema();`.
+template <class T>
+class Collection {
+public:
+    Collection(Isar* db, const Isar::Table* table, const CollectionSchema<T>* schema)
+        : db_(db), table_(table), schema_(schema) {}
+
+    const std::string& name() const { return schema_->name(); }
+    Isar& database() const { return *db_; }
+
+    std::optional<T> get(Id id) const {
+        return Query<T>(db_, table_, schema_).filter(Condition::idEqualTo(id)).findFirst();
+    }
+    std::vector<std::optional<T>> getAll(const std::vector<Id>& ids) const {
+        std::vector<std::optional<T>> out;
+        out.reserve(ids.size());
+        for (Id id : ids) out.push_back(get(id));
+        return out;
+    }
+    std::int64_t count() const { return where().count(); }
+    std::vector<T> findAll() const { return where().findAll(); }
+    Query<T> where() const { return Query<T>(db_, table_, schema_); }
+    Query<T> filter(Condition c) const { return where().filter(std::move(c)); }
+
+    // Saves a record (inside a write transaction) and gives its id. A record with
+    // kAutoIncrement gets the next free id, written back into it. A record whose id exists
+    // replaces the stored one. Unique indexes that replace delete the conflicting records;
+    // the others throw IsarUniqueViolation.
+    Id put(T& record) const {
+        db_->requireWrite();
+        Id id = schema_->idOf(record);
+        const bool assign = id == kAutoIncrement;
+        std::vector<Id> conflicting;
+        for (std::size_t k = 0; k < table_->replaceIndexes.size(); ++k) {
+            Statement st = db_->prepare(table_->replaceLookups[k]);
+            int p = 1;
+            for (const auto& part : table_->replaceIndexes[k]->parts) {
+                schema_->binders()[static_cast<std::size_t>(table_->schema->columnIndex(part.property))](record, st.get(), p++);
+            }
+            if (assign) sqlite3_bind_null(st.get(), p); else sqlite3_bind_int64(st.get(), p, id);
+            while (st.step()) conflicting.push_back(sqlite3_column_int64(st.get(), 0));
+        }
+        if (!conflicting.empty()) db_->deleteIds(*table_, conflicting);
+        Statement st = db_->prepare(table_->upsertSql);
+        if (assign) sqlite3_bind_null(st.get(), 1); else sqlite3_bind_int64(st.get(), 1, id);
+        const auto& binders = schema_->binders();
+        for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, st.get(), static_cast<int>(i) + 2);
+        st.step();
+        if (assign) {
+            id = sqlite3_last_insert_rowid(db_->raw());
+            schema_->setId(record, id);
+        }
+        db_->noteChange(schema_->name(), id);
+        return id;
+    }
+    std::vector<Id> putAll(std::vector<T>& records) const {
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        for (auto& r : records) ids.push_back(put(r));
+        return ids;
+    }
+    // Deletes by id (inside a write transaction); whether it existed.
+    bool remove(Id id) const {
+        db_->requireWrite();
+        const bool existed = where().filter(Condition::idEqualTo(id)).count() > 0;
+        if (existed) db_->deleteIds(*table_, {id});
+        return existed;
+    }
+    std::int64_t removeAll(const std::vector<Id>& ids) const {
+        std::int64_t n = 0;
+        for (Id id : ids) n += remove(id) ? 1 : 0;
+        return n;
+    }
+    // Deletes every record of the collection (inside a write transaction).
+    void clear() const { where().deleteAll(); }
+
+    // ---- links (by link name of this schema) ----
+    std::vector<Id> linkedIds(Id source, const std::string& link) const;
+    std::optional<Id> linkedId(Id source, const std::string& link) const {
+        auto ids = linkedIds(source, link);
+        if (ids.empty()) return std::nullopt;
+        return ids.front();
+    }
+    // Sets a single link (nullopt empties it). Inside a write transaction.
+    void setLink(Id source, const std::string& link, std::optional<Id> target) const {
+        updateLinks(source, link, target ? std::vector<Id>{*target} : std::vector<Id>{}, {}, true);
+    }
+    // Adds and removes targets of a link; `reset` first removes every target. Inside a
+    // write transaction.
+    void updateLinks(Id source, const std::string& link, const std::vector<Id>& add,
+                     const std::vector<Id>& removeIds = {}, bool reset = false) const;
+    // The linked records, read from their own collection.
+    template <class U>
+    std::vector<U> loadLinks(Id source, const std::string& link) const {
+        auto target = db_->template collection<U>();
+        std::vector<U> out;
+        for (Id id : linkedIds(source, link)) {
+            if (auto r = target.get(id)) out.push_back(std::move(*r));
+        }
+        return out;
+    }
+    template <class U>
+    std::optional<U> loadLink(Id source, const std::string& link) const {
+        auto all = loadLinks<U>(source, link);
+        if (all.empty()) return std::nullopt;
+        return std::move(all.front());
+    }
+
+    // ---- change notification (after commit) ----
+    // Called once per committed transaction that changed this collection.
+    QMetaObject::Connection watchLazy(QObject* context, std::function<void()> callback) const {
+        const QString mine = QString::fromStdString(name());
+        return QObject::connect(db_, &Isar::collectionChanged, context, [mine, cb = std::move(callback)](const QString& c) {
+            if (c == mine) cb();
+        });
+    }
+    // Called once per committed transaction that saved, replaced or deleted the record `id`.
+    QMetaObject::Connection listenById(Id id, QObject* context, std::function<void()> callback) const {
+        const QString mine = QString::fromStdString(name());
+        return QObject::connect(db_, &Isar::objectChanged, context,
+                                [mine, id, cb = std::move(callback)](const QString& c, qint64 changed) {
+                                    if (changed == id && c == mine) cb();
+                                });
+    }
+
+    // Bytes of stored record data.
+    std::int64_t size() const { return db_->collectionSize(name()); }
+
+private:
+    const LinkInfo& linkInfo(const std::string& link) const {
+        const LinkInfo* l = table_->schema->findLink(link);
+        if (!l) throw IsarError("unknown link " + link + " of " + name());
+        return *l;
+    }
+
+    Isar* db_;
+    const Isar::Table* table_;
+    const CollectionSchema<T>* schema_;
+};
+
+// ---- template definitions ----
+
+template <class T>
+Collection<T> Isar::collection() {
+    const CollectionSchema<T>& schema = T::isarSchema();
+    const Table& t = table(schema.name());
+    if (t.schema != &schema) throw IsarError("collection " + schema.name() + " was opened with another schema");
+    return Collection<T>(this, &t, &schema);
+}
+
+template <class F>
+decltype(auto) Isar::writeTxn(F&& body) {
+    beginWrite();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+            std::forward<F>(body)();
+            commitWrite();
+        } else {
+            auto result = std::forward<F>(body)();
+            commitWrite();
+            return result;
+        }
+    } catch (...) {
+        rollbackWrite();
+        throw;
+    }
+}
+
+template <class F>
+decltype(auto) Isar::readTxn(F&& body) {
+    beginRead();
+    try {
+        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+            std::forward<F>(body)();
+            endRead();
+        } else {
+            auto result = std::forward<F>(body)();
+            endRead();
+            return result;
+        }
+    } catch (...) {
+        endRead();
+        throw;
+    }
+}
+
+template <class T>
+std::vector<Id> Collection<T>::linkedIds(Id source, const std::string& link) const {
+    const LinkInfo& l = linkInfo(link);
+    Statement st = db_->prepare("SELECT dst FROM " + db_->linkTable(*table_->schema, l) + " WHERE src = ? ORDER BY rowid");
+    sqlite3_bind_int64(st.get(), 1, source);
+    std::vector<Id> out;
+    while (st.step()) out.push_back(sqlite3_column_int64(st.get(), 0));
+    return out;
+}
+
+template <class T>
+void Collection<T>::updateLinks(Id source, const std::string& link, const std::vector<Id>& add,
+                                const std::vector<Id>& removeIds, bool reset) const {
+    db_->requireWrite();
+    const LinkInfo& l = linkInfo(link);
+    const std::string lt = db_->linkTable(*table_->schema, l);
+    if (reset || !l.many) {
+        if (reset || !add.empty()) {
+            Statement st = db_->prepare("DELETE FROM " + lt + " WHERE src = ?");
+            sqlite3_bind_int64(st.get(), 1, source);
+            st.step();
+        }
+    }
+    for (Id id : removeIds) {
+        Statement st = db_->prepare("DELETE FROM " + lt + " WHERE src = ? AND dst = ?");
+        sqlite3_bind_int64(st.get(), 1, source);
+        sqlite3_bind_int64(st.get(), 2, id);
+        st.step();
+    }
+    const std::size_t n = l.many ? add.size() : std::min<std::size_t>(add.size(), 1);
+    for (std::size_t i = 0; i < n; ++i) {
+        Statement st = db_->prepare("INSERT OR IGNORE INTO " + lt + "(src, dst) VALUES(?, ?)");
+        sqlite3_bind_int64(st.get(), 1, source);
+        sqlite3_bind_int64(st.get(), 2, add[i]);
+        st.step();
+    }
+    db_->noteChange(name(), source);
+}
+
+}  // namespace tavirol::isar

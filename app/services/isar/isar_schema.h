@@ -1,0 +1,199 @@
+#pragma once
+// The schema of one collection, written once next to its record:
+//
+//   const isar::CollectionSchema<FeatureReveal>& FeatureReveal::isarSchema() {
+//       static const auto schema = isar::CollectionSchema<FeatureReveal>("FeatureReveal", &FeatureReveal::id)
+//           .property("codeString", &FeatureReveal::codeString)
+//           .property("userId", &FeatureReveal::userId)
+//           .index("userId", {{"userId"}});
+//       return schema;
+//   }
+//
+// Each scalar property is one column. Embedded objects and lists are one JSON text column.
+// A column that is NULL (a row written before the property existed, or a nullable value)
+// reads as the declared "when missing" value. Links live in link tables of their own.
+#include "services/isar/isar_types.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tavirol::isar {
+
+struct ColumnInfo {
+    std::string name;
+    ColumnKind kind = ColumnKind::Text;
+};
+
+struct IndexPart {
+    std::string property;               // a stored property name
+    Case caseMode = Case::Sensitive;    // Insensitive indexes the folded text
+};
+
+struct IndexInfo {
+    std::string name;
+    std::vector<IndexPart> parts;
+    bool unique = false;
+    bool replace = false;  // unique only: a save that conflicts deletes the stored record
+};
+
+struct LinkInfo {
+    std::string name;
+    std::string target;  // the target collection's name
+    bool many = false;
+};
+
+// The type-free part of a schema: what the database needs to build tables and queries.
+class SchemaInfo {
+public:
+    virtual ~SchemaInfo() = default;
+
+    const std::string& name() const { return name_; }
+    const std::vector<ColumnInfo>& columns() const { return columns_; }
+    const std::vector<IndexInfo>& indexes() const { return indexes_; }
+    const std::vector<LinkInfo>& links() const { return links_; }
+
+    // The position of a stored property among the columns, -1 when unknown.
+    int columnIndex(std::string_view property) const;
+    const LinkInfo* findLink(std::string_view name) const;
+
+    // Throws unless the name is a plain identifier (letters, digits, "_", not starting
+    // with a digit). Schema names end up in SQL text, so nothing else is accepted.
+    static void checkIdentifier(std::string_view name);
+
+protected:
+    explicit SchemaInfo(std::string name);
+    void addColumn(std::string name, ColumnKind kind);
+
+    std::string name_;
+    std::vector<ColumnInfo> columns_;
+    std::vector<IndexInfo> indexes_;
+    std::vector<LinkInfo> links_;
+};
+
+template <class T>
+class CollectionSchema : public SchemaInfo {
+public:
+    using Binder = std::function<void(const T&, sqlite3_stmt*, int)>;
+    // Reads one column into the record; the column may be NULL.
+    using Reader = std::function<void(T&, sqlite3_stmt*, int)>;
+
+    // A collection whose identity is the member `id` (kAutoIncrement until the first save).
+    CollectionSchema(std::string name, Id T::*id) : SchemaInfo(std::move(name)), id_(id) {}
+
+    // A member of a storable type (bool, integers, double, QString, std::string, Instant,
+    // Json, or std::optional of one of them). A NULL column reads as `whenMissing`
+    // (the value-initialised type unless given; nullopt for optionals).
+    template <class M>
+        requires Storable<M> || (IsOptional<M>::value && Storable<typename IsOptional<M>::Inner>)
+    CollectionSchema& property(std::string name, M T::*member, M whenMissing = M{}) {
+        return property(
+            std::move(name), [member](const T& r) -> const M& { return r.*member; },
+            [member, whenMissing](T& r, std::optional<M> v) { r.*member = v ? std::move(*v) : whenMissing; });
+    }
+
+    // A computed property: `get(const T&)` gives a storable value S, `set(T&, std::optional<S>)`
+    // gets nullopt when the column is NULL. Enumerations use this form:
+    //   .property("source", [](const WordIsar& w) { return toStored(w.source); },
+    //             [](WordIsar& w, std::optional<int> b) { w.source = fromStored(b.value_or(-1)); })
+    template <class Get, class Set>
+        requires(!std::is_member_pointer_v<Get> && std::is_invocable_v<Get, const T&>)
+    CollectionSchema& property(std::string name, Get get, Set set) {
+        using S = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
+        using Base = typename StorageBase<S>::type;
+        static_assert(Storable<Base>, "the getter must give a storable type");
+        addColumn(std::move(name), StoreTraits<Base>::kind);
+        binders_.push_back([get](const T& r, sqlite3_stmt* s, int i) {
+            const auto& v = get(r);
+            if constexpr (IsOptional<S>::value) {
+                if (!v) {
+                    sqlite3_bind_null(s, i);
+                    return;
+                }
+                StoreTraits<Base>::bind(s, i, *v);
+            } else {
+                StoreTraits<Base>::bind(s, i, v);
+            }
+        });
+        readers_.push_back([set](T& r, sqlite3_stmt* s, int c) {
+            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
+                set(r, std::optional<S>{});
+            } else {
+                set(r, std::optional<S>(S(StoreTraits<Base>::read(s, c))));
+            }
+        });
+        return *this;
+    }
+
+    // An embedded object or a list (anything nlohmann::ordered_json converts both ways),
+    // stored as JSON text. std::optional<M> stores NULL for nullopt. A NULL or unreadable
+    // column reads as `whenMissing` (the value-initialised type unless given).
+    template <class M>
+    CollectionSchema& embedded(std::string name, M T::*member, M whenMissing = M{}) {
+        addColumn(std::move(name), ColumnKind::Text);
+        binders_.push_back([member](const T& r, sqlite3_stmt* s, int i) {
+            const M& v = r.*member;
+            if constexpr (IsOptional<M>::value) {
+                if (!v) {
+                    sqlite3_bind_null(s, i);
+                    return;
+                }
+            }
+            StoreTraits<std::string>::bind(s, i, Json(v).dump());
+        });
+        readers_.push_back([member, whenMissing](T& r, sqlite3_stmt* s, int c) {
+            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
+                r.*member = whenMissing;
+                return;
+            }
+            Json j = StoreTraits<Json>::read(s, c);
+            try {
+                if (j.is_discarded()) throw IsarError("unreadable JSON");
+                r.*member = j.template get<M>();
+            } catch (const std::exception&) {
+                r.*member = whenMissing;  // a damaged value reads as missing, the row stays readable
+            }
+        });
+        return *this;
+    }
+
+    // An index over one or more properties (in order). Case::Insensitive parts index the
+    // folded text; queries with Case::Insensitive on that property use it.
+    CollectionSchema& index(std::string name, std::vector<IndexPart> parts, bool unique = false,
+                            bool replace = false) {
+        checkIdentifier(name);
+        for (const auto& p : parts) {
+            if (columnIndex(p.property) < 0) throw IsarError("index on an unknown property: " + p.property);
+        }
+        indexes_.push_back(IndexInfo{std::move(name), std::move(parts), unique, unique && replace});
+        return *this;
+    }
+
+    // A link to one record of `target` (by collection name).
+    CollectionSchema& link(std::string name, std::string target) {
+        checkIdentifier(name);
+        checkIdentifier(target);
+        links_.push_back(LinkInfo{std::move(name), std::move(target), false});
+        return *this;
+    }
+    // A link to any number of records of `target`.
+    CollectionSchema& links(std::string name, std::string target) {
+        checkIdentifier(name);
+        checkIdentifier(target);
+        links_.push_back(LinkInfo{std::move(name), std::move(target), true});
+        return *this;
+    }
+
+    Id idOf(const T& r) const { return r.*id_; }
+    void setId(T& r, Id id) const { r.*id_ = id; }
+    const std::vector<Binder>& binders() const { return binders_; }
+    const std::vector<Reader>& readers() const { return readers_; }
+
+private:
+    Id T::*id_;
+    std::vector<Binder> binders_;
+    std::vector<Reader> readers_;
+};
+
+}  // namespace tavirol::isar

@@ -1,0 +1,228 @@
+#include "services/isar/isar_service.h"
+
+#include "services/logger/logger_service.h"
+
+#include <QCoroSignal>
+#include <QDir>
+#include <QFutureWatcher>
+#include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+#include <charconv>
+#include <cmath>
+
+namespace tavirol {
+
+namespace {
+
+DevLogger& isarLog() {
+    static DevLogger log(QStringLiteral("isar"));
+    return log;
+}
+
+DevLogger& migrationLog() {
+    static DevLogger log(QStringLiteral("migration"));
+    return log;
+}
+
+std::function<QString()>& documentsProvider() {
+    static std::function<QString()> provider;
+    return provider;
+}
+
+QString documentsDirectory() {
+    if (documentsProvider()) return documentsProvider()();
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+QString errorText(std::exception_ptr e) {
+    try {
+        std::rethrow_exception(e);
+    } catch (const std::exception& ex) {
+        return QString::fromUtf8(ex.what());
+    } catch (...) {
+        return QStringLiteral("unknown error");
+    }
+}
+
+}  // namespace
+
+// ---- placeholder repairs ----
+
+QCoro::Task<IsarRepairs::LanguagePairOutcome> PlaceholderIsarRepairs::migrateLanguagePairFormats(isar::Isar&) {
+    migrationLog().debug(QStringLiteral("language pair migration is not provided yet"));
+    co_return LanguagePairOutcome{};
+}
+
+QCoro::Task<std::int64_t> PlaceholderIsarRepairs::fixLearningCourseLanguageCodes(isar::Isar&) {
+    migrationLog().debug(QStringLiteral("LearningCourse language codes fix is not provided yet"));
+    co_return 0;
+}
+
+QCoro::Task<std::int64_t> PlaceholderIsarRepairs::migrateFlashcardsSessionOutcome(isar::Isar&) {
+    migrationLog().debug(QStringLiteral("flashcards session outcome migration is not provided yet"));
+    co_return 0;
+}
+
+// ---- the service ----
+
+IsarService& IsarService::instance() {
+    static IsarService* service = new IsarService();  // lives for the whole process
+    return *service;
+}
+
+IsarService::IsarService() : repairs_(std::make_shared<PlaceholderIsarRepairs>()) {}
+IsarService::~IsarService() = default;
+
+void IsarService::setCollections(std::vector<const isar::SchemaInfo*> collections) {
+    collections_ = std::move(collections);
+}
+
+void IsarService::setRepairs(std::shared_ptr<IsarRepairs> repairs) {
+    repairs_ = repairs ? std::move(repairs) : std::make_shared<PlaceholderIsarRepairs>();
+}
+
+void IsarService::setDocumentsDirectoryProvider(std::function<QString()> provider) {
+    documentsProvider() = std::move(provider);
+}
+
+QString IsarService::databaseFolder() { return documentsDirectory() + QStringLiteral("/isar"); }
+
+QCoro::Task<QString> IsarService::getDatabaseFile() {
+    co_return isar::Isar::fileFor(databaseFolder(), instanceName());
+}
+
+QCoro::Task<void> IsarService::init() {
+    if (state_ != State::NotStarted) throw isar::IsarError("the database is already initialised");
+    state_ = State::Running;
+    auto& log = isarLog();
+    std::shared_ptr<isar::Isar> db;
+    try {
+        const QString folder = databaseFolder();
+        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+            throw isar::IsarError("cannot create the database folder " + folder.toStdString());
+        }
+        logInit(folder);
+        log.info(QStringLiteral("starting isar"));
+        db = isar::Isar::open({.directory = folder,
+                               .name = instanceName(),
+                               .schemas = collections_,
+                               .maxSizeMiB = kMaxSizeMiB,
+                               .readOnly = false});
+        log.info(QStringLiteral("isar started"));
+    } catch (const std::exception& e) {
+        state_ = State::Failed;
+        failure_ = QString::fromUtf8(e.what());
+        emit settled();
+        throw;
+    }
+
+    const auto repairs = repairs_;
+    log.info(QStringLiteral("running language pair migration"));
+    try {
+        const auto outcome = co_await repairs->migrateLanguagePairFormats(*db);
+        if (outcome.hasMigrations) {
+            log.info(QStringLiteral("migration completed: ") + outcome.text);
+        } else {
+            log.info(QStringLiteral("no data needed migration"));
+        }
+    } catch (...) {
+        log.error(QStringLiteral("error during language pair migration: ") + errorText(std::current_exception()));
+    }
+
+    log.info(QStringLiteral("running LearningCourse language codes fix"));
+    try {
+        const std::int64_t fixed = co_await repairs->fixLearningCourseLanguageCodes(*db);
+        if (fixed > 0) log.info(QStringLiteral("✅ Fixed language codes for %1 courses").arg(fixed));
+    } catch (...) {
+        log.error(QStringLiteral("❌ LearningCourse language codes fix failed"),
+                  LogError::object(errorText(std::current_exception())));
+    }
+
+    log.info(QStringLiteral("running flashcards session outcome migration"));
+    try {
+        const std::int64_t migrated = co_await repairs->migrateFlashcardsSessionOutcome(*db);
+        if (migrated > 0) log.info(QStringLiteral("✅ Migrated %1 flashcards session outcomes").arg(migrated));
+    } catch (...) {
+        log.error(QStringLiteral("❌ Flashcards session outcome migration failed"),
+                  LogError::object(errorText(std::current_exception())));
+    }
+
+    db_ = std::move(db);
+    state_ = State::Published;
+    emit settled();
+}
+
+QCoro::Task<std::shared_ptr<isar::Isar>> IsarService::database() {
+    if (state_ == State::Running) co_await qCoro(this, &IsarService::settled);
+    switch (state_) {
+        case State::Published: co_return db_;
+        case State::Failed: throw isar::IsarError("the database failed to open: " + failure_.toStdString());
+        default: throw isar::IsarError("the database is not initialised");
+    }
+}
+
+void IsarService::logInit(const QString& folder) {
+    auto* watcher = new QFutureWatcher<IsarStats>();
+    QObject::connect(watcher, &QFutureWatcher<IsarStats>::finished, watcher, [watcher] {
+        try {
+            isarLog().info(statsLine(watcher->result(), kMaxSizeMiB));
+        } catch (...) {
+            isarLog().error(QStringLiteral("error logging database stats: ") + errorText(std::current_exception()));
+        }
+        watcher->deleteLater();
+    });
+    watcher->setFuture(QtConcurrent::run([folder, collections = collections_] {
+        return loadStats(folder, instanceName(), kMaxSizeMiB, collections);
+    }));
+}
+
+IsarStats IsarService::loadStats(const QString& folder, const QString& name, std::int64_t maxSizeMiB,
+                                 const std::vector<const isar::SchemaInfo*>& collections) {
+    auto db = isar::Isar::open(
+        {.directory = folder, .name = name, .schemas = collections, .maxSizeMiB = maxSizeMiB, .readOnly = true});
+    auto has = [&](const std::string& c) { return db->findTable(c) != nullptr; };
+    auto count = [&](const std::string& c) { return has(c) ? db->collectionCount(c) : 0; };
+    auto mb = [&](const std::string& c) { return has(c) ? bytesToMb(db->collectionSize(c)) : 0.0; };
+    IsarStats s;
+    return db->readTxn([&] {
+        if (has("FlashcardsSession") && db->table("FlashcardsSession").schema->columnIndex("wordStats") >= 0) {
+            s.repetitionsCount = db->listEntryCount("FlashcardsSession", "wordStats");
+        }
+        s.databaseMb = bytesToMb(db->databaseSize());
+        s.termsCount = count("WordIsar");
+        s.termsMb = mb("WordIsar");
+        s.recordingsCount = count("Recording");
+        s.recordingsMb = mb("Recording");
+        s.sessionsCount = count("FlashcardsSession");
+        s.sessionsMb = mb("FlashcardsSession");
+        return s;
+    });
+}
+
+double IsarService::bytesToMb(std::int64_t bytes) {
+    return std::round(static_cast<double>(bytes) / 1048576.0 * 100.0) / 100.0;
+}
+
+QString IsarService::formatMb(double mb) {
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, mb);
+    std::string s(buf, res.ptr);
+    if (s.find_first_of(".e") == std::string::npos) s += ".0";
+    return QString::fromStdString(s);
+}
+
+QString IsarService::statsLine(const IsarStats& s, std::int64_t maxSizeMiB) {
+    return QStringLiteral("database stats: size: %1mb (limit: %2mb); terms count: %3 (size: %4mb); "
+                          "recordings count: %5 (size: %6mb); sessions count: %7 (size: %8mb, repetitions count: %9)")
+        .arg(formatMb(s.databaseMb))
+        .arg(maxSizeMiB)
+        .arg(s.termsCount)
+        .arg(formatMb(s.termsMb))
+        .arg(s.recordingsCount)
+        .arg(formatMb(s.recordingsMb))
+        .arg(s.sessionsCount)
+        .arg(formatMb(s.sessionsMb))
+        .arg(s.repetitionsCount);
+}
+
+}  // namespace tavirol

@@ -1,0 +1,184 @@
+#pragma once
+// Basic types of the object database: identities, errors, query values, and the way a
+// C++ member type is stored in an SQLite column.
+#include "core/time/instant.h"
+
+#include <QString>
+#include <cstdint>
+#include <limits>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sqlite3.h>
+#include <stdexcept>
+#include <string>
+#include <type_traits>
+#include <variant>
+
+// QString as a JSON string, so that embedded objects and lists can hold texts.
+namespace nlohmann {
+template <>
+struct adl_serializer<QString> {
+    static void to_json(ordered_json& j, const QString& s) { j = s.toStdString(); }
+    static void to_json(json& j, const QString& s) { j = s.toStdString(); }
+    template <class J>
+    static void from_json(const J& j, QString& s) {
+        s = j.is_string() ? QString::fromStdString(j.template get<std::string>()) : QString();
+    }
+};
+}  // namespace nlohmann
+
+namespace tavirol::isar {
+
+using Id = std::int64_t;
+using Json = nlohmann::ordered_json;
+
+// The id a new record carries until its first save: the database assigns the next id.
+inline constexpr Id kAutoIncrement = std::numeric_limits<std::int64_t>::min();
+
+// Every failure of the layer (opening, a statement, a constraint, a misuse).
+class IsarError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A save broke a unique index that does not replace on conflict.
+class IsarUniqueViolation : public IsarError {
+public:
+    using IsarError::IsarError;
+};
+
+// How an SQLite column holds a value.
+enum class ColumnKind { Integer, Real, Text };
+
+enum class Case { Sensitive, Insensitive };
+
+// A value bound to a query parameter. Integers cover bool, integers, dates (microseconds)
+// and enumerations stored as numbers; texts are bound as UTF-8.
+class Value {
+public:
+    using Storage = std::variant<std::monostate, std::int64_t, double, QString>;
+
+    Value() = default;
+    Value(std::nullopt_t) {}  // NOLINT: implicit on purpose
+    template <class I>
+        requires std::is_integral_v<I>
+    Value(I v) : v_(static_cast<std::int64_t>(v)) {}  // NOLINT
+    template <class F>
+        requires std::is_floating_point_v<F>
+    Value(F v) : v_(static_cast<double>(v)) {}  // NOLINT
+    Value(QString v) : v_(std::move(v)) {}  // NOLINT
+    Value(const char* v) : v_(QString::fromUtf8(v)) {}  // NOLINT
+    Value(const std::string& v) : v_(QString::fromStdString(v)) {}  // NOLINT
+    Value(Instant v) : v_(v.micros) {}  // NOLINT
+    template <class X>
+    Value(const std::optional<X>& v) {  // NOLINT
+        if (v) *this = Value(*v);
+    }
+
+    bool isNull() const { return std::holds_alternative<std::monostate>(v_); }
+    const Storage& storage() const { return v_; }
+
+private:
+    Storage v_;
+};
+
+// Binds a value to a statement parameter (1-based).
+void bindValue(sqlite3_stmt* stmt, int index, const Value& value);
+
+// The folded form used by case-insensitive comparisons and indexes (full Unicode case
+// folding, so "ÄBC" and "äbc" fold alike).
+QString foldCase(const QString& text);
+
+// ---- How member types are stored -------------------------------------------------------
+// StoreTraits<S> knows the column kind of S, how to bind it and how to read it from a
+// column that is not NULL. std::optional<S> stores NULL for nullopt.
+
+template <class S, class = void>
+struct StoreTraits;  // no storage for this type: use a getter/setter property or embedded()
+
+template <>
+struct StoreTraits<bool> {
+    static constexpr ColumnKind kind = ColumnKind::Integer;
+    static void bind(sqlite3_stmt* s, int i, bool v) { sqlite3_bind_int(s, i, v ? 1 : 0); }
+    static bool read(sqlite3_stmt* s, int c) { return sqlite3_column_int64(s, c) != 0; }
+};
+
+template <class I>
+struct StoreTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
+    static constexpr ColumnKind kind = ColumnKind::Integer;
+    static void bind(sqlite3_stmt* s, int i, I v) { sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(v)); }
+    static I read(sqlite3_stmt* s, int c) { return static_cast<I>(sqlite3_column_int64(s, c)); }
+};
+
+template <class F>
+struct StoreTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
+    static constexpr ColumnKind kind = ColumnKind::Real;
+    static void bind(sqlite3_stmt* s, int i, F v) { sqlite3_bind_double(s, i, static_cast<double>(v)); }
+    static F read(sqlite3_stmt* s, int c) { return static_cast<F>(sqlite3_column_double(s, c)); }
+};
+
+template <>
+struct StoreTraits<QString> {
+    static constexpr ColumnKind kind = ColumnKind::Text;
+    static void bind(sqlite3_stmt* s, int i, const QString& v) {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+    }
+    static QString read(sqlite3_stmt* s, int c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return QString::fromUtf8(p, sqlite3_column_bytes(s, c));
+    }
+};
+
+template <>
+struct StoreTraits<std::string> {
+    static constexpr ColumnKind kind = ColumnKind::Text;
+    static void bind(sqlite3_stmt* s, int i, const std::string& v) {
+        sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
+    }
+    static std::string read(sqlite3_stmt* s, int c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+    }
+};
+
+// Dates: microseconds since the epoch, UTC.
+template <>
+struct StoreTraits<Instant> {
+    static constexpr ColumnKind kind = ColumnKind::Integer;
+    static void bind(sqlite3_stmt* s, int i, Instant v) { sqlite3_bind_int64(s, i, v.micros); }
+    static Instant read(sqlite3_stmt* s, int c) { return Instant::fromMicros(sqlite3_column_int64(s, c)); }
+};
+
+// A free JSON value, stored as its text.
+template <>
+struct StoreTraits<Json> {
+    static constexpr ColumnKind kind = ColumnKind::Text;
+    static void bind(sqlite3_stmt* s, int i, const Json& v) { StoreTraits<std::string>::bind(s, i, v.dump()); }
+    static Json read(sqlite3_stmt* s, int c) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+        return Json::parse(p, p + sqlite3_column_bytes(s, c), nullptr, false);  // invalid text reads as discarded
+    }
+};
+
+template <class S>
+struct IsOptional : std::false_type {};
+template <class S>
+struct IsOptional<std::optional<S>> : std::true_type {
+    using Inner = S;
+};
+
+// The stored type of S, without std::optional.
+template <class S>
+struct StorageBase {
+    using type = S;
+};
+template <class S>
+struct StorageBase<std::optional<S>> {
+    using type = S;
+};
+
+template <class S>
+concept Storable = requires { StoreTraits<S>::kind; };
+
+}  // namespace tavirol::isar
