@@ -4,6 +4,12 @@
 #include "services/isar/isar_schema.h"
 #include "shared/models/app_settings.h"
 #include "shared/models/feature_reveal.h"
+#include "shared/models/learning_course.h"
+#include "shared/models/profile.h"
+#include "shared/models/term_information.h"
+#include "shared/models/user_preference.h"
+#include "shared/models/word_isar.h"
+#include "shared/models/word_list.h"
 
 #include <vector>
 
@@ -11,15 +17,15 @@ namespace tavirol {
 
 inline std::vector<const isar::SchemaInfo*> isarCollections() {
     return {
-        // WordIsar
-        // TermInformation
+        &WordIsar::isarSchema(),
+        &TermInformation::isarSchema(),
         // FlashcardsSession
-        // WordList
+        &WordList::isarSchema(),
         &FeatureReveal::isarSchema(),
         // Recording, AudioListPart, AudioStoryPart, AudioRenderSpec, AudioRenderArtifact, AudioListSettings
-        // UserPreference
-        // Profile
-        // LearningCourse
+        &UserPreference::isarSchema(),
+        &Profile::isarSchema(),
+        &LearningCourse::isarSchema(),
         // TreatEvent, TreatsSnapshot
         &AppSettings::isarSchema(),
         // WordsSyncState, WordSyncTombstone, SyncedSetting

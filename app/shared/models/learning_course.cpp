@@ -112,3 +112,67 @@ QString LearningCourse::toString() const {
 }
 
 }  // namespace tavirol
+
+namespace tavirol {
+
+const isar::CollectionSchema<LearningCourse>& LearningCourse::isarSchema() {
+    using isar::Case;
+    static const auto schema =
+        isar::CollectionSchema<LearningCourse>("LearningCourse", &LearningCourse::id)
+            .property("deletedAt", &LearningCourse::deletedAt)
+            .property("isUnlimitedSessionV2", &LearningCourse::isUnlimitedSessionV2, false)
+            .property("learningLanguageCode", &LearningCourse::learningLanguageCode)
+            .property("learningVoiceLanguageCode", &LearningCourse::learningVoiceLanguageCode)
+            .property("learningVoiceName", &LearningCourse::learningVoiceName)
+            .property("learningVoiceSsmlGender", &LearningCourse::learningVoiceSsmlGender)
+            .property("normalizedLanguagePair", &LearningCourse::normalizedLanguagePair)
+            .property("originalLegacyLanguagePair", &LearningCourse::originalLegacyLanguagePair)
+            .property("preferencesJson", &LearningCourse::preferencesJson, QStringLiteral("{}"))
+            .property("remoteId", &LearningCourse::remoteId)
+            .property("sessionWordsLimitV2", &LearningCourse::sessionWordsLimitV2, kUnsavedRecordId)
+            .property(
+                "syncStatus", [](const LearningCourse& c) { return LearningCourseSyncStatuses::name(c.syncStatus); },
+                [](LearningCourse& c, std::optional<QString> n) {
+                    c.syncStatus = LearningCourseSyncStatuses::fromName(n.value_or(QString()));
+                })
+            .property("translationLanguageCode", &LearningCourse::translationLanguageCode)
+            .property("translationVoiceLanguageCode", &LearningCourse::translationVoiceLanguageCode)
+            .property("translationVoiceName", &LearningCourse::translationVoiceName)
+            .property("translationVoiceSsmlGender", &LearningCourse::translationVoiceSsmlGender)
+            .property("updatedAt", &LearningCourse::updatedAt)
+            .property("userId", &LearningCourse::userId)
+            .index("normalizedLanguagePair_userId",
+                   {{"normalizedLanguagePair", Case::Insensitive}, {"userId", Case::Sensitive}}, true, true)
+            .index("translationLanguageCode", {{"translationLanguageCode", Case::Insensitive}})
+            .index("learningLanguageCode", {{"learningLanguageCode", Case::Insensitive}})
+            .index("remoteId", {{"remoteId", Case::Insensitive}})
+            .index("userId", {{"userId", Case::Insensitive}});
+    return schema;
+}
+
+namespace LearningCourseQuery {
+using isar::Case;
+using isar::Condition;
+Condition idEqualTo(std::int64_t id) { return Condition::idEqualTo(id); }
+Condition userIdEqualTo(const QString& userId) { return Condition::equalTo("userId", userId); }
+Condition normalizedLanguagePairEqualTo(const QString& key, bool caseSensitive) {
+    return Condition::equalTo("normalizedLanguagePair", key, caseSensitive ? Case::Sensitive : Case::Insensitive);
+}
+Condition learningLanguageCodeEqualTo(const QString& code) {
+    return Condition::equalTo("learningLanguageCode", code, Case::Insensitive);
+}
+Condition translationLanguageCodeEqualTo(const QString& code) {
+    return Condition::equalTo("translationLanguageCode", code, Case::Insensitive);
+}
+Condition remoteIdEqualTo(const QString& remoteId, bool caseSensitive) {
+    return Condition::equalTo("remoteId", remoteId, caseSensitive ? Case::Sensitive : Case::Insensitive);
+}
+Condition remoteIdIsNull() { return Condition::isNull("remoteId"); }
+Condition remoteIdIsNotNull() { return Condition::isNotNull("remoteId"); }
+Condition syncStatusEqualTo(LearningCourseSyncStatus status) {
+    return Condition::equalTo("syncStatus", LearningCourseSyncStatuses::name(status));
+}
+Condition deletedAtIsNull() { return Condition::isNull("deletedAt"); }
+}  // namespace LearningCourseQuery
+
+}  // namespace tavirol

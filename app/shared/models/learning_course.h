@@ -4,6 +4,8 @@
 #include "core/time/instant.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/record_id.h"
+#include "services/isar/isar_query.h"
+#include "services/isar/isar_schema.h"
 
 #include <QString>
 #include <optional>
@@ -77,7 +79,23 @@ struct LearningCourse {
 
     QString toString() const;
 
+    static const isar::CollectionSchema<LearningCourse>& isarSchema();
+
     bool operator==(const LearningCourse&) const = default;
 };
+
+// Query conditions of the collection.
+namespace LearningCourseQuery {
+isar::Condition idEqualTo(std::int64_t id);
+isar::Condition userIdEqualTo(const QString& userId);
+isar::Condition normalizedLanguagePairEqualTo(const QString& key, bool caseSensitive = true);
+isar::Condition learningLanguageCodeEqualTo(const QString& code);     // ignoring case
+isar::Condition translationLanguageCodeEqualTo(const QString& code);  // ignoring case
+isar::Condition remoteIdEqualTo(const QString& remoteId, bool caseSensitive = true);
+isar::Condition remoteIdIsNull();
+isar::Condition remoteIdIsNotNull();
+isar::Condition syncStatusEqualTo(LearningCourseSyncStatus status);
+isar::Condition deletedAtIsNull();
+}  // namespace LearningCourseQuery
 
 }  // namespace tavirol

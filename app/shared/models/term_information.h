@@ -4,6 +4,7 @@
 // record with the rest of its stored properties.
 #include "core/time/instant.h"
 #include "shared/models/record_id.h"
+#include "services/isar/isar_schema.h"
 
 #include <QString>
 #include <optional>
@@ -19,6 +20,8 @@ struct TermInformation {
     QString text;                              // "text"
     QString translation;                       // "translation"
     QString translationLanguage;               // "translationLanguage"
+
+    static const isar::CollectionSchema<TermInformation>& isarSchema();
 
     bool operator==(const TermInformation&) const = default;
 };

@@ -222,3 +222,98 @@ bool isReadyForConfidenceCheck(const WordIsar& w) { return isReadyForConfidenceC
 }  // namespace WordIsarX
 
 }  // namespace tavirol
+
+namespace tavirol {
+
+const isar::CollectionSchema<WordIsar>& WordIsar::isarSchema() {
+    static const auto schema =
+        isar::CollectionSchema<WordIsar>("WordIsar", &WordIsar::id)
+            .property("createDate", &WordIsar::createdAt)
+            .property("englishText", &WordIsar::englishText)
+            .property("exampleOfUse", &WordIsar::exampleOfUse)
+            .property("languagePairString", &WordIsar::languagePairString)
+            .property("lastRepetitionDate", &WordIsar::lastRepetitionDate)
+            .property("memoryDifficulty", &WordIsar::memoryDifficulty)
+            .property("memoryStability", &WordIsar::memoryStability)
+            .property("needsDictionaryDetails", &WordIsar::needsDictionaryDetails)
+            .property("nextRepetitionDate", &WordIsar::nextRepetitionDate)
+            .property("origin", &WordIsar::text)
+            .property("remoteId", &WordIsar::remoteId)
+            .property("remoteLexemeId", &WordIsar::remoteLexemeId)
+            .property("remoteSenseId", &WordIsar::remoteSenseId)
+            .property("repetitions", &WordIsar::repetitions)
+            .property("score", &WordIsar::score)
+            .property(
+                "source", [](const WordIsar& w) { return WordIsarSources::toStored(w.source); },
+                [](WordIsar& w, std::optional<int> b) { w.source = WordIsarSources::fromStored(b.value_or(-1)); })
+            .property("syncChangedAt", &WordIsar::syncChangedAt)
+            .property("syncContentChangedAt", &WordIsar::syncContentChangedAt)
+            .property("syncId", &WordIsar::syncId)
+            .property("syncPending", &WordIsar::syncPending)
+            .property("syncRejected", &WordIsar::syncRejected)
+            .property("syncedContentHash", &WordIsar::syncedContentHash)
+            .property("syncedRepetitions", &WordIsar::syncedRepetitions)
+            .property("translation", &WordIsar::translation)
+            .property("userId", &WordIsar::userId)
+            .index("syncId", {{"syncId"}})
+            .index("remoteId", {{"remoteId"}})
+            .link("course", "LearningCourse")
+            .link("information", "TermInformation");
+    return schema;
+}
+
+namespace WordIsarQuery {
+using isar::Condition;
+Condition syncIdEqualTo(const QString& syncId) { return Condition::equalTo("syncId", syncId); }
+Condition remoteIdEqualTo(std::int64_t remoteId) { return Condition::equalTo("remoteId", remoteId); }
+Condition idEqualTo(std::int64_t id) { return Condition::idEqualTo(id); }
+Condition userIdEqualTo(const QString& userId) { return Condition::equalTo("userId", userId); }
+Condition createdAtBetween(Instant lower, Instant upper) { return Condition::between("createDate", lower, upper); }
+Condition remoteIdIsNull() { return Condition::isNull("remoteId"); }
+Condition remoteSenseIdIsNull() { return Condition::isNull("remoteSenseId"); }
+Condition remoteSenseIdIsNotNull() { return Condition::isNotNull("remoteSenseId"); }
+Condition remoteSenseIdEqualTo(std::int64_t id) { return Condition::equalTo("remoteSenseId", id); }
+Condition needsDictionaryDetailsEqualTo() { return Condition::equalTo("needsDictionaryDetails", true); }
+Condition syncPendingEqualTo() { return Condition::equalTo("syncPending", true); }
+Condition syncRejectedEqualTo() { return Condition::equalTo("syncRejected", true); }
+Condition course(Condition onCourse) { return Condition::link("course", std::move(onCourse)); }
+Condition courseIsNull() { return Condition::linkIsNull("course"); }
+Condition information(Condition onInformation) { return Condition::link("information", std::move(onInformation)); }
+Condition informationIsNull() { return Condition::linkIsNull("information"); }
+isar::Query<WordIsar>& sortByNextRepetitionDate(isar::Query<WordIsar>& query) {
+    return query.sortBy("nextRepetitionDate");
+}
+std::vector<QString> repetitionsProperty(const isar::Query<WordIsar>& query) {
+    return query.property("repetitions", &WordIsar::repetitions);
+}
+}  // namespace WordIsarQuery
+
+namespace WordIsarLinks {
+
+std::int64_t putWithLinks(isar::Isar& db, WordIsar& term) {
+    std::optional<std::int64_t> courseId;
+    if (term.course) {
+        if (term.course->id == kUnsavedRecordId) db.collection<LearningCourse>().put(*term.course);
+        courseId = term.course->id;
+    }
+    std::optional<std::int64_t> infoId;
+    if (term.information) {
+        if (term.information->id == kUnsavedRecordId) db.collection<TermInformation>().put(*term.information);
+        infoId = term.information->id;
+    }
+    auto terms = db.collection<WordIsar>();
+    const std::int64_t id = terms.put(term);
+    terms.setLink(id, "course", courseId);
+    terms.setLink(id, "information", infoId);
+    return id;
+}
+
+void load(isar::Isar& db, WordIsar& term) {
+    auto terms = db.collection<WordIsar>();
+    term.course = terms.loadLink<LearningCourse>(term.id, "course");
+    term.information = terms.loadLink<TermInformation>(term.id, "information");
+}
+
+}  // namespace WordIsarLinks
+
+}  // namespace tavirol

@@ -9,6 +9,7 @@
 #include "shared/models/record_id.h"
 #include "shared/models/term_information.h"
 #include "shared/models/term_repetition.h"
+#include "services/isar/isar.h"
 
 #include <QString>
 #include <optional>
@@ -114,6 +115,8 @@ struct WordIsar {
     // "WordIsar(id: ..., createdAt: ..., ...)"
     QString toString() const;
 
+    static const isar::CollectionSchema<WordIsar>& isarSchema();
+
     bool operator==(const WordIsar&) const = default;
 
 private:
@@ -137,6 +140,38 @@ double repetitionsScore(const WordIsar& w);
 std::optional<MemoryState> memoryState(const WordIsar& w);
 bool isReadyForConfidenceCheck(const WordIsar& w);
 }  // namespace WordIsarX
+
+// Query conditions, sorts and property queries of the collection.
+namespace WordIsarQuery {
+isar::Condition syncIdEqualTo(const QString& syncId);  // index "syncId"
+isar::Condition remoteIdEqualTo(std::int64_t remoteId);  // index "remoteId"
+isar::Condition idEqualTo(std::int64_t id);
+isar::Condition userIdEqualTo(const QString& userId);
+isar::Condition createdAtBetween(Instant lower, Instant upper);  // both ends included
+isar::Condition remoteIdIsNull();
+isar::Condition remoteSenseIdIsNull();
+isar::Condition remoteSenseIdIsNotNull();
+isar::Condition remoteSenseIdEqualTo(std::int64_t id);
+isar::Condition needsDictionaryDetailsEqualTo();
+isar::Condition syncPendingEqualTo();
+isar::Condition syncRejectedEqualTo();
+isar::Condition course(isar::Condition onCourse);
+isar::Condition courseIsNull();
+isar::Condition information(isar::Condition onInformation);
+isar::Condition informationIsNull();
+// "nextRepetitionDate" ascending.
+isar::Query<WordIsar>& sortByNextRepetitionDate(isar::Query<WordIsar>& query);
+// The "repetitions" texts of the matching terms.
+std::vector<QString> repetitionsProperty(const isar::Query<WordIsar>& query);
+}  // namespace WordIsarQuery
+
+// Saving and loading the term's links (inside the caller's transactions).
+namespace WordIsarLinks {
+// Puts the term and writes both single links; an unsaved linked record is put first.
+std::int64_t putWithLinks(isar::Isar& db, WordIsar& term);
+// Fills `course` and `information` from the stored links.
+void load(isar::Isar& db, WordIsar& term);
+}  // namespace WordIsarLinks
 
 // The score of a history: weights added oldest first, the running sum clamped at 0 after
 // every answer.
