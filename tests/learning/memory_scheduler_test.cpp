@@ -134,8 +134,8 @@ TEST_F(MemorySchedulerTest, TermWithHistoryButNoStateStartsFromItsPoints) {
     EXPECT_DOUBLE_EQ(m.difficulty, 5.5);  // miss share 0.25
 
     // Learned marks do not count; no answers gives the share 0.2; minutes are truncated.
-    const MemoryState learnedOnly = MemoryScheduler::memoryFromPoints(last.addSeconds(90), last, QStringLiteral("9"));
-    EXPECT_DOUBLE_EQ(learnedOnly.stability, 1.0 / 1440.0);
+    const MemoryState learnedOnly = MemoryScheduler::memoryFromPoints(last.addSeconds(90 * 60 + 59), last, QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(learnedOnly.stability, 90.0 / 1440.0);
     EXPECT_DOUBLE_EQ(learnedOnly.difficulty, 5.0);
     const MemoryState allMisses = MemoryScheduler::memoryFromPoints(last, last.addDays(1), QStringLiteral("00"));
     EXPECT_DOUBLE_EQ(allMisses.stability, 0.001);  // next before last: clamped
