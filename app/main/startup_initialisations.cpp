@@ -2,6 +2,8 @@
 
 #include "main/host_context.h"
 #include "platform/host_assets.h"
+#include "services/isar/isar_collections.h"
+#include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/tester/tester_device.h"
 
@@ -29,6 +31,11 @@ std::vector<std::pair<QString, Initialisation>> initialisations() {
     if (!hostContext().assetsPath.isEmpty()) setHostAssetsFolder(hostContext().assetsPath);
     return {
         {QStringLiteral("tester device"), [] { return TesterDevice::init(); }},
+        {QStringLiteral("isar"),
+         [] {
+             IsarService::instance().setCollections(isarCollections());
+             return IsarService::instance().init();
+         }},
     };
 }
 

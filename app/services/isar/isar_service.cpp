@@ -1,11 +1,11 @@
 #include "services/isar/isar_service.h"
 
+#include "services/file_system/file_system_service.h"
 #include "services/logger/logger_service.h"
 
 #include <QCoroSignal>
 #include <QDir>
 #include <QFutureWatcher>
-#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <cmath>
@@ -31,7 +31,7 @@ std::function<QString()>& documentsProvider() {
 
 QString documentsDirectory() {
     if (documentsProvider()) return documentsProvider()();
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return FileSystemService::appDocumentsDirectory();
 }
 
 QString errorText(std::exception_ptr e) {

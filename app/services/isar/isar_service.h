@@ -61,7 +61,7 @@ public:
     ~IsarService() override;
 
     // Before init: the collections to open (in order), the repairs, and where the
-    // documents folder is (the platform documents folder unless set).
+    // documents folder is (FileSystemService's documents folder unless set).
     void setCollections(std::vector<const isar::SchemaInfo*> collections);
     void setRepairs(std::shared_ptr<IsarRepairs> repairs);
     static void setDocumentsDirectoryProvider(std::function<QString()> provider);
