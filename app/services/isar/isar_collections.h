@@ -4,6 +4,7 @@
 #include "services/isar/isar_schema.h"
 #include "shared/models/app_settings.h"
 #include "shared/models/feature_reveal.h"
+#include "shared/models/flashcards_session.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/profile.h"
 #include "shared/models/term_information.h"
@@ -19,7 +20,7 @@ inline std::vector<const isar::SchemaInfo*> isarCollections() {
     return {
         &WordIsar::isarSchema(),
         &TermInformation::isarSchema(),
-        // FlashcardsSession
+        &FlashcardsSession::isarSchema(),
         &WordList::isarSchema(),
         &FeatureReveal::isarSchema(),
         // Recording, AudioListPart, AudioStoryPart, AudioRenderSpec, AudioRenderArtifact, AudioListSettings

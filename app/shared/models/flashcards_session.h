@@ -126,6 +126,11 @@ double learningAccuracy(const FlashcardsSession& s);
 // Generated-style query helpers of the collection.
 namespace FlashcardsSessionQuery {
 isar::Condition userIdEqualTo(const QString& userId);
+// For each matching record, its stored list of entries (read without the other columns).
+inline std::vector<std::vector<WordFlashcardsSessionStats>> wordStatsProperty(
+    const isar::Query<FlashcardsSession>& query) {
+    return query.property("wordStats", &FlashcardsSession::wordStats);
+}
 }  // namespace FlashcardsSessionQuery
 
 }  // namespace tavirol
