@@ -1,20 +1,14 @@
 import QtQuick
+import Tavirol
 
 // The loading page shown by "/" while the one-time initialisation runs.
-Item {
+Rectangle {
     objectName: "loadingPage"
+    color: Theme.colors.surface
 
-    Rectangle {
-        id: dot
-        anchors.centerIn: parent
-        width: 48
-        height: 48
-        radius: 24
-        color: "#6b4eff"
-        SequentialAnimation on scale {
-            loops: Animation.Infinite
-            NumberAnimation { from: 0.8; to: 1.1; duration: 600; easing.type: Easing.InOutQuad }
-            NumberAnimation { from: 1.1; to: 0.8; duration: 600; easing.type: Easing.InOutQuad }
-        }
+    Loading {
+        anchors.fill: parent
+        backgroundColor: Theme.colors.surface
+        size: 200
     }
 }

@@ -1,0 +1,45 @@
+import QtQuick
+import Tavirol
+
+// The dialog shown after a refused permission: cancel, or open the system settings.
+Column {
+    id: dialog
+    objectName: "goToAppSettingsDialog"
+    property string subtitle
+    padding: 20
+    spacing: 16
+    width: parent ? parent.width : 300
+
+    Text {
+        width: dialog.width - 2 * dialog.padding
+        text: "navigation.dialogs.permissionDenied.title"
+        font: Theme.texts.titleMedium.font
+        color: Theme.colors.onSurface
+        wrapMode: Text.Wrap
+    }
+    Text {
+        width: dialog.width - 2 * dialog.padding
+        text: dialog.subtitle
+        font: Theme.texts.bodyMedium.font
+        color: Theme.colors.onSurface
+        wrapMode: Text.Wrap
+    }
+    Row {
+        spacing: 8
+        AppButton {
+            objectName: "cancelButton"
+            text: "common.actions.cancel"
+            presets: ["small", "filledTransparent"]
+            onClicked: AppNavigation.pop()
+        }
+        AppButton {
+            objectName: "settingsButton"
+            text: "pages.settings"
+            presets: ["small", "filledPrimary"]
+            onClicked: {
+                AppNavigation.openAppSettings()
+                AppNavigation.pop()
+            }
+        }
+    }
+}

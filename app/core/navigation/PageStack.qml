@@ -1,0 +1,162 @@
+import QtQuick
+import Tavirol
+
+// Draws one navigator's page stack. Which pages exist, in which order and with which
+// transition is decided by AppNavigation; this view only lays them out and animates each
+// page in by its transition kind.
+Item {
+    id: stack
+    property var model
+    clip: true
+
+    Repeater {
+        id: repeater
+        model: stack.model
+
+        delegate: Item {
+            id: page
+            required property int index
+            required property int pageKey
+            required property string pageName
+            required property url pageUrl
+            required property var pageProperties
+            required property string transitionKind
+            required property int forwardMs
+            required property bool isModal
+            required property string sheetKind
+            required property var sheetOptions
+
+            objectName: "page_" + (pageName.length > 0 ? pageName : (isModal ? "sheet" : "shell"))
+            width: stack.width
+            height: stack.height
+            z: index
+            visible: isModal || index >= stack.model.firstVisible
+
+            // --- a plain page ---------------------------------------------------------
+            Item {
+                id: plain
+                visible: !page.isModal
+                width: page.width
+                height: page.height
+                Loader {
+                    id: plainLoader
+                    anchors.fill: parent
+                    active: !page.isModal
+                    Component.onCompleted: if (!page.isModal) setSource(page.pageUrl, page.pageProperties)
+                }
+                // a slide-up page closes on a drag to the right of more than 10 per update
+                DragHandler {
+                    enabled: page.transitionKind === "slideUp"
+                    target: null
+                    xAxis.enabled: true
+                    yAxis.enabled: false
+                    property real lastX: 0
+                    onActiveChanged: lastX = centroid.position.x
+                    onCentroidChanged: {
+                        if (!active) return
+                        const dx = centroid.position.x - lastX
+                        lastX = centroid.position.x
+                        if (dx > 10) AppNavigation.pop()
+                    }
+                }
+            }
+
+            // --- a modal sheet or dialog ---------------------------------------------------
+            Rectangle {
+                id: barrier
+                visible: page.isModal
+                anchors.fill: parent
+                color: page.sheetKind === "dialog" ? Theme.withOpacity("black", 0.4) : Theme.sheetBarrierColor
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: AppNavigation.closeSheet(page.pageKey)
+                }
+            }
+            Rectangle {
+                id: sheet
+                objectName: "sheet"
+                visible: page.isModal
+                readonly property bool isDialog: page.sheetKind === "dialog"
+                readonly property real padding: page.sheetOptions && page.sheetOptions.padding !== undefined ? page.sheetOptions.padding : 0
+                readonly property real topPadding: page.sheetOptions && page.sheetOptions.topPadding !== undefined ? page.sheetOptions.topPadding : 0
+                readonly property real bottomPadding: page.sheetOptions && page.sheetOptions.bottomPadding !== undefined ? page.sheetOptions.bottomPadding : 0
+                readonly property real maxFraction: page.sheetKind === "flexible" && page.sheetOptions.maxHeight ? page.sheetOptions.maxHeight : 0.9
+                width: isDialog ? Math.min(parent.width - 48, 320) : parent.width
+                height: Math.min(sheetColumn.implicitHeight, parent.height * maxFraction)
+                x: isDialog ? (parent.width - width) / 2 : 0
+                y: isDialog ? (parent.height - height) / 2 : parent.height - height
+                radius: isDialog ? 16 : Theme.sheetTopRadius
+                color: page.sheetOptions && page.sheetOptions.color && page.sheetOptions.color.a > 0
+                       ? page.sheetOptions.color : Theme.colors.surfaceContainerHighest
+                // square bottom corners for sheets
+                Rectangle {
+                    visible: !sheet.isDialog
+                    anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                    height: Math.min(parent.height / 2, Theme.sheetTopRadius)
+                    color: parent.color
+                }
+                MouseArea { anchors.fill: parent }  // taps on the sheet do not reach the barrier
+                Column {
+                    id: sheetColumn
+                    width: parent.width
+                    Item {
+                        visible: !sheet.isDialog
+                        width: parent.width
+                        height: 20
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 40
+                            height: 4
+                            radius: 2
+                            color: "#E0E0E0"
+                        }
+                    }
+                    Loader {
+                        id: sheetLoader
+                        x: sheet.padding
+                        width: parent.width - 2 * sheet.padding
+                        height: item ? item.implicitHeight : 0
+                        active: page.isModal
+                        Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
+                    }
+                    Item { width: 1; height: sheet.bottomPadding }
+                }
+            }
+
+            // --- entering -------------------------------------------------------------------
+            Component.onCompleted: {
+                if (page.forwardMs <= 0) return
+                switch (page.transitionKind) {
+                case "fade": fadeIn.start(); break
+                case "slideUp": slideUp.start(); break
+                case "onboardingSlide": delayedFade.start(); break
+                case "platform": slideIn.start(); break
+                case "sheet": sheetIn.start(); break
+                }
+            }
+            NumberAnimation { id: fadeIn; target: page; property: "opacity"; from: 0; to: 1; duration: page.forwardMs }
+            NumberAnimation {
+                id: slideUp; target: plain; property: "y"; from: page.height; to: 0
+                duration: page.forwardMs; easing.type: Easing.InOutCubic
+            }
+            SequentialAnimation {
+                id: delayedFade
+                PropertyAction { target: page; property: "opacity"; value: 0 }
+                PauseAnimation { duration: page.forwardMs * 0.35 }
+                NumberAnimation {
+                    target: page; property: "opacity"; from: 0; to: 1
+                    duration: page.forwardMs * 0.65; easing.type: Easing.OutQuad
+                }
+            }
+            NumberAnimation {
+                id: slideIn; target: plain; property: "x"; from: page.width; to: 0
+                duration: page.forwardMs; easing.type: Easing.OutCubic
+            }
+            ParallelAnimation {
+                id: sheetIn
+                NumberAnimation { target: barrier; property: "opacity"; from: 0; to: 1; duration: page.forwardMs }
+                NumberAnimation { target: sheet; property: "opacity"; from: 0; to: 1; duration: page.forwardMs }
+            }
+        }
+    }
+}

@@ -1,0 +1,237 @@
+#include "core/navigation/app_routes.h"
+
+#include "core/navigation/app_navigation.h"
+#include "core/navigation/query_params.h"
+#include "services/logger/logger_service.h"
+
+#include <stdexcept>
+
+namespace tavirol {
+
+namespace {
+
+QUrl qml(const char* path) { return QUrl(QStringLiteral("qrc:/Tavirol/") + QLatin1String(path)); }
+
+// A screen that is not built yet: a plain page naming its route and what it received.
+ScreenSpec placeholder(const RouterState& s, const QStringList& parameters = {}) {
+    const QString name = s.name ? RouteNames::name(*s.name) : QString();
+    return ScreenSpec{placeholderPageUrl(),
+                      {{QStringLiteral("routeName"), name},
+                       {QStringLiteral("location"), s.uri.toString()},
+                       {QStringLiteral("parameters"), parameters}}};
+}
+
+QString shown(const std::optional<QString>& v) { return v ? QStringLiteral("\"") + *v + QStringLiteral("\"") : QStringLiteral("none"); }
+QString shown(const std::optional<qint64>& v) { return v ? QString::number(*v) : QStringLiteral("none"); }
+QString shown(bool v) { return v ? QStringLiteral("true") : QStringLiteral("false"); }
+
+std::optional<QString> queryValue(const RouterState& s, const QString& key) {
+    const auto it = s.query.constFind(key);
+    if (it == s.query.cend()) return std::nullopt;
+    return *it;
+}
+
+QString extraText(const QVariant& extra) {
+    if (!extra.isValid()) return QStringLiteral("none");
+    return QString::fromLatin1(extra.typeName());
+}
+
+[[noreturn]] ScreenSpec noPage(const RouterState&) { throw std::logic_error("not implemented: this route never shows a page"); }
+
+AppRoute simple(RouteName name) { return AppRoute{name, [](const RouterState& s) { return placeholder(s); }, {}, {}, {}, {}}; }
+
+AppRoute withBuilder(RouteName name, std::function<ScreenSpec(const RouterState&)> builder,
+                     std::optional<RedirectRule> redirect = std::nullopt) {
+    return AppRoute{name, std::move(builder), std::move(redirect), {}, {}, {}};
+}
+
+// The default sign-in rule followed by a check that the route got the value it needs;
+// without it the route goes home instead of failing.
+RedirectRule requiring(RouteName route, std::function<bool(const RouterState&)> hasValue) {
+    return [route, hasValue](const std::optional<SessionUser>& user, const RouterState& s) -> std::optional<QString> {
+        if (auto r = defaultRedirect(route, user)) return r;
+        if (!hasValue(s)) {
+            DevLogger(QStringLiteral("navigation"))
+                .warning(QStringLiteral("Route ") + RouteNames::name(route) +
+                         QStringLiteral(" opened without its required value; going home"));
+            return RouteNames::path(RouteName::home);
+        }
+        return std::nullopt;
+    };
+}
+
+RedirectRule welcomeWithoutUser() {
+    return [](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+        if (!user) return RouteNames::path(RouteName::welcome);
+        return std::nullopt;
+    };
+}
+
+}  // namespace
+
+QUrl placeholderPageUrl() { return qml("features/placeholder/PlaceholderPage.qml"); }
+
+AppRoutes buildAppRoutes(AppNavigation& nav) {
+    AppRoutes r;
+    AppNavigation* navigation = &nav;
+
+    // --- tab routes, in tab-bar order -----------------------------------------------
+    AppRoute home = withBuilder(RouteName::home, [](const RouterState& s) {
+        const bool showGift = QueryParams::fromUri(s.uri).getBool(QueryParam::showGift).value_or(false);
+        return placeholder(s, {QStringLiteral("showGift: ") + shown(showGift)});
+    });
+    home.tabIcon = qml("shared/widgets/AppNavigationTabImage.qml");
+    home.routes.push_back(simple(RouteName::streakCalendar));
+    r.tabRoutes.push_back(std::move(home));
+
+    AppRoute audio = simple(RouteName::audio);
+    audio.tabIcon = qml("shared/widgets/AppNavigationPlaybackTab.qml");
+    r.tabRoutes.push_back(std::move(audio));
+
+    AppRoute addTerm = withBuilder(RouteName::termAdditionTabLink, noPage,
+                                   RedirectRule([](const std::optional<SessionUser>&, const RouterState&) {
+                                       return std::optional<QString>(RouteNames::path(RouteName::termAdditionTabLink));
+                                   }));
+    addTerm.tabIcon = qml("shared/widgets/AppNavigationAddWordTab.qml");
+    addTerm.onTabTap = [navigation] { navigation->push(RouteNames::path(RouteName::termAddition)); };
+    r.tabRoutes.push_back(std::move(addTerm));
+
+    AppRoute explore = withBuilder(RouteName::explore, [](const RouterState& s) {
+        const QString tab = queryValue(s, QStringLiteral("tab")) == QStringLiteral("publicDecks")
+                                ? QStringLiteral("publicDecks")
+                                : QStringLiteral("catalog");
+        return placeholder(s, {QStringLiteral("tab: ") + tab});
+    });
+    explore.tabIcon = qml("shared/widgets/AppNavigationExploreTab.qml");
+    r.tabRoutes.push_back(std::move(explore));
+
+    AppRoute profile = simple(RouteName::profile);
+    profile.tabIcon = qml("shared/widgets/AppNavigationAvatarTab.qml");
+    r.tabRoutes.push_back(std::move(profile));
+
+    // --- routes that only redirect -----------------------------------------------------
+    r.redirectRoutes.push_back(withBuilder(
+        RouteName::authCheck, noPage,
+        RedirectRule([](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+            const QString target = RouteNames::path(user ? RouteName::home : RouteName::welcome);
+            DevLogger::root().info(QStringLiteral("➡️ Auth check (user: ") + (user ? user->uid : QStringLiteral("null")) +
+                                   QStringLiteral(") redirecting to: ") + target);
+            return target;
+        })));
+    r.redirectRoutes.push_back(withBuilder(RouteName::redirectFromSplashScreen, noPage,
+                                           RedirectRule([](const std::optional<SessionUser>&, const RouterState&) {
+                                               return std::optional<QString>(RouteNames::path(RouteName::authCheck));
+                                           })));
+    r.redirectRoutes.push_back(withBuilder(
+        RouteName::redirectAfterOnboarding, noPage,
+        RedirectRule([](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+            return RouteNames::path(user ? RouteName::home : RouteName::welcome);
+        })));
+
+    // --- every other route, shown on the root navigator --------------------------------
+    auto& g = r.globalRoutes;
+    g.push_back(withBuilder(RouteName::initial, [](const RouterState&) {
+        return ScreenSpec{qml("main/LoadingPage.qml"), {}};
+    }));
+    g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("wordListId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("wordListId"))))});
+    }));
+    for (RouteName n : {RouteName::uiLanguageSelection, RouteName::newLanguagePairOrigin}) g.push_back(simple(n));
+    g.push_back(withBuilder(RouteName::newLanguagePairTranslation, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("origin: ") + s.pathParameters.value(QStringLiteral("origin"))});
+    }));
+    for (RouteName n : {RouteName::welcome, RouteName::signIn, RouteName::signUp, RouteName::linkAccount,
+                        RouteName::linkAccountEmail, RouteName::resetPassword, RouteName::newPassword}) {
+        g.push_back(simple(n));
+    }
+    g.push_back(withBuilder(RouteName::flashcardsLearning, [](const RouterState& s) { return placeholder(s); },
+                            welcomeWithoutUser()));
+    g.push_back(simple(RouteName::flashcardsLearningSettings));
+    g.push_back(withBuilder(RouteName::flashcardsLearningResult,
+                            [](const RouterState& s) {
+                                return placeholder(s, {QStringLiteral("sessionEnded: ") +
+                                                       shown(queryValue(s, QStringLiteral("sessionEnded")))});
+                            },
+                            welcomeWithoutUser()));
+    for (RouteName n :
+         {RouteName::onboardingLearningLanguage, RouteName::onboardingLearningLanguageMotivation,
+          RouteName::onboardingTranslationLanguage, RouteName::onboardingProficiencyQuestion,
+          RouteName::onboardingGoalsQuestion, RouteName::onboardingGoalsMotivation,
+          RouteName::onboardingInterestsQuestion, RouteName::onboardingInterestsMotivation,
+          RouteName::onboardingAgeQuestion, RouteName::onboardingPreparingPlacementTest,
+          RouteName::onboardingPlacementTest, RouteName::onboardingStreakInfo, RouteName::onboardingUniverseMapIntro,
+          RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
+          RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
+          RouteName::onboardingLearningTime, RouteName::onboardingNotificationsSchedule,
+          RouteName::onboardingHomeWidget, RouteName::onboardingRestoreSession, RouteName::signUpIntroScreen,
+          RouteName::signInIntroScreen}) {
+        g.push_back(simple(n));
+    }
+    g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("deckStart: ") + extraText(s.extra)});
+    }));
+    g.push_back(withBuilder(RouteName::sharedDeck, [](const RouterState& s) {
+        const qint64 id = parseIntLenient(queryValue(s, QStringLiteral("listId"))).value_or(-1);
+        return placeholder(s, {QStringLiteral("listId: ") + QString::number(id)});
+    }));
+    auto hasExtra = [](const RouterState& s) { return s.extra.isValid() && !s.extra.isNull(); };
+    g.push_back(withBuilder(RouteName::pickDeckWords,
+                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("args: ") + extraText(s.extra)}); },
+                            requiring(RouteName::pickDeckWords, hasExtra)));
+    g.push_back(withBuilder(RouteName::sharedDeckReady,
+                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("listAndShare: ") + extraText(s.extra)}); },
+                            requiring(RouteName::sharedDeckReady, hasExtra)));
+    g.push_back(withBuilder(RouteName::newPublicDeck, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("deckId: ") + shown(queryValue(s, QStringLiteral("deckId")))});
+    }));
+    g.push_back(withBuilder(RouteName::createRecording,
+                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("recordingType: ") + extraText(s.extra)}); },
+                            requiring(RouteName::createRecording, hasExtra)));
+    for (RouteName n : {RouteName::createRecordingLoader, RouteName::audioPlayer, RouteName::audioListSettings,
+                        RouteName::shareResults}) {
+        g.push_back(simple(n));
+    }
+    g.push_back(withBuilder(RouteName::termAddition, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("start: ") + shown(queryValue(s, QStringLiteral("start"))),
+                               QStringLiteral("onSuccess: ") + extraText(s.extra)});
+    }));
+    g.push_back(simple(RouteName::termAdditionManual));
+    // The success page keeps the sign-in rule; a missing or unreadable term id goes home.
+    g.push_back(withBuilder(
+        RouteName::termAdditionSuccess,
+        [](const RouterState& s) {
+            return placeholder(s, {QStringLiteral("termId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("termId"))))});
+        },
+        RedirectRule([](const std::optional<SessionUser>& user, const RouterState& s) -> std::optional<QString> {
+            if (!parseIntLenient(queryValue(s, QStringLiteral("termId")))) return RouteNames::path(RouteName::home);
+            return defaultRedirect(RouteName::termAdditionSuccess, user);
+        })));
+    g.push_back(withBuilder(RouteName::termPicker, [](const RouterState& s) {
+        return placeholder(s, {QStringLiteral("collectionId: ") + shown(QueryParams::fromUri(s.uri).get(QueryParam::collectionId))});
+    }));
+    g.push_back(withBuilder(
+        RouteName::termUpdate,
+        [](const RouterState& s) {
+            return placeholder(s, {QStringLiteral("termId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("termId"))))});
+        },
+        requiring(RouteName::termUpdate,
+                  [](const RouterState& s) { return parseIntLenient(queryValue(s, QStringLiteral("termId"))).has_value(); })));
+    g.push_back(withBuilder(RouteName::selectVoiceScreen,
+                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("tab: original")}); }));
+    for (RouteName n : {RouteName::settingsLessons, RouteName::settingsCardTypes, RouteName::settingsCardDisplay,
+                        RouteName::settingsSound, RouteName::settingsAudioPlayer, RouteName::settingsReminders,
+                        RouteName::settingsHomeWidget, RouteName::settingsHomeWidgetGuide, RouteName::settingsMyWords,
+                        RouteName::settingsAccount, RouteName::treats, RouteName::notificationsScheduleScreen,
+                        RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
+        g.push_back(simple(n));
+    }
+    g.push_back(withBuilder(RouteName::globalLoadingPrimary, [](const RouterState&) {
+        return ScreenSpec{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), true}}};
+    }));
+    g.push_back(withBuilder(RouteName::globalLoading, [](const RouterState&) {
+        return ScreenSpec{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), false}}};
+    }));
+    return r;
+}
+
+}  // namespace tavirol

@@ -1,0 +1,64 @@
+#pragma once
+// One navigator's page stack as a list model for QML. Updates keep the rows whose page
+// keys stay, so that pages underneath keep their state.
+#include "core/navigation/app_route.h"
+
+#include <QAbstractListModel>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavirol {
+
+struct PageEntry {
+    int key = 0;
+    QString name;  // route or sheet name; empty when the page has none
+    std::optional<RouteName> route;
+    QUrl location;
+    ScreenSpec screen;
+    TransitionSpec transition;
+    bool isShell = false;
+    bool isModal = false;
+    QString sheetKind;  // modal pages: "dynamic", "flexible", "draggable" or "dialog"
+    QVariantMap sheetOptions;
+};
+
+class PageListModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ANONYMOUS
+    Q_PROPERTY(int count READ rowCount NOTIFY countChanged)
+    // Pages below this index are covered by opaque pages and need not be drawn.
+    Q_PROPERTY(int firstVisible READ firstVisible NOTIFY countChanged)
+public:
+    enum Role {
+        KeyRole = Qt::UserRole + 1,
+        NameRole,
+        UrlRole,
+        PropertiesRole,
+        TransitionKindRole,
+        ForwardMsRole,
+        ReverseMsRole,
+        IsModalRole,
+        SheetKindRole,
+        SheetOptionsRole,
+        LocationRole,
+    };
+    using QAbstractListModel::QAbstractListModel;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    const std::vector<PageEntry>& pages() const { return pages_; }
+    int firstVisible() const;
+    void setPages(std::vector<PageEntry> pages);
+    // Scales every duration (0 makes all transitions instant).
+    void setDurationScale(double scale) { scale_ = scale; }
+
+signals:
+    void countChanged();
+
+private:
+    std::vector<PageEntry> pages_;
+    double scale_ = 1.0;
+};
+
+}  // namespace tavirol

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavirol
+
+// A button drawn from the theme's button presets. The presets are merged in C++ (the first
+// that sets a property wins) over the theme's defaults for the kind.
+Button {
+    id: control
+    property var presets: []
+    property string kind: "filled"        // "filled", "outlined" or "text"
+    property Component labelView: null     // replaces the text label when set
+    readonly property var style: Theme.buttonStyle(presets, kind)
+
+    implicitHeight: Math.max(style.minimumHeight, Math.min(style.maximumHeight, implicitContentHeight + 2 * style.paddingVertical))
+    implicitWidth: style.fullWidth ? (parent ? parent.width : 320) : implicitContentWidth + 2 * style.paddingHorizontal
+    leftPadding: style.paddingHorizontal
+    rightPadding: style.paddingHorizontal
+    topPadding: style.paddingVertical
+    bottomPadding: style.paddingVertical
+    font: style.font
+
+    contentItem: Loader {
+        sourceComponent: control.labelView ? control.labelView : textLabel
+        Component {
+            id: textLabel
+            Text {
+                text: control.text
+                font: control.style.font
+                lineHeight: control.style.lineHeight
+                color: control.enabled ? control.style.foreground : control.style.disabledForeground
+                horizontalAlignment: Text.AlignHCenter
+                verticalAlignment: Text.AlignVCenter
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    background: Rectangle {
+        radius: control.style.radius
+        color: control.enabled ? control.style.background : control.style.disabledBackground
+        border.color: control.style.borderColor
+        border.width: control.style.borderWidth
+        Rectangle {
+            anchors.fill: parent
+            radius: parent.radius
+            visible: control.style.splash && (control.down || control.hovered)
+            color: control.style.overlay
+        }
+    }
+}

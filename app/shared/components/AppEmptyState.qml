@@ -1,0 +1,79 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavirol
+
+// The empty state of lists that come from the dictionary catalogue.
+Item {
+    id: state
+    objectName: "appEmptyState"
+    property string title
+    property string subtitle
+    property bool showRefreshButton: true
+    property bool showAnimation: true
+    // Set while the catalogue refreshes: the button is disabled and shows a spinner.
+    property bool refreshing: false
+    signal refreshRequested()
+    implicitWidth: 390
+    implicitHeight: column.y + column.implicitHeight
+
+    // stands in for the empty-content animation, 200 high at the top centre
+    Rectangle {
+        objectName: "emptyStateAnimation"
+        visible: state.showAnimation
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 0
+        width: 200
+        height: 200
+        radius: 100
+        color: Theme.colors.secondaryContainer
+    }
+
+    Column {
+        id: column
+        y: 180
+        width: parent.width
+        spacing: 8
+        Text {
+            objectName: "emptyStateTitle"
+            width: parent.width
+            text: state.title
+            font: Theme.texts.titleLarge.font
+            color: Theme.colors.onSurface
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Text {
+            objectName: "emptyStateSubtitle"
+            width: parent.width
+            text: state.subtitle
+            font: Theme.texts.bodyMedium.font
+            color: Theme.colors.onSurfaceVariant
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.Wrap
+        }
+        Item { width: 1; height: 16; visible: state.showRefreshButton }
+        AppButton {
+            objectName: "emptyStateRefresh"
+            visible: state.showRefreshButton
+            width: parent.width
+            presets: ["filledTertiary", "minimumSize:64"]
+            enabled: !state.refreshing
+            text: state.refreshing ? "common.status.refreshing" : "common.actions.refresh"
+            labelView: state.refreshing ? spinnerLabel : null
+            onClicked: state.refreshRequested()
+            Component {
+                id: spinnerLabel
+                Row {
+                    spacing: 8
+                    BusyIndicator { width: 20; height: 20; running: true }
+                    Text {
+                        text: "common.status.refreshing"
+                        font: Theme.texts.titleMedium.font
+                        color: Theme.colors.onTertiary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+            }
+        }
+    }
+}

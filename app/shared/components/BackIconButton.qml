@@ -1,0 +1,36 @@
+import QtQuick
+import QtQuick.Shapes
+import Tavirol
+
+// The back arrow of app bars. `type` is "onBackground" or "onPrimary" (drawn on the
+// primary colour). Without an own action it goes back.
+Item {
+    id: button
+    objectName: "backIconButton"
+    property string type: "onBackground"
+    property var action: null   // a function; null: go back
+    readonly property color tint: type === "onPrimary" ? Theme.colors.surface : Theme.colors.onSurface
+    implicitWidth: 48
+    implicitHeight: 48
+
+    // the back glyph, a chevron pointing left in a 32 box
+    Shape {
+        anchors.centerIn: parent
+        width: 32
+        height: 32
+        ShapePath {
+            strokeColor: button.tint
+            strokeWidth: 2.5
+            fillColor: "transparent"
+            capStyle: ShapePath.RoundCap
+            joinStyle: ShapePath.RoundJoin
+            startX: 20; startY: 7
+            PathLine { x: 11; y: 16 }
+            PathLine { x: 20; y: 25 }
+        }
+    }
+    MouseArea {
+        anchors.fill: parent
+        onClicked: button.action ? button.action() : AppNavigation.goBack()
+    }
+}

@@ -1,0 +1,74 @@
+import QtQuick
+import Tavirol
+
+// The confirmation sheet. Confirming closes the sheet with the result true, cancelling
+// with false; whoever opened it runs the confirm action on true.
+Column {
+    id: modal
+    objectName: "confirmationModal"
+    property string prompt
+    property string promptDescription
+    property Component content: null
+    property url contentUrl               // the content as a component file, from C++
+    property string confirmLabel
+    property string cancelLabel
+    property bool cancelIsPrimary: false
+    signal confirmed()
+    width: parent ? parent.width : 390
+    leftPadding: 32
+    rightPadding: 32
+    topPadding: 24
+    bottomPadding: 56
+    spacing: 16
+
+    Text {
+        objectName: "confirmationPrompt"
+        visible: modal.prompt.length > 0
+        width: modal.width - 64
+        text: modal.prompt
+        font: Theme.texts.titleMedium.font
+        color: Theme.colors.onSurface
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+        maximumLineCount: 2
+        elide: Text.ElideRight
+    }
+    Text {
+        objectName: "confirmationDescription"
+        visible: modal.promptDescription.length > 0
+        width: modal.width - 64
+        text: modal.promptDescription
+        font: Theme.texts.bodyMedium.font
+        color: Theme.colors.onSurface
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.Wrap
+    }
+    Loader {
+        visible: modal.content !== null || modal.contentUrl.toString().length > 0
+        width: modal.width - 64
+        sourceComponent: modal.content
+        source: modal.content === null ? modal.contentUrl : ""
+    }
+    Column {
+        width: modal.width - 64
+        spacing: 8
+        AppButton {
+            objectName: "confirmButton"
+            width: parent.width
+            text: modal.confirmLabel
+            presets: modal.cancelIsPrimary ? ["minimumSize:64"] : ["filledPrimary", "minimumSize:64"]
+            onClicked: {
+                modal.confirmed()
+                AppNavigation.pop(true)
+            }
+        }
+        AppButton {
+            objectName: "cancelButton"
+            visible: modal.cancelLabel.length > 0
+            width: parent.width
+            text: modal.cancelLabel
+            presets: modal.cancelIsPrimary ? ["filledPrimary", "minimumSize:64"] : ["filledTransparent", "minimumSize:64"]
+            onClicked: AppNavigation.pop(false)
+        }
+    }
+}

@@ -1,0 +1,179 @@
+#include "support/screen_harness.h"
+
+#include "main/main.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QSGRendererInterface>
+#include <QTest>
+#include <algorithm>
+
+namespace tavirol::test {
+
+namespace {
+
+void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
+    if (!item) return;
+    if (item->objectName() == name) out << item;
+    QList<QQuickItem*> children = item->childItems();
+    std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
+    for (QQuickItem* c : children) collect(c, name, out);
+}
+
+}  // namespace
+
+ScreenHarness::ScreenHarness(QSize size) {
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    registerQmlModule();
+    view_ = std::make_unique<QQuickView>();
+    view_->engine()->addImportPath(QStringLiteral("qrc:/"));
+    view_->setResizeMode(QQuickView::SizeRootObjectToView);
+    view_->resize(size);
+}
+
+ScreenHarness::~ScreenHarness() {
+    view_->setSource(QUrl());
+    view_.reset();
+}
+
+bool ScreenHarness::finishLoad() {
+    errors_.clear();
+    if (view_->status() == QQuickView::Error || !view_->rootObject()) {
+        for (const auto& e : view_->errors()) errors_ += e.toString() + QLatin1Char('\n');
+        return false;
+    }
+    view_->show();
+    settle();
+    return true;
+}
+
+bool ScreenHarness::load(const QUrl& url, const QVariantMap& properties) {
+    view_->setInitialProperties(properties);
+    view_->setSource(url);
+    return finishLoad();
+}
+
+bool ScreenHarness::loadModuleFile(const QString& path, const QVariantMap& properties) {
+    return load(QUrl(QStringLiteral("qrc:/Tavirol/") + path), properties);
+}
+
+bool ScreenHarness::loadRootView() { return load(rootViewUrl()); }
+
+bool ScreenHarness::loadQml(const QByteArray& qml, const QVariantMap& properties) {
+    // Written to a temporary file so the view can load it like any other source.
+    const QString dir = QDir::tempPath() + QStringLiteral("/screen_harness");
+    QDir().mkpath(dir);
+    static int counter = 0;
+    const QString file = dir + QStringLiteral("/Inline%1.qml").arg(++counter);
+    QFile f(file);
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        errors_ = QStringLiteral("cannot write ") + file;
+        return false;
+    }
+    f.write(qml);
+    f.close();
+    return load(QUrl::fromLocalFile(file), properties);
+}
+
+QQuickItem* ScreenHarness::root() const { return view_->rootObject(); }
+
+QList<QQuickItem*> ScreenHarness::findAll(const QString& objectName) const {
+    QList<QQuickItem*> out;
+    collect(view_->contentItem(), objectName, out);
+    return out;
+}
+
+QQuickItem* ScreenHarness::find(const QString& objectName) const {
+    const auto all = findAll(objectName);
+    for (auto it = all.crbegin(); it != all.crend(); ++it) {
+        if ((*it)->isVisible()) return *it;
+    }
+    return nullptr;
+}
+
+QString ScreenHarness::text(const QString& objectName) const {
+    QQuickItem* item = find(objectName);
+    if (!item) {
+        const auto all = findAll(objectName);
+        if (all.isEmpty()) return {};
+        item = all.last();
+    }
+    return item->property("text").toString();
+}
+
+bool ScreenHarness::click(QQuickItem* item) {
+    if (!item || !item->isVisible()) return false;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+    return true;
+}
+
+bool ScreenHarness::click(const QString& objectName) { return click(find(objectName)); }
+
+bool ScreenHarness::dragHorizontally(const QString& objectName, int dx, int steps) {
+    QQuickItem* item = find(objectName);
+    if (!item || steps <= 0) return false;
+    QPoint p = item->mapToScene(QPointF(item->width() / 4, item->height() / 2)).toPoint();
+    QTest::mousePress(view_.get(), Qt::LeftButton, Qt::NoModifier, p);
+    for (int i = 1; i <= steps; ++i) {
+        QTest::mouseMove(view_.get(), p + QPoint(dx * i / steps, 0), 16);
+    }
+    QTest::mouseRelease(view_.get(), Qt::LeftButton, Qt::NoModifier, p + QPoint(dx, 0));
+    settle();
+    return true;
+}
+
+void ScreenHarness::type(const QString& text, const QString& objectName) {
+    if (!objectName.isEmpty()) click(objectName);
+    for (const QChar c : text) {
+        QTest::sendKeyEvent(QTest::Click, view_.get(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
+    settle();
+}
+
+bool ScreenHarness::waitFor(const std::function<bool()>& cond, int timeoutMs) {
+    QElapsedTimer t;
+    t.start();
+    while (!cond()) {
+        if (t.elapsed() > timeoutMs) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+void ScreenHarness::settle(int ms) { QTest::qWait(ms); }
+
+QImage ScreenHarness::grab() {
+    settle();
+    return view_->grabWindow();
+}
+
+QString ScreenHarness::screenshotsDir() {
+    // the build folder is the nearest parent of the test program holding CMakeCache.txt
+    QDir dir(QCoreApplication::applicationDirPath());
+    do {
+        if (QFileInfo::exists(dir.filePath(QStringLiteral("CMakeCache.txt")))) {
+            return dir.filePath(QStringLiteral("screenshots"));
+        }
+    } while (dir.cdUp());
+    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("screenshots"));
+}
+
+QString ScreenHarness::savePng(const QString& name) {
+    const QString dir = screenshotsDir();
+    QDir().mkpath(dir);
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    const QImage image = grab();
+    if (image.isNull() || !image.save(path, "PNG")) return {};
+    return path;
+}
+
+}  // namespace tavirol::test

@@ -1,0 +1,73 @@
+#pragma once
+// The screen-test harness: loads a QML component of the Tavirol module, or the whole root
+// view, into an offscreen window drawn by the software renderer, and drives it the way a
+// person would: find items by objectName, click, type, wait, read texts, take pictures.
+//
+//   ScreenHarness h;
+//   ASSERT_TRUE(h.loadRootView());
+//   h.click("tab_profile");
+//   EXPECT_TRUE(h.waitFor([&] { return h.find("page_profile"); }));
+//   h.savePng("profile_tab");   // -> <build>/screenshots/profile_tab.png
+#include <QImage>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickView>
+#include <QString>
+#include <QUrl>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+namespace tavirol::test {
+
+class ScreenHarness {
+public:
+    explicit ScreenHarness(QSize size = QSize(390, 844));
+    ~ScreenHarness();
+
+    // Loads a component by URL ("qrc:/Tavirol/shared/components/Loading.qml") with
+    // initial properties. False (and the errors in lastErrors()) when it fails.
+    bool load(const QUrl& url, const QVariantMap& properties = {});
+    // Loads a component by its path inside the module ("shared/components/Loading.qml").
+    bool loadModuleFile(const QString& path, const QVariantMap& properties = {});
+    // Loads app/main/RootView.qml as the host does.
+    bool loadRootView();
+    // Loads inline QML text (it may `import Tavirol`).
+    bool loadQml(const QByteArray& qml, const QVariantMap& properties = {});
+
+    QQuickView& view() { return *view_; }
+    QQuickItem* root() const;
+    QString lastErrors() const { return errors_; }
+
+    // The visible item with the objectName (the topmost drawn one when several match), or null.
+    QQuickItem* find(const QString& objectName) const;
+    // Every item with the objectName, visible or not.
+    QList<QQuickItem*> findAll(const QString& objectName) const;
+    // The item's "text" property, or an empty text.
+    QString text(const QString& objectName) const;
+
+    // Left click in the centre of the item; false when no visible item has the name.
+    bool click(const QString& objectName);
+    bool click(QQuickItem* item);
+    // Drags horizontally across the item by dx in the given number of moves.
+    bool dragHorizontally(const QString& objectName, int dx, int steps);
+    // Types text into the item holding the focus (clicking the named item first when given).
+    void type(const QString& text, const QString& objectName = {});
+
+    // Runs the event loop until the condition holds; false after the time-out.
+    bool waitFor(const std::function<bool()>& cond, int timeoutMs = 3000);
+    // Lets pending events, bindings and one frame happen.
+    void settle(int ms = 30);
+
+    QImage grab();
+    // Writes <build>/screenshots/<name>.png and returns its path (empty on failure).
+    QString savePng(const QString& name);
+    static QString screenshotsDir();
+
+private:
+    bool finishLoad();
+    std::unique_ptr<QQuickView> view_;
+    QString errors_;
+};
+
+}  // namespace tavirol::test
