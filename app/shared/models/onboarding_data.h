@@ -100,13 +100,13 @@ std::optional<OnboardingInterest> interestFromName(const QString& name);
 }  // namespace OnboardingEnums
 
 struct OnboardingData {
-    std::optional<AgeRange> ageRange;
-    std::optional<std::vector<QString>> goalStrings;
-    std::optional<std::vector<QString>> interestStrings;
-    std::optional<QString> learningLanguage;
-    std::optional<LearningTime> learningTime;
-    std::optional<OnboardingProficiency> proficiency;
-    std::optional<QString> translationLanguage;
+    std::optional<AgeRange> ageRange{};
+    std::optional<std::vector<QString>> goalStrings{};
+    std::optional<std::vector<QString>> interestStrings{};
+    std::optional<QString> learningLanguage{};
+    std::optional<LearningTime> learningTime{};
+    std::optional<OnboardingProficiency> proficiency{};
+    std::optional<QString> translationLanguage{};
 
     // The goals named in goalStrings, in stored order; unknown names are skipped.
     std::vector<OnboardingGoal> goals() const;

@@ -85,15 +85,15 @@ struct FlashcardLearningPreferences {
     bool isSpacedRepetitionEnabled() const { return deckFillingMode == FlashcardLearningDeckFillingMode::spacedRepetition; }
 
     struct Changes {
-        std::optional<bool> cardTypeLearningText, cardTypeMatchPairs, cardTypeOneOfFourTerm,
-            cardTypeOneOfFourTranslation, cardTypeSoundOnly, cardTypeTranslationText, cardTypeTypingMode;
-        std::optional<FlashcardLearningDeckFillingMode> deckFillingMode;
-        std::optional<bool> isUnlimitedSession;
-        std::optional<FlashcardLearningOrder> order;
-        std::optional<bool> playTranslation;
-        std::optional<std::int64_t> sessionWordsLimit;
-        std::optional<bool> showExample, showPartOfSpeech, showTranscription;
-        std::optional<std::vector<LessonCardDetail>> toggledBackDetails, toggledFrontDetails;
+        std::optional<bool> cardTypeLearningText{}, cardTypeMatchPairs{}, cardTypeOneOfFourTerm{},
+            cardTypeOneOfFourTranslation{}, cardTypeSoundOnly{}, cardTypeTranslationText{}, cardTypeTypingMode{};
+        std::optional<FlashcardLearningDeckFillingMode> deckFillingMode{};
+        std::optional<bool> isUnlimitedSession{};
+        std::optional<FlashcardLearningOrder> order{};
+        std::optional<bool> playTranslation{};
+        std::optional<std::int64_t> sessionWordsLimit{};
+        std::optional<bool> showExample{}, showPartOfSpeech{}, showTranscription{};
+        std::optional<std::vector<LessonCardDetail>> toggledBackDetails{}, toggledFrontDetails{};
     };
     FlashcardLearningPreferences copyWith(const Changes& c) const;
 
@@ -121,10 +121,10 @@ struct WordListPreferences {
     std::vector<WordCardDetail> toggledCardDetails;
 
     struct Changes {
-        std::optional<bool> compactView;
-        std::optional<WordIsarSortBy> preferredSort;
-        std::optional<bool> showTranslations;
-        std::optional<std::vector<WordCardDetail>> toggledCardDetails;
+        std::optional<bool> compactView{};
+        std::optional<WordIsarSortBy> preferredSort{};
+        std::optional<bool> showTranslations{};
+        std::optional<std::vector<WordCardDetail>> toggledCardDetails{};
     };
     WordListPreferences copyWith(const Changes& c) const;
 
@@ -159,14 +159,14 @@ struct UserPreference {
     // cannot clear a field. The copy keeps uid and currentLanguagePairString and carries
     // the id of a new record.
     struct Changes {
-        std::optional<std::int64_t> appOpenCount;
-        std::optional<QString> currentLearningCourseKey;
-        std::optional<bool> enableSoundEffects;
-        std::optional<bool> enableSounds;
-        std::optional<bool> enableVibration;
-        std::optional<FlashcardLearningPreferences> flashcardLearningPreferences;
-        std::optional<Instant> lastTimeAskedForReminders;
-        std::optional<WordListPreferences> wordListPreferences;
+        std::optional<std::int64_t> appOpenCount{};
+        std::optional<QString> currentLearningCourseKey{};
+        std::optional<bool> enableSoundEffects{};
+        std::optional<bool> enableSounds{};
+        std::optional<bool> enableVibration{};
+        std::optional<FlashcardLearningPreferences> flashcardLearningPreferences{};
+        std::optional<Instant> lastTimeAskedForReminders{};
+        std::optional<WordListPreferences> wordListPreferences{};
     };
     UserPreference copyWith(const Changes& c) const;
 

@@ -82,16 +82,16 @@ struct WordIsar {
     std::optional<TermInformation> information;  // link "information"
 
     struct Options {
-        std::optional<LearningCourse> course;
-        QString englishText;
-        QString exampleOfUse;
-        std::optional<LanguagePair> languagePair;  // none: the default pair
-        std::optional<std::int64_t> remoteLexemeId;
-        std::optional<std::int64_t> remoteSenseId;
-        QString repetitions;
+        std::optional<LearningCourse> course{};
+        QString englishText{};
+        QString exampleOfUse{};
+        std::optional<LanguagePair> languagePair{};  // none: the default pair
+        std::optional<std::int64_t> remoteLexemeId{};
+        std::optional<std::int64_t> remoteSenseId{};
+        QString repetitions{};
         WordIsarSource source = WordIsarSource::unknown;
-        QString text;
-        QString translation;
+        QString text{};
+        QString translation{};
     };
 
     // A new term of the user; the three dates are the current time, read once each.

@@ -64,10 +64,10 @@ struct WordList {
     std::vector<WordIsar> words;           // link "words"
 
     struct Options {
-        std::optional<LearningCourse> course;
-        std::optional<LanguagePair> languagePair;  // none: the default pair
+        std::optional<LearningCourse> course{};
+        std::optional<LanguagePair> languagePair{};  // none: the default pair
         WordListSource source = WordListSource::unknown;
-        std::optional<QString> sourceId;
+        std::optional<QString> sourceId{};
     };
     // A new list: the name trimmed, the owner the signed-in user ("Unknown" when nobody is
     // signed in), the pair's text, created now.
