@@ -1,0 +1,57 @@
+#pragma once
+// ApiService: the HTTP client of the older backend (sign-in bridge, user names, public
+// decks). It sends the anonymous key and the identity token as default headers, refreshes
+// the identity token on 401 (at most twice until the next success), and turns error
+// answers into user-facing messages.
+#include "api/http/http_client.h"
+#include "core/di/pod.h"
+#include "services/logger/logger_service.h"
+
+#include <QString>
+#include <memory>
+
+namespace tavirol {
+
+// The plain-text error codes of the older backend.
+enum class ApiErrorCustomCode { usernameOffensive, usernameAlreadyExists, unknown };
+ApiErrorCustomCode apiErrorCustomCodeFromBody(const QString& body);
+// The user-facing message of an error body.
+QString apiErrorMessageForBody(const Json& body);
+
+class ApiService {
+public:
+    static constexpr HttpTimeouts kDefaultTimeouts{10 * 1000, 20 * 1000, 20 * 1000};
+
+    // Base address from RemoteConfig::apiServiceBaseUrl and the key from "API_ANON_KEY",
+    // both read once here.
+    explicit ApiService(HttpTimeouts timeouts = kDefaultTimeouts);
+    ApiService(const QString& baseUrl, const QString& anonKey, HttpTimeouts timeouts = kDefaultTimeouts);
+
+    HttpClient& http() { return *http_; }
+
+    // Sets "Authorization-Firebase" to "Bearer " and the token (the empty token gives
+    // "Bearer " alone).
+    void setAuthorization(const QString& token);
+    // Removes "Authorization-Firebase".
+    void clearAuthorization();
+    // Whether "Authorization-Firebase" carries a non-empty token.
+    bool hasIdentityToken() const;
+
+    // The current remote base address contains "127.0.0.1".
+    static bool isLocalSource();
+    // The current remote base address contains the development project's identifier
+    // (a setting; empty means no address counts as development).
+    static bool isDevSource();
+    static void setDevProjectId(const QString& id);
+
+    int attemptCounter() const { return attempts_; }
+
+private:
+    friend class OlderApiInterceptor;
+    std::unique_ptr<HttpClient> http_;
+    int attempts_ = 0;
+};
+
+extern const Pod<ApiService> apiServicePod;
+
+}  // namespace tavirol
