@@ -95,7 +95,7 @@ AppNavigation::AppNavigation(QObject* parent)
 AppNavigation::~AppNavigation() = default;
 
 AppNavigation& AppNavigation::instance() {
-    static AppNavigation* nav = new AppNavigation;  // lives for the whole process
+    static AppNavigation* nav = new AppNavigation(nullptr);  // lives for the whole process
     return *nav;
 }
 

@@ -51,7 +51,8 @@ class AppNavigation : public QObject {
     Q_PROPERTY(bool homeOnTop READ isHomeOnTop NOTIFY changed)
     Q_PROPERTY(bool canPop READ canPop NOTIFY changed)
 public:
-    explicit AppNavigation(QObject* parent = nullptr);
+    // Not default-constructible, so that QML takes the process instance through create().
+    explicit AppNavigation(QObject* parent);
     ~AppNavigation() override;
 
     // The process-wide instance, created on first use.

@@ -26,7 +26,7 @@ std::optional<HomeLaunchAction> homeLaunchActionFromStored(const QString& text) 
 HomeLaunch::HomeLaunch(AppNavigation* navigation, QObject* parent) : QObject(parent), navigation_(navigation) {}
 
 HomeLaunch& HomeLaunch::instance() {
-    static HomeLaunch* launch = new HomeLaunch;  // lives for the whole process
+    static HomeLaunch* launch = new HomeLaunch(nullptr);  // lives for the whole process
     return *launch;
 }
 

@@ -35,7 +35,9 @@ public:
     // A request is fresh for less than this many seconds.
     static constexpr std::int64_t kFreshSeconds = 120;
 
-    explicit HomeLaunch(AppNavigation* navigation = nullptr, QObject* parent = nullptr);
+    // Without a navigation it acts on AppNavigation::instance(). Not default-constructible,
+    // so that QML takes the process instance through create().
+    explicit HomeLaunch(AppNavigation* navigation, QObject* parent = nullptr);
 
     static HomeLaunch& instance();
     static HomeLaunch* create(QQmlEngine*, QJSEngine*);
