@@ -1,0 +1,48 @@
+#pragma once
+// Fakes of what the backend clients read from elsewhere: the ID token, the device id,
+// the device's zone and locale, and translations.
+#include "api/client_environment.h"
+
+#include <QHash>
+#include <optional>
+
+namespace tavirol::test {
+
+class FakeIdTokenSource final : public IdTokenSource {
+public:
+    bool signedIn = false;
+    QString token;                // given for a plain request
+    QStringList refreshedTokens;  // given in turn for forced renewals (last repeats)
+    int forcedRefreshes = 0;
+
+    bool hasSignedInUser() const override { return signedIn; }
+    QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override {
+        if (!signedIn) co_return std::nullopt;
+        if (!forceRefresh) co_return token;
+        const int i = forcedRefreshes++;
+        if (refreshedTokens.isEmpty()) co_return token;
+        co_return refreshedTokens.at(std::min<int>(i, refreshedTokens.size() - 1));
+    }
+};
+
+class FakeDeviceIdSource final : public DeviceIdSource {
+public:
+    QString id;
+    QCoro::Task<QString> deviceId() override { co_return id; }
+};
+
+class FakeDeviceContextSource final : public DeviceContextSource {
+public:
+    QString zone = QStringLiteral("Europe/Paris");
+    LocaleParts locale{QStringLiteral("en"), {}, QStringLiteral("US")};
+    QString timeZoneName() const override { return zone; }
+    LocaleParts preferredLocale() const override { return locale; }
+};
+
+class FakeUiTranslator final : public UiTranslator {
+public:
+    QHash<QString, QString> texts;
+    QString translate(const QString& key) const override { return texts.value(key, key); }
+};
+
+}  // namespace tavirol::test
