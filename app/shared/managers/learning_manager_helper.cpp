@@ -8,6 +8,7 @@
 #include <cmath>
 #include <random>
 #include <stdexcept>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -34,6 +35,34 @@ bool hasVisibleChar(const QString& s) {
     return false;
 }
 
+constexpr std::size_t kPrefetchAhead = 8;
+
+void prefetchRecord(const WordIsar& w) {
+    __builtin_prefetch(&w.memoryStability);
+    __builtin_prefetch(&w.nextRepetitionDate);
+    __builtin_prefetch(&w.repetitions);
+    __builtin_prefetch(&w.translation);
+    __builtin_prefetch(&w.information);
+    __builtin_prefetch(reinterpret_cast<const char*>(&w.information) + sizeof(w.information) - 1);
+}
+
+void prefetchTexts(const WordIsar& w) {
+    __builtin_prefetch(w.repetitions.constData());
+    __builtin_prefetch(w.text.constData());
+}
+
+enum class TextState { blank, visible, holdsEntity };
+
+// One pass over a text: blank, visible, or holding "&" (an entity may decode to a blank).
+TextState quickTextState(const QString& s) {
+    bool visible = false;
+    for (QChar c : s) {
+        if (c.unicode() == u'&') return TextState::holdsEntity;
+        if (!visible && !c.isSpace()) visible = true;
+    }
+    return visible ? TextState::visible : TextState::blank;
+}
+
 // Whether the display form of a term text (information first, then the term's own) is not
 // blank. Entity decoding is the only step that can blank a text, so the full display form
 // is built only for texts that hold an entity.
@@ -41,9 +70,12 @@ bool hasDisplayText(const WordIsar& w, QString TermInformation::*infoField, cons
                     QString (*display)(const WordIsar&)) {
     const QString* source = &own;
     if (w.information && hasVisibleChar(w.information.value().*infoField)) source = &(w.information.value().*infoField);
-    if (!hasVisibleChar(*source)) return false;
-    if (!source->contains(QLatin1Char('&'))) return true;
-    return hasVisibleChar(display(w));
+    switch (quickTextState(*source)) {
+        case TextState::blank: return false;
+        case TextState::visible: return true;
+        case TextState::holdsEntity: return hasVisibleChar(display(w));
+    }
+    return false;
 }
 
 bool hasTermText(const WordIsar& w) {
@@ -51,6 +83,23 @@ bool hasTermText(const WordIsar& w) {
 }
 bool hasTranslationText(const WordIsar& w) {
     return hasDisplayText(w, &TermInformation::translation, w.translation, &WordIsarX::displayTranslation);
+}
+
+// The learned mark and the score of a history in one pass (the score as repetitionsScore).
+struct HistoryScan {
+    bool learned = false;
+    double score = 0;
+};
+
+HistoryScan scanHistory(const QString& history) {
+    HistoryScan out;
+    for (QChar c : history) {
+        const TermRepetition r = TermRepetitions::fromChar(c);
+        if (r == TermRepetition::learned) out.learned = true;
+        out.score += TermRepetitions::weight(r);
+        if (out.score < 0) out.score = 0;
+    }
+    return out;
 }
 
 double minimumScore(CardType t) {
@@ -89,7 +138,7 @@ bool playable(const TermFacts& f, CardType t) {
 bool suits(const TermFacts& f, CardType t) { return playable(f, t) && f.score >= minimumScore(t); }
 
 TermFacts factsOf(const WordIsar& w) {
-    return {hasTermText(w), hasTranslationText(w), WordIsarX::repetitionsScore(w)};
+    return {hasTermText(w), hasTranslationText(w), scanHistory(w.repetitions).score};
 }
 
 std::optional<CardType> fallbackFor(const TermFacts& f, const std::vector<CardType>& baseTypes) {
@@ -179,21 +228,68 @@ std::vector<WordRef> resolveSpecialCardWords(const std::vector<WordRef>& words, 
     return out;
 }
 
-WordRef nextQuestionWord(const std::vector<WordRef>& candidates, std::unordered_set<const WordIsar*>& used) {
-    if (used.size() >= candidates.size()) used.clear();
-    for (const auto& c : candidates) {
-        if (!used.contains(c.get())) {
-            used.insert(c.get());
+// The question terms of one type walk through the shuffled candidates and start again from
+// the beginning once all were asked. `cursor` remembers where the walk stands, so each call
+// costs O(1) on average; the used set keeps the rule exact when a term appears twice.
+struct QuestionWalk {
+    std::unordered_set<const WordIsar*> used;
+    std::size_t cursor = 0;
+};
+
+WordRef nextQuestionWord(const std::vector<WordRef>& candidates, QuestionWalk& walk) {
+    if (walk.used.size() >= candidates.size()) {
+        walk.used.clear();
+        walk.cursor = 0;
+    }
+    for (; walk.cursor < candidates.size(); ++walk.cursor) {
+        const WordRef& c = candidates[walk.cursor];
+        if (!walk.used.contains(c.get())) {
+            walk.used.insert(c.get());
+            ++walk.cursor;
             return c;
         }
     }
-    used.insert(candidates.front().get());
+    walk.used.insert(candidates.front().get());
     return candidates.front();
 }
 
 bool isSameTerm(const WordRef& a, const WordRef& b) {
     if (a->id == kUnsavedRecordId) return a.get() == b.get();
     return a->id == b->id;
+}
+
+// `count` candidates other than the question term, in random order: the first of a shuffle
+// of all the others. Large candidate lists are sampled instead of shuffled whole.
+std::vector<WordRef> pickDistractors(const std::vector<WordRef>& candidates, const WordRef& question,
+                                     std::size_t count) {
+    constexpr std::size_t kShuffleBelow = 64;
+    std::vector<WordRef> out;
+    if (candidates.size() < kShuffleBelow) {
+        for (const auto& c : candidates) {
+            if (!isSameTerm(question, c)) out.push_back(c);
+        }
+        shuffle(out);
+        if (out.size() > count) out.resize(count);
+        return out;
+    }
+    // With at least 64 candidates there are nearly always enough others; give up sampling
+    // after many misses (a list made mostly of copies of one term) and fall back to a scan.
+    std::uniform_int_distribution<std::size_t> pick(0, candidates.size() - 1);
+    std::unordered_set<std::size_t> chosen;
+    for (int attempts = 0; out.size() < count && attempts < 1000; ++attempts) {
+        const std::size_t i = pick(rng());
+        if (isSameTerm(question, candidates[i]) || !chosen.insert(i).second) continue;
+        out.push_back(candidates[i]);
+    }
+    if (out.size() < count) {
+        out.clear();
+        for (const auto& c : candidates) {
+            if (!isSameTerm(question, c)) out.push_back(c);
+        }
+        shuffle(out);
+        if (out.size() > count) out.resize(count);
+    }
+    return out;
 }
 
 std::vector<TermFacts> factsOfAll(const std::vector<WordRef>& words) {
@@ -250,10 +346,18 @@ std::vector<WordRef> LearningManagerHelper::filterWordsForLearningMode(const std
     return out;
 }
 
+namespace {
+double priorityWithScore(const WordIsar& word, double score, Instant now);
+}  // namespace
+
 double LearningManagerHelper::calculateWordPriority(const WordIsar& word, Instant now) {
+    return priorityWithScore(word, word.memoryStability ? 0.0 : WordIsarX::repetitionsScore(word), now);
+}
+
+namespace {
+double priorityWithScore(const WordIsar& word, double score, Instant now) {
     if (!word.memoryStability) {
         const std::int64_t overdueHours = (now.micros - word.nextRepetitionDate.micros) / Instant::kMicrosPerHour;
-        const double score = WordIsarX::repetitionsScore(word);
         return 0.5 * static_cast<double>(overdueHours) + 2.0 * std::clamp(25.0 - score, 0.0, 25.0) +
                (score == 0.0 ? 50.0 : 0.0);
     }
@@ -263,6 +367,7 @@ double LearningManagerHelper::calculateWordPriority(const WordIsar& word, Instan
     const double recall = kDefaultMemory.recall(*word.memoryStability, static_cast<double>(minutes) / 1440.0);
     return 300.0 * (1.0 - recall);
 }
+}  // namespace
 
 std::vector<WordRef> LearningManagerHelper::selectPriorityWords(const std::vector<WordRef>& words, std::size_t count) {
     const Instant now = appClock().now();
@@ -281,12 +386,36 @@ std::vector<WordRef> LearningManagerHelper::selectPriorityWords(const std::vecto
 std::vector<WordRef> LearningManagerHelper::prepareWordsByMode(const std::vector<WordRef>& words,
                                                                FlashcardLearningDeckFillingMode mode,
                                                                std::int64_t limit) {
-    std::vector<WordRef> filtered = filterWordsForLearningMode(words, mode);
-    std::erase_if(filtered, [](const WordRef& w) { return !hasDisplayableLearningContent(*w); });
-    if (limit > 0 && static_cast<std::size_t>(limit) < filtered.size()) {
-        return selectPriorityWords(filtered, static_cast<std::size_t>(limit));
+    // One pass doing the filling mode, the content check and the priority, as
+    // filterWordsForLearningMode, hasDisplayableLearningContent and calculateWordPriority.
+    const Instant now = appClock().now();
+    const bool onlyDue = mode == FlashcardLearningDeckFillingMode::spacedRepetition;
+    const bool limited = limit > 0;
+    std::vector<std::pair<double, std::size_t>> kept;
+    kept.reserve(words.size());
+    const std::size_t n = words.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // The deck is large and its records big; fetching the next records and their texts
+        // ahead keeps the pass from waiting on memory one term at a time.
+        if (i + 2 * kPrefetchAhead < n) prefetchRecord(*words[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < n) prefetchTexts(*words[i + kPrefetchAhead]);
+        const WordIsar& w = *words[i];
+        if (onlyDue && !(w.nextRepetitionDate < now)) continue;
+        const HistoryScan history = scanHistory(w.repetitions);
+        if (history.learned) continue;
+        if (!hasTermText(w) && !hasTranslationText(w)) continue;
+        kept.emplace_back(limited ? priorityWithScore(w, history.score, now) : 0.0, i);
     }
-    return filtered;
+    std::vector<WordRef> out;
+    if (limited && static_cast<std::size_t>(limit) < kept.size()) {
+        const auto count = static_cast<std::size_t>(limit);
+        std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count), kept.end(),
+                          [](const auto& a, const auto& b) { return a.first > b.first; });
+        kept.resize(count);
+    }
+    out.reserve(kept.size());
+    for (const auto& [priority, i] : kept) out.push_back(words[i]);
+    return out;
 }
 
 std::vector<WordRef> LearningManagerHelper::orderWordsForSession(const std::vector<WordRef>& words,
@@ -296,12 +425,17 @@ std::vector<WordRef> LearningManagerHelper::orderWordsForSession(const std::vect
         shuffle(out);
         return out;
     }
-    std::sort(out.begin(), out.end(), [](const WordRef& a, const WordRef& b) {
-        const bool aNew = a->repetitions.isEmpty();
-        const bool bNew = b->repetitions.isEmpty();
-        if (aNew != bNew) return aNew;
-        return a->nextRepetitionDate < b->nextRepetitionDate;
+    // Keys read once per term: new terms first, then by next review.
+    std::vector<std::tuple<bool, std::int64_t, std::size_t>> keys;
+    keys.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + kPrefetchAhead < words.size()) prefetchRecord(*words[i + kPrefetchAhead]);
+        keys.emplace_back(!words[i]->repetitions.isEmpty(), words[i]->nextRepetitionDate.micros, i);
+    }
+    std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return std::tie(std::get<0>(a), std::get<1>(a)) < std::tie(std::get<0>(b), std::get<1>(b));
     });
+    for (std::size_t i = 0; i < keys.size(); ++i) out[i] = words[std::get<2>(keys[i])];
     return out;
 }
 
@@ -374,7 +508,7 @@ std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vect
     const std::size_t count = cardsCount.value_or(calculateSpecialCardsCount(words.size()));
     std::vector<TermFacts> facts;  // worked out only when a fallback needs it
     std::map<CardType, std::vector<WordRef>> candidatesByType;
-    std::map<CardType, std::unordered_set<const WordIsar*>> usedByType;
+    std::map<CardType, QuestionWalk> walks;
     for (std::size_t k = 0; k < count; ++k) {
         const CardType type = types[k % types.size()];
         auto it = candidatesByType.find(type);
@@ -390,14 +524,8 @@ std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vect
         const std::vector<WordRef>& candidates = it->second;
         if (candidates.size() <= 3) continue;
 
-        const WordRef question = nextQuestionWord(candidates, usedByType[type]);
-        std::vector<WordRef> others;
-        others.reserve(candidates.size());
-        for (const auto& c : candidates) {
-            if (!isSameTerm(question, c)) others.push_back(c);
-        }
-        shuffle(others);
-        if (others.size() > 3) others.resize(3);
+        const WordRef question = nextQuestionWord(candidates, walks[type]);
+        const std::vector<WordRef> others = pickDistractors(candidates, question, 3);
         std::vector<WordRef> four{question};
         four.insert(four.end(), others.begin(), others.end());
         if (type == CardType::oneOfFourTranslation) {
@@ -454,7 +582,10 @@ LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRe
     std::vector<TermFacts> facts;
     words.reserve(orderedWords.size());
     facts.reserve(orderedWords.size());
-    for (const auto& w : orderedWords) {
+    for (std::size_t i = 0; i < orderedWords.size(); ++i) {
+        if (i + 2 * kPrefetchAhead < orderedWords.size()) prefetchRecord(*orderedWords[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < orderedWords.size()) prefetchTexts(*orderedWords[i + kPrefetchAhead]);
+        const WordRef& w = orderedWords[i];
         TermFacts f = factsOf(*w);
         if (!f.text && !f.translation) continue;
         words.push_back(w);
