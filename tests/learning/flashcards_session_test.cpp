@@ -4,6 +4,7 @@
 #include "shared/models/flashcards_session_treats.h"
 
 #include "core/time/clock.h"
+#include "services/isar/isar_collections.h"
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
@@ -235,6 +236,12 @@ TEST_F(FlashcardsSessionTest, RoundTripThroughDatabaseFile) {
     const auto lists = FlashcardsSessionQuery::wordStatsProperty(again.where());
     ASSERT_EQ(lists.size(), 1u);
     EXPECT_EQ(lists[0], s.wordStats);
+}
+
+TEST_F(FlashcardsSessionTest, ThirdCollectionOfTheDatabase) {
+    const auto collections = isarCollections();
+    ASSERT_GE(collections.size(), 3u);
+    EXPECT_EQ(collections[2], &FlashcardsSession::isarSchema());
 }
 
 TEST_F(FlashcardsSessionTest, StoredValuesThatCannotBeRead) {

@@ -5,6 +5,7 @@
 #include "core/time/clock.h"
 
 #include <gtest/gtest.h>
+#include <random>
 #include <set>
 
 namespace tavirol {
@@ -139,6 +140,36 @@ TEST_F(LessonStackTest, FillingModeAndLimit) {
     const auto top = Helper::prepareWordsByMode(many, Mode::all, 15);
     ASSERT_EQ(top.size(), 15u);
     for (std::size_t i = 0; i < top.size(); ++i) EXPECT_EQ(top[i], many[19 - i]);
+}
+
+TEST_F(LessonStackTest, OnePassSelectionMatchesTheSteps) {
+    // prepareWordsByMode works in one pass; it must pick what the separate steps pick.
+    std::mt19937 rng(3);
+    std::vector<WordRef> deck;
+    for (int i = 0; i < 400; ++i) {
+        auto w = term(0, i % 17 == 0 ? QStringLiteral(" ") : QString(), i % 17 == 0 ? QStringLiteral("&amp;") : QString());
+        if (i % 17 == 0 && i % 2 == 0) w->translation = QStringLiteral("&nbsp;");
+        w->repetitions = historyWithScore(static_cast<double>(rng() % 30));
+        if (i % 11 == 0) w->repetitions += u'9';
+        if (i % 13 == 0) w->repetitions.clear();
+        if (i % 3 == 0 && !w->repetitions.isEmpty()) w->memoryStability = 0.5 + (rng() % 400) / 10.0;
+        w->nextRepetitionDate = now().addSeconds(static_cast<std::int64_t>(rng() % 200'000) - 120'000);
+        w->lastRepetitionDate = w->nextRepetitionDate.addDays(-2);
+        deck.push_back(w);
+    }
+    using Mode = FlashcardLearningDeckFillingMode;
+    for (Mode mode : {Mode::spacedRepetition, Mode::all}) {
+        std::vector<WordRef> steps = Helper::filterWordsForLearningMode(deck, mode);
+        std::erase_if(steps, [](const WordRef& w) { return !Helper::hasDisplayableLearningContent(*w); });
+        EXPECT_EQ(Helper::prepareWordsByMode(deck, mode, 0), steps);
+        const auto picked = Helper::prepareWordsByMode(deck, mode, 40);
+        const auto expected = Helper::selectPriorityWords(steps, 40);
+        ASSERT_EQ(picked.size(), expected.size());
+        for (std::size_t i = 0; i < picked.size(); ++i) {
+            EXPECT_DOUBLE_EQ(Helper::calculateWordPriority(*picked[i], now()),
+                             Helper::calculateWordPriority(*expected[i], now()));
+        }
+    }
 }
 
 TEST_F(LessonStackTest, RecommendedOrderPutsNewTermsFirst) {

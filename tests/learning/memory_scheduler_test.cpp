@@ -3,6 +3,9 @@
 #include "shared/managers/memory_scheduler.h"
 
 #include "core/time/clock.h"
+#include "platform/remote_config_source.h"
+#include "services/firebase/remote_config.h"
+#include "services/tester/tester_device.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -243,6 +246,71 @@ TEST(MemorySchedulerRules, InputsWithBadParametersUseDefaults) {
     EXPECT_TRUE(s.enabled);
     EXPECT_DOUBLE_EQ(s.memory.parameters()[0], 0.5);
     EXPECT_DOUBLE_EQ(s.desiredRetention, 0.9);
+}
+
+// A remote configuration that delivers fixed texts.
+class FixedRemoteConfig final : public RemoteConfigSource {
+public:
+    explicit FixedRemoteConfig(QHash<QString, QString> values) : values_(std::move(values)) {}
+    void setSettings(const Settings& s) override { settings_ = s; }
+    Settings settings() const override { return settings_; }
+    QCoro::Task<bool> fetchAndActivate() override { co_return true; }
+    std::optional<QString> rawValue(const QString& key) const override {
+        auto it = values_.find(key);
+        if (it == values_.end()) return std::nullopt;
+        return *it;
+    }
+
+private:
+    QHash<QString, QString> values_;
+    Settings settings_;
+};
+
+class MemorySchedulerRemoteConfigTest : public ::testing::Test {
+protected:
+    void TearDown() override {
+        RemoteConfig::resetForTesting();
+        MemoryScheduler::setAccountCreationReader(nullptr);
+    }
+    static void deliver(QHash<QString, QString> values) {
+        RemoteConfig::setSource(std::make_shared<FixedRemoteConfig>(std::move(values)));
+    }
+};
+
+TEST_F(MemorySchedulerRemoteConfigTest, BuiltFromRemoteConfiguration) {
+    deliver({{QStringLiteral("scheduler_version"), QStringLiteral(" FSRS ")},
+             {QStringLiteral("fsrs_new_word_step_minutes"), QStringLiteral("30")},
+             {QStringLiteral("fsrs_parameters"), QStringLiteral("[0.3, 1.2931, 2.3065, 8.2956, 6.4133, 0.8334, 3.0194, "
+                                                                "0.001, 1.8722, 0.1666, 0.796, 1.4835, 0.0614, 0.2629, "
+                                                                "1.6483, 0.6014, 1.8729, 0.5425, 0.0912, 0.0658, 0.1542]")}});
+    const MemoryScheduler s = MemoryScheduler::fromRemoteConfig(QStringLiteral("user-1"));
+    EXPECT_TRUE(s.enabled);
+    EXPECT_DOUBLE_EQ(s.memory.parameters()[0], 0.3);
+    EXPECT_EQ(s.newWordStep, 30min);
+}
+
+TEST_F(MemorySchedulerRemoteConfigTest, MissingOrBrokenValuesFallBack) {
+    deliver({});
+    EXPECT_EQ(MemoryScheduler::fromRemoteConfig(QStringLiteral("user-2")), MemoryScheduler::disabledScheduler());
+
+    deliver({{QStringLiteral("scheduler_version"), QStringLiteral("ab")},
+             {QStringLiteral("fsrs_parameters"), QStringLiteral("[1, 2, oops")},
+             {QStringLiteral("fsrs_new_word_step_minutes"), QStringLiteral("-1")}});
+    const MemoryScheduler ab = MemoryScheduler::fromRemoteConfig(QStringLiteral("user-2"));  // group 1
+    EXPECT_TRUE(ab.enabled);
+    EXPECT_EQ(ab.memory.parameters(), FsrsMemory::defaultParameters());
+    EXPECT_EQ(ab.newWordStep, std::nullopt);
+    EXPECT_FALSE(MemoryScheduler::fromRemoteConfig(QStringLiteral("user-1")).enabled);
+
+    // New learners need the signed-in account's creation time; a failing reader turns the
+    // whole scheduler off instead of failing the answer.
+    deliver({{QStringLiteral("scheduler_version"), QStringLiteral("new_learners:2025-01-01")}});
+    EXPECT_FALSE(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")).enabled);
+    MemoryScheduler::setAccountCreationReader(
+        [] { return std::optional(Instant::fromDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)))); });
+    EXPECT_TRUE(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")).enabled);
+    MemoryScheduler::setAccountCreationReader([]() -> std::optional<Instant> { throw std::runtime_error("offline"); });
+    EXPECT_EQ(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")), MemoryScheduler::disabledScheduler());
 }
 
 }  // namespace
