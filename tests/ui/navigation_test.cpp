@@ -1,1 +1,354 @@
-#include <gtest/gtest.h>
+// The route table, redirects, page stacks and the observer, without drawing anything.
+#include "core/navigation/app_navigation.h"
+#include "core/navigation/query_params.h"
+#include "services/logger/logger_service.h"
+#include "support/fake_session_source.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QFile>
+
+namespace tavirol {
+namespace {
+
+class NavigationTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        session = std::make_shared<test::FakeSessionSource>();
+        nav = std::make_unique<AppNavigation>(nullptr);
+        nav->setSessionSource(session);
+        nav->setScreenViewReporter([this](const QString& name) { screenViews << name; });
+        DevLogger::clearLogsFile();
+    }
+    void TearDown() override {
+        nav.reset();
+        TempDirTest::TearDown();
+    }
+    void setUser(const std::string& kind) {
+        if (kind == "none") session->signOut();
+        if (kind == "anonymous") session->signInAnonymously();
+        if (kind == "signedIn") session->signIn();
+    }
+    static QString logText() {
+        QFile f(DevLogger::getFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    // The parameter lines the placeholder page of the current location shows.
+    QStringList shownParameters() const {
+        const auto& pages = nav->tabPages().pages().empty() || !nav->rootPages().pages().back().isShell
+                                ? nav->rootPages().pages()
+                                : nav->tabPages().pages();
+        return pages.back().screen.properties.value(QStringLiteral("parameters")).toStringList();
+    }
+
+    std::shared_ptr<test::FakeSessionSource> session;
+    std::unique_ptr<AppNavigation> nav;
+    QStringList screenViews;
+};
+
+TEST_F(NavigationTest, RouteTableHasEveryRouteOnce) {
+    EXPECT_EQ(RouteNames::all().size(), 79u);
+    EXPECT_EQ(ModalRouteNames::all().size(), 54u);
+    EXPECT_EQ(nav->tabRoutes().size(), 5u);
+    EXPECT_EQ(nav->redirectRoutes().size(), 3u);
+    EXPECT_EQ(nav->globalRoutes().size(), 70u);
+    QSet<QString> paths;
+    for (RouteName r : RouteNames::all()) {
+        EXPECT_TRUE(RouteNames::fromStringName(RouteNames::name(r)) == r);
+        paths.insert(RouteNames::path(r));
+    }
+    EXPECT_EQ(paths.size(), 79);
+    EXPECT_EQ(ModalRouteNames::name(ModalRouteName::termView), QStringLiteral("termView"));
+}
+
+TEST_F(NavigationTest, FromStringNameIsExact) {
+    EXPECT_EQ(RouteNames::fromStringName(QStringLiteral("home")), RouteName::home);
+    for (const char* text : {"Home", "/home", ""}) {
+        EXPECT_FALSE(RouteNames::fromStringName(QString::fromLatin1(text)).has_value()) << text;
+    }
+}
+
+struct RedirectCase {
+    std::string user;
+    const char* location;
+    const char* expected;
+};
+
+TEST_F(NavigationTest, SignInRulesResolveToAFixedPoint) {
+    const RedirectCase cases[] = {
+        {"none", "/home", "/welcome"},
+        {"none", "/welcome", "/welcome"},
+        {"none", "/flashcards/learning/results", "/welcome"},
+        {"none", "/term/addition/success", "/welcome"},
+        {"none", "/auth-check", "/welcome"},
+        {"anonymous", "/home", "/home"},
+        {"anonymous", "/welcome", "/welcome"},
+        {"anonymous", "/flashcards/learning/results", "/flashcards/learning/results"},
+        {"anonymous", "/term/addition/success", "/home"},
+        {"anonymous", "/auth-check", "/home"},
+        {"signedIn", "/home", "/home"},
+        {"signedIn", "/welcome", "/home"},
+        {"signedIn", "/flashcards/learning/results", "/flashcards/learning/results"},
+        {"signedIn", "/term/addition/success", "/home"},
+        {"signedIn", "/auth-check", "/home"},
+        // the success page keeps its sign-in rule and needs a readable term id
+        {"signedIn", "/term/addition/success?termId=12", "/term/addition/success?termId=12"},
+        {"signedIn", "/term/addition/success?termId=abc", "/home"},
+        {"none", "/term/addition/success?termId=12", "/welcome"},
+        // the start-up chain
+        {"none", "/redirect-from-splash-screen", "/welcome"},
+        {"anonymous", "/redirect-from-splash-screen", "/home"},
+        {"signedIn", "/redirect-after-onboarding", "/home"},
+        {"none", "/flashcards/learning", "/welcome"},
+        {"anonymous", "/flashcards/learning", "/flashcards/learning"},
+    };
+    for (const auto& c : cases) {
+        setUser(c.user);
+        ASSERT_TRUE(nav->go(QString::fromLatin1(c.location))) << c.user << " " << c.location;
+        EXPECT_EQ(nav->currentLocation(), QString::fromLatin1(c.expected)) << c.user << " " << c.location;
+    }
+}
+
+TEST_F(NavigationTest, AuthCheckLogsItsDecision) {
+    session->signIn(QStringLiteral("u-42"));
+    nav->go(QStringLiteral("/auth-check"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("➡️ Auth check (user: u-42) redirecting to: /home")));
+    session->signOut();
+    nav->go(QStringLiteral("/auth-check"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("➡️ Auth check (user: null) redirecting to: /welcome")));
+}
+
+TEST_F(NavigationTest, RoutesWithoutTheirRequiredValueGoHome) {
+    session->signIn();
+    const std::pair<const char*, const char*> cases[] = {
+        {"/term/update", "/home"},
+        {"/term/update?termId=x", "/home"},
+        {"/term/update?termId=%207%20", "/term/update?termId=%207%20"},
+        {"/create-recording", "/home"},
+        {"/pick-deck-words", "/home"},
+        {"/shared-deck-ready", "/home"},
+    };
+    for (const auto& [location, expected] : cases) {
+        ASSERT_TRUE(nav->go(QString::fromLatin1(location))) << location;
+        EXPECT_EQ(nav->currentLocation(), QUrl(QString::fromLatin1(expected)).toString()) << location;
+    }
+    ASSERT_TRUE(nav->go(QStringLiteral("/create-recording"), QVariant(QStringLiteral("word"))));
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/create-recording"));
+}
+
+TEST_F(NavigationTest, UnknownLocationsAndPagelessRoutesAreRefused) {
+    session->signIn();
+    ASSERT_TRUE(nav->go(QStringLiteral("/profile")));
+    EXPECT_FALSE(nav->go(QStringLiteral("/no/such/place")));
+    EXPECT_FALSE(nav->go(QStringLiteral("/term/addition/tab-link")));
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/profile"));
+}
+
+TEST(QueryParamsTest, SnakeCaseKeysBreakOnlyBeforeCapitals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"showGift", "show_gift"}, {"collectionId", "collection_id"}, {"ShowGift", "show_gift"},
+        {"cards32", "cards32"},    {"", ""},                          {"aBC", "a_b_c"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(camelToSnakeCase(QString::fromLatin1(in)), QString::fromLatin1(out)) << in;
+    EXPECT_EQ(queryKey(QueryParam::showGift), QStringLiteral("show_gift"));
+    EXPECT_EQ(queryKey(QueryParam::collectionId), QStringLiteral("collection_id"));
+}
+
+TEST(QueryParamsTest, ReadsOnlyKnownKeysAndExactTrue) {
+    struct Case {
+        const char* location;
+        std::optional<bool> showGift;
+        std::optional<QString> collectionId;
+    };
+    const Case cases[] = {
+        {"/home?show_gift=true", true, std::nullopt},
+        {"/home?show_gift=yes", false, std::nullopt},
+        {"/home?show_gift=1", false, std::nullopt},
+        {"/home?show_gift=TRUE", false, std::nullopt},
+        {"/home?show_gift=", false, std::nullopt},
+        {"/home?showGift=true", std::nullopt, std::nullopt},
+        {"/home", std::nullopt, std::nullopt},
+        {"/term/picker?collection_id=42", std::nullopt, QStringLiteral("42")},
+        {"/term/picker?collectionId=42", std::nullopt, std::nullopt},
+        {"/term/picker?collection_id=1&collection_id=2", std::nullopt, QStringLiteral("2")},
+    };
+    for (const auto& c : cases) {
+        const auto params = QueryParams::fromUri(QUrl(QString::fromLatin1(c.location)));
+        EXPECT_EQ(params.getBool(QueryParam::showGift), c.showGift) << c.location;
+        EXPECT_EQ(params.get(QueryParam::collectionId), c.collectionId) << c.location;
+    }
+}
+
+TEST(QueryParamsTest, IntegersParseLeniently) {
+    const std::pair<std::optional<QString>, std::optional<qint64>> cases[] = {
+        {QStringLiteral("42"), 42},     {QStringLiteral(" 42 "), 42},  {QStringLiteral("-3"), -3},
+        {QStringLiteral("+7"), 7},      {QStringLiteral("0x1F"), 31},  {QStringLiteral("abc"), std::nullopt},
+        {QStringLiteral(""), std::nullopt}, {QStringLiteral("4.5"), std::nullopt}, {QStringLiteral("12a"), std::nullopt},
+        {std::nullopt, std::nullopt},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(parseIntLenient(in), out) << in.value_or(QStringLiteral("<absent>")).toStdString();
+}
+
+TEST_F(NavigationTest, RoutesReadTheirParametersFromTheLocation) {
+    session->signIn();
+    const std::pair<const char*, const char*> cases[] = {
+        {"/home?show_gift=true", "showGift: true"},
+        {"/home?showGift=true", "showGift: false"},
+        {"/word-list?wordListId=abc", "wordListId: none"},
+        {"/word-list?wordListId=5", "wordListId: 5"},
+        {"/shared-deck?listId=abc", "listId: -1"},
+        {"/explore?tab=publicDecks", "tab: publicDecks"},
+        {"/explore?tab=public_decks", "tab: catalog"},
+        {"/term/picker?collection_id=42", "collectionId: \"42\""},
+        {"/term/picker?collectionId=42", "collectionId: none"},
+        {"/languages/new/translation/de", "origin: de"},
+    };
+    for (const auto& [location, line] : cases) {
+        ASSERT_TRUE(nav->go(QString::fromLatin1(location))) << location;
+        EXPECT_TRUE(shownParameters().contains(QString::fromLatin1(line))) << location << " " << shownParameters().join('|').toStdString();
+    }
+}
+
+TEST_F(NavigationTest, ShellKeepsTabPagesOnItsOwnStack) {
+    session->signIn();
+    ASSERT_TRUE(nav->go(QStringLiteral("/home")));
+    EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
+    EXPECT_EQ(nav->tabStackNames(), QStringList{QStringLiteral("home")});
+    EXPECT_EQ(nav->selectedTabIndex(), 0);
+    EXPECT_TRUE(nav->isHomeOnTop());
+
+    // streak-calendar opens inside the shell
+    ASSERT_TRUE(nav->goNamed(QStringLiteral("streakCalendar")));
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home/streak-calendar"));
+    EXPECT_EQ(nav->tabStackNames(), (QStringList{QStringLiteral("home"), QStringLiteral("streakCalendar")}));
+    EXPECT_FALSE(nav->isHomeOnTop());
+
+    // a root page above the shell keeps the shell and its index
+    ASSERT_TRUE(nav->push(QStringLiteral("/user-preferences/sound")));
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("settingsSound")}));
+    EXPECT_EQ(nav->selectedTabIndex(), 0);
+    EXPECT_TRUE(nav->pop());
+    EXPECT_TRUE(nav->pop());
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+    EXPECT_FALSE(nav->canPop());
+
+    // entering a new shell at a path of no tab selects nothing
+    session->signInAnonymously();
+    nav->go(QStringLiteral("/welcome"));
+    EXPECT_EQ(nav->selectedTabIndex(), -1);
+    nav->go(QStringLiteral("/home/streak-calendar"));
+    EXPECT_EQ(nav->selectedTabIndex(), -1);
+}
+
+TEST_F(NavigationTest, TabTapsSwitchTabsExceptTheAddTermTab) {
+    session->signIn();
+    nav->go(QStringLiteral("/home"));
+    nav->tapTab(4);
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/profile"));
+    EXPECT_EQ(nav->selectedTabIndex(), 4);
+    nav->tapTab(2);
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/term/addition"));
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("termAddition")}));
+    EXPECT_EQ(nav->selectedTabIndex(), 4);
+}
+
+TEST_F(NavigationTest, ObserverLogsEveryChangeOfTheTop) {
+    EXPECT_EQ(AppNavigationObserver::changeTopLine(std::nullopt, QStringLiteral("home"), QStringList{QStringLiteral("home")},
+                                                   QStringLiteral("tab_router")),
+              QStringLiteral("change_top: null -> home. stack: [home], router: tab_router"));
+    EXPECT_EQ(AppNavigationObserver::changeTopLine(QStringLiteral("a"), std::nullopt, std::nullopt, QStringLiteral("main_router")),
+              QStringLiteral("change_top: a -> null. stack: [null], router: main_router"));
+
+    nav->go(QStringLiteral("/welcome"));
+    nav->push(QStringLiteral("/sign-in"));
+    const QString log = logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("change_top: null -> welcome. stack: [welcome], router: main_router")));
+    EXPECT_TRUE(log.contains(QStringLiteral(
+        "change_top: welcome -> signInIntroScreen. stack: [welcome, signInIntroScreen], router: main_router")));
+    EXPECT_EQ(screenViews, (QStringList{QStringLiteral("welcome"), QStringLiteral("signInIntroScreen")}));
+
+    session->signIn();
+    nav->go(QStringLiteral("/home"));
+    EXPECT_TRUE(logText().contains(QStringLiteral("change_top: null -> home. stack: [home], router: tab_router")));
+}
+
+TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
+    session->signIn();
+    nav->go(QStringLiteral("/home"));
+    screenViews.clear();
+    QVariant result;
+    bool done = false;
+    auto run = [&]() -> QCoro::Task<void> {
+        result = co_await nav->openDynamicHeightModal(ScreenSpec{}, ModalRouteName::termView, DynamicModalOptions{.padding = 12});
+        done = true;
+    };
+    auto task = run();
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("termView")}));
+    EXPECT_EQ(nav->rootPages().pages().back().sheetOptions.value(QStringLiteral("topPadding")).toDouble(), 0.0);
+    EXPECT_TRUE(logText().contains(QStringLiteral("change_top: null -> termView. stack: [null, termView], router: main_router")));
+    EXPECT_TRUE(screenViews.isEmpty());
+    EXPECT_EQ(nav->currentRouteName(), QStringLiteral("home"));  // sheets are not locations
+    ASSERT_TRUE(nav->pop(42));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }, 1000));
+    EXPECT_EQ(result.toInt(), 42);
+
+    auto flexible = [&]() -> QCoro::Task<void> {
+        co_await nav->openFlexibleBottomSheet(ScreenSpec{}, ModalRouteName::termView);
+    };
+    auto task2 = flexible();
+    EXPECT_EQ(screenViews, QStringList{QStringLiteral("termView")});
+    // going elsewhere removes the sheet with its page; its task completes without a result
+    nav->go(QStringLiteral("/profile"));
+    EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
+}
+
+TEST_F(NavigationTest, RedirectOnUserChange) {
+    struct Case {
+        std::string user;
+        const char* start;
+        bool signedIn;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"none", "/sign-in/email", false, "/sign-in/email"},
+        {"none", "/reset-password", false, "/reset-password"},
+        {"signedIn", "/welcome", true, "/home"},
+        {"signedIn", "/profile", true, "/profile"},
+        {"none", "/home", false, "/welcome"},
+        {"none", "/welcome", false, "/welcome"},
+    };
+    for (const auto& c : cases) {
+        setUser(c.user == "none" ? "anonymous" : c.user);  // be able to open the start page
+        if (std::string(c.start) == "/welcome") session->signOut();
+        ASSERT_TRUE(nav->go(QString::fromLatin1(c.start)));
+        setUser(c.user);
+        nav->redirectOnUserChange(c.signedIn);
+        EXPECT_EQ(nav->currentLocation(), QString::fromLatin1(c.expected)) << c.start;
+    }
+}
+
+TEST_F(NavigationTest, RestoreOnboardingSessionUnlessOnAStep) {
+    nav->go(QStringLiteral("/onboarding/age-question"));
+    nav->redirectToRestoreOnboardingSession();
+    EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("onboardingAgeQuestion")});
+    session->signInAnonymously();
+    nav->go(QStringLiteral("/home"));
+    nav->redirectToRestoreOnboardingSession();
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("welcome"), QStringLiteral("onboardingRestoreSession")}));
+}
+
+TEST_F(NavigationTest, GoingBackFromTheOnlyPageChecksTheSession) {
+    nav->go(QStringLiteral("/welcome"));
+    nav->goBack();
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/welcome"));
+    session->signIn();
+    nav->go(QStringLiteral("/flashcards/learning"));
+    nav->goBack();
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+    nav->push(QStringLiteral("/treats"));
+    nav->goBack();
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+}
+
+}  // namespace
+}  // namespace tavirol
