@@ -235,8 +235,6 @@ const isar::CollectionSchema<FlashcardsSession>& FlashcardsSession::isarSchema()
             .property("totalWordsOnSessionStart", &FlashcardsSession::totalWordsOnSessionStart)
             .property("userId", &FlashcardsSession::userId)
             .embedded("wordStats", &FlashcardsSession::wordStats)
-            .index("syncId", {{"syncId"}})
-            .index("userId", {{"userId"}})
             .link("course", "LearningCourse");
     return schema;
 }
