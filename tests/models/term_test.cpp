@@ -2,6 +2,7 @@
 #include "core/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/models/example_text_normalizer.h"
+#include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 
 #include <gtest/gtest.h>
@@ -191,6 +192,34 @@ TEST(ExampleTextNormalizer, ServesTheDisplayExample) {
         {s("こんにちは"), "こんにちは"},
     };
     for (const auto& [in, out] : cases) EXPECT_EQ(ExampleTextNormalizer::normalizeForDisplay(in), s(out)) << out;
+}
+
+}  // namespace
+}  // namespace tavirol
+
+namespace tavirol {
+namespace {
+
+TEST(TextDisplay, SentenceCaseAndEntities) {
+    const std::pair<const char*, const char*> sentence[] = {
+        {"", ""},
+        {"hELLO wORLD. HOW are You", "Hello world. How are you"},
+        {"ßa b", "SSa b"},
+        {" lead. . x", " lead. . X"},
+        {"İSTANBUL x", "İstanbul x"},
+        {"élan VITAL", "Élan vital"},
+        {"a.b. c", "A.b. C"},
+    };
+    for (const auto& [in, out] : sentence) {
+        EXPECT_EQ(TextDisplay::capitalizeString(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    }
+    const std::pair<const char*, const char*> entities[] = {
+        {"Tom &amp; Jerry", "Tom & Jerry"}, {"&#65;&#x42;&#X43;", "ABC"},  {"&#0;&#1114112;", "&#0;&#1114112;"},
+        {"&AMP; &nbsp", "&AMP; &nbsp"},     {"a&nbsp;b", "a b"},           {"&amp;lt;", "&lt;"},
+    };
+    for (const auto& [in, out] : entities) {
+        EXPECT_EQ(TextDisplay::decodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    }
 }
 
 }  // namespace

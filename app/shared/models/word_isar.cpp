@@ -293,12 +293,20 @@ namespace WordIsarLinks {
 std::int64_t putWithLinks(isar::Isar& db, WordIsar& term) {
     std::optional<std::int64_t> courseId;
     if (term.course) {
-        if (term.course->id == kUnsavedRecordId) db.collection<LearningCourse>().put(*term.course);
+        if (term.course->id == kUnsavedRecordId) {
+            LearningCourse c = *term.course;
+            db.collection<LearningCourse>().put(c);
+            term.course = std::move(c);
+        }
         courseId = term.course->id;
     }
     std::optional<std::int64_t> infoId;
     if (term.information) {
-        if (term.information->id == kUnsavedRecordId) db.collection<TermInformation>().put(*term.information);
+        if (term.information->id == kUnsavedRecordId) {
+            TermInformation i = *term.information;
+            db.collection<TermInformation>().put(i);
+            term.information = std::move(i);
+        }
         infoId = term.information->id;
     }
     auto terms = db.collection<WordIsar>();

@@ -5,6 +5,7 @@
 #include "core/time/instant.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/learning_course.h"
+#include "shared/models/linked.h"
 #include "shared/models/memory_state.h"
 #include "shared/models/record_id.h"
 #include "shared/models/term_information.h"
@@ -77,9 +78,10 @@ struct WordIsar {
     QString translation;                            // "translation"
     QString userId;                                 // "userId"
 
-    // Single links. A value is present when the link holds a (loaded) target.
-    std::optional<LearningCourse> course;        // link "course"
-    std::optional<TermInformation> information;  // link "information"
+    // Single links. A value is present when the link holds a (loaded) target; copies of
+    // the term share it.
+    Linked<LearningCourse> course;        // link "course"
+    Linked<TermInformation> information;  // link "information"
 
     struct Options {
         std::optional<LearningCourse> course{};

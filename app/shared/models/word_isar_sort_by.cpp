@@ -108,20 +108,40 @@ std::vector<std::size_t> practiceOrder(WordIsarSortBy order, const std::vector<W
     return out;
 }
 
+// The first eight UTF-16 units, most significant first, zero-padded: comparing these agrees
+// with comparing the texts unit by unit whenever they differ.
+std::pair<std::uint64_t, std::uint64_t> unitPrefix(const QString& t) {
+    std::uint64_t hi = 0, lo = 0;
+    for (qsizetype i = 0; i < 4; ++i) hi = (hi << 16) | (i < t.size() ? t.at(i).unicode() : 0u);
+    for (qsizetype i = 4; i < 8; ++i) lo = (lo << 16) | (i < t.size() ? t.at(i).unicode() : 0u);
+    return {hi, lo};
+}
+
 std::vector<std::size_t> alphabeticalOrder(bool ascending, const std::vector<WordIsar>& terms) {
-    std::vector<std::pair<QString, std::uint32_t>> keys;
+    struct Key {
+        std::pair<std::uint64_t, std::uint64_t> prefix;
+        std::uint32_t index;
+    };
+    std::vector<QString> texts;
+    texts.reserve(terms.size());
+    std::vector<Key> keys;
     keys.reserve(terms.size());
     for (std::size_t i = 0; i < terms.size(); ++i) {
-        keys.emplace_back(WordIsarX::displayText(terms[i]), static_cast<std::uint32_t>(i));
+        texts.push_back(WordIsarX::displayText(terms[i]));
+        keys.push_back({unitPrefix(texts.back()), static_cast<std::uint32_t>(i)});
     }
+    auto less = [&texts](const Key& a, const Key& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        return texts[a.index] < texts[b.index];
+    };
     if (ascending) {
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::sort(keys.begin(), keys.end(), less);
     } else {
-        std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return b.first < a.first; });
+        std::sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
     }
     std::vector<std::size_t> out;
     out.reserve(keys.size());
-    for (const auto& k : keys) out.push_back(k.second);
+    for (const auto& k : keys) out.push_back(k.index);
     return out;
 }
 

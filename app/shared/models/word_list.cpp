@@ -206,7 +206,11 @@ namespace tavirol::WordListLinks {
 std::int64_t putWithLinks(isar::Isar& db, WordList& list) {
     std::optional<std::int64_t> courseId;
     if (list.course) {
-        if (list.course->id == kUnsavedRecordId) db.collection<LearningCourse>().put(*list.course);
+        if (list.course->id == kUnsavedRecordId) {
+            LearningCourse c = *list.course;
+            db.collection<LearningCourse>().put(c);
+            list.course = std::move(c);
+        }
         courseId = list.course->id;
     }
     std::vector<std::int64_t> members;

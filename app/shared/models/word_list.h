@@ -7,6 +7,7 @@
 #include "services/isar/isar_schema.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/learning_course.h"
+#include "shared/models/linked.h"
 #include "shared/models/record_id.h"
 #include "shared/models/word_isar.h"
 
@@ -60,7 +61,7 @@ struct WordList {
     QString wordListName;
 
     // Links: a present value is a loaded (or pending) target.
-    std::optional<LearningCourse> course;  // link "course"
+    Linked<LearningCourse> course;  // link "course"
     std::vector<WordIsar> words;           // link "words"
 
     struct Options {
