@@ -2,6 +2,7 @@
 #include "core/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/models/example_text_normalizer.h"
+#include "shared/extensions/string_ext.h"
 #include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 
@@ -212,6 +213,15 @@ TEST(TextDisplay, SentenceCaseAndEntities) {
     };
     for (const auto& [in, out] : sentence) {
         EXPECT_EQ(TextDisplay::capitalizeString(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+    }
+    // the one-pass form agrees with the general rule on random texts
+    const QString alphabet = QString::fromUtf8("aZé É.ßİ. x ΣσQ");
+    std::uint32_t seed = 7;
+    for (int n = 0; n < 3000; ++n) {
+        QString t;
+        const int len = static_cast<int>((seed = seed * 1103515245u + 12345u) >> 16) % 12;
+        for (int k = 0; k < len; ++k) t += alphabet.at(((seed = seed * 1103515245u + 12345u) >> 16) % alphabet.size());
+        ASSERT_EQ(TextDisplay::capitalizeString(t), StringExt::capitalizeString(t)) << t.toStdString();
     }
     const std::pair<const char*, const char*> entities[] = {
         {"Tom &amp; Jerry", "Tom & Jerry"}, {"&#65;&#x42;&#X43;", "ABC"},  {"&#0;&#1114112;", "&#0;&#1114112;"},

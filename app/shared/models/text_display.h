@@ -1,6 +1,6 @@
 #pragma once
 // The text steps that the display values of records use: entity decoding and sentence
-// case, on UTF-16 code units with the language-independent case mapping.
+// case (StringExt's rules), with a one-pass sentence case for the sort keys of large decks.
 #include <QString>
 
 namespace tavirol::TextDisplay {
