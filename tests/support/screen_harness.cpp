@@ -29,7 +29,11 @@ void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
 }  // namespace
 
 ScreenHarness::ScreenHarness(QSize size) {
-    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    static const bool softwareSet = [] {
+        QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        return true;
+    }();
+    (void)softwareSet;
     registerQmlModule();
     view_ = std::make_unique<QQuickView>();
     view_->engine()->addImportPath(QStringLiteral("qrc:/"));
@@ -109,6 +113,7 @@ QString ScreenHarness::text(const QString& objectName) const {
 
 bool ScreenHarness::click(QQuickItem* item) {
     if (!item || !item->isVisible()) return false;
+    settle();  // let a freshly created item get its final place
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(view_.get(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();

@@ -1,23 +1,224 @@
-// Screen tests: the root view, the tab shell and the shell components, offscreen.
+// Screen tests: the root view with the tab shell, sheets and the shell components, drawn
+// offscreen by the software renderer. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
+#include "shared/components/confirmation_modal.h"
+#include "support/fake_session_source.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
-
-#include <QFile>
-#include "services/logger/logger_service.h"
 
 namespace tavirol {
 namespace {
 
 using test::ScreenHarness;
 
-class ScreensTest : public test::TempDirTest {};
+class ScreensTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        session = std::make_shared<test::FakeSessionSource>();
+        nav().setSessionSource(session);
+        nav().setTransitionScale(0);  // pages appear at once
+    }
+    void TearDown() override {
+        nav().setSessionSource(nullptr);
+        nav().setTransitionScale(1);
+        TempDirTest::TearDown();
+    }
+    static AppNavigation& nav() { return AppNavigation::instance(); }
+    std::shared_ptr<test::FakeSessionSource> session;
+};
 
 TEST_F(ScreensTest, RootViewShowsTheInitialPage) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    nav().go(QStringLiteral("/"));
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("loadingPage")) != nullptr; }));
     EXPECT_FALSE(h.savePng(QStringLiteral("root_initial")).isEmpty());
+}
+
+TEST_F(ScreensTest, TabShellSwitchesTabsAndOpensTermAdditionOnTop) {
+    session->signIn(QStringLiteral("u-1"));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(nav().go(QStringLiteral("/home")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_home")) != nullptr; }));
+    EXPECT_TRUE(h.find(QStringLiteral("tabBar")));
+    h.savePng(QStringLiteral("shell_home_tab"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("tab_profile")));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/profile"));
+    EXPECT_EQ(nav().selectedTabIndex(), 4);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_profile")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("page_profile"))->findChild<QQuickItem*>(QStringLiteral("placeholderRouteName"))
+                  ->property("text").toString(),
+              QStringLiteral("profile"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("shell_profile_tab")).isEmpty());
+
+    ASSERT_TRUE(h.click(QStringLiteral("tab_termAdditionTabLink")));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/term/addition"));
+    EXPECT_EQ(nav().selectedTabIndex(), 4);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_termAddition")) != nullptr; }));
+    h.savePng(QStringLiteral("shell_term_addition"));
+
+    // a slow drag to the right (10 or less per move) keeps the slide-up page ...
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("page_termAddition"), 80, 10));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/term/addition"));
+    // ... a fast one closes it
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("page_termAddition"), 60, 2));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/profile"));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_termAddition")) == nullptr; }));
+}
+
+TEST_F(ScreensTest, GoingBackFromASinglePageLandsOnWelcomeOrHome) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    session->signInAnonymously();
+    ASSERT_TRUE(nav().go(QStringLiteral("/flashcards/learning/results?sessionEnded=true")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_flashcardsLearningResult")) != nullptr; }));
+    session->signOut();
+    nav().goBack();
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/welcome"));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_welcome")) != nullptr; }));
+
+    session->signIn();
+    ASSERT_TRUE(nav().go(QStringLiteral("/treats")));
+    nav().goBack();
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/home"));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_home")) != nullptr; }));
+
+    // the back button of a pushed page pops it
+    ASSERT_TRUE(nav().push(QStringLiteral("/user-preferences/sound")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_settingsSound")) != nullptr; }));
+    ASSERT_TRUE(h.click(QStringLiteral("backIconButton")));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/home"));
+}
+
+TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
+    session->signIn();
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(nav().go(QStringLiteral("/profile")));
+    int confirmed = 0;
+    bool closed = false;
+    auto open = [&]() -> QCoro::Task<void> {
+        co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&] { ++confirmed; },
+                                              ModalRouteName::confirmTermDeletion,
+                                              {.prompt = QStringLiteral("Delete this term?"),
+                                               .cancelLabel = QStringLiteral("common.actions.cancel")});
+        closed = true;
+    };
+    auto task = open();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
+    EXPECT_EQ(nav().rootStackNames().last(), QStringLiteral("confirmTermDeletion"));
+    h.savePng(QStringLiteral("sheet_confirmation"));
+    ASSERT_TRUE(h.click(QStringLiteral("cancelButton")));
+    ASSERT_TRUE(h.waitFor([&] { return closed; }));
+    EXPECT_EQ(confirmed, 0);
+
+    closed = false;
+    auto again = open();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
+    ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(h.waitFor([&] { return closed; }));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_EQ(nav().rootStackNames(), QStringList{QStringLiteral("null")});
+}
+
+TEST_F(ScreensTest, ThemeIsReadableFromQml) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Text {
+    objectName: "probe"
+    readonly property var style: Theme.buttonStyle(["small", "filledTertiary"])
+    text: Theme.colors.primary + " " + Theme.texts.labelSmall.font.pixelSize + " " + Theme.texts.labelSmall.lineHeight
+          + " " + Theme.uniqueColors.chipGold + " " + Theme.sizes.screenPaddingBottom + " " + style.radius
+          + " " + Theme.questionable.shadowBlack12
+})")) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("probe")), QStringLiteral("#2f54e2 8 1.5 #d8bf42 48 24 #1f000000"));
+}
+
+// One picture per group of shell components, each in its states.
+TEST_F(ScreensTest, ShellComponentsInTheirStates) {
+    struct Gallery {
+        const char* name;
+        const char* body;
+    };
+    const Gallery galleries[] = {
+        {"components_app_bars", R"(
+    CustomAppBar { width: parent.width; title: "Pushed screen" }
+    CustomAppBar { width: parent.width; title: "With border and action"; bottomBorder: true; actionsEdgePadding: 16
+        CrossIconButton { tint: Theme.colors.onSurface } }
+    Rectangle { width: parent.width; height: 64; color: Theme.colors.primary
+        CustomAppBar { anchors.fill: parent; title: "On primary"; onPrimary: true } }
+    CustomAppBar { width: parent.width; title: "No back button"; showBackButton: false }
+    TabScreenAppBar { width: parent.width; title: "Practice"; bottomSpacing: 8 }
+    TabScreenAppBar { width: parent.width; title: "Profile"; showTreatsCounter: true; treatsAvailable: true; treatsBalance: 42 }
+    Row { spacing: 8
+        BackIconButton { type: "onBackground" }
+        Rectangle { width: 48; height: 48; color: Theme.colors.primary; BackIconButton { type: "onPrimary" } }
+        Rectangle { width: 48; height: 48; color: Theme.colors.primary; CrossIconButton {} } }
+)"},
+        {"components_buttons_and_boxes", R"(
+    Item { width: parent.width; height: 64
+        FooterButton { label: "common.actions.continue" } }
+    Item { width: parent.width; height: 64
+        FooterButton { label: "Disabled"; hasAction: false } }
+    WarningInfoContainer { width: parent.width - 32; x: 16; title: "Warning"; description: "Something needs your attention." }
+    Section { width: parent.width - 32; x: 16; title: "Section"; subtitle: "A subtitle"; dividerUnderHeader: true
+        Text { text: "Row one" } Text { text: "Row two" } }
+    Row { spacing: 8; x: 16
+        ContainerSkeleton { width: 150; height: 40; kind: "surface" }
+        ContainerSkeleton { width: 150; height: 40; kind: "background" } }
+    Row { spacing: 8; x: 16
+        AppButton { text: "Primary"; presets: ["small", "filledPrimary"] }
+        AppButton { text: "Tertiary"; presets: ["small", "filledTertiary"] }
+        AppButton { text: "Error"; presets: ["small", "filledError"] }
+        AppButton { text: "Off"; presets: ["small", "filledPrimary"]; enabled: false } }
+    Rectangle { width: parent.width; height: 90; color: Theme.colors.surfaceContainerHighest
+        DebugModal { width: parent.width; actions: [{ label: "Debug action" }] } }
+)"},
+        {"components_states", R"(
+    ConfirmationModal { width: parent.width; prompt: "Delete this term?"; promptDescription: "It cannot be undone.";
+        confirmLabel: "Delete"; cancelLabel: "Cancel" }
+    ConfirmationModal { width: parent.width; prompt: "Delete your account?"; confirmLabel: "Delete";
+        cancelLabel: "Keep it"; cancelIsPrimary: true; bottomPadding: 8 }
+    AppEmptyState { width: parent.width; height: 330; title: "Nothing here"; subtitle: "Try again later"; showAnimation: false }
+    AppEmptyState { width: parent.width; height: 330; title: "Refreshing"; subtitle: "The catalogue reloads"; refreshing: true; showAnimation: false }
+)"},
+        {"components_loading", R"(
+    Row {
+        Loading { width: 195; height: 250; size: 120 }
+        GlobalLoadingScreen { width: 195; height: 250; onPrimary: true } }
+    GlobalLoadingScreen { width: parent.width; height: 250 }
+    WithLoader { width: parent.width; height: 100; loading: false
+        Text { text: "Child without overlay" } }
+)"},
+    };
+    for (const auto& g : galleries) {
+        ScreenHarness h;
+        const QByteArray qml = QByteArray("import QtQuick\nimport Tavirol\nRectangle {\n color: Theme.pageBackground\n"
+                                          " Column { width: parent.width; spacing: 8\n") +
+                               g.body + "\n }\n}\n";
+        ASSERT_TRUE(h.loadQml(qml)) << g.name << ": " << h.lastErrors().toStdString();
+        EXPECT_FALSE(h.savePng(QString::fromLatin1(g.name)).isEmpty()) << g.name;
+    }
+
+    // the loader's overlay covers the whole window while loading
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: Theme.pageBackground
+    property alias busy: wrapper.loading
+    WithLoader { id: wrapper; anchors.fill: parent; Text { text: "Under the overlay" } }
+})")) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.find(QStringLiteral("loading")), nullptr);
+    h.root()->setProperty("busy", true);
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("loading")) != nullptr; }));
+    EXPECT_FALSE(h.savePng(QStringLiteral("components_with_loader_loading")).isEmpty());
 }
 
 }  // namespace

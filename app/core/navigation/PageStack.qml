@@ -86,7 +86,7 @@ Item {
                 x: isDialog ? (parent.width - width) / 2 : 0
                 y: isDialog ? (parent.height - height) / 2 : parent.height - height
                 radius: isDialog ? 16 : Theme.sheetTopRadius
-                color: page.sheetOptions && page.sheetOptions.color && page.sheetOptions.color.a > 0
+                color: page.sheetOptions && page.sheetOptions.color !== undefined
                        ? page.sheetOptions.color : Theme.colors.surfaceContainerHighest
                 // square bottom corners for sheets
                 Rectangle {

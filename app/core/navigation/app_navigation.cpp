@@ -523,12 +523,11 @@ QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(ScreenSpec content, 
     sheet.name = ModalRouteNames::name(name);
     sheet.screen = std::move(content);
     sheet.sheetKind = QStringLiteral("dynamic");
-    const QColor bg = o.bottomSheetColor.value_or(QColor());
     sheet.sheetOptions = {{QStringLiteral("bottomPadding"), o.bottomPadding},
                           {QStringLiteral("padding"), o.padding},
                           {QStringLiteral("topPadding"), std::max(0.0, o.padding - 20.0)},
-                          {QStringLiteral("footer"), o.footer},
-                          {QStringLiteral("color"), bg}};
+                          {QStringLiteral("footer"), o.footer}};
+    if (o.bottomSheetColor) sheet.sheetOptions.insert(QStringLiteral("color"), *o.bottomSheetColor);
     const int key = pushSheet(std::move(sheet));
     co_return co_await waitForSheet(key);
 }
@@ -547,12 +546,12 @@ QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(ScreenSpec content,
     QVariantList anchors;
     for (double a : o.anchors) anchors << a;
     sheet.sheetOptions = {{QStringLiteral("anchors"), anchors},
-                          {QStringLiteral("color"), o.bottomSheetColor.value_or(QColor())},
                           {QStringLiteral("durationMs"), o.durationMs},
                           {QStringLiteral("initHeight"), o.initHeight.value_or(0.5)},
                           {QStringLiteral("maxHeight"), o.maxHeight},
                           {QStringLiteral("minHeight"), o.minHeight.value_or(0.0)},
                           {QStringLiteral("barrierColor"), QColor::fromRgba(0x42000000)}};
+    if (o.bottomSheetColor) sheet.sheetOptions.insert(QStringLiteral("color"), *o.bottomSheetColor);
     const int key = pushSheet(std::move(sheet));
     co_return co_await waitForSheet(key);
 }

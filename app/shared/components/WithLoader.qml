@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Templates as T
 import Tavirol
 
 // Shows its child unchanged and, while `loading` is set, a Loading overlay above the whole
@@ -20,7 +21,7 @@ Item {
 
     Popup {
         objectName: "withLoaderOverlay"
-        parent: Overlay.overlay
+        parent: T.Overlay.overlay
         visible: wrapper.loading
         modal: true
         closePolicy: Popup.NoAutoClose
@@ -30,7 +31,7 @@ Item {
         height: parent ? parent.height : 0
         padding: 0
         background: null
-        Overlay.modal: Item {}
+        dim: false
         contentItem: Loading {
             backgroundColor: wrapper.overlayColor
             size: 200
