@@ -27,7 +27,7 @@ protected:
 
 TEST(SpacedRepetitionCurve, ScoreToWaitTable) {
     const std::pair<double, std::int64_t> cases[] = {
-        {0, 5},      {1, 5},       {2, 5},      {3, 5},      {4, 5},       {4.5, 6},     {5, 7},
+        {0, 5},      {1, 5},       {2, 5},      {3, 5},      {4, 5},       {4.5, 6},     {5, 7},      {6.5, 16},
         {6, 12},     {7, 20},      {8, 33},     {9, 54},     {10, 88},     {12, 231},    {15, 980},
         {18, 4155},  {20, 10880},  {22, 28485}, {25, 120666}, {27, 120666}, {100, 120666}, {-3, 5},
     };
@@ -38,6 +38,22 @@ TEST(SpacedRepetitionCurve, ScoreToWaitTable) {
     }
     EXPECT_DOUBLE_EQ(SpacedRepetition::calculateMinutes(4.5), 6.13);
     EXPECT_EQ(SpacedRepetition::calculateMinutes(-0.5), 0.0);
+}
+
+TEST_F(TermTest, RetentionFallsLinearlyOverFourIntervals) {
+    const Instant last = clock_->now();
+    const Instant next = last.addSeconds(100);  // total 400 s
+    EXPECT_EQ(SpacedRepetition::calculateTotalDuration(last, next.addMicros(999'999)), std::chrono::seconds(400));
+    EXPECT_DOUBLE_EQ(SpacedRepetition::calculateCurrentRetentionRate(last, next), 1.0);
+    clock_->advanceSeconds(100);
+    EXPECT_DOUBLE_EQ(SpacedRepetition::calculateCurrentRetentionRate(last, next), 0.75);  // due: 0.75
+    EXPECT_EQ(SpacedRepetition::calculateDurationToTotalRetention(last, next), std::chrono::seconds(300));
+    clock_->advanceSeconds(500);
+    EXPECT_DOUBLE_EQ(SpacedRepetition::calculateCurrentRetentionRate(last, next), 0.0);
+    EXPECT_EQ(SpacedRepetition::calculateDurationToTotalRetention(last, next), std::chrono::seconds(0));
+    // a zero span: rate 0, nothing left
+    EXPECT_DOUBLE_EQ(SpacedRepetition::calculateCurrentRetentionRate(last, last), 0.0);
+    EXPECT_EQ(SpacedRepetition::calculateDurationToTotalRetention(last, last), std::chrono::seconds(0));
 }
 
 TEST(TermScore, HistoriesClampAfterEveryAnswer) {
