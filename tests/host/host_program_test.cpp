@@ -1,0 +1,57 @@
+// Starts the desktop host with its folders inside a temporary folder, lets it write a
+// screenshot of the root view and checks the window picture and the log file.
+#include "support/temp_dir_fixture.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace tavirol {
+namespace {
+
+using HostProgramTest = test::TempDirTest;
+
+QString findLogFile(const QString& root) {
+    QDirIterator it(root, {QStringLiteral("logs.txt")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
+    QProcess host;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // HOME, XDG_*, TMPDIR of the fixture
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const QString png = path(QStringLiteral("out.png"));
+    host.start(QStringLiteral(TAVIROL_HOST_PROGRAM), {QStringLiteral("--screenshot"), png});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    ASSERT_TRUE(host.waitForFinished(60000)) << "the host did not exit";
+    EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(host.exitCode(), 0);
+
+    const QImage shot(png);
+    ASSERT_FALSE(shot.isNull()) << "no PNG at " << png.toStdString();
+    EXPECT_GT(shot.width(), 0);
+    EXPECT_GT(shot.height(), 0);
+
+    const QString logPath = findLogFile(tempPath());
+    ASSERT_FALSE(logPath.isEmpty()) << "no logs.txt under the temporary folder";
+    QFile f(logPath);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString log = QString::fromUtf8(f.readAll());
+    for (const QString& message : {QStringLiteral("app starting"), QStringLiteral("main started")}) {
+        const QString framed = (QStringLiteral("----------") + message + QStringLiteral("----------"))
+                                   .leftJustified(70, QLatin1Char('-'));
+        const QRegularExpression entry(
+            QStringLiteral("^💡 \\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d\\.\\d{3}(\\d{3})? root\\.{16} ") +
+                QRegularExpression::escape(framed) + QStringLiteral("$"),
+            QRegularExpression::MultilineOption);
+        EXPECT_TRUE(entry.match(log).hasMatch()) << message.toStdString() << " not found in:\n" << log.toStdString();
+    }
+    EXPECT_LT(log.indexOf(QStringLiteral("app starting")), log.indexOf(QStringLiteral("main started")));
+}
+
+}  // namespace
+}  // namespace tavirol
