@@ -184,7 +184,9 @@ TEST_F(ScreensTest, ShellComponentsInTheirStates) {
         confirmLabel: "Delete"; cancelLabel: "Cancel" }
     ConfirmationModal { width: parent.width; prompt: "Delete your account?"; confirmLabel: "Delete";
         cancelLabel: "Keep it"; cancelIsPrimary: true; bottomPadding: 8 }
-    AppEmptyState { width: parent.width; height: 330; title: "Nothing here"; subtitle: "Try again later"; showAnimation: false }
+)"},
+        {"components_empty_states", R"(
+    AppEmptyState { width: parent.width; height: 400; title: "Nothing here"; subtitle: "Try again later" }
     AppEmptyState { width: parent.width; height: 330; title: "Refreshing"; subtitle: "The catalogue reloads"; refreshing: true; showAnimation: false }
 )"},
         {"components_loading", R"(

@@ -19,19 +19,26 @@ Button {
     bottomPadding: style.paddingVertical
     font: style.font
 
-    contentItem: Loader {
-        sourceComponent: control.labelView ? control.labelView : textLabel
-        Component {
-            id: textLabel
-            Text {
-                text: control.text
-                font: control.style.font
-                lineHeight: control.style.lineHeight
-                color: control.enabled ? control.style.foreground : control.style.disabledForeground
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-                elide: Text.ElideRight
-            }
+    contentItem: Item {
+        implicitWidth: control.labelView ? custom.implicitWidth : label.implicitWidth
+        implicitHeight: control.labelView ? custom.implicitHeight : label.implicitHeight
+        Text {
+            id: label
+            objectName: "buttonLabel"
+            anchors.fill: parent
+            visible: !control.labelView
+            text: control.text
+            font: control.style.font
+            lineHeight: control.style.lineHeight
+            color: control.enabled ? control.style.foreground : control.style.disabledForeground
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Loader {
+            id: custom
+            anchors.centerIn: parent
+            sourceComponent: control.labelView
         }
     }
 
