@@ -3,6 +3,8 @@
 
 #include <QDir>
 #include <QSignalSpy>
+#include <QStringList>
+#include <thread>
 
 namespace tavirol {
 namespace {
@@ -108,6 +110,357 @@ TEST_F(IsarLayerTest, EqualityQueriesUseBoundValues) {
     EXPECT_EQ(notes.filter(Condition::equalTo("owner", "x' OR '1'='1")).findAll().size(), 1u);
     EXPECT_EQ(notes.filter(Condition::equalTo("owner", "' OR 1=1 --")).count(), 0);
     EXPECT_THROW(notes.filter(Condition::equalTo("owner\" OR 1=1 --", "a")).count(), isar::IsarError);
+}
+
+// Two versions of one collection: v2 adds fields, one with a declared default.
+struct ItemV1 {
+    isar::Id id = isar::kAutoIncrement;
+    QString name;
+    static const isar::CollectionSchema<ItemV1>& isarSchema() {
+        static const auto s = isar::CollectionSchema<ItemV1>("Item", &ItemV1::id).property("name", &ItemV1::name);
+        return s;
+    }
+};
+struct ItemV2 {
+    isar::Id id = isar::kAutoIncrement;
+    QString name;
+    QString note = "unset";
+    std::int64_t level = 0;
+    std::optional<double> ratio;
+    Colour colour = Colour::red;
+    std::vector<Tag> tags{{"default", 1}};
+    static const isar::CollectionSchema<ItemV2>& isarSchema() {
+        static const auto s =
+            isar::CollectionSchema<ItemV2>("Item", &ItemV2::id)
+                .property(
+                    "colour", [](const ItemV2& n) { return static_cast<int>(n.colour); },
+                    [](ItemV2& n, std::optional<int> v) {
+                        n.colour = v && *v >= 0 && *v <= 1 ? static_cast<Colour>(*v) : Colour::unknown;
+                    })
+                .property("level", &ItemV2::level, std::int64_t{5})
+                .property("name", &ItemV2::name)
+                .property("note", &ItemV2::note)
+                .property("ratio", &ItemV2::ratio)
+                .embedded("tags", &ItemV2::tags, std::vector<Tag>{{"missing", 0}});
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, RowsWrittenByAnOlderSchemaReadTheNewFieldsDefaults) {
+    isar::Id id = 0;
+    {
+        auto v1 = open({&ItemV1::isarSchema()});
+        ItemV1 item;
+        item.name = "old";
+        v1->writeTxn([&] { v1->collection<ItemV1>().put(item); });
+        id = item.id;
+    }
+    auto v2 = open({&ItemV2::isarSchema()});
+    auto items = v2->collection<ItemV2>();
+    auto read = items.get(id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->name, "old");
+    EXPECT_EQ(read->note, "");           // the type's default
+    EXPECT_EQ(read->level, 5);           // the declared default
+    EXPECT_FALSE(read->ratio);           // nullable: null
+    EXPECT_EQ(read->colour, Colour::unknown);  // the enumeration's fallback
+    ASSERT_EQ(read->tags.size(), 1u);
+    EXPECT_EQ(read->tags[0].label, "missing");
+    // New rows keep what they are given, and the property query reads the same defaults.
+    ItemV2 fresh;
+    fresh.name = "new";
+    fresh.level = 9;
+    v2->writeTxn([&] { items.put(fresh); });
+    EXPECT_EQ(items.where().sortBy("id").property("level", &ItemV2::level), (std::vector<std::int64_t>{5, 9}));
+}
+
+TEST_F(IsarLayerTest, DamagedJsonReadsAsTheDefaultAndKeepsTheRowReadable) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    Note n = note("t", "o");
+    n.words = {"w"};
+    db->writeTxn([&] { notes.put(n); });
+    sqlite3_exec(db->raw(), "UPDATE \"Note\" SET \"words\" = '[not json', \"tag\" = '{\"label\": 5}'", nullptr, nullptr, nullptr);
+    auto read = notes.get(n.id);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->title, "t");
+    EXPECT_TRUE(read->words.empty());
+}
+
+TEST_F(IsarLayerTest, ARolledBackWriteLeavesNothingAndNotifiesNothing) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    Note kept = note("kept", "ann");
+    db->writeTxn([&] { notes.put(kept); });
+    QSignalSpy collection(db.get(), &isar::Isar::collectionChanged);
+    QSignalSpy object(db.get(), &isar::Isar::objectChanged);
+    EXPECT_THROW(db->writeTxn([&] {
+        Note a = note("a", "bob");
+        notes.put(a);
+        kept.title = "changed";
+        notes.put(kept);
+        notes.setLink(a.id, "best", kept.id);
+        throw std::runtime_error("boom");
+    }),
+                 std::runtime_error);
+    EXPECT_EQ(collection.count(), 0);
+    EXPECT_EQ(object.count(), 0);
+    EXPECT_EQ(notes.count(), 1);
+    EXPECT_EQ(notes.get(kept.id)->title, "kept");
+    EXPECT_FALSE(db->inWriteTxn());
+    // The handle is usable afterwards, and a commit notifies.
+    db->writeTxn([&] { notes.clear(); });
+    EXPECT_EQ(collection.count(), 1);
+    EXPECT_EQ(notes.count(), 0);
+}
+
+TEST_F(IsarLayerTest, ChangesAreNotifiedOncePerTransactionAfterCommit) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    QObject context;
+    int collectionCalls = 0;
+    int watchedCalls = 0;
+    int otherCalls = 0;
+    notes.watchLazy(&context, [&] { ++collectionCalls; });
+    Note watched = note("w", "ann");
+    db->writeTxn([&] { notes.put(watched); });
+    EXPECT_EQ(collectionCalls, 1);
+    notes.listenById(watched.id, &context, [&] { ++watchedCalls; });
+    notes.listenById(watched.id + 1000, &context, [&] { ++otherCalls; });
+    db->writeTxn([&] {
+        for (int i = 0; i < 50; ++i) {
+            Note n = note(QString::number(i), "bob");
+            notes.put(n);
+            EXPECT_EQ(collectionCalls, 1);  // nothing before the commit
+        }
+        watched.title = "w2";
+        notes.put(watched);
+        notes.put(watched);
+    });
+    EXPECT_EQ(collectionCalls, 2);
+    EXPECT_EQ(watchedCalls, 1);
+    db->writeTxn([&] { notes.remove(watched.id); });
+    EXPECT_EQ(watchedCalls, 2);
+    EXPECT_EQ(otherCalls, 0);
+    db->readTxn([&] { notes.count(); });
+    EXPECT_EQ(collectionCalls, 3);
+}
+
+struct Course {
+    isar::Id id = isar::kAutoIncrement;
+    QString key;
+    QString userId;
+    QString label;
+    static const isar::CollectionSchema<Course>& isarSchema() {
+        static const auto s = isar::CollectionSchema<Course>("Course", &Course::id)
+                                  .property("key", &Course::key)
+                                  .property("label", &Course::label)
+                                  .property("userId", &Course::userId)
+                                  .index("key_userId", {{"key", Case::Insensitive}, {"userId"}}, true, true)
+                                  .index("label", {{"label"}}, true, false);
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, UniqueIndexReplacesOnConflictOrRefuses) {
+    auto db = open({&Course::isarSchema()});
+    auto courses = db->collection<Course>();
+    Course first{isar::kAutoIncrement, "de_en-US", "u1", "one"};
+    Course otherUser{isar::kAutoIncrement, "de_en-US", "U1", "two"};
+    db->writeTxn([&] {
+        courses.put(first);
+        courses.put(otherUser);  // userId is case-sensitive: no conflict
+    });
+    QObject context;
+    int firstChanged = 0;
+    courses.listenById(first.id, &context, [&] { ++firstChanged; });
+    Course replacing{isar::kAutoIncrement, "DE_EN-us", "u1", "three"};
+    db->writeTxn([&] { courses.put(replacing); });
+    EXPECT_EQ(courses.count(), 2);
+    EXPECT_FALSE(courses.get(first.id));
+    EXPECT_EQ(courses.get(replacing.id)->label, "three");
+    EXPECT_EQ(firstChanged, 1);
+    // Saving the same record again is not a conflict with itself.
+    db->writeTxn([&] { courses.put(replacing); });
+    EXPECT_EQ(courses.count(), 2);
+    // A unique index without replace refuses, and the whole transaction rolls back.
+    Course clash{isar::kAutoIncrement, "fr_en-US", "u9", "two"};
+    Course innocent{isar::kAutoIncrement, "it_en-US", "u9", "four"};
+    EXPECT_THROW(db->writeTxn([&] {
+        courses.put(innocent);
+        courses.put(clash);
+    }),
+                 isar::IsarUniqueViolation);
+    EXPECT_EQ(courses.count(), 2);
+}
+
+TEST_F(IsarLayerTest, CaseInsensitiveMatchingFoldsBeyondAscii) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    db->writeTxn([&] {
+        for (auto n : {note("1", "äbc"), note("2", "Straße"), note("3", "ΣΊΣΥΦΟΣ"), note("4", "abc")}) notes.put(n);
+    });
+    struct Case_ {
+        QString query;
+        std::vector<QString> titles;
+    };
+    for (const auto& [query, titles] : std::vector<Case_>{{"ÄBC", {"1"}},
+                                                          {"äbc", {"1"}},
+                                                          {"STRASSE", {"2"}},
+                                                          {"σίσυφος", {"3"}},
+                                                          {"ABC", {"4"}}}) {
+        auto found = notes.filter(Condition::equalTo("owner", query, Case::Insensitive)).property("title", &Note::title);
+        EXPECT_EQ(found, titles) << query.toStdString();
+    }
+    EXPECT_EQ(notes.filter(Condition::equalTo("owner", "ÄBC")).count(), 0);  // case-sensitive by default
+    EXPECT_EQ(notes.filter(Condition::startsWith("owner", "STR", Case::Insensitive)).count(), 1);
+    EXPECT_EQ(notes.filter(Condition::contains("owner", "BC", Case::Insensitive)).count(), 2);
+    // The case-insensitive lookup goes through the folded index.
+    std::vector<isar::Value> params;
+    const std::string where = db->compileWhere(db->table("Note"), Condition::equalTo("owner", "x", Case::Insensitive), params);
+    auto plan = db->prepare("EXPLAIN QUERY PLAN SELECT t0.id FROM \"Note\" AS t0 WHERE " + where);
+    plan.bindAll(params);
+    std::string detail;
+    while (plan.step()) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3));
+    EXPECT_NE(detail.find("Note_owner"), std::string::npos) << detail;
+}
+
+TEST_F(IsarLayerTest, ConditionsGroupsSortingAndPaging) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    db->writeTxn([&] {
+        for (auto n : {note("a", "ann", 3), note("b", "ann", std::nullopt), note("c", "bob", 1), note("d", "bob", 5),
+                       note("e", "cy", 2)}) {
+            n.at = Instant::fromMicros(n.rank.value_or(0) * 10);
+            notes.put(n);
+        }
+    });
+    auto titles = [&](Condition c) {
+        auto t = notes.filter(std::move(c)).sortBy("title").property("title", &Note::title);
+        QStringList out(t.begin(), t.end());
+        return out.join(",");
+    };
+    struct Row {
+        Condition cond;
+        QString expected;
+    };
+    const std::vector<Row> rows = {
+        {Condition::isNull("rank"), "b"},
+        {Condition::isNotNull("rank"), "a,c,d,e"},
+        {Condition::between("rank", 2, 3), "a,e"},
+        {Condition::between("rank", 2, 3, false, true), "a"},
+        {Condition::greaterThan("rank", 3), "d"},
+        {Condition::greaterThan("rank", 3, true), "a,d"},
+        {Condition::lessThan("rank", 2), "c"},
+        {Condition::between("at", Instant::fromMicros(10), Instant::fromMicros(20)), "c,e"},
+        {Condition::equalTo("owner", "ann") && Condition::isNotNull("rank"), "a"},
+        {Condition::equalTo("owner", "cy") || (Condition::equalTo("owner", "bob") && Condition::greaterThan("rank", 2)), "d,e"},
+        {!Condition::equalTo("rank", 3), "b,c,d,e"},  // null passes the negation
+        {Condition::anyOf("owner", {"cy", "ANN"}, Case::Insensitive), "a,b,e"},
+        {Condition::anyOf("owner", {}), ""},
+        {Condition::endsWith("owner", "b"), "c,d"},
+        {Condition::equalTo("rank", std::nullopt), "b"},
+    };
+    for (const auto& r : rows) EXPECT_EQ(titles(r.cond), r.expected);
+
+    auto byRank = notes.where().sortByDesc("rank").property("title", &Note::title);
+    EXPECT_EQ(byRank, (std::vector<QString>{"d", "a", "e", "c", "b"}));
+    auto page = notes.where().sortBy("title").offset(1).limit(2).property("title", &Note::title);
+    EXPECT_EQ(page, (std::vector<QString>{"b", "c"}));
+    EXPECT_EQ(notes.where().sortBy("title").offset(1).limit(2).count(), 2);
+    EXPECT_EQ(notes.filter(Condition::equalTo("owner", "bob")).sortBy("rank").findFirst()->title, "c");
+    EXPECT_FALSE(notes.filter(Condition::equalTo("owner", "nobody")).findFirst());
+    EXPECT_THROW(notes.where().sortBy("nope").findAll(), isar::IsarError);
+    db->writeTxn([&] { EXPECT_EQ(notes.filter(Condition::equalTo("owner", "bob")).deleteAll(), 2); });
+    EXPECT_EQ(notes.count(), 3);
+}
+
+TEST_F(IsarLayerTest, LinksSingleAndManyWithFiltersAndCleanup) {
+    auto db = open({&Note::isarSchema()});
+    auto notes = db->collection<Note>();
+    Note a = note("a", "ann"), b = note("b", "bob"), c = note("c", "cy"), d = note("d", "dan");
+    db->writeTxn([&] {
+        for (Note* n : {&a, &b, &c, &d}) notes.put(*n);
+        notes.setLink(a.id, "best", b.id);
+        notes.setLink(a.id, "best", c.id);  // a single link holds one target
+        notes.updateLinks(a.id, "friends", {b.id, c.id, d.id});
+        notes.updateLinks(b.id, "friends", {d.id});
+        notes.updateLinks(a.id, "friends", {}, {c.id});
+    });
+    EXPECT_EQ(notes.linkedId(a.id, "best"), c.id);
+    EXPECT_EQ(notes.linkedIds(a.id, "friends"), (std::vector<isar::Id>{b.id, d.id}));
+    EXPECT_EQ(notes.loadLink<Note>(a.id, "best")->title, "c");
+    EXPECT_EQ(notes.loadLinks<Note>(b.id, "friends").size(), 1u);
+    auto titles = [&](Condition cond) { return notes.filter(std::move(cond)).sortBy("title").property("title", &Note::title); };
+    EXPECT_EQ(titles(Condition::link("best", Condition::equalTo("owner", "CY", Case::Insensitive))), (std::vector<QString>{"a"}));
+    EXPECT_EQ(titles(Condition::link("friends", Condition::equalTo("title", "d"))), (std::vector<QString>{"a", "b"}));
+    EXPECT_EQ(titles(Condition::linkIsNull("best")), (std::vector<QString>{"b", "c", "d"}));
+    EXPECT_EQ(titles(Condition::link("friends")), (std::vector<QString>{"a", "b"}));
+    EXPECT_THROW(titles(Condition::link("enemies")), isar::IsarError);
+    // Deleting a target removes it from every link; deleting a source drops its links.
+    db->writeTxn([&] { notes.remove(d.id); });
+    EXPECT_EQ(notes.linkedIds(a.id, "friends"), (std::vector<isar::Id>{b.id}));
+    EXPECT_TRUE(notes.linkedIds(b.id, "friends").empty());
+    db->writeTxn([&] {
+        notes.remove(a.id);
+        Note again = note("a2", "ann");
+        again.id = a.id;  // a record saved under the old id starts without links
+        notes.put(again);
+    });
+    EXPECT_FALSE(notes.linkedId(a.id, "best"));
+}
+
+TEST_F(IsarLayerTest, SizesCountAndSecondReadOnlyHandleFromAWorker) {
+    auto db = open();
+    auto notes = db->collection<Note>();
+    const auto emptySize = db->collectionSize("Note");
+    db->writeTxn([&] {
+        for (int i = 0; i < 500; ++i) {
+            Note n = note(QString(200, QChar('x')), "ann", i);
+            notes.put(n);
+        }
+    });
+    EXPECT_GT(db->collectionSize("Note"), emptySize + 500 * 200);
+    EXPECT_GE(db->databaseSize(), db->collectionSize("Note"));
+    EXPECT_EQ(db->collectionCount("Note"), 500);
+    EXPECT_EQ(notes.size(), db->collectionSize("Note"));
+
+    // The worker's handle sees committed data while the main handle holds a write open.
+    std::int64_t seen = -1;
+    db->writeTxn([&] {
+        Note n = note("uncommitted", "ann");
+        notes.put(n);
+        std::thread worker([&] {
+            auto reader = isar::Isar::open(
+                {.directory = tempPath(), .name = "db", .schemas = {&Note::isarSchema()}, .readOnly = true});
+            seen = reader->collection<Note>().count();
+            EXPECT_THROW(reader->writeTxn([] {}), isar::IsarError);
+        });
+        worker.join();
+    });
+    EXPECT_EQ(seen, 500);
+    EXPECT_EQ(notes.count(), 501);  // the main handle is still usable after the reader closed
+}
+
+TEST_F(IsarLayerTest, OpenRulesAndSizeCap) {
+    auto db = open();
+    EXPECT_THROW(open(), isar::IsarError);  // one writable instance per name
+    EXPECT_THROW(isar::Isar::open({.directory = tempPath() + "/missing", .name = "db"}), isar::IsarError);
+    EXPECT_THROW(isar::Isar::open({.directory = tempPath(), .name = "../db"}), isar::IsarError);
+    EXPECT_THROW(isar::CollectionSchema<Note>("Bad\"Name", &Note::id), isar::IsarError);
+    db.reset();
+    EXPECT_NO_THROW(open());  // closing frees the name
+
+    auto capped = isar::Isar::open({.directory = tempPath(), .name = "small", .schemas = {&Note::isarSchema()}, .maxSizeMiB = 1});
+    auto notes = capped->collection<Note>();
+    EXPECT_THROW(capped->writeTxn([&] {
+        for (int i = 0; i < 2000; ++i) {
+            Note n = note(QString(1000, QChar('y')), "ann");
+            notes.put(n);
+        }
+    }),
+                 isar::IsarError);
+    EXPECT_EQ(notes.count(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <mutex>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
@@ -470,7 +471,16 @@ void Isar::requireWrite() const {
     if (!inWrite_) throw IsarError("writes need a write transaction");
 }
 
-void Isar::noteChange(const std::string& collection, Id id) { pending_[collection].insert(id); }
+void Isar::noteChange(const std::string& collection, Id id) {
+    if (lastNoted_ && *lastNoted_ == collection) {
+        lastNotedIds_->push_back(id);
+        return;
+    }
+    auto it = pending_.try_emplace(collection).first;
+    lastNoted_ = &it->first;
+    lastNotedIds_ = &it->second;
+    it->second.push_back(id);
+}
 
 void Isar::deleteIds(const Table& table, const std::vector<Id>& ids) {
     requireWrite();
@@ -499,6 +509,8 @@ void Isar::beginWrite() {
     exec("BEGIN IMMEDIATE");
     inWrite_ = true;
     pending_.clear();
+    lastNoted_ = nullptr;
+    lastNotedIds_ = nullptr;
 }
 
 void Isar::commitWrite() {
@@ -506,8 +518,12 @@ void Isar::commitWrite() {
     inWrite_ = false;
     auto changes = std::move(pending_);
     pending_.clear();
-    for (const auto& [collection, ids] : changes) {
+    lastNoted_ = nullptr;
+    lastNotedIds_ = nullptr;
+    for (auto& [collection, ids] : changes) {
         const QString name = QString::fromStdString(collection);
+        std::sort(ids.begin(), ids.end());
+        ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
         for (Id id : ids) emit objectChanged(name, id);
         emit collectionChanged(name);
     }
@@ -517,6 +533,8 @@ void Isar::rollbackWrite() {
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     inWrite_ = false;
     pending_.clear();
+    lastNoted_ = nullptr;
+    lastNotedIds_ = nullptr;
 }
 
 void Isar::beginRead() {

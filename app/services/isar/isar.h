@@ -151,7 +151,9 @@ private:
         bool inUse = false;
     };
     mutable std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
-    std::map<std::string, std::set<Id>> pending_;
+    std::map<std::string, std::vector<Id>> pending_;  // deduplicated at commit
+    const std::string* lastNoted_ = nullptr;  // the collection noted last, for runs of puts
+    std::vector<Id>* lastNotedIds_ = nullptr;
 };
 
 // A query over one collection: a condition, an order, an offset and a limit.
@@ -199,9 +201,15 @@ public:
     }
     std::int64_t count() const {
         std::vector<Value> params;
-        Query q = *this;
-        q.sorts_.clear();
-        Statement st = db_->prepare(q.selectSql("SELECT COUNT(*) FROM (SELECT t0.id FROM " + table_->quoted + " AS t0", params) + ")");
+        std::string sql = "SELECT COUNT(*) FROM " + table_->quoted + " AS t0";
+        if (cond_.op() != Condition::Op::All) sql += " WHERE " + db_->compileWhere(*table_, cond_, params);
+        if (limit_ >= 0 || offset_ > 0) {
+            Query q = *this;
+            q.sorts_.clear();
+            params.clear();
+            sql = q.selectSql("SELECT COUNT(*) FROM (SELECT t0.id FROM " + table_->quoted + " AS t0", params) + ")";
+        }
+        Statement st = db_->prepare(sql);
         st.bindAll(params);
         st.step();
         return sqlite3_column_int64(st.get(), 0);
@@ -302,35 +310,15 @@ public:
     // the others throw IsarUniqueViolation.
     Id put(T& record) const {
         db_->requireWrite();
-        Id id = schema_->idOf(record);
-        const bool assign = id == kAutoIncrement;
-        std::vector<Id> conflicting;
-        for (std::size_t k = 0; k < table_->replaceIndexes.size(); ++k) {
-            Statement st = db_->prepare(table_->replaceLookups[k]);
-            int p = 1;
-            for (const auto& part : table_->replaceIndexes[k]->parts) {
-                schema_->binders()[static_cast<std::size_t>(table_->schema->columnIndex(part.property))](record, st.get(), p++);
-            }
-            if (assign) sqlite3_bind_null(st.get(), p); else sqlite3_bind_int64(st.get(), p, id);
-            while (st.step()) conflicting.push_back(sqlite3_column_int64(st.get(), 0));
-        }
-        if (!conflicting.empty()) db_->deleteIds(*table_, conflicting);
-        Statement st = db_->prepare(table_->upsertSql);
-        if (assign) sqlite3_bind_null(st.get(), 1); else sqlite3_bind_int64(st.get(), 1, id);
-        const auto& binders = schema_->binders();
-        for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, st.get(), static_cast<int>(i) + 2);
-        st.step();
-        if (assign) {
-            id = sqlite3_last_insert_rowid(db_->raw());
-            schema_->setId(record, id);
-        }
-        db_->noteChange(schema_->name(), id);
-        return id;
+        Statement upsert = db_->prepare(table_->upsertSql);
+        return putWith(record, upsert);
     }
     std::vector<Id> putAll(std::vector<T>& records) const {
+        db_->requireWrite();
         std::vector<Id> ids;
         ids.reserve(records.size());
-        for (auto& r : records) ids.push_back(put(r));
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
     // Deletes by id (inside a write transaction); whether it existed.
@@ -401,6 +389,37 @@ public:
     std::int64_t size() const { return db_->collectionSize(name()); }
 
 private:
+    Id putWith(T& record, Statement& upsert) const {
+        Id id = schema_->idOf(record);
+        const bool assign = id == kAutoIncrement;
+        if (!table_->replaceIndexes.empty()) {
+            std::vector<Id> conflicting;
+            for (std::size_t k = 0; k < table_->replaceIndexes.size(); ++k) {
+                Statement st = db_->prepare(table_->replaceLookups[k]);
+                int p = 1;
+                for (const auto& part : table_->replaceIndexes[k]->parts) {
+                    const int col = table_->schema->columnIndex(part.property);
+                    schema_->binders()[static_cast<std::size_t>(col)](record, st.get(), p++);
+                }
+                if (assign) sqlite3_bind_null(st.get(), p); else sqlite3_bind_int64(st.get(), p, id);
+                while (st.step()) conflicting.push_back(sqlite3_column_int64(st.get(), 0));
+            }
+            if (!conflicting.empty()) db_->deleteIds(*table_, conflicting);
+        }
+        sqlite3_stmt* s = upsert.get();
+        if (assign) sqlite3_bind_null(s, 1); else sqlite3_bind_int64(s, 1, id);
+        const auto& binders = schema_->binders();
+        for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
+        upsert.step();
+        sqlite3_reset(s);
+        if (assign) {
+            id = sqlite3_last_insert_rowid(db_->raw());
+            schema_->setId(record, id);
+        }
+        db_->noteChange(schema_->name(), id);
+        return id;
+    }
+
     const LinkInfo& linkInfo(const std::string& link) const {
         const LinkInfo* l = table_->schema->findLink(link);
         if (!l) throw IsarError("unknown link " + link + " of " + name());

@@ -155,7 +155,8 @@ QCoro::Task<void> IsarService::init() {
 QCoro::Task<std::shared_ptr<isar::Isar>> IsarService::database() {
     if (state_ == State::Running) co_await qCoro(this, &IsarService::settled);
     switch (state_) {
-        case State::Published: co_return db_;
+        // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.
+        case State::Published: co_return std::shared_ptr<isar::Isar>(db_);
         case State::Failed: throw isar::IsarError("the database failed to open: " + failure_.toStdString());
         default: throw isar::IsarError("the database is not initialised");
     }
