@@ -97,15 +97,18 @@ private:
 
     // The file is opened once in append mode; it is opened again when its place changed
     // or it went missing (the system may empty the temporary folder).
+    // Resolving the folder costs several system calls, so it is done again only when
+    // what decides it (the temporary-folder variable, the application name) changed.
     void ensureOpenLocked() {
-        const QString path = logFilePath();
-        if (out_.isOpen() && openedPath_ == path && QFileInfo::exists(path)) return;
+        const QByteArray placeKey = qgetenv("TMPDIR") + '\n' + QCoreApplication::applicationName().toUtf8();
+        if (out_.isOpen() && placeKey == placeKey_ && QFileInfo::exists(openedPath_)) return;
         out_.close();
-        out_.setFileName(DevLogger::getFile());
+        openedPath_ = DevLogger::getFile();
+        placeKey_ = placeKey;
+        out_.setFileName(openedPath_);
         if (!out_.open(QIODevice::WriteOnly | QIODevice::Append)) {
             throw std::runtime_error(out_.errorString().toStdString());
         }
-        openedPath_ = path;
     }
 
     void reportLocked(const QString& message) {
@@ -116,6 +119,7 @@ private:
     bool ready_ = false;
     QFile out_;
     QString openedPath_;
+    QByteArray placeKey_;
 };
 
 QPointer<QTimer>& trimTimer() {

@@ -2,6 +2,7 @@
 
 #include <QMutex>
 #include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -41,6 +42,8 @@ struct Patterns {
     QRegularExpression authorization{QStringLiteral("\\b(authorization)\\s*:\\s*[^\\r\\n]+"), CI};
     QRegularExpression cookie{QStringLiteral("\\b(cookie)\\s*:\\s*[^\\r\\n]+"), CI};
     std::vector<QRegularExpression> keyValue;
+    std::vector<QRegularExpression> jsonPair;
+    std::vector<QRegularExpression> dumpPair;
     // The cloud provider's API keys begin with these four characters.
     QRegularExpression cloudApiKey{QStringLiteral("\\bAIza[0-9A-Za-z\\-_]{35,40}\\b")};
     QRegularExpression dottedToken{kDottedTokenPattern};
@@ -56,6 +59,16 @@ struct Patterns {
             keyValue.emplace_back(QStringLiteral("(?<![A-Za-z0-9_])(") + QRegularExpression::escape(key) +
                                       QStringLiteral(")(\\s*[:=]\\s*)([\"']?)([^\"'\\s]+)([\"']?)"),
                                   CI);
+            jsonPair.emplace_back(QStringLiteral("(\"") + QRegularExpression::escape(key) +
+                                      QStringLiteral("\"\\s*:\\s*\")(.*?)(\")"),
+                                  CI);
+            dumpPair.emplace_back(QStringLiteral("(") + QRegularExpression::escape(key) +
+                                      QStringLiteral(")\\s*:\\s*([^,)]*?)(?=\\s*[,)])"),
+                                  CI);
+        }
+        // Compiled up front: each is matched against every message.
+        for (auto* list : {&keyValue, &jsonPair, &dumpPair}) {
+            for (auto& re : *list) re.optimize();
         }
     }
 };
@@ -63,6 +76,19 @@ struct Patterns {
 const Patterns& patterns() {
     static const Patterns p;
     return p;
+}
+
+// Which keys may occur in the text: a plain search on a lower-cased copy, which is far
+// cheaper than a case-insensitive search. Text with non-ASCII characters may hold case
+// variants that only the pattern knows, so there every key counts as possible.
+std::vector<bool> keysThatMayOccur(const QString& text) {
+    const QStringList& keys = sensitiveKeys();
+    std::vector<bool> out(keys.size(), true);
+    const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    if (!ascii) return out;
+    const QString lowered = text.toLower();
+    for (qsizetype k = 0; k < keys.size(); ++k) out[k] = lowered.contains(keys[k].toLower());
+    return out;
 }
 
 QString valueRule(const QString& value) {
@@ -155,12 +181,10 @@ QString maskEmail(const QString& email) {
 
 QString sanitizeUserDump(const QString& dump) {
     QString out = dump;
-    for (const QString& key : sensitiveKeys()) {
-        // Built at every call, as the dump is rare.
-        const QRegularExpression re(QStringLiteral("(") + QRegularExpression::escape(key) +
-                                        QStringLiteral(")\\s*:\\s*([^,)]*?)(?=\\s*[,)])"),
-                                    CI);
-        out = replaceAll(out, re, [](const QRegularExpressionMatch& m) {
+    const auto mayOccur = keysThatMayOccur(out);
+    for (std::size_t k = 0; k < mayOccur.size(); ++k) {
+        if (!mayOccur[k]) continue;
+        out = replaceAll(out, patterns().dumpPair[k], [](const QRegularExpressionMatch& m) {
             const QString value = m.captured(2).trimmed();
             if (value.isEmpty()) return m.captured(0);
             return m.captured(1) + QStringLiteral(": ") + maskKeepingLength(value);
@@ -188,19 +212,21 @@ QString sanitizeSensitive(const QString& text) {
     s = replaceAll(s, p.authorization, header);
     s = replaceAll(s, p.cookie, header);
 
-    // 3. key=value and key: value pairs.
-    for (const auto& re : p.keyValue) {
-        s = replaceAll(s, re, [](const QRegularExpressionMatch& m) {
+    // 3. key=value and key: value pairs. A key that does not occur cannot match: the
+    // plain search skips most patterns cheaply.
+    // Masking keeps every key as written, so one look before step 3 serves steps 3 and 4.
+    const auto mayOccur = keysThatMayOccur(s);
+    for (std::size_t k = 0; k < mayOccur.size(); ++k) {
+        if (!mayOccur[k]) continue;
+        s = replaceAll(s, p.keyValue[k], [](const QRegularExpressionMatch& m) {
             return m.captured(1) + m.captured(2) + m.captured(3) + valueRule(m.captured(4)) + m.captured(5);
         });
     }
 
     // 4. JSON pairs: "key": "value".
-    for (const QString& key : sensitiveKeys()) {
-        const QRegularExpression re(QStringLiteral("(\"") + QRegularExpression::escape(key) +
-                                        QStringLiteral("\"\\s*:\\s*\")(.*?)(\")"),
-                                    CI);
-        s = replaceAll(s, re, [](const QRegularExpressionMatch& m) {
+    for (std::size_t k = 0; k < mayOccur.size(); ++k) {
+        if (!mayOccur[k]) continue;
+        s = replaceAll(s, p.jsonPair[k], [](const QRegularExpressionMatch& m) {
             if (m.capturedLength(2) == 0) return m.captured(0);
             return m.captured(1) + valueRule(m.captured(2)) + m.captured(3);
         });
