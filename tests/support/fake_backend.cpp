@@ -120,7 +120,8 @@ FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
     server_->Delete(".*", handler);
     port_ = server_->bind_to_any_port("127.0.0.1");
     thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // bind_to_any_port already listens: connections wait in the backlog until the loop runs.
+    // stop() does nothing before the accept loop runs, so wait for it.
+    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 FakeBackend::~FakeBackend() {

@@ -1,0 +1,197 @@
+#include "services/dotenv/dotenv_service.h"
+#include "services/firebase/remote_config.h"
+#include "services/logger/logger_service.h"
+#include "services/tester/tester_device.h"
+#include "support/fake_remote_config_source.h"
+#include "support/run_task.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QFile>
+
+namespace tavirol::test {
+namespace {
+
+class RemoteConfigTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        RemoteConfig::resetForTesting();
+        TesterDevice::reset();
+        DotenvService::reset();
+        DotenvService::loadFromText(QStringLiteral(
+            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=https://older.example.org\nAPI_ANON_KEY=d\nTAVIROL_API_URL=e\n"));
+        source = std::make_shared<FakeRemoteConfigSource>();
+        RemoteConfig::setSource(source);
+    }
+    void TearDown() override {
+        RemoteConfig::resetForTesting();
+        TesterDevice::reset();
+        DotenvService::reset();
+        TempDirTest::TearDown();
+    }
+    static QString logText() {
+        QFile f(DevLogger::getFile());
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+    std::shared_ptr<FakeRemoteConfigSource> source;
+};
+
+TEST_F(RemoteConfigTest, NothingDeliveredGivesEveryDefault) {
+    // The desktop source without its file delivers nothing.
+    RemoteConfig::setSource(std::make_shared<DesktopRemoteConfigSource>(path("missing.json")));
+    runTask(RemoteConfig::init());
+    EXPECT_TRUE(RemoteConfig::isReady());
+
+    for (bool on : {RemoteConfig::isHomeWidgetEnabled(), RemoteConfig::isHomeWidgetStepsVideoEnabled(),
+                    RemoteConfig::areLocalRemindersEnabled(), RemoteConfig::areAppShortcutsEnabled(),
+                    RemoteConfig::isAddTermPhotoEnabled(), RemoteConfig::isAddTermVoiceEnabled(),
+                    RemoteConfig::isOwnWordPictureEnabled(), RemoteConfig::isTranslationReportEnabled(),
+                    RemoteConfig::isFirstLessonGuideEnabled(), RemoteConfig::isOncePerLessonScoringEnabled(),
+                    RemoteConfig::isOnboardingInterestPicksEnabled(), RemoteConfig::isOnboardingHomeWidgetEnabled(),
+                    RemoteConfig::isMetaFunnelEventsEnabled()})
+        EXPECT_TRUE(on);
+    EXPECT_FALSE(RemoteConfig::isUiLanguageSelectionEnabled());
+    EXPECT_FALSE(RemoteConfig::areUsernamesFromSupabase());
+    EXPECT_FALSE(RemoteConfig::areOldDecksMoved());
+    EXPECT_EQ(RemoteConfig::getCollectionPageSize(), 10);
+    EXPECT_EQ(RemoteConfig::getMaxWordsCountForCreateAudioList(), 50);
+    EXPECT_EQ(RemoteConfig::getMinSessionsCountForAskingForReview(), 3);
+    EXPECT_EQ(RemoteConfig::getMinDelayForAskingForReview(), 7);
+    EXPECT_EQ(RemoteConfig::getNOfCompletedSessionsToLogInFacebook(), 2);
+    EXPECT_EQ(RemoteConfig::fsrsNewWordStepMinutes(), 0);
+    EXPECT_DOUBLE_EQ(RemoteConfig::getSlowPronunciationSpeed(), 0.5);
+    EXPECT_EQ(RemoteConfig::schedulerVersion(), "");
+    EXPECT_EQ(RemoteConfig::uiLanguagesDisabled(), "");
+    EXPECT_EQ(RemoteConfig::apiServiceBaseUrl(), "https://older.example.org");
+    EXPECT_TRUE(RemoteConfig::isWordsSyncEnabled());
+    EXPECT_TRUE(RemoteConfig::isSharedListsEnabled());
+    EXPECT_TRUE(RemoteConfig::areSharedListLinksEnabled());
+    EXPECT_FALSE(RemoteConfig::isWordMapLandsEnabled());
+    EXPECT_EQ(RemoteConfig::getTreatsConfig(), TreatsConfig::builtIn());
+    EXPECT_EQ(RemoteConfig::getLearningFlashcardsConfig(), LearningFlashcardsConfig::builtIn());
+    EXPECT_FALSE(RemoteConfig::fsrsParameters().has_value());
+}
+
+TEST_F(RemoteConfigTest, DesktopSourceReadsItsFile) {
+    QFile f(path("rc.json"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(R"({"is_home_widget_disabled": true, "collection_page_size": 20, "words_sync": " TESTERS ",
+               "fsrs_parameters": [0.1, 0.2], "api_service_base_url": "http://127.0.0.1:9"})");
+    f.close();
+    RemoteConfig::setSource(std::make_shared<DesktopRemoteConfigSource>(path("rc.json")));
+    runTask(RemoteConfig::init());
+    EXPECT_FALSE(RemoteConfig::isHomeWidgetEnabled());
+    EXPECT_EQ(RemoteConfig::getCollectionPageSize(), 20);
+    EXPECT_FALSE(RemoteConfig::isWordsSyncEnabled());
+    EXPECT_EQ(RemoteConfig::fsrsParameters(), Json::array({0.1, 0.2}));
+    EXPECT_EQ(RemoteConfig::apiServiceBaseUrl(), "http://127.0.0.1:9");
+}
+
+TEST_F(RemoteConfigTest, ClampsAreExact) {
+    const std::vector<std::pair<const char*, std::int64_t>> pageSizes{{"0", 10}, {"101", 100}, {"100", 100}, {"1", 1}};
+    for (const auto& [raw, want] : pageSizes) {
+        source->values["collection_page_size"] = raw;
+        EXPECT_EQ(RemoteConfig::getCollectionPageSize(), want) << raw;
+    }
+    const std::vector<std::pair<const char*, std::int64_t>> audio{{"80", 50}, {"12", 12}, {"-3", 50}, {"0", 50}};
+    for (const auto& [raw, want] : audio) {
+        source->values["max_words_count_for_create_audio_list"] = raw;
+        EXPECT_EQ(RemoteConfig::getMaxWordsCountForCreateAudioList(), want) << raw;
+    }
+    const std::vector<std::pair<double, double>> speeds{{0.97, 0.95}, {1.0, 1.0}, {0.2, 0.4}, {-1, 0.5},
+                                                        {0.0, 0.5},   {0.7, 0.7}, {1.5, 1.0}, {std::nan(""), 0.5}};
+    for (const auto& [raw, want] : speeds) EXPECT_DOUBLE_EQ(RemoteConfig::normalizeSlowPronunciationSpeed(raw), want) << raw;
+    source->values["min_sessions_count_for_asking_for_review"] = "-1";
+    EXPECT_EQ(RemoteConfig::getMinSessionsCountForAskingForReview(), 3);
+}
+
+TEST_F(RemoteConfigTest, StagedModesOnTesterAndOtherDevices) {
+    struct Case {
+        QString mode;
+        bool tester;
+        bool sync;
+        bool lands;
+        bool links;
+    };
+    const std::vector<Case> cases{
+        {" TESTERS ", false, false, false, true}, {" TESTERS ", true, true, true, true},
+        {"OFF", false, false, false, false},      {"OFF", true, false, false, false},
+        {"", false, true, false, true},           {"", true, true, true, true},
+        {"Everyone", false, true, true, true},    {"banana", false, true, false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RemoteConfig::wordsSyncEnabledFor(c.mode, c.tester), c.sync) << c.mode.toStdString();
+        EXPECT_EQ(RemoteConfig::wordMapLandsEnabledFor(c.mode, c.tester), c.lands) << c.mode.toStdString();
+        EXPECT_EQ(RemoteConfig::sharedListLinksEnabledFor(c.mode), c.links) << c.mode.toStdString();
+    }
+    // Through the facade on a device that is not a tester.
+    source->values["words_sync"] = " TESTERS ";
+    source->values["shared_lists"] = "testers";
+    EXPECT_FALSE(RemoteConfig::isWordsSyncEnabled());
+    EXPECT_FALSE(RemoteConfig::isSharedListsEnabled());
+    EXPECT_TRUE(RemoteConfig::areSharedListLinksEnabled());
+}
+
+TEST_F(RemoteConfigTest, JsonBlocksFallBackWithTheirLines) {
+    source->values["treats_config"] = "[1,2]";
+    EXPECT_EQ(RemoteConfig::parseTreatsConfig("[1,2]"), TreatsConfig::builtIn());
+    EXPECT_TRUE(RemoteConfig::withTesters(RemoteConfig::parseTreatsConfig("[1,2]"), true).enabled);
+    EXPECT_FALSE(RemoteConfig::getTreatsConfig().enabled);
+
+    source->values["treats_config"] = "{not json";
+    EXPECT_EQ(RemoteConfig::getTreatsConfig(), TreatsConfig::builtIn());
+    EXPECT_EQ(RemoteConfig::getTreatsConfig(), TreatsConfig::builtIn());
+    EXPECT_EQ(logText().count("Error parsing treats config"), 1);
+
+    source->values["treats_config"] =
+        R"({"enabled": true, "testers": false, "amounts": {"answer": 4, "daily_study": -1}})";
+    const auto treats = RemoteConfig::getTreatsConfig();
+    EXPECT_TRUE(treats.enabled);
+    EXPECT_FALSE(treats.openToTesters);
+    EXPECT_EQ(treats.amounts.answer, 4);
+    EXPECT_EQ(treats.amounts.dailyStudy, 10);
+
+    source->values["learning_flashcards_config"] = R"({"is_confidence_check_enabled": "yes"})";
+    EXPECT_EQ(RemoteConfig::getLearningFlashcardsConfig(), LearningFlashcardsConfig::builtIn());
+    EXPECT_TRUE(logText().contains("Error parsing learning flashcards config"));
+    source->values["learning_flashcards_config"] =
+        R"({"is_confidence_check_enabled": true, "session_milestones": {"enabled": true, "milestone_step": 0,
+            "regular_swipe_failure_policy": "ignore_left_swipe"}})";
+    const auto cards = RemoteConfig::getLearningFlashcardsConfig();
+    EXPECT_TRUE(cards.isConfidenceCheckEnabled);
+    EXPECT_TRUE(cards.milestonesEnabled);
+    EXPECT_EQ(cards.milestoneStep, 5);
+    EXPECT_TRUE(cards.ignoreLeftSwipe);
+
+    source->values["fsrs_parameters"] = "  ";
+    EXPECT_FALSE(RemoteConfig::fsrsParameters().has_value());
+    source->values["fsrs_parameters"] = "[1,";
+    EXPECT_FALSE(RemoteConfig::fsrsParameters().has_value());
+}
+
+TEST_F(RemoteConfigTest, FailedFetchStillCompletesReadyOnce) {
+    source->failFetch = true;
+    int readyCount = 0;
+    auto waiter = [](int* n) -> QCoro::Task<void> {
+        co_await RemoteConfig::ready();
+        ++*n;
+    }(&readyCount);
+    EXPECT_ANY_THROW(runTask(RemoteConfig::init()));
+    EXPECT_TRUE(RemoteConfig::isReady());
+    EXPECT_TRUE(waitUntil([&] { return readyCount == 1; }, 1000));
+    EXPECT_ANY_THROW(runTask(RemoteConfig::init()));
+    EXPECT_EQ(readyCount, 1);
+    runTask(RemoteConfig::ready());
+}
+
+TEST_F(RemoteConfigTest, TesterDevicesFetchWithTheLongTimeOutAndNoInterval) {
+    TesterDevice::markSync();
+    runTask(RemoteConfig::init());
+    EXPECT_EQ(source->settings().fetchTimeoutMs, 120000);
+    EXPECT_EQ(source->settings().minimumFetchIntervalMs, 0);
+    source->values["words_sync"] = " TESTERS ";
+    EXPECT_TRUE(RemoteConfig::isWordsSyncEnabled());
+}
+
+}  // namespace
+}  // namespace tavirol::test

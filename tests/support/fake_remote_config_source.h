@@ -1,0 +1,34 @@
+#pragma once
+// A remote-configuration source with values set by the test; can be told to fail its fetch.
+#include "platform/remote_config_source.h"
+
+#include <map>
+#include <stdexcept>
+#include <string>
+
+namespace tavirol::test {
+
+class FakeRemoteConfigSource final : public RemoteConfigSource {
+public:
+    std::map<std::string, std::string> values;  // raw texts by key
+    bool failFetch = false;
+    int fetches = 0;
+
+    void setSettings(const Settings& s) override { settings_ = s; }
+    Settings settings() const override { return settings_; }
+    QCoro::Task<bool> fetchAndActivate() override {
+        ++fetches;
+        if (failFetch) throw std::runtime_error("remote configuration fetch failed");
+        co_return true;
+    }
+    std::optional<QString> rawValue(const QString& key) const override {
+        const auto it = values.find(key.toStdString());
+        if (it == values.end()) return std::nullopt;
+        return QString::fromStdString(it->second);
+    }
+
+private:
+    Settings settings_;
+};
+
+}  // namespace tavirol::test
