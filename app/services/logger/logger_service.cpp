@@ -142,6 +142,8 @@ void restartTrimTimer() {
         } catch (const std::exception& e) {
             // The next tick tries again.
             DevLogger::root().error(QStringLiteral("Could not trim the log file"), e);
+        } catch (...) {
+            DevLogger::root().error(QStringLiteral("Could not trim the log file"));
         }
     });
     timer->start();
