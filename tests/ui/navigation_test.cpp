@@ -35,9 +35,7 @@ protected:
     }
     // The parameter lines the placeholder page of the current location shows.
     QStringList shownParameters() const {
-        const auto& pages = nav->tabPages().pages().empty() || !nav->rootPages().pages().back().isShell
-                                ? nav->rootPages().pages()
-                                : nav->tabPages().pages();
+        const auto& pages = nav->rootStack().back().isShell ? nav->tabStack() : nav->rootStack();
         return pages.back().screen.properties.value(QStringLiteral("parameters")).toStringList();
     }
 
@@ -284,7 +282,7 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     };
     auto task = run();
     EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("termView")}));
-    EXPECT_EQ(nav->rootPages().pages().back().sheetOptions.value(QStringLiteral("topPadding")).toDouble(), 0.0);
+    EXPECT_EQ(nav->rootStack().back().sheetOptions.value(QStringLiteral("topPadding")).toDouble(), 0.0);
     EXPECT_TRUE(logText().contains(QStringLiteral("change_top: null -> termView. stack: [null, termView], router: main_router")));
     EXPECT_TRUE(screenViews.isEmpty());
     EXPECT_EQ(nav->currentRouteName(), QStringLiteral("home"));  // sheets are not locations
@@ -348,6 +346,32 @@ TEST_F(NavigationTest, GoingBackFromTheOnlyPageChecksTheSession) {
     nav->push(QStringLiteral("/treats"));
     nav->goBack();
     EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+}
+
+TEST(PageListModelTest, APoppedPageStaysWhileItAnimatesOut) {
+    auto page = [](int key, std::optional<AppPageTransition> t) {
+        PageEntry p;
+        p.key = key;
+        p.transition = transitionSpec(t);
+        return p;
+    };
+    PageListModel model;
+    model.setDurationScale(0.01);  // 300 ms become 3 ms
+    model.setPages({page(1, AppPageTransition::instant), page(2, AppPageTransition::fade)});
+    model.setPages({page(1, AppPageTransition::instant)});
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_TRUE(model.isLeaving(2));
+    EXPECT_EQ(model.firstVisible(), 0);
+    EXPECT_TRUE(test::waitUntil([&] { return model.rowCount() == 1; }, 1000));
+
+    // a page pushed while another leaves goes under it; a page without a way out goes at once
+    model.setPages({page(1, AppPageTransition::instant), page(3, AppPageTransition::slideUp)});
+    model.setPages({page(1, AppPageTransition::instant), page(4, AppPageTransition::fadeInInstantOut)});
+    ASSERT_EQ(model.rowCount(), 3);
+    EXPECT_EQ(model.data(model.index(1), PageListModel::KeyRole).toInt(), 4);
+    EXPECT_TRUE(model.data(model.index(2), PageListModel::LeavingRole).toBool());
+    model.setPages({page(1, AppPageTransition::instant)});
+    EXPECT_EQ(model.rowCount(), 1);
 }
 
 }  // namespace

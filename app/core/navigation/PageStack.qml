@@ -25,12 +25,15 @@ Item {
             required property bool isModal
             required property string sheetKind
             required property var sheetOptions
+            required property int reverseMs
+            required property bool leaving
 
             objectName: "page_" + (pageName.length > 0 ? pageName : (isModal ? "sheet" : "shell"))
             width: stack.width
             height: stack.height
             z: index
-            visible: isModal || index >= stack.model.firstVisible
+            visible: isModal || leaving || index >= stack.model.firstVisible
+            enabled: !leaving
 
             // --- a plain page ---------------------------------------------------------
             Item {
@@ -134,6 +137,27 @@ Item {
                 case "sheet": sheetIn.start(); break
                 }
             }
+            // --- leaving (the page stays until its reverse duration has passed) --------------
+            onLeavingChanged: {
+                if (!leaving || page.reverseMs <= 0) return
+                enterAnimations.forEach(a => a.stop())
+                switch (page.transitionKind) {
+                case "fade": case "onboardingSlide": case "sheet": fadeOut.start(); break
+                case "slideUp": slideDown.start(); break
+                case "platform": slideOut.start(); break
+                }
+            }
+            readonly property var enterAnimations: [fadeIn, slideUp, delayedFade, slideIn, sheetIn]
+            NumberAnimation { id: fadeOut; target: page; property: "opacity"; to: 0; duration: page.reverseMs }
+            NumberAnimation {
+                id: slideDown; target: plain; property: "y"; to: page.height
+                duration: page.reverseMs; easing.type: Easing.InOutCubic
+            }
+            NumberAnimation {
+                id: slideOut; target: plain; property: "x"; to: page.width
+                duration: page.reverseMs; easing.type: Easing.InCubic
+            }
+
             NumberAnimation { id: fadeIn; target: page; property: "opacity"; from: 0; to: 1; duration: page.forwardMs }
             NumberAnimation {
                 id: slideUp; target: plain; property: "y"; from: page.height; to: 0

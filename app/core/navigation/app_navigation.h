@@ -121,6 +121,9 @@ public:
     Q_INVOKABLE void openAppSettings();
 
     // --- reading ----------------------------------------------------------------
+    // The page stacks as they are now (the models may still hold a page animating out).
+    const std::vector<PageEntry>& rootStack() const { return root_; }
+    const std::vector<PageEntry>& tabStack() const { return tab_; }
     PageListModel& rootPages() { return rootModel_; }
     PageListModel& tabPages() { return tabModel_; }
     QObject* rootPagesObject() { return &rootModel_; }

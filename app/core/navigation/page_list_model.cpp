@@ -1,5 +1,6 @@
 #include "core/navigation/page_list_model.h"
 
+#include <QTimer>
 #include <algorithm>
 #include <cmath>
 
@@ -24,6 +25,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
     case SheetKindRole: return p.sheetKind;
     case SheetOptionsRole: return p.sheetOptions;
     case LocationRole: return p.location.toString();
+    case LeavingRole: return leavingKey_ != 0 && p.key == leavingKey_;
     default: return {};
     }
 }
@@ -32,30 +34,66 @@ QHash<int, QByteArray> PageListModel::roleNames() const {
     return {{KeyRole, "pageKey"},           {NameRole, "pageName"},       {UrlRole, "pageUrl"},
             {PropertiesRole, "pageProperties"}, {TransitionKindRole, "transitionKind"},
             {ForwardMsRole, "forwardMs"},   {ReverseMsRole, "reverseMs"}, {IsModalRole, "isModal"},
-            {SheetKindRole, "sheetKind"},   {SheetOptionsRole, "sheetOptions"}, {LocationRole, "pageLocation"}};
+            {SheetKindRole, "sheetKind"},   {SheetOptionsRole, "sheetOptions"}, {LocationRole, "pageLocation"},
+            {LeavingRole, "leaving"}};
 }
 
 int PageListModel::firstVisible() const {
     for (int i = rowCount() - 1; i >= 0; --i) {
-        // the page under the top opaque page stays drawn while the top one animates in
-        if (!pages_[static_cast<size_t>(i)].isModal) return std::max(0, i - 1);
+        const PageEntry& p = pages_[static_cast<size_t>(i)];
+        // the page under the top opaque page stays drawn while the top one animates
+        if (!p.isModal && p.key != leavingKey_) return std::max(0, i - 1);
     }
     return 0;
 }
 
+void PageListModel::dropLeaving() {
+    if (!leavingKey_) return;
+    leavingKey_ = 0;
+    const int last = rowCount() - 1;
+    beginRemoveRows({}, last, last);
+    pages_.pop_back();
+    endRemoveRows();
+}
+
 void PageListModel::setPages(std::vector<PageEntry> pages) {
+    const int oldCount = rowCount();
+    dropLeaving();
+
+    // the old top animates out when it goes and its transition has a way out
+    int leaving = 0;
+    if (!pages_.empty()) {
+        const PageEntry& top = pages_.back();
+        const bool kept = std::any_of(pages.begin(), pages.end(), [&](const PageEntry& p) { return p.key == top.key; });
+        const int reverseMs = static_cast<int>(std::lround(top.transition.reverseMs * scale_));
+        if (!kept && reverseMs > 0) leaving = top.key;
+    }
+
     size_t common = 0;
     while (common < pages_.size() && common < pages.size() && pages_[common].key == pages[common].key) ++common;
-    const int oldCount = rowCount();
-    if (common < pages_.size()) {
-        beginRemoveRows({}, static_cast<int>(common), static_cast<int>(pages_.size()) - 1);
-        pages_.resize(common);
+    const size_t removeEnd = pages_.size() - (leaving ? 1 : 0);  // exclusive
+    if (common < removeEnd) {
+        beginRemoveRows({}, static_cast<int>(common), static_cast<int>(removeEnd) - 1);
+        pages_.erase(pages_.begin() + static_cast<std::ptrdiff_t>(common), pages_.begin() + static_cast<std::ptrdiff_t>(removeEnd));
         endRemoveRows();
     }
     if (common < pages.size()) {
         beginInsertRows({}, static_cast<int>(common), static_cast<int>(pages.size()) - 1);
-        for (size_t i = common; i < pages.size(); ++i) pages_.push_back(std::move(pages[i]));
+        pages_.insert(pages_.begin() + static_cast<std::ptrdiff_t>(common),
+                      std::make_move_iterator(pages.begin() + static_cast<std::ptrdiff_t>(common)),
+                      std::make_move_iterator(pages.end()));
         endInsertRows();
+    }
+    if (leaving) {
+        leavingKey_ = leaving;
+        const QModelIndex last = index(rowCount() - 1);
+        emit dataChanged(last, last, {LeavingRole});
+        const int ms = static_cast<int>(std::lround(pages_.back().transition.reverseMs * scale_));
+        QTimer::singleShot(ms, this, [this, leaving] {
+            if (leavingKey_ != leaving) return;
+            dropLeaving();
+            emit countChanged();
+        });
     }
     if (oldCount != rowCount() || common != pages_.size()) emit countChanged();
 }

@@ -40,6 +40,7 @@ public:
         SheetKindRole,
         SheetOptionsRole,
         LocationRole,
+        LeavingRole,
     };
     using QAbstractListModel::QAbstractListModel;
 
@@ -49,7 +50,11 @@ public:
 
     const std::vector<PageEntry>& pages() const { return pages_; }
     int firstVisible() const;
+    // Replaces the stack. A removed top page whose transition has a reverse duration stays
+    // as the last row, marked as leaving, until that duration has passed.
     void setPages(std::vector<PageEntry> pages);
+    // Whether the row of the key is a page on its way out.
+    bool isLeaving(int key) const { return leavingKey_ == key && key != 0; }
     // Scales every duration (0 makes all transitions instant).
     void setDurationScale(double scale) { scale_ = scale; }
 
@@ -57,8 +62,11 @@ signals:
     void countChanged();
 
 private:
+    void dropLeaving();
+
     std::vector<PageEntry> pages_;
     double scale_ = 1.0;
+    int leavingKey_ = 0;  // the last row while a page animates out
 };
 
 }  // namespace tavirol
