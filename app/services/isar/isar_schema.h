@@ -87,7 +87,7 @@ public:
     // (the value-initialised type unless given; nullopt for optionals).
     template <class M>
         requires Storable<M> || (IsOptional<M>::value && Storable<typename IsOptional<M>::Inner>)
-    CollectionSchema& property(std::string name, M T::*member, M whenMissing = M{}) {
+    CollectionSchema& property(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{}) {
         return property(
             std::move(name), [member](const T& r) -> const M& { return r.*member; },
             [member, whenMissing](T& r, std::optional<M> v) { r.*member = v ? std::move(*v) : whenMissing; });
@@ -130,7 +130,7 @@ public:
     // stored as JSON text. std::optional<M> stores NULL for nullopt. A NULL or unreadable
     // column reads as `whenMissing` (the value-initialised type unless given).
     template <class M>
-    CollectionSchema& embedded(std::string name, M T::*member, M whenMissing = M{}) {
+    CollectionSchema& embedded(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{}) {
         addColumn(std::move(name), ColumnKind::Text);
         binders_.push_back([member](const T& r, sqlite3_stmt* s, int i) {
             const M& v = r.*member;
