@@ -83,6 +83,9 @@ Item {
                 readonly property real padding: page.sheetOptions && page.sheetOptions.padding !== undefined ? page.sheetOptions.padding : 0
                 readonly property real topPadding: page.sheetOptions && page.sheetOptions.topPadding !== undefined ? page.sheetOptions.topPadding : 0
                 readonly property real bottomPadding: page.sheetOptions && page.sheetOptions.bottomPadding !== undefined ? page.sheetOptions.bottomPadding : 0
+                readonly property bool hasFooter: page.isModal && page.sheetOptions !== undefined
+                                                  && page.sheetOptions.footer !== undefined
+                                                  && page.sheetOptions.footer.toString().length > 0
                 readonly property real maxFraction: page.sheetKind === "flexible" && page.sheetOptions.maxHeight ? page.sheetOptions.maxHeight : 0.9
                 width: isDialog ? Math.min(parent.width - 48, 320) : parent.width
                 height: Math.min(sheetColumn.implicitHeight, parent.height * maxFraction)
@@ -114,15 +117,42 @@ Item {
                             color: "#E0E0E0"
                         }
                     }
+                    // the content scrolls when the sheet reaches its highest
+                    Flickable {
+                        id: sheetScroll
+                        width: parent.width
+                        contentHeight: scrolled.implicitHeight
+                        height: Math.min(scrolled.implicitHeight,
+                                         page.height * sheet.maxFraction - 20 - sheetFooter.height
+                                         - (sheet.hasFooter ? sheet.bottomPadding : 0))
+                        clip: true
+                        boundsBehavior: Flickable.StopAtBounds
+                        Column {
+                            id: scrolled
+                            width: sheetScroll.width
+                            Item { width: 1; height: sheet.topPadding }
+                            Loader {
+                                id: sheetLoader
+                                x: sheet.padding
+                                width: parent.width - 2 * sheet.padding
+                                height: item ? item.implicitHeight : 0
+                                active: page.isModal
+                                Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
+                            }
+                            // content bottom padding: 16 above a footer, else the sheet's bottom padding
+                            Item { width: 1; height: sheet.hasFooter ? 16 : sheet.bottomPadding }
+                        }
+                    }
                     Loader {
-                        id: sheetLoader
+                        id: sheetFooter
+                        objectName: "sheetFooter"
                         x: sheet.padding
                         width: parent.width - 2 * sheet.padding
                         height: item ? item.implicitHeight : 0
-                        active: page.isModal
-                        Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
+                        active: sheet.hasFooter
+                        source: sheet.hasFooter ? page.sheetOptions.footer : ""
                     }
-                    Item { width: 1; height: sheet.bottomPadding }
+                    Item { width: 1; height: sheet.hasFooter ? sheet.bottomPadding : 0 }
                 }
             }
 
