@@ -209,3 +209,29 @@ TEST(PublicImageTest, ParsesTheImageObject) {
 
 }  // namespace
 }  // namespace tavirol::test
+
+namespace tavirol::test {
+namespace {
+
+TEST_F(ApiTest, MultipartUploadReachesTheBackend) {
+    backend.script("POST", "/api/v1/public/upload", ScriptedAnswer::json({{"ok", true}}));
+    HttpRequest request = makeRequest("POST", QStringLiteral("/api/v1/public/upload"));
+    request.multipart = std::vector<MultipartField>{
+        {QStringLiteral("term_id"), QByteArray("42"), {}, {}},
+        {QStringLiteral("file"), QByteArray("\x89PNG-bytes"), QStringLiteral("pic.png"), QStringLiteral("image/png")}};
+    const auto response = run(api->http().fetch(std::move(request)));
+    EXPECT_EQ(response.data["ok"], true);
+    const auto r = backend.lastRequest();
+    EXPECT_TRUE(r.header("Content-Type")->starts_with("multipart/form-data; boundary="));
+    ASSERT_EQ(r.parts.size(), 2u);
+    const auto& field = r.parts[0].name == "term_id" ? r.parts[0] : r.parts[1];
+    const auto& file = r.parts[0].name == "file" ? r.parts[0] : r.parts[1];
+    EXPECT_EQ(field.content, "42");
+    EXPECT_EQ(file.fileName, "pic.png");
+    EXPECT_EQ(file.contentType, "image/png");
+    EXPECT_EQ(file.content, "\x89PNG-bytes");
+    EXPECT_EQ(r.header("X-Platform"), "iOS");
+}
+
+}  // namespace
+}  // namespace tavirol::test

@@ -96,6 +96,8 @@ FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
         for (const auto& [k, v] : req.params) r.query.emplace_back(k, v);
         for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
         r.body = req.body;
+        for (const auto& [name, file] : req.files)
+            r.parts.push_back({file.name, file.filename, file.content_type, file.content});
         ScriptedAnswer answer;
         serve(r, answer);
         if (answer.delayMs > 0) {

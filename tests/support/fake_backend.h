@@ -26,7 +26,14 @@ struct RecordedRequest {
     std::string path;  // without the query
     std::vector<std::pair<std::string, std::string>> query;
     std::vector<std::pair<std::string, std::string>> headers;  // as received (names in lower case)
-    std::string body;
+    std::string body;  // empty for multipart bodies, whose parts are in `parts`
+    struct Part {
+        std::string name;
+        std::string fileName;
+        std::string contentType;
+        std::string content;
+    };
+    std::vector<Part> parts;
 
     // A header's value, or nothing (names compared in any letter case).
     std::optional<std::string> header(const std::string& name) const;
