@@ -277,7 +277,7 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     QVariant result;
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        result = co_await nav->openDynamicHeightModal(ScreenSpec{}, ModalRouteName::termView, DynamicModalOptions{.padding = 12});
+        result = co_await nav->openDynamicHeightModal(PageScreen{}, ModalRouteName::termView, DynamicModalOptions{.padding = 12});
         done = true;
     };
     auto task = run();
@@ -291,7 +291,7 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     EXPECT_EQ(result.toInt(), 42);
 
     auto flexible = [&]() -> QCoro::Task<void> {
-        co_await nav->openFlexibleBottomSheet(ScreenSpec{}, ModalRouteName::termView);
+        co_await nav->openFlexibleBottomSheet(PageScreen{}, ModalRouteName::termView);
     };
     auto task2 = flexible();
     EXPECT_EQ(screenViews, QStringList{QStringLiteral("termView")});
@@ -352,7 +352,7 @@ TEST(PageListModelTest, APoppedPageStaysWhileItAnimatesOut) {
     auto page = [](int key, std::optional<AppPageTransition> t) {
         PageEntry p;
         p.key = key;
-        p.transition = transitionSpec(t);
+        p.transition = transitionStyle(t);
         return p;
     };
     PageListModel model;

@@ -61,7 +61,7 @@ QString locationWithQuery(const QString& path, const QVariantMap& query) {
 
 }  // namespace
 
-TransitionSpec transitionSpec(std::optional<AppPageTransition> t) {
+TransitionStyle transitionStyle(std::optional<AppPageTransition> t) {
     if (!t) return {QStringLiteral("platform"), 500, 500};
     switch (*t) {
     case AppPageTransition::instant: return {QStringLiteral("none"), 0, 0};
@@ -229,7 +229,7 @@ std::expected<std::vector<PageEntry>, QString> AppNavigation::buildPages(const Q
         page.name = RouteNames::name(route.name);
         page.route = route.name;
         page.location = pageLocation;
-        page.transition = transitionSpec(RouteNames::transition(route.name));
+        page.transition = transitionStyle(RouteNames::transition(route.name));
         try {
             page.screen = route.builder(stateFor(pageLocation, m, route, last ? extra : QVariant()));
         } catch (const std::exception& e) {
@@ -285,7 +285,7 @@ bool AppNavigation::go(const QString& location, const QVariant& extra) {
         shell.key = nextKey();
         shell.isShell = true;
         shell.screen.url = kShellUrl;
-        shell.transition = transitionSpec(AppPageTransition::instant);
+        shell.transition = transitionStyle(AppPageTransition::instant);
         shell.location = *resolved;
     }
     apply({shell}, std::move(*pages), !hadShell);
@@ -335,7 +335,7 @@ bool AppNavigation::push(const QString& location, const QVariant& extra) {
         shell.key = nextKey();
         shell.isShell = true;
         shell.screen.url = kShellUrl;
-        shell.transition = transitionSpec(AppPageTransition::instant);
+        shell.transition = transitionStyle(AppPageTransition::instant);
         shell.location = *resolved;
         root.push_back(std::move(shell));
         for (auto& p : *pages) p.key = nextKey();
@@ -503,7 +503,7 @@ int AppNavigation::pushSheet(PageEntry sheet) {
     ensureStarted();
     sheet.key = nextKey();
     sheet.isModal = true;
-    sheet.transition = TransitionSpec{QStringLiteral("sheet"), 250, 200};
+    sheet.transition = TransitionStyle{QStringLiteral("sheet"), 250, 200};
     auto root = root_;
     root.push_back(sheet);
     apply(std::move(root), tab_, false);
@@ -517,7 +517,7 @@ QCoro::Task<QVariant> AppNavigation::waitForSheet(int key) {
     }
 }
 
-QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(ScreenSpec content, ModalRouteName name,
+QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(PageScreen content, ModalRouteName name,
                                                             DynamicModalOptions o) {
     PageEntry sheet;
     sheet.name = ModalRouteNames::name(name);
@@ -532,7 +532,7 @@ QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(ScreenSpec content, 
     co_return co_await waitForSheet(key);
 }
 
-QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(ScreenSpec content, ModalRouteName name,
+QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(PageScreen content, ModalRouteName name,
                                                              FlexibleSheetOptions o) {
     if (screenViewReporter_) {
         try {
@@ -556,7 +556,7 @@ QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(ScreenSpec content,
     co_return co_await waitForSheet(key);
 }
 
-QCoro::Task<QVariant> AppNavigation::openModalBottomSheet(ScreenSpec content) {
+QCoro::Task<QVariant> AppNavigation::openModalBottomSheet(PageScreen content) {
     PageEntry sheet;
     sheet.name = QStringLiteral("createPublicDeckCreateTermModal");
     sheet.screen = std::move(content);
@@ -583,7 +583,7 @@ int AppNavigation::openSheet(const QUrl& url, const QVariantMap& properties, con
         log().warning(QStringLiteral("Sheet opened under an unknown name: ") + modalName);
     }
     sheet.name = modalName;
-    sheet.screen = ScreenSpec{url, properties};
+    sheet.screen = PageScreen{url, properties};
     sheet.sheetKind = kind;
     sheet.sheetOptions = options;
     return pushSheet(std::move(sheet));

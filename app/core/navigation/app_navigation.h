@@ -106,11 +106,11 @@ public:
 
     // --- sheets -----------------------------------------------------------------
     // Opens a sheet; the task completes with the value it is closed with (none: invalid).
-    QCoro::Task<QVariant> openDynamicHeightModal(ScreenSpec content, ModalRouteName name,
+    QCoro::Task<QVariant> openDynamicHeightModal(PageScreen content, ModalRouteName name,
                                                  DynamicModalOptions options = {});
-    QCoro::Task<QVariant> openFlexibleBottomSheet(ScreenSpec content, ModalRouteName name,
+    QCoro::Task<QVariant> openFlexibleBottomSheet(PageScreen content, ModalRouteName name,
                                                   FlexibleSheetOptions options = {});
-    QCoro::Task<QVariant> openModalBottomSheet(ScreenSpec content);
+    QCoro::Task<QVariant> openModalBottomSheet(PageScreen content);
     QCoro::Task<void> showGoToAppSettingsDialog(std::optional<QString> subtitle = std::nullopt);
     // QML form of the sheets: returns the sheet's page key.
     Q_INVOKABLE int openSheet(const QUrl& url, const QVariantMap& properties, const QString& modalName,

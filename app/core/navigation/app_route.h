@@ -24,7 +24,7 @@ struct RouterState {
 };
 
 // What a route shows: a QML component and its initial properties.
-struct ScreenSpec {
+struct PageScreen {
     QUrl url;
     QVariantMap properties;
 };
@@ -35,7 +35,7 @@ using RedirectRule = std::function<std::optional<QString>(const std::optional<Se
 struct AppRoute {
     RouteName name;
     // Builds the route's screen from the location. Throws for routes that never show a page.
-    std::function<ScreenSpec(const RouterState&)> builder;
+    std::function<PageScreen(const RouterState&)> builder;
     // The route's own rule; the default sign-in rule applies without one.
     std::optional<RedirectRule> redirect;
     // Tab routes only: the QML component of the tab bar item.
@@ -47,15 +47,15 @@ struct AppRoute {
 };
 
 // The page transition of a route, as the page stack draws it.
-struct TransitionSpec {
+struct TransitionStyle {
     QString kind;  // "none", "fade", "slideUp", "onboardingSlide" or "platform"
     int forwardMs = 0;
     int reverseMs = 0;
-    bool operator==(const TransitionSpec&) const = default;
+    bool operator==(const TransitionStyle&) const = default;
 };
 
 // The transition drawn for a route's transition name (none: the platform's page).
-TransitionSpec transitionSpec(std::optional<AppPageTransition> t);
+TransitionStyle transitionStyle(std::optional<AppPageTransition> t);
 
 // The default sign-in rule of routes without a rule of their own.
 std::optional<QString> defaultRedirect(RouteName route, const std::optional<SessionUser>& user);

@@ -13,9 +13,9 @@ namespace {
 QUrl qml(const char* path) { return QUrl(QStringLiteral("qrc:/Tavirol/") + QLatin1String(path)); }
 
 // A screen that is not built yet: a plain page naming its route and what it received.
-ScreenSpec placeholder(const RouterState& s, const QStringList& parameters = {}) {
+PageScreen placeholder(const RouterState& s, const QStringList& parameters = {}) {
     const QString name = s.name ? RouteNames::name(*s.name) : QString();
-    return ScreenSpec{placeholderPageUrl(),
+    return PageScreen{placeholderPageUrl(),
                       {{QStringLiteral("routeName"), name},
                        {QStringLiteral("location"), s.uri.toString()},
                        {QStringLiteral("parameters"), parameters}}};
@@ -36,11 +36,11 @@ QString extraText(const QVariant& extra) {
     return QString::fromLatin1(extra.typeName());
 }
 
-[[noreturn]] ScreenSpec noPage(const RouterState&) { throw std::logic_error("not implemented: this route never shows a page"); }
+[[noreturn]] PageScreen noPage(const RouterState&) { throw std::logic_error("not implemented: this route never shows a page"); }
 
 AppRoute simple(RouteName name) { return AppRoute{name, [](const RouterState& s) { return placeholder(s); }, {}, {}, {}, {}}; }
 
-AppRoute withBuilder(RouteName name, std::function<ScreenSpec(const RouterState&)> builder,
+AppRoute withBuilder(RouteName name, std::function<PageScreen(const RouterState&)> builder,
                      std::optional<RedirectRule> redirect = std::nullopt) {
     return AppRoute{name, std::move(builder), std::move(redirect), {}, {}, {}};
 }
@@ -131,7 +131,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     // --- every other route, shown on the root navigator --------------------------------
     auto& g = r.globalRoutes;
     g.push_back(withBuilder(RouteName::initial, [](const RouterState&) {
-        return ScreenSpec{qml("main/LoadingPage.qml"), {}};
+        return PageScreen{qml("main/LoadingPage.qml"), {}};
     }));
     g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
         return placeholder(s, {QStringLiteral("wordListId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("wordListId"))))});
@@ -226,10 +226,10 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::globalLoadingPrimary, [](const RouterState&) {
-        return ScreenSpec{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), true}}};
+        return PageScreen{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), true}}};
     }));
     g.push_back(withBuilder(RouteName::globalLoading, [](const RouterState&) {
-        return ScreenSpec{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), false}}};
+        return PageScreen{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), false}}};
     }));
     return r;
 }

@@ -13,8 +13,8 @@ struct PageEntry {
     QString name;  // route or sheet name; empty when the page has none
     std::optional<RouteName> route;
     QUrl location;
-    ScreenSpec screen;
-    TransitionSpec transition;
+    PageScreen screen;
+    TransitionStyle transition;
     bool isShell = false;
     bool isModal = false;
     QString sheetKind;  // modal pages: "dynamic", "flexible", "draggable" or "dialog"

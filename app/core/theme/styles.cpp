@@ -113,10 +113,10 @@ ButtonStyle minimumSize(double height) {
     return s;
 }
 
-std::optional<ButtonStyle> byName(const QString& spec, const AppThemeV1& t) {
-    const qsizetype colon = spec.indexOf(QLatin1Char(':'));
-    const QString name = colon < 0 ? spec : spec.left(colon);
-    const QString arg = colon < 0 ? QString() : spec.mid(colon + 1);
+std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& t) {
+    const qsizetype colon = preset.indexOf(QLatin1Char(':'));
+    const QString name = colon < 0 ? preset : preset.left(colon);
+    const QString arg = colon < 0 ? QString() : preset.mid(colon + 1);
     if (colon < 0) {
         if (name == QLatin1String("filledPrimary")) return filledPrimary(t);
         if (name == QLatin1String("filledTertiary")) return filledTertiary(t);

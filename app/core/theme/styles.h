@@ -22,7 +22,7 @@ ButtonStyle minimumSize(double height);
 
 // A preset by its name; parametric presets take their argument after a colon
 // ("backgroundColor:#ff0000", "minimumSize:48"). None for an unknown name or argument.
-std::optional<ButtonStyle> byName(const QString& spec, const AppThemeV1& theme = tavirolAppTheme());
+std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& theme = tavirolAppTheme());
 }  // namespace AppButtonStyleV1
 
 namespace AppInputDecorationV1 {

@@ -2,14 +2,14 @@
 
 namespace tavirol::ConfirmationModal {
 
-ScreenSpec screen(const QString& confirmLabel, const Options& o, bool cancelIsPrimary) {
+PageScreen screen(const QString& confirmLabel, const Options& o, bool cancelIsPrimary) {
     QVariantMap props{{QStringLiteral("confirmLabel"), confirmLabel},
                       {QStringLiteral("cancelIsPrimary"), cancelIsPrimary}};
     if (o.prompt) props.insert(QStringLiteral("prompt"), *o.prompt);
     if (o.promptDescription) props.insert(QStringLiteral("promptDescription"), *o.promptDescription);
     if (!o.content.isEmpty()) props.insert(QStringLiteral("contentUrl"), o.content);
     if (o.cancelLabel) props.insert(QStringLiteral("cancelLabel"), *o.cancelLabel);
-    return ScreenSpec{QUrl(QStringLiteral("qrc:/Tavirol/shared/components/ConfirmationModal.qml")), props};
+    return PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/shared/components/ConfirmationModal.qml")), props};
 }
 
 QCoro::Task<void> openModal(const QString& confirmLabel, std::function<void()> onConfirm, ModalRouteName name,

@@ -17,6 +17,6 @@ QCoro::Task<void> openModal(const QString& confirmLabel, std::function<void()> o
                             Options options = {}, AppNavigation& navigation = AppNavigation::instance());
 
 // The sheet's component and initial properties.
-ScreenSpec screen(const QString& confirmLabel, const Options& options, bool cancelIsPrimary = false);
+PageScreen screen(const QString& confirmLabel, const Options& options, bool cancelIsPrimary = false);
 
 }  // namespace tavirol::ConfirmationModal
