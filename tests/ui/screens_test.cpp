@@ -124,6 +124,28 @@ TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
     EXPECT_EQ(nav().rootStackNames(), QStringList{QStringLiteral("null")});
 }
 
+TEST_F(ScreensTest, PermissionDialogOpensTheSettingsAndCloses) {
+    session->signIn();
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(nav().go(QStringLiteral("/home")));
+    int opened = 0;
+    nav().setOpenAppSettings([&] { ++opened; });
+    bool closed = false;
+    auto show = [&]() -> QCoro::Task<void> {
+        co_await nav().showGoToAppSettingsDialog();
+        closed = true;
+    };
+    auto task = show();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("settingsButton")) != nullptr; }));
+    h.savePng(QStringLiteral("dialog_go_to_app_settings"));
+    ASSERT_TRUE(h.click(QStringLiteral("settingsButton")));
+    ASSERT_TRUE(h.waitFor([&] { return closed; }));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/home"));
+    nav().setOpenAppSettings(nullptr);
+}
+
 TEST_F(ScreensTest, ThemeIsReadableFromQml) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadQml(R"(

@@ -24,7 +24,8 @@ Column {
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }
-    Row {
+    Flow {
+        width: dialog.width - 2 * dialog.padding
         spacing: 8
         AppButton {
             objectName: "cancelButton"
