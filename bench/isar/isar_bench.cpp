@@ -51,7 +51,21 @@ struct Term {
                                   .property("translation", &Term::translation)
                                   .property("userId", &Term::userId)
                                   .index("userId", {{"userId"}})
-                                  .index("syncId", {{"syncId"}});
+                                  .index("syncId", {{"syncId"}})
+                                  .link("course", "Course");
+        return s;
+    }
+};
+
+struct Course {
+    isar::Id id = isar::kAutoIncrement;
+    QString key;
+    QString userId;
+    static const isar::CollectionSchema<Course>& isarSchema() {
+        static const auto s = isar::CollectionSchema<Course>("Course", &Course::id)
+                                  .property("key", &Course::key)
+                                  .property("userId", &Course::userId)
+                                  .index("key_userId", {{"key", isar::Case::Insensitive}, {"userId"}}, true, true);
         return s;
     }
 };
@@ -167,7 +181,8 @@ struct Raw {
 };
 
 std::shared_ptr<isar::Isar> openLayer(const QString& dir) {
-    return isar::Isar::open({.directory = dir, .name = "bench", .schemas = {&Term::isarSchema()}});
+    return isar::Isar::open(
+        {.directory = dir, .name = "bench", .schemas = {&Term::isarSchema(), &Course::isarSchema()}});
 }
 
 void BM_PutAll50k_Layer(benchmark::State& state) {
@@ -210,7 +225,13 @@ struct Filled {
         raw = std::make_unique<Raw>(dir.path() + "/raw.db");
         for (const char* user : {"user-a", "user-b"}) {
             auto terms = makeTerms(kTerms, user);
-            db->writeTxn([&] { db->collection<Term>().putAll(terms); });
+            db->writeTxn([&] {
+                Course course{isar::kAutoIncrement, "de_en-US", user};
+                db->collection<Course>().put(course);
+                auto termCollection = db->collection<Term>();
+                termCollection.putAll(terms);
+                for (const auto& t : terms) termCollection.setLink(t.id, "course", course.id);
+            });
             auto rawTerms = makeTerms(kTerms, user);
             raw->putAll(rawTerms);
         }
@@ -226,6 +247,21 @@ void BM_LoadUser50k_Layer(benchmark::State& state) {
     auto terms = f.db->collection<Term>();
     for (auto _ : state) {
         auto all = terms.filter(isar::Condition::equalTo("userId", "user-a")).findAll();
+        if (all.size() != kTerms) state.SkipWithError("wrong count");
+        benchmark::DoNotOptimize(all);
+    }
+    state.SetItemsProcessed(state.iterations() * kTerms);
+}
+
+// The deck of one course: the user's terms whose linked course has the key (any case).
+void BM_LoadDeckThroughLink50k_Layer(benchmark::State& state) {
+    auto& f = Filled::get();
+    auto terms = f.db->collection<Term>();
+    for (auto _ : state) {
+        auto all = terms
+                       .filter(isar::Condition::equalTo("userId", "user-a") &&
+                               isar::Condition::link("course", isar::Condition::equalTo("key", "DE_en-us", isar::Case::Insensitive)))
+                       .findAll();
         if (all.size() != kTerms) state.SkipWithError("wrong count");
         benchmark::DoNotOptimize(all);
     }
@@ -287,6 +323,7 @@ void BM_Notify1000_Raw(benchmark::State& state) {
 BENCHMARK(BM_PutAll50k_Layer)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_PutAll50k_Raw)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_LoadUser50k_Layer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadDeckThroughLink50k_Layer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadUser50k_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CountUser_Layer)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_CountUser_Raw)->Unit(benchmark::kMicrosecond);

@@ -421,7 +421,10 @@ void Isar::createSchema() {
             for (const auto& l : s.links()) {
                 const std::string lt = linkTable(s, l);
                 exec(("CREATE TABLE IF NOT EXISTS " + lt + "(src INTEGER NOT NULL, dst INTEGER NOT NULL, UNIQUE(src, dst))").c_str());
-                exec(("CREATE INDEX IF NOT EXISTS " + quote("_link_" + s.name() + "_" + l.name + "_dst") + " ON " + lt + "(dst)").c_str());
+                // Covers lookups from a target back to its sources (link filters, deletes).
+                exec(("CREATE INDEX IF NOT EXISTS " + quote("_link_" + s.name() + "_" + l.name + "_dst_src") + " ON " + lt +
+                      "(dst, src)")
+                         .c_str());
             }
         }
         exec("COMMIT");
