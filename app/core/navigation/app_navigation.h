@@ -3,6 +3,16 @@
 // route table, resolves every location through the redirect rules to a fixed point, and
 // keeps the two page stacks (the root navigator and the tab shell's navigator) that QML
 // draws. Modal sheets are pages of the root navigator, so the observers see them.
+//
+// Wiring by other layers:
+// - the account layer gives the signed-in user through setSessionSource() and calls
+//   redirectOnUserChange() / redirectToRestoreOnboardingSession() after a change;
+// - the analytics service receives screen views through setScreenViewReporter();
+// - the permission service opens the system settings through setOpenAppSettings();
+// - the onboarding flow says which routes are its steps through setOnboardingStepCheck().
+// QML reaches the process instance as the singleton `AppNavigation`. The class is not
+// default-constructible on purpose: Qt 6.4 prefers a default constructor over create()
+// for singletons, which would give QML an instance of its own.
 #include "core/navigation/app_route.h"
 #include "core/navigation/navigation_observer.h"
 #include "core/navigation/page_list_model.h"

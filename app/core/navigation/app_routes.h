@@ -1,6 +1,11 @@
 #pragma once
 // The route lists of AppNavigation: the tab routes in tab-bar order, the routes that only
 // redirect, and every other route shown on the root navigator.
+//
+// A screen that is not built yet shows PlaceholderPage with its route name and the values
+// the route read from the location. A feature replaces it by returning its own component
+// from the route's builder: PageScreen{QUrl("qrc:/Tavirol/features/<name>/<Screen>.qml"),
+// {{"property", value}, ...}}; the builder keeps parsing the location.
 #include "core/navigation/app_route.h"
 
 namespace tavirol {
