@@ -36,7 +36,7 @@ QString RemoteConfigSource::getString(const QString& key) const { return rawValu
 DesktopRemoteConfigSource::DesktopRemoteConfigSource(QString filePath) : filePath_(std::move(filePath)) {}
 
 QString DesktopRemoteConfigSource::defaultFilePath() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/remote_config.json");
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/remote_config.json");
 }
 
 QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
