@@ -244,6 +244,12 @@ TEST_F(IsarLayerTest, ChangesAreNotifiedOncePerTransactionAfterCommit) {
     EXPECT_EQ(otherCalls, 0);
     db->readTxn([&] { notes.count(); });
     EXPECT_EQ(collectionCalls, 3);
+    // A listener that throws cannot make a committed write look failed.
+    notes.watchLazy(&context, [] { throw std::runtime_error("listener broke"); });
+    Note late = note("late", "ann");
+    EXPECT_NO_THROW(db->writeTxn([&] { notes.put(late); }));
+    EXPECT_TRUE(notes.get(late.id));
+    EXPECT_EQ(collectionCalls, 4);
 }
 
 struct Course {

@@ -1,5 +1,7 @@
 #include "services/isar/isar.h"
 
+#include "services/logger/logger_service.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
@@ -238,6 +240,16 @@ Condition operator!(Condition a) {
     return c;
 }
 #undef ISAR_COND_BUILD
+
+void runListener(const std::function<void()>& callback) {
+    try {
+        callback();
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("isar")).error(QStringLiteral("database change listener failed"), e);
+    } catch (...) {
+        DevLogger(QStringLiteral("isar")).error(QStringLiteral("database change listener failed"));
+    }
+}
 
 // ---- statements ------------------------------------------------------------------------
 
@@ -519,10 +531,15 @@ void Isar::beginWrite() {
 void Isar::commitWrite() {
     exec("COMMIT");
     inWrite_ = false;
-    auto changes = std::move(pending_);
+    committed_ = std::move(pending_);
     pending_.clear();
     lastNoted_ = nullptr;
     lastNotedIds_ = nullptr;
+}
+
+void Isar::notifyCommitted() {
+    auto changes = std::move(committed_);
+    committed_.clear();
     for (auto& [collection, ids] : changes) {
         const QString name = QString::fromStdString(collection);
         std::sort(ids.begin(), ids.end());

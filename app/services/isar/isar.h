@@ -32,6 +32,9 @@ class Isar;
 template <class T>
 class Collection;
 
+// Runs a change listener; an exception it throws is logged and goes no further.
+void runListener(const std::function<void()>& callback);
+
 // A prepared statement borrowed from the handle's cache; reset and given back when it goes.
 class Statement {
 public:
@@ -133,6 +136,7 @@ private:
     void createSchema();
     void beginWrite();
     void commitWrite();
+    void notifyCommitted();
     void rollbackWrite();
     void beginRead();
     void endRead();
@@ -152,6 +156,7 @@ private:
     };
     mutable std::unordered_map<std::string, std::unique_ptr<Cached>> cache_;
     std::map<std::string, std::vector<Id>> pending_;  // deduplicated at commit
+    std::map<std::string, std::vector<Id>> committed_;
     const std::string* lastNoted_ = nullptr;  // the collection noted last, for runs of puts
     std::vector<Id>* lastNotedIds_ = nullptr;
 };
@@ -373,7 +378,7 @@ public:
     QMetaObject::Connection watchLazy(QObject* context, std::function<void()> callback) const {
         const QString mine = QString::fromStdString(name());
         return QObject::connect(db_, &Isar::collectionChanged, context, [mine, cb = std::move(callback)](const QString& c) {
-            if (c == mine) cb();
+            if (c == mine) runListener(cb);
         });
     }
     // Called once per committed transaction that saved, replaced or deleted the record `id`.
@@ -381,7 +386,7 @@ public:
         const QString mine = QString::fromStdString(name());
         return QObject::connect(db_, &Isar::objectChanged, context,
                                 [mine, id, cb = std::move(callback)](const QString& c, qint64 changed) {
-                                    if (changed == id && c == mine) cb();
+                                    if (changed == id && c == mine) runListener(cb);
                                 });
     }
 
@@ -444,18 +449,28 @@ Collection<T> Isar::collection() {
 template <class F>
 decltype(auto) Isar::writeTxn(F&& body) {
     beginWrite();
-    try {
-        if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+    // Listeners hear of the changes only after the commit, and outside the guarded part, so
+    // a listener can never turn a committed transaction into a reported failure.
+    if constexpr (std::is_void_v<std::invoke_result_t<F>>) {
+        try {
             std::forward<F>(body)();
             commitWrite();
-        } else {
-            auto result = std::forward<F>(body)();
-            commitWrite();
-            return result;
+        } catch (...) {
+            rollbackWrite();
+            throw;
         }
-    } catch (...) {
-        rollbackWrite();
-        throw;
+        notifyCommitted();
+    } else {
+        std::optional<std::invoke_result_t<F>> result;
+        try {
+            result.emplace(std::forward<F>(body)());
+            commitWrite();
+        } catch (...) {
+            rollbackWrite();
+            throw;
+        }
+        notifyCommitted();
+        return std::move(*result);
     }
 }
 
