@@ -149,3 +149,29 @@ TEST_F(MeFamilyTest, StoriesReadAndRefuseWrongShapesQuietly) {
 
 }  // namespace
 }  // namespace tavirol::test
+
+namespace tavirol::test {
+namespace {
+
+struct FakeBootstrap {
+    QString uid;
+    bool synced = false;
+    bool failed = false;
+    bool isSyncedFor(const QString& u) const { return u == uid && synced; }
+    bool hasFailedFor(const QString& u) const { return u == uid && failed; }
+};
+
+TEST(ProfileUsernameGateTest, ResolvesInOrder) {
+    using G = ProfileUsernameGate;
+    const std::optional<QString> uid = QStringLiteral("u1");
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(std::nullopt, std::nullopt, "p"), G::noUsername);
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(FakeBootstrap{"u1", true}, uid, ""), G::noUsername);
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(std::nullopt, uid, "p"), G::waitForBackend);
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(FakeBootstrap{"u1", true}, uid, "p"), G::ready);
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(FakeBootstrap{"u1", false, true}, uid, "p"), G::backendFailed);
+    EXPECT_EQ(resolveProfileUsernameGate<FakeBootstrap>(FakeBootstrap{"u2", true}, uid, "p"), G::waitForBackend);
+    EXPECT_STREQ(StartupBootstrapFailed().what(), "Start-up bootstrap failed");
+}
+
+}  // namespace
+}  // namespace tavirol::test

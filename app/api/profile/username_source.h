@@ -73,6 +73,26 @@ void setProfileRequestRetryDelays(std::vector<std::chrono::milliseconds> delays)
 // transport failures other than cancellation; never a refused answer without status.
 bool isRetryableUsernameFailure(const std::exception_ptr& error);
 
+// Whether the user name may be fetched, from the backend-login bootstrap state.
+enum class ProfileUsernameGate { noUsername, waitForBackend, backendFailed, ready };
+
+// The error value of a failed bootstrap: "Start-up bootstrap failed".
+class StartupBootstrapFailed : public std::logic_error {
+public:
+    StartupBootstrapFailed() : std::logic_error("Start-up bootstrap failed") {}
+};
+
+// `State` is the bootstrap state record, with isSyncedFor(uid) and hasFailedFor(uid).
+template <class State>
+ProfileUsernameGate resolveProfileUsernameGate(const std::optional<State>& state, const std::optional<QString>& signedInUid,
+                                               const QString& profileUid) {
+    if (!signedInUid || profileUid.isEmpty()) return ProfileUsernameGate::noUsername;
+    if (!state) return ProfileUsernameGate::waitForBackend;
+    if (state->isSyncedFor(*signedInUid)) return ProfileUsernameGate::ready;
+    if (state->hasFailedFor(*signedInUid)) return ProfileUsernameGate::backendFailed;
+    return ProfileUsernameGate::waitForBackend;
+}
+
 // Runs `request`; after a failure that `retry` accepts, waits the next delay, asks `retry`
 // again, and tries again. At most delays.size() + 1 attempts.
 template <class T>
