@@ -174,6 +174,49 @@ TEST_F(IsarServiceTest, AFailedOpenReachesTheCallerAndEveryWaiter) {
     DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
 }
 
+// Stand-ins with the collection names the statistics read.
+struct StatTerm {
+    isar::Id id = isar::kAutoIncrement;
+    QString userId;
+    static const isar::CollectionSchema<StatTerm>& isarSchema() {
+        static const auto s = isar::CollectionSchema<StatTerm>("WordIsar", &StatTerm::id).property("userId", &StatTerm::userId);
+        return s;
+    }
+};
+struct StatSession {
+    isar::Id id = isar::kAutoIncrement;
+    std::vector<int> wordStats;
+    static const isar::CollectionSchema<StatSession>& isarSchema() {
+        static const auto s =
+            isar::CollectionSchema<StatSession>("FlashcardsSession", &StatSession::id).embedded("wordStats", &StatSession::wordStats);
+        return s;
+    }
+};
+
+TEST_F(IsarServiceTest, StatisticsCountThroughASecondHandle) {
+    const std::vector<const isar::SchemaInfo*> schemas = {&StatTerm::isarSchema(), &StatSession::isarSchema()};
+    auto db = isar::Isar::open({.directory = tempPath(), .name = "stats", .schemas = schemas, .maxSizeMiB = 1024});
+    db->writeTxn([&] {
+        for (int i = 0; i < 3; ++i) {
+            StatTerm t{isar::kAutoIncrement, "u"};
+            db->collection<StatTerm>().put(t);
+        }
+        for (auto list : {std::vector<int>{1, 2}, std::vector<int>{3, 4, 5}, std::vector<int>{}}) {
+            StatSession s{isar::kAutoIncrement, list};
+            db->collection<StatSession>().put(s);
+        }
+    });
+    const IsarStats stats = IsarService::loadStats(tempPath(), "stats", 1024, schemas);
+    EXPECT_EQ(stats.termsCount, 3);
+    EXPECT_EQ(stats.sessionsCount, 3);
+    EXPECT_EQ(stats.repetitionsCount, 5);
+    EXPECT_EQ(stats.recordingsCount, 0);  // not a collection of this database
+    EXPECT_EQ(stats.recordingsMb, 0.0);
+    EXPECT_GE(stats.databaseMb, stats.termsMb);
+    EXPECT_EQ(db->collection<StatTerm>().count(), 3);  // the main handle stays usable
+    DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
+}
+
 TEST(IsarStatsTest, NumbersAndLine) {
     struct Row {
         std::int64_t bytes;
