@@ -693,13 +693,17 @@ std::string Isar::compile(const Table& table, const std::string& alias, const Co
             const LinkInfo* l = s.findLink(c.name());
             if (!l) throw IsarError("unknown link " + c.name() + " of " + s.name());
             const std::string lt = linkTable(s, *l);
-            if (c.op() == Op::LinkIsNull) return alias + ".id NOT IN (SELECT src FROM " + lt + ")";
+            const std::string la = "l" + std::to_string(++aliasCounter);
+            const std::string linked = "EXISTS (SELECT 1 FROM " + lt + " AS " + la + " WHERE " + la + ".src = " + alias + ".id";
+            if (c.op() == Op::LinkIsNull) return "NOT " + linked + ")";
+            const Condition& onTarget = c.children()[0];
+            if (onTarget.op() == Op::All) return linked + ")";
+            // The targets are found once (through their own indexes); each record then
+            // probes its link rows.
             const Table& target = this->table(l->target);
             const std::string inner = "t" + std::to_string(++aliasCounter);
-            const Condition& onTarget = c.children()[0];
-            std::string targets = "SELECT " + inner + ".id FROM " + target.quoted + " AS " + inner;
-            if (onTarget.op() != Op::All) targets += " WHERE " + compile(target, inner, onTarget, params, aliasCounter);
-            return alias + ".id IN (SELECT src FROM " + lt + " WHERE dst IN (" + targets + "))";
+            return linked + " AND " + la + ".dst IN (SELECT " + inner + ".id FROM " + target.quoted + " AS " + inner +
+                   " WHERE " + compile(target, inner, onTarget, params, aliasCounter) + "))";
         }
     }
     throw IsarError("unsupported condition");
