@@ -69,6 +69,29 @@ TEST_F(ScreensTest, TabShellSwitchesTabsAndOpensTermAdditionOnTop) {
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_termAddition")) == nullptr; }));
 }
 
+TEST_F(ScreensTest, ProfileTabShowsThePhotoInGreyUntilSelected) {
+    QImage photo(64, 64, QImage::Format_RGB32);
+    photo.fill(QColor(0xE0, 0x40, 0x30));
+    const QString file = path(QStringLiteral("photo.png"));
+    ASSERT_TRUE(photo.save(file));
+    session->signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(file).toString());
+    nav().notifySessionChanged();
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(nav().go(QStringLiteral("/home")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("avatarPhoto")) != nullptr; }));
+    EXPECT_TRUE(h.find(QStringLiteral("avatarPhoto"))->property("greyscale").toBool());
+    ASSERT_TRUE(h.click(QStringLiteral("tab_profile")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("avatarPhoto")) != nullptr; }));
+    EXPECT_FALSE(h.find(QStringLiteral("avatarPhoto"))->property("greyscale").toBool());
+    h.savePng(QStringLiteral("shell_profile_photo"));
+
+    // an address that cannot be loaded shows the outline
+    session->signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(path(QStringLiteral("missing.png"))).toString());
+    nav().notifySessionChanged();
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("avatarPhoto")) == nullptr; }));
+}
+
 TEST_F(ScreensTest, GoingBackFromASinglePageLandsOnWelcomeOrHome) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();

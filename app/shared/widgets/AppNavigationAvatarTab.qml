@@ -11,19 +11,20 @@ TabItem {
         color: tab.active ? Theme.colors.surfaceContainerHighest : "transparent"
         border.color: tab.tint
         border.width: 2
-        Image {
+        AvatarPhoto {
             id: photo
+            objectName: "avatarPhoto"
             anchors.fill: parent
             anchors.margins: 2
             source: tab.photoUrl
-            fillMode: Image.PreserveAspectCrop
-            visible: status === Image.Ready
+            greyscale: !tab.active
+            visible: ready
             opacity: tab.active ? 1.0 : 0.9
             Behavior on opacity { NumberAnimation { duration: 200 } }
         }
         // the person outline, when there is no photo or it cannot be loaded
         Item {
-            visible: photo.status !== Image.Ready
+            visible: !photo.ready
             anchors.centerIn: parent
             width: 24
             height: 24

@@ -1,0 +1,49 @@
+#pragma once
+// The user's photo drawn in a circle, covering its box, in grey scale when asked. The
+// picture is fetched through the QML engine's network access, so it shares its cache.
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QUrl>
+#include <QtQml/qqmlregistration.h>
+
+class QNetworkReply;
+
+namespace tavirol {
+
+class AvatarPhoto : public QQuickPaintedItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
+    Q_PROPERTY(bool greyscale READ greyscale WRITE setGreyscale NOTIFY greyscaleChanged)
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+public:
+    explicit AvatarPhoto(QQuickItem* parent = nullptr);
+    ~AvatarPhoto() override;
+
+    QUrl source() const { return source_; }
+    void setSource(const QUrl& url);
+    bool greyscale() const { return greyscale_; }
+    void setGreyscale(bool on);
+    // True once a picture is loaded; false while loading, without a source or after a failure.
+    bool ready() const { return !image_.isNull(); }
+
+    void paint(QPainter* painter) override;
+
+signals:
+    void sourceChanged();
+    void greyscaleChanged();
+    void readyChanged();
+
+private:
+    void load();
+    void setImage(QImage image);
+
+    QUrl source_;
+    bool greyscale_ = false;
+    QImage image_;
+    QImage grey_;
+    QPointer<QNetworkReply> reply_;
+};
+
+}  // namespace tavirol
