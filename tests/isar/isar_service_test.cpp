@@ -97,9 +97,9 @@ TEST_F(IsarServiceTest, FirstStartCreatesTheFileLogsInOrderAndPublishes) {
                                     "running flashcards session outcome migration"}));
     EXPECT_FALSE(logText().contains("Fixed language codes"));
     EXPECT_FALSE(logText().contains("Migrated "));
-    auto first = QCoro::waitFor(service.database());
+    auto first = QCoro::waitFor(service.isar());
     ASSERT_TRUE(first);
-    EXPECT_EQ(QCoro::waitFor(service.database()), first);
+    EXPECT_EQ(QCoro::waitFor(service.isar()), first);
     EXPECT_EQ(first->path(), file);
 
     ASSERT_TRUE(test::waitUntil([] { return logText().contains("database stats:"); }));
@@ -125,7 +125,7 @@ TEST_F(IsarServiceTest, AThrowingRepairIsLoggedAndTheNextStillRuns) {
                                     "❌ LearningCourse language codes fix failed",
                                     "running flashcards session outcome migration",
                                     "✅ Migrated 3 flashcards session outcomes"}));
-    EXPECT_TRUE(QCoro::waitFor(service.database()));
+    EXPECT_TRUE(QCoro::waitFor(service.isar()));
 }
 
 TEST_F(IsarServiceTest, SuccessfulRepairsLogTheirResults) {
@@ -144,9 +144,9 @@ TEST_F(IsarServiceTest, AWaiterGetsTheHandleAfterTheRepairs) {
     auto repairs = std::make_shared<ScriptedRepairs>();
     repairs->delayMs = 20;
     service.setRepairs(repairs);
-    EXPECT_TRUE(QCoro::waitFor(errorOf(service.database())));  // init never started
+    EXPECT_TRUE(QCoro::waitFor(errorOf(service.isar())));  // init never started
     auto init = service.init();
-    auto waiter = service.database();  // init is inside the first repair now
+    auto waiter = service.isar();  // init is inside the first repair now
     EXPECT_FALSE(service.published());
     auto handle = QCoro::waitFor(std::move(waiter));
     QCoro::waitFor(std::move(init));
@@ -164,7 +164,7 @@ TEST_F(IsarServiceTest, AFailedOpenReachesTheCallerAndEveryWaiter) {
     IsarService::setDocumentsDirectoryProvider([docs] { return docs; });
     IsarService service;
     EXPECT_TRUE(QCoro::waitFor(errorOf(service.init())));
-    const auto waiterError = QCoro::waitFor(errorOf(service.database()));
+    const auto waiterError = QCoro::waitFor(errorOf(service.isar()));
     ASSERT_TRUE(waiterError);
     EXPECT_NE(waiterError->find("failed to open"), std::string::npos);
     EXPECT_FALSE(service.published());

@@ -152,7 +152,7 @@ QCoro::Task<void> IsarService::init() {
     emit settled();
 }
 
-QCoro::Task<std::shared_ptr<isar::Isar>> IsarService::database() {
+QCoro::Task<std::shared_ptr<isar::Isar>> IsarService::isar() {
     if (state_ == State::Running) co_await qCoro(this, &IsarService::settled);
     switch (state_) {
         // A copy: QCoro 0.8 moves from a non-const lvalue given to co_return.

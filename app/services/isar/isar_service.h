@@ -1,7 +1,7 @@
 #pragma once
 // IsarService: the single owner of the local database "isar_db" in "<documents>/isar".
 // init() opens it, runs the three one-shot data repairs and only then publishes the handle;
-// repositories await database() before each use.
+// repositories await isar() before each use.
 #include "services/isar/isar.h"
 
 #include <QCoroTask>
@@ -73,7 +73,7 @@ public:
 
     // The published handle. Waits while init is running; throws isar::IsarError when the
     // open failed or init was never started.
-    QCoro::Task<std::shared_ptr<isar::Isar>> database();
+    QCoro::Task<std::shared_ptr<isar::Isar>> isar();
     // The handle once published, else null.
     std::shared_ptr<isar::Isar> published() const { return db_; }
 
