@@ -122,10 +122,12 @@ bool ScreenHarness::click(QQuickItem* item) {
 
 bool ScreenHarness::click(const QString& objectName) { return click(find(objectName)); }
 
-bool ScreenHarness::dragHorizontally(const QString& objectName, int dx, int steps) {
+bool ScreenHarness::dragHorizontally(const QString& objectName, int dx, int steps, int fromX) {
     QQuickItem* item = find(objectName);
     if (!item || steps <= 0) return false;
-    QPoint p = item->mapToScene(QPointF(item->width() / 4, item->height() / 2)).toPoint();
+    settle();
+    const double startX = fromX < 0 ? item->width() / 4 : fromX;
+    QPoint p = item->mapToScene(QPointF(startX, item->height() / 2)).toPoint();
     QTest::mousePress(view_.get(), Qt::LeftButton, Qt::NoModifier, p);
     for (int i = 1; i <= steps; ++i) {
         QTest::mouseMove(view_.get(), p + QPoint(dx * i / steps, 0), 16);

@@ -49,8 +49,9 @@ public:
     // Left click in the centre of the item; false when no visible item has the name.
     bool click(const QString& objectName);
     bool click(QQuickItem* item);
-    // Drags horizontally across the item by dx in the given number of moves.
-    bool dragHorizontally(const QString& objectName, int dx, int steps);
+    // Drags horizontally across the item by dx in the given number of moves, starting at
+    // fromX inside the item (a quarter of its width when negative).
+    bool dragHorizontally(const QString& objectName, int dx, int steps, int fromX = -1);
     // Types text into the item holding the focus (clicking the named item first when given).
     void type(const QString& text, const QString& objectName = {});
 

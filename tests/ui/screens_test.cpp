@@ -116,6 +116,21 @@ TEST_F(ScreensTest, GoingBackFromASinglePageLandsOnWelcomeOrHome) {
     EXPECT_EQ(nav().currentLocation(), QStringLiteral("/home"));
 }
 
+TEST_F(ScreensTest, OnboardingStepGoesBackOnASwipeFromTheEdge) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(nav().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(nav().push(QStringLiteral("/onboarding/learning-language")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_onboardingLearningLanguage")) != nullptr; }));
+    // a swipe that does not start at the edge, or stops short, keeps the step
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("page_onboardingLearningLanguage"), 250, 10, 100));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/onboarding/learning-language"));
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("page_onboardingLearningLanguage"), 60, 6, 5));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/onboarding/learning-language"));
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("page_onboardingLearningLanguage"), 250, 10, 5));
+    EXPECT_EQ(nav().currentLocation(), QStringLiteral("/welcome"));
+}
+
 TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
     session->signIn();
     ScreenHarness h;

@@ -47,6 +47,29 @@ Item {
                     active: !page.isModal
                     Component.onCompleted: if (!page.isModal) setSource(page.pageUrl, page.pageProperties)
                 }
+                // pages with the iOS-style transition go back on a swipe from the left edge;
+                // the page follows the finger, fully opaque
+                DragHandler {
+                    id: backSwipe
+                    enabled: (page.transitionKind === "onboardingSlide" || page.transitionKind === "platform")
+                             && page.index > 0 && page.index === stack.model.count - 1
+                    target: null
+                    xAxis.enabled: true
+                    yAxis.enabled: false
+                    property bool fromEdge: false
+                    onActiveChanged: {
+                        if (active) {
+                            fromEdge = centroid.pressPosition.x < 24
+                            if (fromEdge) page.enterAnimations.forEach(a => a.stop())
+                            if (fromEdge) page.opacity = 1
+                            return
+                        }
+                        if (fromEdge && plain.x > page.width / 3) AppNavigation.pop()
+                        else plain.x = 0
+                        fromEdge = false
+                    }
+                    onTranslationChanged: if (active && fromEdge) plain.x = Math.max(0, translation.x)
+                }
                 // a slide-up page closes on a drag to the right of more than 10 per update
                 DragHandler {
                     enabled: page.transitionKind === "slideUp"
@@ -171,6 +194,7 @@ Item {
             onLeavingChanged: {
                 if (!leaving || page.reverseMs <= 0) return
                 enterAnimations.forEach(a => a.stop())
+                if (plain.x > 0) { slideOut.start(); return }  // finishing a back swipe
                 switch (page.transitionKind) {
                 case "fade": case "onboardingSlide": case "sheet": fadeOut.start(); break
                 case "slideUp": slideDown.start(); break
