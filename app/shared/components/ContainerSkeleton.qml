@@ -9,7 +9,7 @@ Rectangle {
     property real cornerRadius: 8
     readonly property color fill: kind === "background" ? Theme.colors.surfaceContainerHighest : Theme.colors.surface
     readonly property color shimmer: Theme.withOpacity(Theme.colors.onSurface, 0.05)
-    property real phase: 0
+    property real phase
     implicitWidth: 120
     implicitHeight: 24
     radius: cornerRadius
