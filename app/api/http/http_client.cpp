@@ -190,46 +190,37 @@ QUrl HttpClient::resolve(const QString& path, const std::vector<std::pair<QStrin
     return url;
 }
 
-QCoro::Task<HttpResponse> HttpClient::get(QString path, std::vector<std::pair<QString, QString>> query) {
+namespace {
+HttpRequest requestOf(const char* method, QString path, std::optional<Json> body = std::nullopt,
+                      std::vector<std::pair<QString, QString>> query = {}) {
     HttpRequest r;
-    r.method = "GET";
+    r.method = method;
     r.path = std::move(path);
+    r.body = std::move(body);
     r.query = std::move(query);
-    co_return co_await fetch(std::move(r));
+    return r;
+}
+}  // namespace
+
+QCoro::Task<HttpResponse> HttpClient::get(QString path, std::vector<std::pair<QString, QString>> query) {
+    co_return co_await fetch(requestOf("GET", std::move(path), std::nullopt, std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, std::optional<Json> body,
                                            std::vector<std::pair<QString, QString>> query) {
-    HttpRequest r;
-    r.method = "POST";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    r.query = std::move(query);
-    co_return co_await fetch(std::move(r));
+    co_return co_await fetch(requestOf("POST", std::move(path), std::move(body), std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(QString path, std::optional<Json> body) {
-    HttpRequest r;
-    r.method = "PUT";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    co_return co_await fetch(std::move(r));
+    co_return co_await fetch(requestOf("PUT", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(QString path, std::optional<Json> body) {
-    HttpRequest r;
-    r.method = "PATCH";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    co_return co_await fetch(std::move(r));
+    co_return co_await fetch(requestOf("PATCH", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::del(QString path, std::optional<Json> body) {
-    HttpRequest r;
-    r.method = "DELETE";
-    r.path = std::move(path);
-    r.body = std::move(body);
-    co_return co_await fetch(std::move(r));
+    co_return co_await fetch(requestOf("DELETE", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {

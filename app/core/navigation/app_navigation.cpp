@@ -278,18 +278,26 @@ bool AppNavigation::go(const QString& location, const QVariant& extra) {
         apply(std::move(*pages), {}, false);
         return true;
     }
-    PageEntry shell;
-    if (hadShell) {
-        shell = root_.front();
-    } else {
-        shell.key = nextKey();
-        shell.isShell = true;
-        shell.screen.url = kShellUrl;
-        shell.transition = transitionStyle(AppPageTransition::instant);
-        shell.location = *resolved;
-    }
+    PageEntry shell = hadShell ? root_.front() : shellEntry(*resolved);
     apply({shell}, std::move(*pages), !hadShell);
     return true;
+}
+
+PageEntry AppNavigation::shellEntry(const QUrl& location) {
+    PageEntry shell;
+    shell.key = nextKey();
+    shell.isShell = true;
+    shell.screen.url = kShellUrl;
+    shell.transition = transitionStyle(AppPageTransition::instant);
+    shell.location = location;
+    return shell;
+}
+
+// The path of a named route; the streak calendar lives below home.
+QString AppNavigation::namedRoutePath(RouteName route) {
+    const QString path = RouteNames::path(route);
+    if (route == RouteName::streakCalendar) return RouteNames::path(RouteName::home) + QLatin1Char('/') + path;
+    return path;
 }
 
 bool AppNavigation::goNamed(const QString& name, const QVariantMap& query, const QVariant& extra) {
@@ -298,11 +306,7 @@ bool AppNavigation::goNamed(const QString& name, const QVariantMap& query, const
         log().error(QStringLiteral("No route named ") + name);
         return false;
     }
-    QString path = RouteNames::path(*route);
-    if (*route == RouteName::streakCalendar) {
-        path = RouteNames::path(RouteName::home) + QLatin1Char('/') + path;
-    }
-    return go(locationWithQuery(path, query), extra);
+    return go(locationWithQuery(namedRoutePath(*route), query), extra);
 }
 
 bool AppNavigation::push(const QString& location, const QVariant& extra) {
@@ -331,13 +335,7 @@ bool AppNavigation::push(const QString& location, const QVariant& extra) {
         apply(std::move(root), std::move(tab), false);
     } else if (inShell && !hasShell) {
         // the shell comes with the page, above what was there
-        PageEntry shell;
-        shell.key = nextKey();
-        shell.isShell = true;
-        shell.screen.url = kShellUrl;
-        shell.transition = transitionStyle(AppPageTransition::instant);
-        shell.location = *resolved;
-        root.push_back(std::move(shell));
+        root.push_back(shellEntry(*resolved));
         for (auto& p : *pages) p.key = nextKey();
         apply(std::move(root), std::move(*pages), true);
     } else {
@@ -353,9 +351,7 @@ bool AppNavigation::pushNamed(const QString& name, const QVariantMap& query, con
         log().error(QStringLiteral("No route named ") + name);
         return false;
     }
-    QString path = RouteNames::path(*route);
-    if (*route == RouteName::streakCalendar) path = RouteNames::path(RouteName::home) + QLatin1Char('/') + path;
-    return push(locationWithQuery(path, query), extra);
+    return push(locationWithQuery(namedRoutePath(*route), query), extra);
 }
 
 bool AppNavigation::canPop() const {

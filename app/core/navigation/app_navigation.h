@@ -169,6 +169,8 @@ private:
     bool isShellRoute(const AppRoute* route) const;
     void apply(std::vector<PageEntry> root, std::vector<PageEntry> tab, bool shellIsNew);
     int nextKey() { return ++lastKey_; }
+    PageEntry shellEntry(const QUrl& location);
+    static QString namedRoutePath(RouteName route);
     void buildRoutes();
     QCoro::Task<QVariant> waitForSheet(int key);
     int pushSheet(PageEntry sheet);
