@@ -190,9 +190,8 @@ QUrl HttpClient::resolve(const QString& path, const std::vector<std::pair<QStrin
     return url;
 }
 
-namespace {
-HttpRequest requestOf(const char* method, QString path, std::optional<Json> body = std::nullopt,
-                      std::vector<std::pair<QString, QString>> query = {}) {
+HttpRequest makeRequest(const char* method, QString path, std::optional<Json> body,
+                        std::vector<std::pair<QString, QString>> query) {
     HttpRequest r;
     r.method = method;
     r.path = std::move(path);
@@ -200,27 +199,26 @@ HttpRequest requestOf(const char* method, QString path, std::optional<Json> body
     r.query = std::move(query);
     return r;
 }
-}  // namespace
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, std::vector<std::pair<QString, QString>> query) {
-    co_return co_await fetch(requestOf("GET", std::move(path), std::nullopt, std::move(query)));
+    co_return co_await fetch(makeRequest("GET", std::move(path), std::nullopt, std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, std::optional<Json> body,
                                            std::vector<std::pair<QString, QString>> query) {
-    co_return co_await fetch(requestOf("POST", std::move(path), std::move(body), std::move(query)));
+    co_return co_await fetch(makeRequest("POST", std::move(path), std::move(body), std::move(query)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(QString path, std::optional<Json> body) {
-    co_return co_await fetch(requestOf("PUT", std::move(path), std::move(body)));
+    co_return co_await fetch(makeRequest("PUT", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(QString path, std::optional<Json> body) {
-    co_return co_await fetch(requestOf("PATCH", std::move(path), std::move(body)));
+    co_return co_await fetch(makeRequest("PATCH", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::del(QString path, std::optional<Json> body) {
-    co_return co_await fetch(requestOf("DELETE", std::move(path), std::move(body)));
+    co_return co_await fetch(makeRequest("DELETE", std::move(path), std::move(body)));
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {

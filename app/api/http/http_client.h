@@ -55,6 +55,10 @@ struct HttpRequest {
     QString queryText() const;
 };
 
+// Builds a request with a method, a path, an optional JSON body and query parameters.
+HttpRequest makeRequest(const char* method, QString path, std::optional<Json> body = std::nullopt,
+                        std::vector<std::pair<QString, QString>> query = {});
+
 struct HttpResponse {
     int statusCode = 0;
     QString statusMessage;

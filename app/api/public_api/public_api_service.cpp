@@ -112,15 +112,6 @@ std::optional<QString> deviceLocaleTag(const LocaleParts& locale) {
     return parts.join(QLatin1Char('-'));
 }
 
-HttpRequest makeRequest(const char* method, QString path, std::optional<Json> body,
-                        std::vector<std::pair<QString, QString>> query) {
-    HttpRequest r;
-    r.method = method;
-    r.path = std::move(path);
-    r.body = std::move(body);
-    r.query = std::move(query);
-    return r;
-}
 
 QCoro::Task<Json> requestAny(PublicApiService& api, HttpRequest request, FamilyCall call) {
     HttpResponse response;

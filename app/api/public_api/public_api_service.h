@@ -56,8 +56,5 @@ QCoro::Task<Json> requestObject(PublicApiService& api, HttpRequest request, Fami
 // The same without the shape check: the decoded body as it came.
 QCoro::Task<Json> requestAny(PublicApiService& api, HttpRequest request, FamilyCall call);
 
-// Builds a request of a family operation.
-HttpRequest makeRequest(const char* method, QString path, std::optional<Json> body = std::nullopt,
-                        std::vector<std::pair<QString, QString>> query = {});
 
 }  // namespace tavirol

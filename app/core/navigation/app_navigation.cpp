@@ -293,20 +293,21 @@ PageEntry AppNavigation::shellEntry(const QUrl& location) {
     return shell;
 }
 
-// The path of a named route; the streak calendar lives below home.
-QString AppNavigation::namedRoutePath(RouteName route) {
-    const QString path = RouteNames::path(route);
-    if (route == RouteName::streakCalendar) return RouteNames::path(RouteName::home) + QLatin1Char('/') + path;
-    return path;
-}
-
-bool AppNavigation::goNamed(const QString& name, const QVariantMap& query, const QVariant& extra) {
+// The location of a named route with its query; the streak calendar lives below home.
+std::optional<QString> AppNavigation::namedLocation(const QString& name, const QVariantMap& query) const {
     const auto route = RouteNames::fromStringName(name);
     if (!route) {
         log().error(QStringLiteral("No route named ") + name);
-        return false;
+        return std::nullopt;
     }
-    return go(locationWithQuery(namedRoutePath(*route), query), extra);
+    QString path = RouteNames::path(*route);
+    if (*route == RouteName::streakCalendar) path = RouteNames::path(RouteName::home) + QLatin1Char('/') + path;
+    return locationWithQuery(path, query);
+}
+
+bool AppNavigation::goNamed(const QString& name, const QVariantMap& query, const QVariant& extra) {
+    const auto location = namedLocation(name, query);
+    return location && go(*location, extra);
 }
 
 bool AppNavigation::push(const QString& location, const QVariant& extra) {
@@ -346,12 +347,8 @@ bool AppNavigation::push(const QString& location, const QVariant& extra) {
 }
 
 bool AppNavigation::pushNamed(const QString& name, const QVariantMap& query, const QVariant& extra) {
-    const auto route = RouteNames::fromStringName(name);
-    if (!route) {
-        log().error(QStringLiteral("No route named ") + name);
-        return false;
-    }
-    return push(locationWithQuery(namedRoutePath(*route), query), extra);
+    const auto location = namedLocation(name, query);
+    return location && push(*location, extra);
 }
 
 bool AppNavigation::canPop() const {

@@ -170,7 +170,7 @@ private:
     void apply(std::vector<PageEntry> root, std::vector<PageEntry> tab, bool shellIsNew);
     int nextKey() { return ++lastKey_; }
     PageEntry shellEntry(const QUrl& location);
-    static QString namedRoutePath(RouteName route);
+    std::optional<QString> namedLocation(const QString& name, const QVariantMap& query) const;
     void buildRoutes();
     QCoro::Task<QVariant> waitForSheet(int key);
     int pushSheet(PageEntry sheet);
