@@ -1,9 +1,13 @@
 // Answer statistics and the sixteen sort orders.
 #include "shared/models/term_answer_stats.h"
+#include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_isar_sort_by.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
 
 namespace tavirol {
 namespace {
@@ -130,6 +134,88 @@ TEST(WordIsarSortBy, SimpleOrdersAndTieBreaks) {
     tie.add("c", "1", 9, 0, 0);
     EXPECT_EQ(textsOf(WordIsarSortBys::sort(WordIsarSortBy::successRateAsc, tie.terms)),
               (std::vector<QString>{s("c"), s("b"), s("a")}));
+}
+
+// The alphabetical orders and the display text against their plain definition: the dictionary
+// text when it is not blank, else the term's text, trimmed, entities decoded, sentence case; the
+// texts then ordered unit by unit (terms with equal texts in any order).
+TEST(WordIsarSortBy, AlphabeticalOrdersFollowThePlainDisplayText) {
+    auto plain = [](const WordIsar& w) {
+        const QString linked = w.information ? w.information->text.trimmed() : QString();
+        return TextDisplay::capitalizeString(
+            TextDisplay::decodeHtmlEntities(linked.isEmpty() ? w.text.trimmed() : linked));
+    };
+    auto term = [](const QString& text, std::optional<QString> linked) {
+        WordIsar w;
+        w.text = text;
+        if (linked) {
+            TermInformation info;
+            info.text = *linked;
+            w.information = info;
+        }
+        return w;
+    };
+    const QString nul(QChar(0));
+    std::vector<WordIsar> terms;
+    const std::pair<const char*, const char*> table[] = {
+        {"zebra", nullptr}, {"élan", nullptr}, {"Élan vital", nullptr}, {"ß", nullptr}, {"ßa", nullptr},
+        {"ǆemper", nullptr}, {"Ǆ", nullptr}, {"İstanbul", nullptr}, {"ΟΔΟΣ", nullptr}, {"中文", nullptr},
+        {"\xF0\x90\x90\x80" "bc", nullptr},  // a surrogate pair first
+        {"  leading", nullptr}, {"\ttabbed \n", nullptr}, {"\xC2\xA0no-break", nullptr},
+        {"&amp;Co", nullptr}, {"&AMP;", nullptr}, {"a&nbsp;b", nullptr}, {"&nbsp;x", nullptr},
+        {"&lt;tag&gt; &quot;q&quot; &apos;", nullptr}, {"&#65;pple", nullptr}, {"&#x1F600; smile", nullptr},
+        {"&amp", nullptr}, {"&#;", nullptr}, {"x. &amp;y. ßz", nullptr}, {"", nullptr}, {"   ", nullptr},
+        {"apple. . x", nullptr}, {"one.two. three", nullptr}, {". lead", nullptr},
+        {"internationalization", nullptr}, {"INTERNATIONALIZATION", nullptr}, {"internationalisation", nullptr},
+        {"internationaliz", nullptr}, {"Internationalization. Again", nullptr},
+        {"zzz", "aaa"}, {"b", "   "}, {"", ""}, {"&amp;", " élan "}, {"own", "&amp;linked"}, {"x", nullptr},
+    };
+    for (const auto& [text, linked] : table) {
+        terms.push_back(term(s(text), linked ? std::optional<QString>(s(linked)) : std::nullopt));
+    }
+    terms.push_back(term(s("ab"), std::nullopt));
+    terms.push_back(term(s("ab") + nul, std::nullopt));  // equal to "ab" when padded with zeros
+    terms.push_back(term(s("ab") + nul + s("c"), std::nullopt));
+    // Random texts from pieces that each take a different path, many sharing long stems.
+    const QStringList pieces = {s("a"), s("Z"), s("é"), s("É"), s("ß"), s("ǆ"), s("İ"), s("Σ"), s("\xF0\x90\x90\x80"),
+                                s(" "), s(". "), s("."), s("&amp;"), s("&lt;"), s("&#65;"), s("&nbsp;"), s("&"),
+                                s("\t"), nul, s("1"), s("中"), s("internationaliz"), s("Straße")};
+    std::uint32_t seed = 11;
+    auto next = [&seed](std::uint32_t bound) { return ((seed = seed * 1103515245u + 12345u) >> 16) % bound; };
+    for (int n = 0; n < 3000; ++n) {
+        QString t = next(3) == 0 ? s("internationaliz") : QString();
+        for (std::uint32_t k = next(8); k > 0; --k) t += pieces.at(next(static_cast<std::uint32_t>(pieces.size())));
+        std::optional<QString> linked;
+        if (next(5) == 0) linked = next(2) ? s(" ") : pieces.at(next(static_cast<std::uint32_t>(pieces.size()))) + t;
+        terms.push_back(term(t, linked));
+    }
+
+    std::vector<std::u16string> want;
+    for (const WordIsar& w : terms) {
+        const QString d = plain(w);
+        EXPECT_EQ(WordIsarX::displayText(w), d) << w.text.toStdString();
+        std::vector<char16_t> units = {u'x'};  // appended after what is there
+        TextDisplay::appendDisplayForm(w.information ? &w.information->text : nullptr, w.text, units);
+        EXPECT_EQ(std::u16string(units.begin() + 1, units.end()), d.toStdU16String())
+            << w.text.toStdString();
+        want.push_back(d.toStdU16String());
+    }
+    std::sort(want.begin(), want.end());
+    for (const bool ascending : {true, false}) {
+        const auto order = ascending ? WordIsarSortBy::alphabeticallyAtoZ : WordIsarSortBy::alphabeticallyZtoA;
+        const std::vector<std::size_t> idx = WordIsarSortBys::sortedIndexes(order, terms);
+        std::vector<std::size_t> seen = idx;
+        std::sort(seen.begin(), seen.end());
+        ASSERT_EQ(std::adjacent_find(seen.begin(), seen.end()), seen.end());  // each term once
+        ASSERT_EQ(seen.size(), terms.size());
+        std::vector<std::u16string> got;
+        for (const std::size_t i : idx) {
+            const QString d = plain(terms[i]);
+            got.push_back(d.toStdU16String());
+        }
+        if (!ascending) std::reverse(got.begin(), got.end());
+        EXPECT_EQ(got, want) << (ascending ? "asc" : "desc");
+    }
 }
 
 }  // namespace

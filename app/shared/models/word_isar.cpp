@@ -172,7 +172,7 @@ std::optional<QString> info(const WordIsar& w, QString TermInformation::*field) 
 }  // namespace
 
 QString displayText(const WordIsar& w) {
-    return TextDisplay::capitalizeString(TextDisplay::decodeHtmlEntities(firstNonEmpty(info(w, &TermInformation::text), w.text)));
+    return TextDisplay::displayForm(w.information ? &w.information->text : nullptr, w.text);
 }
 
 QString displayTranslation(const WordIsar& w) {

@@ -1,9 +1,14 @@
 #include "shared/models/word_isar_sort_by.h"
 
 #include "shared/models/term_answer_stats.h"
+#include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <utility>
 
 namespace tavirol::WordIsarSortBys {
 
@@ -108,40 +113,128 @@ std::vector<std::size_t> practiceOrder(WordIsarSortBy order, const std::vector<W
     return out;
 }
 
-// The first eight UTF-16 units, most significant first, zero-padded: comparing these agrees
-// with comparing the texts unit by unit whenever they differ.
-std::pair<std::uint64_t, std::uint64_t> unitPrefix(const QString& t) {
-    std::uint64_t hi = 0, lo = 0;
-    for (qsizetype i = 0; i < 4; ++i) hi = (hi << 16) | (i < t.size() ? t.at(i).unicode() : 0u);
-    for (qsizetype i = 4; i < 8; ++i) lo = (lo << 16) | (i < t.size() ? t.at(i).unicode() : 0u);
-    return {hi, lo};
+// The first eight UTF-16 units of a text of `size` units, most significant first, zero-padded:
+// comparing these agrees with comparing the texts unit by unit whenever they differ. Reads
+// eight units from `t` whatever the size.
+std::pair<std::uint64_t, std::uint64_t> unitPrefix(const char16_t* t, std::size_t size) {
+    std::uint16_t u[8];
+    std::memcpy(u, t, sizeof u);
+    for (std::size_t i = size; i < 8; ++i) u[i] = 0;
+    auto four = [](const std::uint16_t* p) {
+        return (std::uint64_t{p[0]} << 48) | (std::uint64_t{p[1]} << 32) | (std::uint64_t{p[2]} << 16) | p[3];
+    };
+    return {four(u), four(u + 4)};
 }
 
+struct TextKey {
+    std::uint64_t hi, lo;  // unitPrefix of the units from 8 * level on
+    std::uint32_t index;
+    std::uint32_t size;  // the text's size, at most 8 * (level + 1)
+};
+
+// Stable least-significant-digit radix sort by (hi, lo), a byte at a time; a byte that is
+// the same in every key costs no pass.
+void radixSortByPrefix(std::vector<TextKey>& keys, std::vector<TextKey>& spare) {
+    const std::size_t n = keys.size();
+    auto byteOf = [](const TextKey& k, unsigned d) {
+        return static_cast<unsigned>((d < 8 ? k.lo >> (8 * d) : k.hi >> (8 * (d - 8))) & 0xFF);
+    };
+    std::array<std::array<std::uint32_t, 256>, 16> counts{};
+    for (const TextKey& k : keys) {
+        for (unsigned d = 0; d < 8; ++d) ++counts[d][(k.lo >> (8 * d)) & 0xFF];
+        for (unsigned d = 0; d < 8; ++d) ++counts[8 + d][(k.hi >> (8 * d)) & 0xFF];
+    }
+    spare.resize(n);
+    for (unsigned d = 0; d < 16; ++d) {
+        auto& count = counts[d];
+        if (count[byteOf(keys[0], d)] == n) continue;
+        std::uint32_t sum = 0;
+        for (auto& c : count) sum += std::exchange(c, sum);
+        for (const TextKey& k : keys) spare[count[byteOf(k, d)]++] = k;
+        keys.swap(spare);
+    }
+}
+
+// The alphabetical orders' working storage, kept between sorts so that a large deck does
+// not fault in fresh pages every time.
+struct TextSortScratch {
+    std::vector<char16_t> units;         // every display text, one after the other, then 8 zeros
+    std::vector<std::uint32_t> offsets;  // text i is units[offsets[i], offsets[i + 1])
+    std::vector<TextKey> keys, spare;
+    struct Run {
+        TextKey* first;
+        TextKey* last;
+        std::uint32_t level;  // the texts agree in their first 8 * level units
+    };
+    std::vector<Run> runs;  // still to be ordered
+};
+
+// Orders each pending run by its texts. The next eight units (zero-padded) decide; where
+// those are equal too, a text that ends in them is a prefix of the others and comes first,
+// and the rest make a run for the eight units after.
+void orderRuns(TextSortScratch& scratch) {
+    while (!scratch.runs.empty()) {
+        const auto [first, last, level] = scratch.runs.back();
+        scratch.runs.pop_back();
+        const std::uint32_t from = 8 * level, to = from + 8;
+        for (TextKey* k = first; k != last; ++k) {
+            const std::uint32_t begin = scratch.offsets[k->index], size = scratch.offsets[k->index + 1] - begin;
+            const auto [hi, lo] = size > from ? unitPrefix(scratch.units.data() + begin + from, size - from)
+                                              : std::pair<std::uint64_t, std::uint64_t>{};
+            *k = {hi, lo, k->index, std::min(size, to)};
+        }
+        std::sort(first, last, [](const TextKey& a, const TextKey& b) {
+            if (a.hi != b.hi) return a.hi < b.hi;
+            if (a.lo != b.lo) return a.lo < b.lo;
+            return a.size < b.size;
+        });
+        for (TextKey* i = first; i != last;) {
+            TextKey* j = i + 1;
+            while (j != last && j->hi == i->hi && j->lo == i->lo && j->size == i->size) ++j;
+            if (j - i > 1 && i->size == to) scratch.runs.push_back({i, j, level + 1});
+            i = j;
+        }
+    }
+}
+
+// The display texts side by side in one buffer, ordered unit by unit.
 std::vector<std::size_t> alphabeticalOrder(bool ascending, const std::vector<WordIsar>& terms) {
-    struct Key {
-        std::pair<std::uint64_t, std::uint64_t> prefix;
-        std::uint32_t index;
-    };
-    std::vector<QString> texts;
-    texts.reserve(terms.size());
-    std::vector<Key> keys;
-    keys.reserve(terms.size());
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        texts.push_back(WordIsarX::displayText(terms[i]));
-        keys.push_back({unitPrefix(texts.back()), static_cast<std::uint32_t>(i)});
+    const std::size_t n = terms.size();
+    std::vector<std::size_t> out(n);
+    if (n == 0) return out;
+    thread_local TextSortScratch scratch;
+    auto& [units, offsets, keys, spare, runs] = scratch;
+    units.clear();
+    offsets.resize(n + 1);
+    keys.resize(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const WordIsar& w = terms[i];
+        offsets[i] = static_cast<std::uint32_t>(units.size());
+        // WordIsarX::displayText, without a QString per term
+        TextDisplay::appendDisplayForm(w.information ? &w.information->text : nullptr, w.text, units);
     }
-    auto less = [&texts](const Key& a, const Key& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        return texts[a.index] < texts[b.index];
-    };
+    offsets[n] = static_cast<std::uint32_t>(units.size());
+    units.resize(units.size() + 8);  // so that every prefix can read eight units
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto [hi, lo] = unitPrefix(units.data() + offsets[i], offsets[i + 1] - offsets[i]);
+        keys[i] = {hi, lo, static_cast<std::uint32_t>(i), 0};
+    }
+
+    // By the first eight units, then each run that they leave tied by the units after them.
+    radixSortByPrefix(keys, spare);
+    for (std::size_t i = 0; i < n;) {
+        std::size_t j = i + 1;
+        while (j < n && keys[j].hi == keys[i].hi && keys[j].lo == keys[i].lo) ++j;
+        if (j - i > 1) runs.push_back({keys.data() + i, keys.data() + j, 1});
+        i = j;
+    }
+    orderRuns(scratch);
+
     if (ascending) {
-        std::sort(keys.begin(), keys.end(), less);
+        for (std::size_t i = 0; i < n; ++i) out[i] = keys[i].index;
     } else {
-        std::sort(keys.begin(), keys.end(), [&less](const Key& a, const Key& b) { return less(b, a); });
+        for (std::size_t i = 0; i < n; ++i) out[n - 1 - i] = keys[i].index;
     }
-    std::vector<std::size_t> out;
-    out.reserve(keys.size());
-    for (const auto& k : keys) out.push_back(k.index);
     return out;
 }
 
