@@ -1,5 +1,6 @@
 // Answer statistics and the sixteen sort orders.
 #include "shared/models/term_answer_stats.h"
+#include "shared/extensions/string_ext.h"
 #include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_isar_sort_by.h"
@@ -143,7 +144,7 @@ TEST(WordIsarSortBy, AlphabeticalOrdersFollowThePlainDisplayText) {
     auto plain = [](const WordIsar& w) {
         const QString linked = w.information ? w.information->text.trimmed() : QString();
         return TextDisplay::capitalizeString(
-            TextDisplay::decodeHtmlEntities(linked.isEmpty() ? w.text.trimmed() : linked));
+            StringExt::decodeHtmlEntities(linked.isEmpty() ? w.text.trimmed() : linked));
     };
     auto term = [](const QString& text, std::optional<QString> linked) {
         WordIsar w;

@@ -244,7 +244,7 @@ TEST(TextDisplay, SentenceCaseAndEntities) {
         {"&AMP; &nbsp", "&AMP; &nbsp"},     {"a&nbsp;b", "a b"},           {"&amp;lt;", "&lt;"},
     };
     for (const auto& [in, out] : entities) {
-        EXPECT_EQ(TextDisplay::decodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
+        EXPECT_EQ(StringExt::decodeHtmlEntities(QString::fromUtf8(in)), QString::fromUtf8(out)) << in;
     }
 }
 

@@ -9,38 +9,6 @@
 
 namespace tavirol::TextDisplay {
 
-QString capitalize(const QString& s) { return StringExt::capitalize(s); }
-
-
-QString capitalizeString(const QString& s) {
-    // One pass when lower-casing keeps every unit in place: the whole text lower-cased, and
-    // the first unit of each sentence upper-cased when a single-unit mapping does it.
-    QString out = s.toLower();
-    if (out.size() != s.size()) return StringExt::capitalizeString(s);
-    bool sentenceStart = true;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (sentenceStart) {
-            sentenceStart = false;
-            if (s.at(i) == QLatin1Char(' ')) continue;  // an empty first word
-            const QChar c = s.at(i);
-            if (c.unicode() < 0x80) {
-                out[i] = QChar(c.unicode() >= u'a' && c.unicode() <= u'z' ? c.unicode() - 32 : c.unicode());
-            } else {
-                const QString up = QString(c).toUpper();
-                if (up.size() != 1 || c.isSurrogate()) return StringExt::capitalizeString(s);
-                out[i] = up.at(0);
-            }
-        }
-        if (s.at(i) == QLatin1Char('.') && i + 1 < s.size() && s.at(i + 1) == QLatin1Char(' ')) {
-            ++i;  // the blank after the full stop belongs to the separator
-            sentenceStart = true;
-        }
-    }
-    return out;
-}
-
-QString decodeHtmlEntities(const QString& s) { return StringExt::decodeHtmlEntities(s); }
-
 namespace {
 
 // Marks a unit whose case mapping is not a single unit (or that is a surrogate): such a
@@ -160,10 +128,18 @@ std::pair<const QString*, QStringView> displaySource(const QString* preferred, c
 }
 
 QString generalForm(QStringView source) {
-    return capitalizeString(decodeHtmlEntities(source.toString()));
+    return capitalizeString(StringExt::decodeHtmlEntities(source.toString()));
 }
 
 }  // namespace
+
+QString capitalizeString(const QString& s) {
+    Units cased;
+    cased.resize(s.size());
+    if (sentenceCaseUnits(s, cased.data(), false) == Cased::general) return StringExt::capitalizeString(s);
+    if (std::memcmp(cased.constData(), s.utf16(), static_cast<std::size_t>(s.size()) * 2) == 0) return s;
+    return QStringView(cased.constData(), s.size()).toString();
+}
 
 QString displayForm(const QString* preferred, const QString& fallback) {
     const auto [stored, source] = displaySource(preferred, fallback);

@@ -3,6 +3,7 @@
 #include "core/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/models/example_text_normalizer.h"
+#include "shared/extensions/string_ext.h"
 #include "shared/models/text_display.h"
 
 namespace tavirol {
@@ -151,7 +152,7 @@ bool isReadyForConfidenceCheckOf(const QString& history) {
 
 QString exampleForDisplay(const QString& example) {
     return TextDisplay::capitalizeString(
-        ExampleTextNormalizer::normalizeForDisplay(TextDisplay::decodeHtmlEntities(example)));
+        ExampleTextNormalizer::normalizeForDisplay(StringExt::decodeHtmlEntities(example)));
 }
 
 namespace WordIsarX {
@@ -176,8 +177,7 @@ QString displayText(const WordIsar& w) {
 }
 
 QString displayTranslation(const WordIsar& w) {
-    return TextDisplay::capitalizeString(
-        TextDisplay::decodeHtmlEntities(firstNonEmpty(info(w, &TermInformation::translation), w.translation)));
+    return TextDisplay::displayForm(w.information ? &w.information->translation : nullptr, w.translation);
 }
 
 QString displayExample(const WordIsar& w) {

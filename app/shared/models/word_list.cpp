@@ -1,7 +1,7 @@
 #include "shared/models/word_list.h"
 
 #include "core/time/clock.h"
-#include "shared/models/text_display.h"
+#include "shared/extensions/string_ext.h"
 
 #include <QRegularExpression>
 #include <mutex>
@@ -102,7 +102,7 @@ void WordList::validateName(const QString& name) {
     }
 }
 
-QString WordList::formatName(const QString& name) { return TextDisplay::capitalize(name.trimmed()); }
+QString WordList::formatName(const QString& name) { return StringExt::capitalize(name.trimmed()); }
 
 QString WordList::wordsOfTheDayName() {
     const QString key = QStringLiteral("explore_pages.wordOfTheDay.title");
