@@ -114,99 +114,58 @@ const LinkInfo* SchemaInfo::findLink(std::string_view name) const {
 
 // ---- conditions ------------------------------------------------------------------------
 
-#define ISAR_COND_BUILD(opValue) \
-    Condition c;                 \
-    c.op_ = Condition::Op::opValue
+Condition Condition::make(Op op, std::string name, std::vector<Value> values, Case c) {
+    Condition cond;
+    cond.op_ = op;
+    cond.name_ = std::move(name);
+    cond.values_ = std::move(values);
+    cond.case_ = c;
+    return cond;
+}
 
 Condition Condition::equalTo(std::string property, Value value, Case cs) {
-    ISAR_COND_BUILD(Equal);
-    c.name_ = std::move(property);
-    c.values_ = {std::move(value)};
-    c.case_ = cs;
-    return c;
+    return make(Op::Equal, std::move(property), {std::move(value)}, cs);
 }
 Condition Condition::greaterThan(std::string property, Value value, bool include) {
-    ISAR_COND_BUILD(Greater);
-    c.name_ = std::move(property);
-    c.values_ = {std::move(value)};
+    Condition c = make(Op::Greater, std::move(property), {std::move(value)});
     c.includeLower_ = include;
     return c;
 }
 Condition Condition::lessThan(std::string property, Value value, bool include) {
-    ISAR_COND_BUILD(Less);
-    c.name_ = std::move(property);
-    c.values_ = {std::move(value)};
+    Condition c = make(Op::Less, std::move(property), {std::move(value)});
     c.includeUpper_ = include;
     return c;
 }
 Condition Condition::between(std::string property, Value lower, Value upper, bool includeLower, bool includeUpper) {
-    ISAR_COND_BUILD(Between);
-    c.name_ = std::move(property);
-    c.values_ = {std::move(lower), std::move(upper)};
+    Condition c = make(Op::Between, std::move(property), {std::move(lower), std::move(upper)});
     c.includeLower_ = includeLower;
     c.includeUpper_ = includeUpper;
     return c;
 }
-Condition Condition::isNull(std::string property) {
-    ISAR_COND_BUILD(IsNull);
-    c.name_ = std::move(property);
-    return c;
-}
-Condition Condition::isNotNull(std::string property) {
-    ISAR_COND_BUILD(IsNotNull);
-    c.name_ = std::move(property);
-    return c;
-}
+Condition Condition::isNull(std::string property) { return make(Op::IsNull, std::move(property)); }
+Condition Condition::isNotNull(std::string property) { return make(Op::IsNotNull, std::move(property)); }
 Condition Condition::startsWith(std::string property, QString prefix, Case cs) {
-    ISAR_COND_BUILD(StartsWith);
-    c.name_ = std::move(property);
-    c.values_ = {Value(std::move(prefix))};
-    c.case_ = cs;
-    return c;
+    return make(Op::StartsWith, std::move(property), {Value(std::move(prefix))}, cs);
 }
 Condition Condition::endsWith(std::string property, QString suffix, Case cs) {
-    ISAR_COND_BUILD(EndsWith);
-    c.name_ = std::move(property);
-    c.values_ = {Value(std::move(suffix))};
-    c.case_ = cs;
-    return c;
+    return make(Op::EndsWith, std::move(property), {Value(std::move(suffix))}, cs);
 }
 Condition Condition::contains(std::string property, QString part, Case cs) {
-    ISAR_COND_BUILD(Contains);
-    c.name_ = std::move(property);
-    c.values_ = {Value(std::move(part))};
-    c.case_ = cs;
-    return c;
+    return make(Op::Contains, std::move(property), {Value(std::move(part))}, cs);
 }
 Condition Condition::anyOf(std::string property, std::vector<Value> values, Case cs) {
-    ISAR_COND_BUILD(AnyOf);
-    c.name_ = std::move(property);
-    c.values_ = std::move(values);
-    c.case_ = cs;
-    return c;
+    return make(Op::AnyOf, std::move(property), std::move(values), cs);
 }
-Condition Condition::idEqualTo(Id id) {
-    ISAR_COND_BUILD(IdEqual);
-    c.values_ = {Value(id)};
-    return c;
-}
-Condition Condition::idBetween(Id lower, Id upper) {
-    ISAR_COND_BUILD(IdBetween);
-    c.values_ = {Value(lower), Value(upper)};
-    return c;
-}
+Condition Condition::idEqualTo(Id id) { return make(Op::IdEqual, {}, {Value(id)}); }
+Condition Condition::idBetween(Id lower, Id upper) { return make(Op::IdBetween, {}, {Value(lower), Value(upper)}); }
 Condition Condition::link(std::string link, Condition onTarget) {
-    ISAR_COND_BUILD(Link);
-    c.name_ = std::move(link);
+    Condition c = make(Op::Link, std::move(link));
     c.children_ = {std::move(onTarget)};
     return c;
 }
 Condition Condition::link(std::string link) { return Condition::link(std::move(link), Condition()); }
-Condition Condition::linkIsNull(std::string link) {
-    ISAR_COND_BUILD(LinkIsNull);
-    c.name_ = std::move(link);
-    return c;
-}
+Condition Condition::linkIsNull(std::string link) { return make(Op::LinkIsNull, std::move(link)); }
+
 Condition operator&&(Condition a, Condition b) {
     if (a.op_ == Condition::Op::All) return b;
     if (b.op_ == Condition::Op::All) return a;
@@ -239,7 +198,6 @@ Condition operator!(Condition a) {
     c.children_ = {std::move(a)};
     return c;
 }
-#undef ISAR_COND_BUILD
 
 void runListener(const std::function<void()>& callback) {
     try {

@@ -73,6 +73,8 @@ public:
     const std::vector<Condition>& children() const { return children_; }
 
 private:
+    static Condition make(Op op, std::string name, std::vector<Value> values = {}, Case c = Case::Sensitive);
+
     Op op_ = Op::All;
     std::string name_;  // property or link
     std::vector<Value> values_;
