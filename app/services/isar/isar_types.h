@@ -32,6 +32,14 @@ namespace tavirol::isar {
 using Id = std::int64_t;
 using Json = nlohmann::ordered_json;
 
+// The text under `key` of a stored JSON object; nothing when it is absent or not a text,
+// so a damaged embedded value reads as missing instead of failing the whole record.
+inline std::optional<QString> storedText(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || !it->is_string()) return std::nullopt;
+    return QString::fromStdString(it->get<std::string>());
+}
+
 // The id a new record carries until its first save: the database assigns the next id.
 inline constexpr Id kAutoIncrement = std::numeric_limits<std::int64_t>::min();
 

@@ -77,11 +77,6 @@ std::optional<bool> readBool(const isar::Json& j, const char* key) {
     return it->get<bool>();
 }
 
-std::optional<QString> readText(const isar::Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
 
 }  // namespace
 
@@ -105,12 +100,12 @@ void from_json(const isar::Json& j, WordFlashcardsSessionStats& s) {
     s = WordFlashcardsSessionStats{};
     if (!j.is_object()) return;
     s.answeredAt = readInstant(j, "answeredAt");
-    if (auto t = readText(j, "cardType")) s.cardType = RepetitionWordCardTypes::fromStored(*t);
+    if (auto t = isar::storedText(j, "cardType")) s.cardType = RepetitionWordCardTypes::fromStored(*t);
     s.dueAt = readInstant(j, "dueAt");
     s.isNewWord = readBool(j, "isNewWord").value_or(false);
     s.lastReviewAt = readInstant(j, "lastReviewAt");
     s.notScheduled = readBool(j, "notScheduled");
-    if (auto t = readText(j, "outcome")) s.outcome = LearningSessionWordOutcomes::fromStored(*t);
+    if (auto t = isar::storedText(j, "outcome")) s.outcome = LearningSessionWordOutcomes::fromStored(*t);
     s.responseMs = readInt(j, "responseMs");
     s.wasRemembered = readBool(j, "wasRemembered").value_or(false);
     s.wordIsarId = readInt(j, "wordIsarId");

@@ -1,5 +1,7 @@
 #include "shared/models/onboarding_data.h"
 
+#include "services/isar/isar_types.h"
+
 #include <algorithm>
 #include <array>
 
@@ -41,11 +43,6 @@ QString nameIn(const std::array<const char*, N>& names, E v) {
     return QString::fromLatin1(names[static_cast<std::size_t>(v)]);
 }
 
-std::optional<QString> readText(const nlohmann::ordered_json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
 
 std::optional<std::vector<QString>> readTexts(const nlohmann::ordered_json& j, const char* key) {
     auto it = j.find(key);
@@ -125,13 +122,13 @@ void to_json(nlohmann::ordered_json& j, const OnboardingData& d) {
 void from_json(const nlohmann::ordered_json& j, OnboardingData& d) {
     d = OnboardingData{};
     if (!j.is_object()) return;
-    if (auto s = readText(j, "ageRange")) d.ageRange = OnboardingEnums::ageRangeFromName(*s);
+    if (auto s = isar::storedText(j, "ageRange")) d.ageRange = OnboardingEnums::ageRangeFromName(*s);
     d.goalStrings = readTexts(j, "goalStrings");
     d.interestStrings = readTexts(j, "interestStrings");
-    d.learningLanguage = readText(j, "learningLanguage");
-    if (auto s = readText(j, "learningTime")) d.learningTime = OnboardingEnums::learningTimeFromName(*s);
-    if (auto s = readText(j, "proficiency")) d.proficiency = OnboardingEnums::proficiencyFromName(*s);
-    d.translationLanguage = readText(j, "translationLanguage");
+    d.learningLanguage = isar::storedText(j, "learningLanguage");
+    if (auto s = isar::storedText(j, "learningTime")) d.learningTime = OnboardingEnums::learningTimeFromName(*s);
+    if (auto s = isar::storedText(j, "proficiency")) d.proficiency = OnboardingEnums::proficiencyFromName(*s);
+    d.translationLanguage = isar::storedText(j, "translationLanguage");
 }
 
 }  // namespace tavirol
