@@ -1,83 +1,37 @@
 #pragma once
-// JSON helpers shared by the backend clients: the project-wide JSON alias, the failures
-// that readers and operations raise, typed readers of object members, ISO-8601 instants
-// and Base64 bytes.
-#include "core/time/instant.h"
+// What the backend clients share on top of the JSON readers of shared/utils/json.h: the
+// failures that their operations raise, ISO-8601 instants and Base64 bytes. (Json, the
+// json:: readers and their failure, JsonReadException, come with shared/utils/json.h.)
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
+#include "shared/utils/json.h"
 
 #include <QByteArray>
 #include <QString>
-#include <cstdint>
-#include <nlohmann/json.hpp>
 #include <optional>
-#include <stdexcept>
-#include <vector>
 
 namespace tavirol {
 
-using Json = nlohmann::ordered_json;
-
 // An answer whose shape is not what an operation expects (a list where an object belongs).
-class FormatException : public std::runtime_error {
+class FormatException : public AppError {
 public:
-    explicit FormatException(const QString& message) : std::runtime_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
-};
-
-// A record reader met a missing required key or a value of the wrong JSON type.
-class JsonReadException : public std::runtime_error {
-public:
-    explicit JsonReadException(const QString& message) : std::runtime_error(message.toStdString()) {}
+    explicit FormatException(const QString& message) : AppError(message) {}
+    QString message() const { return detail(); }
 };
 
 // A precondition of the caller's request does not hold (for example an empty batch).
-class ArgumentException : public std::invalid_argument {
+class ArgumentException : public AppError {
 public:
-    explicit ArgumentException(const QString& message) : std::invalid_argument(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit ArgumentException(const QString& message) : AppError(message) {}
+    QString message() const { return detail(); }
 };
 
 // A client cannot be set up or used in its current state (for example a missing base address).
-class StateException : public std::logic_error {
+class StateException : public AppError {
 public:
-    explicit StateException(const QString& message) : std::logic_error(message.toStdString()) {}
-    QString message() const { return QString::fromStdString(what()); }
+    explicit StateException(const QString& message) : AppError(message) {}
+    QString message() const { return detail(); }
 };
-
-namespace json {
-
-inline QString str(const std::string& s) { return QString::fromStdString(s); }
-inline std::string key(const QString& s) { return s.toStdString(); }
-
-// The member under a key, or nullptr when the key is absent.
-const Json* member(const Json& object, const char* key);
-// The member under a key, or nullptr when it is absent or null.
-const Json* present(const Json& object, const char* key);
-
-// Text-valued members.
-QString requiredString(const Json& object, const char* key);
-std::optional<QString> optionalString(const Json& object, const char* key);  // absent or null: nothing
-QString stringOr(const Json& object, const char* key, const QString& fallback);
-
-// Integer-valued members (a JSON integer; a real number is the wrong type).
-std::int64_t requiredInt(const Json& object, const char* key);
-std::optional<std::int64_t> optionalInt(const Json& object, const char* key);
-
-// Number-valued members read as their integer part (truncated toward zero).
-std::optional<std::int64_t> optionalNumberTrunc(const Json& object, const char* key);
-std::int64_t numberTruncOr(const Json& object, const char* key, std::int64_t fallback);
-
-// Boolean members; absent or null give the fallback.
-bool boolOr(const Json& object, const char* key, bool fallback);
-
-// Must be a JSON object, else a reading failure naming what was read.
-const Json& requireObject(const Json& value, const char* what);
-
-// The text items of a JSON array, other items dropped.
-std::vector<QString> textItems(const Json& array);
-
-QString typeName(const Json& value);
-
-}  // namespace json
 
 namespace iso8601 {
 // Parses an ISO-8601 date-time ("2024-05-01T10:00:00Z", "2024-05-01T10:00:00.123456+02:00",

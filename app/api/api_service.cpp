@@ -1,6 +1,7 @@
 #include "api/api_service.h"
 
 #include "api/client_environment.h"
+#include "base/session/current_user.h"
 #include "services/dotenv/dotenv_service.h"
 #include "services/firebase/remote_config.h"
 
@@ -11,11 +12,6 @@ namespace {
 const DevLogger& serviceLog() {
     static DevLogger l(QStringLiteral("ApiService"));
     return l;
-}
-
-QString& devProjectId() {
-    static QString id;
-    return id;
 }
 
 const QString kUnknownMessage = QStringLiteral("Unknown error, please try again later");
@@ -46,7 +42,7 @@ public:
     explicit OlderApiInterceptor(ApiService* service) : service_(service) {}
 
     QCoro::Task<void> onRequest(HttpRequest& request) override {
-        if (!DotenvService::isSupabaseApiEnabled()) {
+        if (!dotenvServicePod().isSupabaseApiEnabled()) {
             throw HttpException(HttpFailureKind::badResponse,
                                 QStringLiteral("Supabase API disabled by local configuration"), request,
                                 HttpResponse{});
@@ -74,9 +70,9 @@ public:
 
         if (*status == 401 && service_->attempts_ < 2) {
             serviceLog().error(QStringLiteral("401 error, request new token from user"));
-            IdTokenSource& identity = idTokenSourcePod();
-            if (!identity.hasSignedInUser()) co_return std::nullopt;
-            const std::optional<QString> token = co_await identity.idToken(true);
+            CurrentUser& user = currentUserPod();
+            if (!user.isSignedIn()) co_return std::nullopt;
+            const std::optional<QString> token = co_await user.idToken(true);
             if (!token || token->isEmpty()) co_return std::nullopt;
             service_->setAuthorization(*token);
             service_->attempts_ += 1;
@@ -123,11 +119,13 @@ HttpHeaders olderDefaultHeaders(const QString& anonKey) {
 }
 }  // namespace
 
-ApiService::ApiService(HttpTimeouts timeouts)
-    : ApiService(RemoteConfig::apiServiceBaseUrl(), DotenvService::get(DotenvVariable::apiAnonKey), timeouts) {}
+ApiService::ApiService(HttpTimeouts timeouts, QString devProjectId)
+    : ApiService(remoteConfigPod().apiServiceBaseUrl(), dotenvServicePod().get(DotenvVariable::apiAnonKey), timeouts,
+                 std::move(devProjectId)) {}
 
-ApiService::ApiService(const QString& baseUrl, const QString& anonKey, HttpTimeouts timeouts)
-    : http_(std::make_unique<HttpClient>(baseUrl, timeouts, olderDefaultHeaders(anonKey))) {
+ApiService::ApiService(const QString& baseUrl, const QString& anonKey, HttpTimeouts timeouts, QString devProjectId)
+    : http_(std::make_unique<HttpClient>(baseUrl, timeouts, olderDefaultHeaders(anonKey))),
+      devProjectId_(std::move(devProjectId)) {
     http_->addInterceptor(std::make_shared<OlderApiInterceptor>(this));
 }
 
@@ -142,13 +140,13 @@ bool ApiService::hasIdentityToken() const {
     return v && v->startsWith("Bearer ") && !v->mid(7).trimmed().isEmpty();
 }
 
-bool ApiService::isLocalSource() { return RemoteConfig::apiServiceBaseUrl().contains(QLatin1String("127.0.0.1")); }
-
-bool ApiService::isDevSource() {
-    return !devProjectId().isEmpty() && RemoteConfig::apiServiceBaseUrl().contains(devProjectId());
+bool ApiService::isLocalSource() const {
+    return remoteConfigPod().apiServiceBaseUrl().contains(QLatin1String("127.0.0.1"));
 }
 
-void ApiService::setDevProjectId(const QString& id) { devProjectId() = id; }
+bool ApiService::isDevSource() const {
+    return !devProjectId_.isEmpty() && remoteConfigPod().apiServiceBaseUrl().contains(devProjectId_);
+}
 
 const Pod<ApiService> apiServicePod([] { return std::make_shared<ApiService>(); });
 

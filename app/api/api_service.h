@@ -4,7 +4,7 @@
 // the identity token on 401 (at most twice until the next success), and turns error
 // answers into user-facing messages.
 #include "api/http/http_client.h"
-#include "core/di/pod.h"
+#include "base/di/pod.h"
 #include "services/logger/logger_service.h"
 
 #include <QString>
@@ -22,10 +22,12 @@ class ApiService {
 public:
     static constexpr HttpTimeouts kDefaultTimeouts{10 * 1000, 20 * 1000, 20 * 1000};
 
-    // Base address from RemoteConfig::apiServiceBaseUrl and the key from "API_ANON_KEY",
-    // both read once here.
-    explicit ApiService(HttpTimeouts timeouts = kDefaultTimeouts);
-    ApiService(const QString& baseUrl, const QString& anonKey, HttpTimeouts timeouts = kDefaultTimeouts);
+    // Base address from remoteConfigPod().apiServiceBaseUrl() and the key from "API_ANON_KEY",
+    // both read once here. `devProjectId` is the development project's identifier (empty:
+    // no address counts as development).
+    explicit ApiService(HttpTimeouts timeouts = kDefaultTimeouts, QString devProjectId = {});
+    ApiService(const QString& baseUrl, const QString& anonKey, HttpTimeouts timeouts = kDefaultTimeouts,
+               QString devProjectId = {});
 
     HttpClient& http() { return *http_; }
 
@@ -38,17 +40,16 @@ public:
     bool hasIdentityToken() const;
 
     // The current remote base address contains "127.0.0.1".
-    static bool isLocalSource();
-    // The current remote base address contains the development project's identifier
-    // (a setting; empty means no address counts as development).
-    static bool isDevSource();
-    static void setDevProjectId(const QString& id);
+    bool isLocalSource() const;
+    // The current remote base address contains the development project's identifier.
+    bool isDevSource() const;
 
     int attemptCounter() const { return attempts_; }
 
 private:
     friend class OlderApiInterceptor;
     std::unique_ptr<HttpClient> http_;
+    QString devProjectId_;
     int attempts_ = 0;
 };
 

@@ -6,8 +6,6 @@
 
 namespace tavirol {
 
-QCoro::Task<std::optional<QString>> NoUserIdTokenSource::idToken(bool) { co_return std::nullopt; }
-
 QCoro::Task<QString> EmptyDeviceIdSource::deviceId() { co_return QString(); }
 
 QString SystemDeviceContextSource::timeZoneName() const { return QString::fromUtf8(QTimeZone::systemTimeZoneId()); }
@@ -17,7 +15,6 @@ LocaleParts SystemDeviceContextSource::preferredLocale() const {
     return parseLocaleTag(languages.isEmpty() ? QLocale::system().name() : languages.first());
 }
 
-const Pod<IdTokenSource> idTokenSourcePod([] { return std::make_shared<NoUserIdTokenSource>(); });
 const Pod<DeviceIdSource> deviceIdSourcePod([] { return std::make_shared<EmptyDeviceIdSource>(); });
 const Pod<DeviceContextSource> deviceContextSourcePod([] { return std::make_shared<SystemDeviceContextSource>(); });
 const Pod<UiTranslator> uiTranslatorPod([] { return std::make_shared<KeyUiTranslator>(); });

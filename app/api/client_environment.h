@@ -1,24 +1,16 @@
 #pragma once
-// What the backend clients need from services that live elsewhere: the signed-in user's
-// ID token, the device identifier, the device's time zone and preferred locale, and the
-// translation of a message key. Each comes through a small interface with a provider;
-// the identity, user-document and localisation layers put their own in place.
-#include "core/di/pod.h"
+// What the backend clients need from services that live elsewhere: the device identifier,
+// the device's time zone and preferred locale, and the translation of a message key. Each
+// comes through a small interface with a provider; the user-document and localisation
+// layers put their own in place. The signed-in user and its ID token are currentUserPod()
+// (base/session/current_user.h).
+#include "base/di/pod.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <optional>
 
 namespace tavirol {
-
-// The cloud identity's current user and ID token.
-class IdTokenSource {
-public:
-    virtual ~IdTokenSource() = default;
-    virtual bool hasSignedInUser() const = 0;
-    // The current user's ID token (renewed when `forceRefresh`); nothing without a user.
-    virtual QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) = 0;
-};
 
 // This device's identifier for the application's vendor; empty when the platform gives none.
 class DeviceIdSource {
@@ -50,14 +42,8 @@ public:
     virtual QString translate(const QString& key) const = 0;
 };
 
-// Defaults until the real services are plugged in: nobody signed in, no device id, the
-// system's zone and locale, keys translated as themselves.
-class NoUserIdTokenSource final : public IdTokenSource {
-public:
-    bool hasSignedInUser() const override { return false; }
-    QCoro::Task<std::optional<QString>> idToken(bool) override;
-};
-
+// Defaults until the real services are plugged in: no device id, the system's zone and
+// locale, keys translated as themselves.
 class EmptyDeviceIdSource final : public DeviceIdSource {
 public:
     QCoro::Task<QString> deviceId() override;
@@ -74,7 +60,6 @@ public:
     QString translate(const QString& key) const override { return key; }
 };
 
-extern const Pod<IdTokenSource> idTokenSourcePod;
 extern const Pod<DeviceIdSource> deviceIdSourcePod;
 extern const Pod<DeviceContextSource> deviceContextSourcePod;
 extern const Pod<UiTranslator> uiTranslatorPod;

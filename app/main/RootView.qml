@@ -11,15 +11,19 @@ Rectangle {
     height: 844
     color: Theme.pageBackground
 
+    // Will hold the global error handler that the start-up installs.
     Item {
         objectName: "globalErrorHandler"
         anchors.fill: parent
+        // Will rebuild the pages below when the interface language changes (start-up).
         Item {
             objectName: "localeRebuild"
             anchors.fill: parent
+            // Will give the sliders below the interface kit's slider theme.
             Item {
                 objectName: "sliderTheme"
                 anchors.fill: parent
+                // Will host the interface kit's toasts over the pages.
                 Item {
                     objectName: "toastHost"
                     anchors.fill: parent

@@ -10,7 +10,4 @@ struct HostContext {
     QString assetsPath;
 };
 
-// The context given by the host at start-up; empty until then.
-HostContext& hostContext();
-
 }  // namespace tavirol

@@ -1,5 +1,6 @@
 #include "main/main.h"
 
+#include "main/composition_root.h"
 #include "main/startup_initialisations.h"
 #include "services/logger/logger_service.h"
 
@@ -9,11 +10,6 @@
 extern void qml_register_types_Tavirol();
 
 namespace tavirol {
-
-HostContext& hostContext() {
-    static HostContext ctx;
-    return ctx;
-}
 
 QUrl rootViewUrl() { return QUrl(QStringLiteral("qrc:/Tavirol/main/RootView.qml")); }
 
@@ -25,7 +21,7 @@ void registerQmlModule() {
 }
 
 QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
-    hostContext() = std::move(context);
+    composeServices(context);
     registerQmlModule();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
 

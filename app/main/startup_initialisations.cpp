@@ -1,8 +1,5 @@
 #include "main/startup_initialisations.h"
 
-#include "main/host_context.h"
-#include "platform/host_assets.h"
-#include "services/isar/isar_collections.h"
 #include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/tester/tester_device.h"
@@ -27,15 +24,9 @@ QCoro::Task<void> guarded(QString name, Initialisation init) {
 }
 
 std::vector<std::pair<QString, Initialisation>> initialisations() {
-    // The host's assets (the environment file among them) are where the host said.
-    if (!hostContext().assetsPath.isEmpty()) setHostAssetsFolder(hostContext().assetsPath);
     return {
-        {QStringLiteral("tester device"), [] { return TesterDevice::init(); }},
-        {QStringLiteral("isar"),
-         [] {
-             IsarService::instance().setCollections(isarCollections());
-             return IsarService::instance().init();
-         }},
+        {QStringLiteral("tester device"), [] { return testerDevicePod().init(); }},
+        {QStringLiteral("isar"), [] { return isarServicePod().init(); }},
     };
 }
 

@@ -14,6 +14,6 @@ QString DesktopClipboard::text() const {
     return cb ? cb->text() : QString();
 }
 
-const Pod<Clipboard> clipboardPod([] { return std::make_shared<DesktopClipboard>(); });
+const Pod<Clipboard> clipboardPod;
 
 }  // namespace tavirol

@@ -1,6 +1,6 @@
 #pragma once
 // The clipboard.
-#include "core/di/pod.h"
+#include "base/di/pod.h"
 
 #include <QString>
 

@@ -2,36 +2,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QMutex>
 
 namespace tavirol {
 
-namespace {
-QMutex& folderMutex() {
-    static QMutex m;
-    return m;
-}
-QString& folderValue() {
-    static QString f;
-    return f;
-}
-}  // namespace
+const Pod<HostAssets> hostAssetsPod([] { return std::make_shared<HostAssets>(); });
 
-QString hostAssetsFolder() {
-    {
-        QMutexLocker lock(&folderMutex());
-        if (!folderValue().isEmpty()) return folderValue();
-    }
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
-}
+HostAssets::HostAssets(QString folder)
+    : folder_(folder.isEmpty() ? QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"))
+                               : std::move(folder)) {}
 
-void setHostAssetsFolder(const QString& folder) {
-    QMutexLocker lock(&folderMutex());
-    folderValue() = folder;
-}
-
-QString hostAssetPath(const QString& relativePath) {
-    return hostAssetsFolder() + QLatin1Char('/') + relativePath;
-}
+QString HostAssets::path(const QString& relativePath) const { return folder_ + QLatin1Char('/') + relativePath; }
 
 }  // namespace tavirol

@@ -115,6 +115,6 @@ void IniKeyValueStore::remove(const QString& key) {
     }
 }
 
-const Pod<KeyValueStore> keyValueStorePod([] { return std::make_shared<IniKeyValueStore>(); });
+const Pod<KeyValueStore> keyValueStorePod;
 
 }  // namespace tavirol

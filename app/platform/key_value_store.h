@@ -3,18 +3,18 @@
 // keeps them in an ini file in the application-support folder; tests use an in-memory
 // fake. Reads answer no value for a missing key; failures of the store are thrown as
 // KeyValueStoreError.
-#include "core/di/pod.h"
+#include "base/di/pod.h"
+#include "base/errors/app_error.h"
 
 #include <QString>
 #include <QVariant>
 #include <optional>
-#include <stdexcept>
 
 namespace tavirol {
 
-class KeyValueStoreError : public std::runtime_error {
+class KeyValueStoreError : public AppError {
 public:
-    using std::runtime_error::runtime_error;
+    using AppError::AppError;
 };
 
 class KeyValueStore {
@@ -65,7 +65,7 @@ private:
     std::unique_ptr<Impl> impl_;
 };
 
-// The process-wide preferences (the ini store unless a test puts a fake in place).
+// The process-wide preferences (the composition root binds the ini store).
 extern const Pod<KeyValueStore> keyValueStorePod;
 
 }  // namespace tavirol

@@ -16,6 +16,6 @@ PackageInfo DesktopPackageInfoSource::packageInfo() const {
     return info;
 }
 
-const Pod<PackageInfoSource> packageInfoSourcePod([] { return std::make_shared<DesktopPackageInfoSource>(); });
+const Pod<PackageInfoSource> packageInfoSourcePod;
 
 }  // namespace tavirol

@@ -1,7 +1,7 @@
 #pragma once
 // Device and package information: the application's name, version and the store that
 // installed it. The desktop build is not installed through a store.
-#include "core/di/pod.h"
+#include "base/di/pod.h"
 
 #include <QString>
 #include <optional>

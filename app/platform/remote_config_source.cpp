@@ -1,11 +1,14 @@
 #include "platform/remote_config_source.h"
 
+#include "shared/utils/json.h"
+
 #include <QFile>
 #include <QStandardPaths>
-#include <nlohmann/json.hpp>
 #include <stdexcept>
 
 namespace tavirol {
+
+const Pod<RemoteConfigSource> remoteConfigSourcePod;
 
 bool RemoteConfigSource::getBool(const QString& key) const {
     const auto raw = rawValue(key);
@@ -44,7 +47,7 @@ QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
     if (!file.exists()) co_return false;  // nothing delivered: every key reads as its static default
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Could not read the remote configuration file");
     const QByteArray bytes = file.readAll();
-    const auto doc = nlohmann::ordered_json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
+    const auto doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         throw std::runtime_error("The remote configuration file does not hold a JSON object");
     QHash<QString, QString> values;

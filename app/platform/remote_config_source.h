@@ -4,6 +4,8 @@
 // The desktop source reads "remote_config.json" in the application-support folder: a
 // JSON object from key to value (booleans, numbers and texts; objects and arrays stand
 // for their JSON text). Without the file nothing is delivered.
+#include "base/di/pod.h"
+
 #include <QCoro/QCoroTask>
 #include <QHash>
 #include <QString>
@@ -54,5 +56,8 @@ private:
     Settings settings_;
     QHash<QString, QString> active_;
 };
+
+// The source RemoteConfig reads; the composition root binds the platform's.
+extern const Pod<RemoteConfigSource> remoteConfigSourcePod;
 
 }  // namespace tavirol

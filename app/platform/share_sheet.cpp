@@ -52,6 +52,6 @@ QCoro::Task<ShareResultStatus> DesktopShareSheet::shareUri(QUrl uri, QRectF) {
     co_return ShareResultStatus::success;
 }
 
-const Pod<ShareSheet> shareSheetPod([] { return std::make_shared<DesktopShareSheet>(); });
+const Pod<ShareSheet> shareSheetPod;
 
 }  // namespace tavirol

@@ -2,7 +2,8 @@
 // The system share sheet. The desktop has none: its share sheet hands files over by
 // copying them into the "shared" folder of the application-support folder, and links by
 // appending them to "shared/links.txt" there.
-#include "core/di/pod.h"
+#include "base/di/pod.h"
+#include "base/errors/app_error.h"
 
 #include <QCoroTask>
 #include <QRectF>
@@ -10,7 +11,6 @@
 #include <QStringList>
 #include <QUrl>
 #include <optional>
-#include <stdexcept>
 
 namespace tavirol {
 
@@ -21,10 +21,9 @@ enum class ShareResultStatus {
 };
 
 // A failure that the platform reports, with its code and message.
-class PlatformShareError : public std::runtime_error {
+class PlatformShareError : public AppError {
 public:
-    PlatformShareError(QString code, const QString& message)
-        : std::runtime_error(message.toStdString()), code_(std::move(code)) {}
+    PlatformShareError(QString code, const QString& message) : AppError(message), code_(std::move(code)) {}
     const QString& code() const { return code_; }
 
 private:

@@ -2,6 +2,6 @@
 
 namespace tavirol {
 
-const Pod<ToastPresenter> toastPresenterPod([] { return std::make_shared<NullToastPresenter>(); });
+const Pod<ToastPresenter> toastPresenterPod;
 
 }  // namespace tavirol

@@ -1,8 +1,8 @@
 #pragma once
 // Where infrastructure code (which cannot reach the interface layer) shows toasts. The
-// interface layer puts its toast service in place with toastPresenterPod.overrideWith();
-// until then toasts are dropped.
-#include "core/di/pod.h"
+// composition root binds the null presenter until the interface layer has its toast
+// service; the null presenter drops toasts.
+#include "base/di/pod.h"
 
 #include <QString>
 

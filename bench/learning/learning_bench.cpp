@@ -1,6 +1,6 @@
 // Lesson planning over a large deck, and the FSRS-6 step per call. The FSRS figure is
 // compared with the reference implementation by compare_fsrs.sh beside this file.
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/managers/fsrs_memory.h"
 #include "shared/managers/learning_manager_helper.h"
 
@@ -44,7 +44,7 @@ std::vector<WordRef> makeDeck(std::size_t n) {
 }
 
 void planLesson(benchmark::State& state, std::int64_t limit, FlashcardLearningDeckFillingMode mode) {
-    setAppClock(std::make_shared<ManualClock>(kNow));
+    clockPod.overrideWith(std::make_shared<ManualClock>(kNow));
     const auto deck = makeDeck(static_cast<std::size_t>(state.range(0)));
     FlashcardLearningPreferences prefs;
     prefs.deckFillingMode = mode;
@@ -57,7 +57,7 @@ void planLesson(benchmark::State& state, std::int64_t limit, FlashcardLearningDe
         benchmark::DoNotOptimize(cards);
     }
     state.counters["cards"] = static_cast<double>(cards);
-    setAppClock(nullptr);
+    PodRegistry::resetAll();
 }
 
 // The default lesson: 25 terms of highest priority among the due terms.

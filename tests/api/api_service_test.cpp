@@ -11,16 +11,11 @@ class ApiServiceTest : public ApiTest {
 protected:
     void SetUp() override {
         ApiTest::SetUp();
-        DotenvService::reset();
         older = std::make_shared<ApiService>(backend.baseUrl(), QStringLiteral("anon-key"), HttpTimeouts{2000, 2000, 2000});
         apiServicePod.overrideWith(older);
-        identity->signedIn = true;
+        signIn();
         identity->token = QStringLiteral("t0");
         identity->refreshedTokens = {QStringLiteral("t1"), QStringLiteral("t2"), QStringLiteral("t3")};
-    }
-    void TearDown() override {
-        DotenvService::reset();
-        ApiTest::TearDown();
     }
     std::shared_ptr<ApiService> older;
 };
@@ -91,7 +86,7 @@ TEST_F(ApiServiceTest, Status499AndTransportFailuresPassOnUnchanged) {
 }
 
 TEST_F(ApiServiceTest, UnauthorizedWithoutUserPassesOn) {
-    identity->signedIn = false;
+    signOut();
     backend.script("GET", "/profile", ScriptedAnswer::text("x", 401));
     const auto e = failureOf<HttpException>(profileApiPod().getUserProfile());
     EXPECT_EQ(e.statusCode(), 401);
@@ -99,7 +94,7 @@ TEST_F(ApiServiceTest, UnauthorizedWithoutUserPassesOn) {
 }
 
 TEST_F(ApiServiceTest, DisabledOlderBackendRefusesEveryRequest) {
-    DotenvService::loadFromText(QStringLiteral(
+    dotenvServicePod().loadFromText(QStringLiteral(
         "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=c\nAPI_ANON_KEY=d\nTAVIROL_API_URL=e\nDEBUG_DISABLE_SUPABASE=true\n"));
     const auto e = failureOf<HttpException>(profileApiPod().getUserProfile());
     EXPECT_EQ(e.message(), "Supabase API disabled by local configuration");

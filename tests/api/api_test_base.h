@@ -2,8 +2,10 @@
 // The fixture of the backend-client tests: a fake backend on loopback, the client
 // environment replaced by fakes, short time-outs, and a way to run a task to its end.
 #include "api/public_api/public_api_service.h"
-#include "core/di/pod.h"
+#include "base/di/pod.h"
+#include "base/session/current_user.h"
 #include "platform/package_info.h"
+#include "services/logger/log_file.h"
 #include "support/fake_backend.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
@@ -24,7 +26,6 @@ protected:
         device = std::make_shared<FakeDeviceContextSource>();
         translator = std::make_shared<FakeUiTranslator>();
         packageInfo = std::make_shared<FakePackageInfoSource>();
-        idTokenSourcePod.overrideWith(identity);
         deviceIdSourcePod.overrideWith(deviceIds);
         deviceContextSourcePod.overrideWith(device);
         uiTranslatorPod.overrideWith(translator);
@@ -55,8 +56,12 @@ protected:
         throw std::runtime_error("no failure");
     }
 
+    // Signs a user in whose ID tokens come from `identity`; signOut() leaves nobody signed in.
+    void signIn() { currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("user-1"), .idTokens = identity}); }
+    static void signOut() { currentUserPod().signOut(); }
+
     static QString logText() {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         if (!f.open(QIODevice::ReadOnly)) return {};
         return QString::fromUtf8(f.readAll());
     }

@@ -85,7 +85,6 @@ TEST_F(MeFamilyTest, UsernameFetchRetriesOnlyServerAndTransportFailures) {
 }
 
 TEST_F(MeFamilyTest, OlderBackendUsernames) {
-    DotenvService::reset();
     auto older = std::make_shared<ApiService>(backend.baseUrl(), QStringLiteral("k"), HttpTimeouts{2000, 2000, 2000});
     apiServicePod.overrideWith(older);
     SupabaseUsernameSource source(profileApiPod.get());
@@ -99,9 +98,8 @@ TEST_F(MeFamilyTest, OlderBackendUsernames) {
 }
 
 TEST_F(MeFamilyTest, LanguagesCatalogue) {
-    DotenvService::reset();
-    DotenvService::loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=c\nAPI_ANON_KEY=d\nTAVIROL_API_URL=") +
-                                backend.baseUrl() + QLatin1Char('\n'));
+    dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=c\nAPI_ANON_KEY=d\nTAVIROL_API_URL=") +
+                                    backend.baseUrl() + QLatin1Char('\n'));
     backend.script("GET", "/api/v1/public/languages",
                    ScriptedAnswer::json(Json::array({{{"code", "fr"}, {"name", "French"}, {"audio_groups", Json::array({"a", 1, "b"})}},
                                                      "skip me",
@@ -118,7 +116,6 @@ TEST_F(MeFamilyTest, LanguagesCatalogue) {
     backend.script("GET", "/api/v1/public/languages", ScriptedAnswer::json({{"code", "fr"}}));
     EXPECT_EQ(failureOf<FormatException>(languagesApiPod().fetchLanguages()).message(),
               "Unexpected languages response shape");
-    DotenvService::reset();
 }
 
 TEST_F(MeFamilyTest, StoriesReadAndRefuseWrongShapesQuietly) {

@@ -19,7 +19,7 @@ public:
 using PublicApiTest = ApiTest;
 
 TEST_F(PublicApiTest, SignedInRequestCarriesEveryHeaderInOrder) {
-    identity->signedIn = true;
+    signIn();
     identity->token = QStringLiteral("tok-123");
     deviceIds->id = QStringLiteral("device-7");
     packageInfo->info.version = QStringLiteral("2.3.4");
@@ -91,7 +91,7 @@ TEST_F(PublicApiTest, FailingHeaderSourceIsLoggedAndTheRequestStillGoes) {
 }
 
 TEST_F(PublicApiTest, TokenIsNeverSentOverPlainHttpToAnotherHost) {
-    identity->signedIn = true;
+    signIn();
     identity->token = QStringLiteral("secret-token");
     // 192.0.2.1 is a documentation address: the request must be refused before any connection.
     auto remote = std::make_shared<PublicApiService>(QStringLiteral("http://192.0.2.1:9"), HttpTimeouts{500, 500, 500});
@@ -126,10 +126,9 @@ TEST_F(PublicApiTest, BaseAddressIsCheckedAtCreation) {
 }
 
 TEST_F(PublicApiTest, BaseAddressComesFromTheEnvironmentFile) {
-    DotenvService::reset();
     EXPECT_ANY_THROW(PublicApiService::resolveBaseUrl());
     try {
-        DotenvService::loadFromText(QStringLiteral("TAVIROL_API_URL=  \nAPI_URL=http://127.0.0.1:1\n"));
+        dotenvServicePod().loadFromText(QStringLiteral("TAVIROL_API_URL=  \nAPI_URL=http://127.0.0.1:1\n"));
     } catch (const std::exception&) {
         // required variables are missing; the loaded ones stay readable
     }
@@ -139,7 +138,6 @@ TEST_F(PublicApiTest, BaseAddressComesFromTheEnvironmentFile) {
     } catch (const StateException& e) {
         EXPECT_TRUE(e.message().startsWith("Missing PUBLIC_API_URL"));
     }
-    DotenvService::reset();
 }
 
 TEST_F(PublicApiTest, TransportFaultsGiveTheFailureLineAndNoCrash) {

@@ -18,11 +18,6 @@ const char* kComplete =
 
 class DotenvServiceTest : public test::TempDirTest {
 protected:
-    void TearDown() override {
-        DotenvService::reset();
-        clearMaskedSecrets();
-        test::TempDirTest::TearDown();
-    }
     QString writeEnv(const QByteArray& text) {
         const QString p = path(QStringLiteral("env"));
         QFile f(p);
@@ -33,35 +28,35 @@ protected:
 };
 
 TEST_F(DotenvServiceTest, LoadsTheFileAndReadsVariables) {
-    QCoro::waitFor(DotenvService::load(writeEnv(kComplete)));
-    EXPECT_TRUE(DotenvService::isLoaded());
-    EXPECT_EQ(DotenvService::get(DotenvVariable::publicApiUrl), "http://127.0.0.1:8081");
-    EXPECT_EQ(DotenvService::get(QStringLiteral("API_ANON_KEY")), "anon-key-value");
-    EXPECT_EQ(DotenvService::get(QStringLiteral("NOT_THERE")), "");
-    EXPECT_TRUE(DotenvService::isSupabaseApiEnabled());
+    QCoro::waitFor(dotenvServicePod().load(writeEnv(kComplete)));
+    EXPECT_TRUE(dotenvServicePod().isLoaded());
+    EXPECT_EQ(dotenvServicePod().get(DotenvVariable::publicApiUrl), "http://127.0.0.1:8081");
+    EXPECT_EQ(dotenvServicePod().get(QStringLiteral("API_ANON_KEY")), "anon-key-value");
+    EXPECT_EQ(dotenvServicePod().get(QStringLiteral("NOT_THERE")), "");
+    EXPECT_TRUE(dotenvServicePod().isSupabaseApiEnabled());
 }
 
 TEST_F(DotenvServiceTest, MissingOrEmptyRequiredVariableFailsButKeepsValuesReadable) {
     for (const QByteArray& tail : {QByteArray(""), QByteArray("TAVIROL_API_URL=\n"), QByteArray("TAVIROL_API_URL=''\n")}) {
         QByteArray text = QByteArray(kComplete).replace("TAVIROL_API_URL=http://127.0.0.1:8081\n", "") + tail;
         try {
-            DotenvService::loadSync(writeEnv(text));
+            dotenvServicePod().loadSync(writeEnv(text));
             ADD_FAILURE() << "no failure for " << tail.constData();
         } catch (const DotenvMissingVariablesError& e) {
             EXPECT_STREQ(e.what(), "Missing required environment variables");
         }
-        EXPECT_EQ(DotenvService::get(DotenvVariable::apiUrl), "http://127.0.0.1:8080");
+        EXPECT_EQ(dotenvServicePod().get(DotenvVariable::apiUrl), "http://127.0.0.1:8080");
     }
     // A DEBUG_ variable is never required.
-    EXPECT_NO_THROW(DotenvService::loadSync(writeEnv(kComplete)));
+    EXPECT_NO_THROW(dotenvServicePod().loadSync(writeEnv(kComplete)));
 }
 
 TEST_F(DotenvServiceTest, MissingEmptyFileAndReadsBeforeLoadFail) {
-    EXPECT_THROW(DotenvService::get(DotenvVariable::apiUrl), DotenvNotInitializedError);
-    EXPECT_EQ(DotenvService::getBool(DotenvVariable::debugDisableSupabase), std::nullopt);
-    EXPECT_THROW(DotenvService::loadSync(path(QStringLiteral("nope"))), DotenvFileNotFoundError);
-    EXPECT_THROW(DotenvService::get(DotenvVariable::apiUrl), DotenvNotInitializedError);
-    EXPECT_THROW(DotenvService::loadSync(writeEnv("  \n")), DotenvEmptyFileError);
+    EXPECT_THROW(dotenvServicePod().get(DotenvVariable::apiUrl), DotenvNotInitializedError);
+    EXPECT_EQ(dotenvServicePod().getBool(DotenvVariable::debugDisableSupabase), std::nullopt);
+    EXPECT_THROW(dotenvServicePod().loadSync(path(QStringLiteral("nope"))), DotenvFileNotFoundError);
+    EXPECT_THROW(dotenvServicePod().get(DotenvVariable::apiUrl), DotenvNotInitializedError);
+    EXPECT_THROW(dotenvServicePod().loadSync(writeEnv("  \n")), DotenvEmptyFileError);
 }
 
 TEST_F(DotenvServiceTest, DebugSwitchReadsOnlyExactTrue) {
@@ -76,9 +71,9 @@ TEST_F(DotenvServiceTest, DebugSwitchReadsOnlyExactTrue) {
         {"", std::nullopt, true},
     };
     for (const auto& c : cases) {
-        DotenvService::loadSync(writeEnv(QByteArray(kComplete) + c.line));
-        EXPECT_EQ(DotenvService::getBool(DotenvVariable::debugDisableSupabase), c.value) << c.line;
-        EXPECT_EQ(DotenvService::isSupabaseApiEnabled(), c.enabled) << c.line;
+        dotenvServicePod().loadSync(writeEnv(QByteArray(kComplete) + c.line));
+        EXPECT_EQ(dotenvServicePod().getBool(DotenvVariable::debugDisableSupabase), c.value) << c.line;
+        EXPECT_EQ(dotenvServicePod().isSupabaseApiEnabled(), c.enabled) << c.line;
     }
 }
 
@@ -101,7 +96,7 @@ TEST(DotenvParserTest, Syntax) {
 }
 
 TEST_F(DotenvServiceTest, AnonymousKeyIsMaskedInLogTexts) {
-    DotenvService::loadSync(writeEnv(kComplete));
+    dotenvServicePod().loadSync(writeEnv(kComplete));
     EXPECT_EQ(sanitizeSensitive(QStringLiteral("key anon-key-value sent")), "key ************** sent");
 }
 

@@ -1,5 +1,5 @@
 #include "services/file_system/file_system_service.h"
-#include "services/logger/logger_service.h"
+#include "services/logger/log_file.h"
 #include "support/fake_share_sheet.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
@@ -31,7 +31,7 @@ protected:
         f.write("x");
     }
     static QString logText() {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return QString::fromUtf8(f.readAll());
     }
@@ -41,47 +41,54 @@ protected:
 };
 
 TEST_F(FileSystemServiceTest, FoldersLieInsideTheApplicationFolders) {
-    const QString temp = QCoro::waitFor(FileSystemService::getAppTemporaryDirectory());
+    const QString temp = QCoro::waitFor(fileSystemServicePod().getAppTemporaryDirectory());
     EXPECT_TRUE(temp.startsWith(tempPath()));
-    EXPECT_TRUE(FileSystemService::appSupportDirectory().startsWith(tempPath()));
-    EXPECT_TRUE(FileSystemService::appDocumentsDirectory().startsWith(FileSystemService::appSupportDirectory()));
-    EXPECT_EQ(FileSystemService::termsAudioDirectory(), temp + "/termsAudios");
+    EXPECT_TRUE(fileSystemServicePod().appSupportDirectory().startsWith(tempPath()));
+    EXPECT_TRUE(fileSystemServicePod().appDocumentsDirectory().startsWith(fileSystemServicePod().appSupportDirectory()));
+    EXPECT_EQ(fileSystemServicePod().termsAudioDirectory(), temp + "/termsAudios");
 
-    const QString voice = QCoro::waitFor(FileSystemService::getVoiceDirectory("en-GB Voice 1"));
+    const QString voice = QCoro::waitFor(fileSystemServicePod().getVoiceDirectory("en-GB Voice 1"));
     EXPECT_EQ(voice, temp + "/termsAudios/en-GB Voice 1");
-    EXPECT_EQ(FileSystemService::voiceDirectory("en-GB Voice 1"), voice);
+    EXPECT_EQ(fileSystemServicePod().voiceDirectory("en-GB Voice 1"), voice);
     EXPECT_TRUE(QDir(voice).exists());
 
-    const QString thumb = FileSystemService::termImageThumb("42");
+    const QString thumb = fileSystemServicePod().termImageThumb("42");
     EXPECT_EQ(thumb, temp + "/termImagesThumbs/42.webp");
     EXPECT_TRUE(QDir(temp + "/termImagesThumbs").exists());
     EXPECT_FALSE(QFile::exists(thumb));
 
-    const QString artifact = FileSystemService::recordingArtifactTempDirectory(7, "part");
-    EXPECT_EQ(artifact, FileSystemService::appSupportDirectory() + "/audio_recordings/7/part.tmp");
+    const QString artifact = fileSystemServicePod().recordingArtifactTempDirectory(7, "part");
+    EXPECT_EQ(artifact, fileSystemServicePod().appSupportDirectory() + "/audio_recordings/7/part.tmp");
     EXPECT_TRUE(QDir(artifact).exists());
 }
 
 TEST_F(FileSystemServiceTest, NamesFromOutsideDataCannotLeaveTheirFolder) {
     for (const QString& bad : {QString(), QString("."), QString(".."), QString("../x"), QString("a/b"),
                                QString("a\\b"), QString("a") + QChar(0) + "b"}) {
-        EXPECT_THROW(FileSystemService::voiceDirectory(bad), UnsafePathNameError) << bad.toStdString();
-        EXPECT_THROW(FileSystemService::deleteVoiceDirectorySync(bad), UnsafePathNameError);
+        EXPECT_THROW(fileSystemServicePod().voiceDirectory(bad), UnsafePathNameError) << bad.toStdString();
+        EXPECT_THROW(fileSystemServicePod().deleteVoiceDirectorySync(bad), UnsafePathNameError);
     }
     for (const QString& bad : {QString("a/b"), QString("../up"), QString("..\\x"), QString("a") + QChar(0)}) {
-        EXPECT_THROW(FileSystemService::recordingArtifactTempDirectory(1, bad), UnsafePathNameError);
+        EXPECT_THROW(fileSystemServicePod().recordingArtifactTempDirectory(1, bad), UnsafePathNameError);
     }
-    EXPECT_THROW(FileSystemService::termImageThumb("../../etc/passwd"), UnsafePathNameError);
-    EXPECT_FALSE(QDir(FileSystemService::appTemporaryDirectory() + "/x").exists());
+    EXPECT_THROW(fileSystemServicePod().termImageThumb("../../etc/passwd"), UnsafePathNameError);
+    EXPECT_FALSE(QDir(fileSystemServicePod().appTemporaryDirectory() + "/x").exists());
+    // Caught like every other application error, with the name in the log text.
+    try {
+        fileSystemServicePod().voiceDirectory("..");
+        ADD_FAILURE() << "\"..\" accepted";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "Unsafe file or folder name: \"..\"");
+    }
 }
 
 TEST_F(FileSystemServiceTest, DeletingTermAudiosMatchesTheIdBeforeTheFirstUnderscore) {
-    const QString dir = FileSystemService::termsAudioDirectory();
+    const QString dir = fileSystemServicePod().termsAudioDirectory();
     for (const char* name : {"7_a.mp3", "7_b_c.mp3", "12_x.mp3", "17_a.mp3", "127_a.mp3", "7", "70.mp3"}) touch(dir + "/" + name);
     QDir(dir).mkpath("12_voice");
     QDir(dir).mkpath("Voice 7");
     touch(dir + "/12_voice/inner.mp3");
-    const int deleted = QCoro::waitFor(FileSystemService::deleteTermsAudiosByIds({7, 12}));
+    const int deleted = QCoro::waitFor(fileSystemServicePod().deleteTermsAudiosByIds({7, 12}));
     EXPECT_EQ(deleted, 5);
     QStringList left = QDir(dir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name);
     EXPECT_EQ(left, QStringList({"127_a.mp3", "17_a.mp3", "70.mp3", "Voice 7"}));
@@ -89,17 +96,17 @@ TEST_F(FileSystemServiceTest, DeletingTermAudiosMatchesTheIdBeforeTheFirstUnders
 }
 
 TEST_F(FileSystemServiceTest, DeleteDirectoryAndVoiceDirectory) {
-    const QString voice = FileSystemService::voiceDirectory("v");
+    const QString voice = fileSystemServicePod().voiceDirectory("v");
     touch(voice + "/a.mp3");
-    FileSystemService::deleteVoiceDirectorySync("v");
+    fileSystemServicePod().deleteVoiceDirectorySync("v");
     EXPECT_FALSE(QDir(voice).exists());
     EXPECT_TRUE(logText().contains("Deleted voice directory: " + voice));
 
     const QString other = path("other");
     QDir().mkpath(other + "/deep");
-    QCoro::waitFor(FileSystemService::deleteDirectory(other));
+    QCoro::waitFor(fileSystemServicePod().deleteDirectory(other));
     EXPECT_FALSE(QDir(other).exists());
-    QCoro::waitFor(FileSystemService::deleteDirectory(other));
+    QCoro::waitFor(fileSystemServicePod().deleteDirectory(other));
     EXPECT_TRUE(logText().contains("Directory does not exist: " + other));
 }
 
@@ -124,7 +131,7 @@ TEST_F(FileSystemServiceTest, SharingAFileReportsEachOutcome) {
         toasts->errors.clear();
         sheet->status = c.status;
         sheet->failWith = c.throws ? std::function<void()>([] { throw PlatformShareError("E", "denied"); }) : nullptr;
-        EXPECT_EQ(QCoro::waitFor(FileSystemService::saveOrShareFile(file)), c.expected) << c.log;
+        EXPECT_EQ(QCoro::waitFor(fileSystemServicePod().saveOrShareFile(file)), c.expected) << c.log;
         EXPECT_TRUE(logText().contains(c.log)) << c.log;
         EXPECT_EQ(toasts->errors, c.toast.isEmpty() ? QStringList() : QStringList({c.toast}));
     }
@@ -133,25 +140,25 @@ TEST_F(FileSystemServiceTest, SharingAFileReportsEachOutcome) {
 
     sheet->failWith = [] { throw std::runtime_error("odd"); };
     toasts->errors.clear();
-    EXPECT_FALSE(QCoro::waitFor(FileSystemService::shareFile(file, "Tavirol", QString("caption"))));
+    EXPECT_FALSE(QCoro::waitFor(fileSystemServicePod().shareFile(file, "Tavirol", QString("caption"))));
     EXPECT_EQ(toasts->errors, QStringList({"Failed to share file"}));
     EXPECT_TRUE(logText().contains("👾") && logText().contains("Unknown error: File download error"));
 }
 
 TEST_F(FileSystemServiceTest, SharingAMissingFileOpensNoSheet) {
-    EXPECT_FALSE(QCoro::waitFor(FileSystemService::saveOrShareFile(path("gone.csv"))));
+    EXPECT_FALSE(QCoro::waitFor(fileSystemServicePod().saveOrShareFile(path("gone.csv"))));
     EXPECT_TRUE(sheet->calls.empty());
     EXPECT_EQ(toasts->translatedErrors, QStringList({"errors.file_not_found"}));
     EXPECT_TRUE(logText().contains("File does not exist: " + path("gone.csv")));
 }
 
 TEST_F(FileSystemServiceTest, LinksThatCannotBeSharedGoToTheClipboard) {
-    QCoro::waitFor(FileSystemService::shareUrl("https://127.0.0.1/d/abc"));
+    QCoro::waitFor(fileSystemServicePod().shareUrl("https://127.0.0.1/d/abc"));
     ASSERT_EQ(sheet->calls.size(), 1u);
     EXPECT_EQ(sheet->calls[0].uri, QUrl("https://127.0.0.1/d/abc"));
     EXPECT_TRUE(toasts->infos.isEmpty());
 
-    QCoro::waitFor(FileSystemService::shareUrl("http://exa mple.com/%%"));
+    QCoro::waitFor(fileSystemServicePod().shareUrl("http://exa mple.com/%%"));
     EXPECT_EQ(sheet->calls.size(), 1u);
     EXPECT_EQ(clipboard->value, "http://exa mple.com/%%");
     EXPECT_EQ(toasts->infos, QStringList({"Deck link copied to clipboard"}));

@@ -152,11 +152,10 @@ TEST(OtherValuesTest, ColourFilterNumbersAndDeviceSize) {
 
     EXPECT_TRUE(DeviceSize::isCompactHeight(669.9));
     EXPECT_FALSE(DeviceSize::isCompactHeight(670));
-    DeviceSize::setCompactForTesting(true);
-    EXPECT_EQ(DeviceSize::screenContentMainBottomPadding(), 16);
-    DeviceSize::setCompactForTesting(false);
-    EXPECT_EQ(DeviceSize::screenContentMainBottomPadding(), 32);
-    DeviceSize::setCompactForTesting(std::nullopt);
+    deviceSizePod.overrideWith(std::make_shared<DeviceSize>(true));
+    EXPECT_EQ(deviceSizePod().screenContentMainBottomPadding(), 16);
+    deviceSizePod.overrideWith(std::make_shared<DeviceSize>(false));
+    EXPECT_EQ(deviceSizePod().screenContentMainBottomPadding(), 32);
 }
 
 }  // namespace

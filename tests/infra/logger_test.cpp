@@ -1,9 +1,11 @@
-#include "core/time/clock.h"
+#include "base/time/clock.h"
+#include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
 #include "services/logger/sensitive_encoder.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <thread>
 
@@ -68,16 +70,10 @@ protected:
     void SetUp() override {
         test::TempDirTest::SetUp();
         clock = std::make_shared<ManualClock>(Instant::fromMicros(1740837909123456));
-        setAppClock(clock);
-    }
-    void TearDown() override {
-        setAppClock(nullptr);
-        DevLogger::setTrimIntervalMs(300 * 1000);
-        DevLogger::startPeriodicLineCountCheck();
-        test::TempDirTest::TearDown();
+        clockPod.overrideWith(clock);
     }
     QStringList fileLines() {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         QStringList lines = QString::fromUtf8(f.readAll()).split('\n');
         EXPECT_EQ(lines.last(), "") << "every line ends with a line feed";
@@ -85,7 +81,7 @@ protected:
         return lines;
     }
     void writeRaw(int lineCount) {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         for (int i = 1; i <= lineCount; ++i) f.write("line " + QByteArray::number(i) + "\n");
     }
@@ -140,7 +136,7 @@ TEST_F(LoggerTest, StackFramesAreNumberedCappedAndMasked) {
     EXPECT_EQ(lines[0], "#0   first (a.cpp:1)");
     EXPECT_EQ(lines[1], "#1   second password=***");
 
-    DevLogger::clearLogsFile();
+    logFilePod().clearLogsFile();
     log.error("with error", LogError("e"), stack);
     lines = fileLines();
     ASSERT_EQ(lines.size(), 10);
@@ -158,10 +154,10 @@ TEST_F(LoggerTest, DelimitedEntryIsFramedAndPadded) {
 
 TEST_F(LoggerTest, TrimKeepsTheLast5000Lines) {
     writeRaw(5000);
-    DevLogger::checkAndTrimLogFile();
+    logFilePod().checkAndTrimLogFile();
     EXPECT_EQ(fileLines().size(), 5000);
     writeRaw(5001);
-    DevLogger::checkAndTrimLogFile();
+    logFilePod().checkAndTrimLogFile();
     const QStringList lines = fileLines();
     ASSERT_EQ(lines.size(), 5000);
     EXPECT_EQ(lines.first(), "line 2");
@@ -173,8 +169,8 @@ TEST_F(LoggerTest, TrimKeepsTheLast5000Lines) {
 }
 
 TEST_F(LoggerTest, TimerTrimsOnItsInterval) {
-    DevLogger::setTrimIntervalMs(20);
-    DevLogger::startPeriodicLineCountCheck();
+    logFilePod().setTrimIntervalMs(20);
+    logFilePod().startPeriodicLineCountCheck();
     writeRaw(5003);
     EXPECT_TRUE(test::waitUntil([&] { return fileLines().size() == 5000; }, 3000));
 }
@@ -182,11 +178,11 @@ TEST_F(LoggerTest, TimerTrimsOnItsInterval) {
 TEST_F(LoggerTest, ClearAndAMissingFile) {
     DevLogger log("g");
     log.info("one");
-    DevLogger::clearLogsFile();
+    logFilePod().clearLogsFile();
     log.info("two");
     ASSERT_EQ(fileLines().size(), 1);
     EXPECT_TRUE(fileLines()[0].endsWith("two"));
-    ASSERT_TRUE(QFile::remove(DevLogger::getFile()));
+    ASSERT_TRUE(QFile::remove(logFilePod().getFile()));
     log.info("three");
     ASSERT_EQ(fileLines().size(), 1);
     EXPECT_TRUE(fileLines()[0].endsWith("three"));
@@ -200,13 +196,50 @@ TEST_F(LoggerTest, ConcurrentWritersAndTrimLoseNoLine) {
             for (int i = 0; i < 300; ++i) log.info(QStringLiteral("entry %1").arg(i));
         });
     }
-    threads.emplace_back([] {
-        for (int i = 0; i < 20; ++i) DevLogger::checkAndTrimLogFile();
+    threads.emplace_back([file = logFilePod.get()] {
+        for (int i = 0; i < 20; ++i) file->checkAndTrimLogFile();
     });
     for (auto& th : threads) th.join();
     const QStringList lines = fileLines();
     EXPECT_EQ(lines.size(), 1200);
     for (const QString& l : lines) ASSERT_TRUE(l.startsWith("💡 ") && l.contains(" entry ")) << l.toStdString();
+}
+
+TEST_F(LoggerTest, AFixedFolderIsCreatedAgainWhenItWentMissing) {
+    const QString folder = path("logs");
+    logFilePod.overrideWith(std::make_shared<LogFile>(folder));
+    DevLogger log("g");
+    log.info("one");
+    EXPECT_EQ(logFilePod().getFile(), folder + "/logs.txt");
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    log.info("two");
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("two"));
+}
+
+TEST_F(LoggerTest, AFolderAskedOnEachUseTakesTheNextLineToItsNewPlace) {
+    QString folder = path("first");
+    logFilePod.overrideWith(std::make_shared<LogFile>([&folder] { return folder; }));
+    DevLogger log("g");
+    log.info("one");
+    folder = path("second");
+    log.info("two");
+    const QStringList lines = fileLines();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].endsWith("two"));
+    QFile first(path("first/logs.txt"));
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(first.readAll()).trimmed().endsWith("one"));
+}
+
+TEST_F(LoggerTest, ALogFileThatCannotBeOpenedNeverThrowsIntoTheCaller) {
+    logFilePod.overrideWith(std::make_shared<LogFile>([]() -> QString { throw std::runtime_error("no folder"); }));
+    const DevLogger log("g");
+    EXPECT_NO_THROW(log.info("dropped"));
+    EXPECT_NO_THROW(log.error("dropped", LogError("e")));
+    EXPECT_NO_THROW(log.infoWithDelimiters("dropped"));
+    EXPECT_NO_THROW(log.empty());
 }
 
 }  // namespace

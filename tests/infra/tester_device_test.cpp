@@ -1,4 +1,4 @@
-#include "services/logger/logger_service.h"
+#include "services/logger/log_file.h"
 #include "services/tester/tester_device.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_package_info.h"
@@ -17,15 +17,18 @@ protected:
         package = std::make_shared<test::FakePackageInfoSource>();
         keyValueStorePod.overrideWith(store);
         packageInfoSourcePod.overrideWith(package);
-        TesterDevice::reset();
     }
     void TearDown() override {
-        TesterDevice::reset();
         PodRegistry::resetAll();
         test::TempDirTest::TearDown();
     }
+    // A tester flag that has read nothing yet, in place of the current one.
+    static TesterDevice& freshDevice() {
+        testerDevicePod.overrideWith(std::make_shared<TesterDevice>());
+        return testerDevicePod();
+    }
     QString logText() {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         EXPECT_TRUE(f.open(QIODevice::ReadOnly));
         return QString::fromUtf8(f.readAll());
     }
@@ -39,46 +42,46 @@ TEST_F(TesterDeviceTest, InstallerStoreContainingTestInAnyCaseMakesATestBuild) {
                           {QStringLiteral("TEST"), true},               {QStringLiteral("AppStore"), false},
                           {std::nullopt, false}};
     for (const auto& c : cases) {
-        TesterDevice::reset();
+        TesterDevice& device = freshDevice();
         package->info.installerStore = c.store;
-        QCoro::waitFor(TesterDevice::init());
-        EXPECT_EQ(TesterDevice::isTester(), c.tester) << c.store.value_or("<none>").toStdString();
+        QCoro::waitFor(device.init());
+        EXPECT_EQ(device.isTester(), c.tester) << c.store.value_or("<none>").toStdString();
     }
 }
 
 TEST_F(TesterDeviceTest, StoredMarkIsReadAndFailuresAreLoggedIndependently) {
     store->values.insert(TesterDevice::kTesterPreferenceKey, true);
     package->fail = true;
-    TesterDevice::initSync();
-    EXPECT_TRUE(TesterDevice::isTester());
-    EXPECT_FALSE(TesterDevice::isTestBuild());
+    testerDevicePod().initSync();
+    EXPECT_TRUE(testerDevicePod().isTester());
+    EXPECT_FALSE(testerDevicePod().isTestBuild());
     EXPECT_TRUE(logText().contains("Could not read the installer store"));
 
-    TesterDevice::reset();
+    TesterDevice& device = freshDevice();
     package->fail = false;
     package->info.installerStore = QStringLiteral("testflight");
     store->failReads = true;
-    TesterDevice::initSync();
-    EXPECT_TRUE(TesterDevice::isTestBuild());
-    EXPECT_FALSE(TesterDevice::isMarkedTester());
+    device.initSync();
+    EXPECT_TRUE(device.isTestBuild());
+    EXPECT_FALSE(device.isMarkedTester());
     EXPECT_TRUE(logText().contains("Could not read the tester phone flag"));
 }
 
 TEST_F(TesterDeviceTest, MarkStoresOnceAndCountsEvenWhenStoringFails) {
-    QCoro::waitFor(TesterDevice::mark());
-    EXPECT_TRUE(TesterDevice::isTester());
+    QCoro::waitFor(testerDevicePod().mark());
+    EXPECT_TRUE(testerDevicePod().isTester());
     EXPECT_EQ(store->values.value(TesterDevice::kTesterPreferenceKey).toBool(), true);
     EXPECT_EQ(store->writeCount, 1);
     const QString afterFirst = logText();
     EXPECT_EQ(afterFirst.count("Tester phone: features still off for others are on here"), 1);
-    TesterDevice::markSync();
+    testerDevicePod().markSync();
     EXPECT_EQ(store->writeCount, 1);
     EXPECT_EQ(logText(), afterFirst);
 
-    TesterDevice::reset();
+    TesterDevice& again = freshDevice();
     store->failWrites = true;
-    TesterDevice::markSync();
-    EXPECT_TRUE(TesterDevice::isTester());
+    again.markSync();
+    EXPECT_TRUE(again.isTester());
     EXPECT_TRUE(logText().contains("Could not save the tester phone flag"));
 }
 

@@ -1,10 +1,12 @@
 #include "shared/utils/duration_formatter.h"
 #include "shared/utils/file_name_safe_string.h"
+#include "shared/utils/json.h"
 #include "shared/utils/language_data_code.h"
 #include "shared/utils/stable_hash.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace tavirol {
 namespace {
@@ -56,6 +58,71 @@ TEST(TextUtilitiesTest, DurationsAndLanguageDataCodes) {
     EXPECT_EQ(languageDataCode("NB"), "no");
     EXPECT_EQ(languageDataCode("nn"), "no");
     EXPECT_EQ(languageDataCode("EN"), "EN");
+}
+
+// The strict readers give the value, or throw a JsonReadException (an AppError showing the
+// unknown-error key) whose text names the key and the type met; absent and null read alike.
+TEST(JsonReadersTest, StrictReadersValuesAndFailures) {
+    const Json j = Json::parse(R"({"s": "text", "i": 7, "r": -2.9, "b": true, "n": null,
+                                    "o": {}, "a": ["x", 1, "y", null]})");
+    struct Case {
+        const char* name;
+        std::function<QString()> read;
+        const char* value;    // the value read, when it does not throw
+        const char* failure;  // the JsonReadException's text, when it throws
+    };
+    auto n = [](std::optional<std::int64_t> v) { return v ? QString::number(*v) : QStringLiteral("none"); };
+    auto t = [](std::optional<QString> v) { return v.value_or(QStringLiteral("none")); };
+    auto texts = [](const std::vector<QString>& v) { return QStringList(v.begin(), v.end()).join(QLatin1Char(',')); };
+    const Case cases[] = {
+        {"requiredString", [&] { return json::requiredString(j, "s"); }, "text", nullptr},
+        {"requiredString null", [&] { return json::requiredString(j, "n"); }, nullptr, R"(missing required "n")"},
+        {"requiredString absent", [&] { return json::requiredString(j, "zz"); }, nullptr, R"(missing required "zz")"},
+        {"requiredString int", [&] { return json::requiredString(j, "i"); }, nullptr, R"("i" must be a text, not number)"},
+        {"optionalString null", [&] { return t(json::optionalString(j, "n")); }, "none", nullptr},
+        {"stringOr absent", [&] { return json::stringOr(j, "zz", QStringLiteral("fb")); }, "fb", nullptr},
+        {"requiredInt", [&] { return QString::number(json::requiredInt(j, "i")); }, "7", nullptr},
+        {"requiredInt real", [&] { return QString::number(json::requiredInt(j, "r")); }, nullptr,
+         R"("r" must be an integer, not number)"},
+        {"optionalInt absent", [&] { return n(json::optionalInt(j, "zz")); }, "none", nullptr},
+        {"optionalNumberTrunc real", [&] { return n(json::optionalNumberTrunc(j, "r")); }, "-2", nullptr},
+        {"optionalNumberTrunc text", [&] { return n(json::optionalNumberTrunc(j, "s")); }, nullptr,
+         R"("s" must be a number, not string)"},
+        {"numberTruncOr null", [&] { return QString::number(json::numberTruncOr(j, "n", 5)); }, "5", nullptr},
+        {"boolOr", [&] { return QString::number(json::boolOr(j, "b", false)); }, "1", nullptr},
+        {"boolOr absent", [&] { return QString::number(json::boolOr(j, "zz", true)); }, "1", nullptr},
+        {"boolOr int", [&] { return QString::number(json::boolOr(j, "i", true)); }, nullptr,
+         R"("i" must be a boolean, not number)"},
+        {"requireObject object", [&] { return json::typeName(json::requireObject(j["o"], "settings")); }, "object", nullptr},
+        {"requireObject array", [&] { return json::typeName(json::requireObject(j["a"], "settings")); }, nullptr,
+         "settings must be an object, not array"},
+        {"textItems", [&] { return texts(json::textItems(j["a"])); }, "x,y", nullptr},
+        {"textItems of no array", [&] { return texts(json::textItems(j["s"])); }, "", nullptr},
+    };
+    for (const auto& c : cases) {
+        try {
+            const QString got = c.read();
+            ASSERT_NE(c.value, nullptr) << c.name << " read " << got.toStdString();
+            EXPECT_EQ(got, QString::fromUtf8(c.value)) << c.name;
+        } catch (const JsonReadException& e) {
+            ASSERT_NE(c.failure, nullptr) << c.name << " threw " << e.what();
+            EXPECT_STREQ(e.what(), c.failure) << c.name;
+            const AppError& asAppError = e;
+            EXPECT_EQ(asAppError.key(), AppError::kUnknownKey) << c.name;
+        }
+    }
+}
+
+// The lenient reader of stored objects never throws: anything but a text reads as none.
+TEST(JsonReadersTest, StoredTextIsLenient) {
+    const Json j = Json::parse(R"({"s": "text", "e": "", "i": 7, "n": null, "o": {"s": "inner"}, "a": ["s"]})");
+    const std::pair<const char*, std::optional<QString>> cases[] = {
+        {"s", QStringLiteral("text")}, {"e", QString()}, {"i", std::nullopt}, {"n", std::nullopt},
+        {"o", std::nullopt},           {"zz", std::nullopt},
+    };
+    for (const auto& [key, want] : cases) EXPECT_EQ(json::storedText(j, key), want) << key;
+    for (const Json& notObject : {j["a"], j["s"], Json(), Json(3)})
+        EXPECT_EQ(json::storedText(notObject, "s"), std::nullopt) << notObject.dump();
 }
 
 }  // namespace

@@ -454,6 +454,16 @@ TEST_F(IsarLayerTest, OpenRulesAndSizeCap) {
     EXPECT_THROW(isar::Isar::open({.directory = tempPath() + "/missing", .name = "db"}), isar::IsarError);
     EXPECT_THROW(isar::Isar::open({.directory = tempPath(), .name = "../db"}), isar::IsarError);
     EXPECT_THROW(isar::CollectionSchema<Note>("Bad\"Name", &Note::id), isar::IsarError);
+    // The layer's failures are application errors: the text is the log's detail, the key
+    // the unknown-error one.
+    try {
+        isar::Isar::open({.directory = tempPath(), .name = "../db", .schemas = {}});
+        ADD_FAILURE() << "a name with a path opened";
+    } catch (const AppError& e) {
+        EXPECT_STREQ(e.what(), "invalid database name: ../db");
+        EXPECT_EQ(e.detail(), "invalid database name: ../db");
+        EXPECT_EQ(e.key(), AppError::kUnknownKey);
+    }
     db.reset();
     EXPECT_NO_THROW(open());  // closing frees the name
 

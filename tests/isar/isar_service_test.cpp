@@ -1,6 +1,7 @@
+#include "main/isar_collections.h"
 #include "services/file_system/file_system_service.h"
-#include "services/isar/isar_collections.h"
 #include "services/isar/isar_service.h"
+#include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
 #include "support/temp_dir_fixture.h"
 
@@ -12,7 +13,7 @@ namespace tavirol {
 namespace {
 
 QString logText() {
-    QFile f(DevLogger::getFile());
+    QFile f(logFilePod().getFile());
     if (!f.open(QIODevice::ReadOnly)) return {};
     return QString::fromUtf8(f.readAll());
 }
@@ -45,7 +46,6 @@ protected:
     void TearDown() override {
         // The statistics worker reports on its own time; let it finish inside this test.
         test::waitUntil([] { return logText().contains("database stats:") || logText().contains("error logging database stats"); });
-        IsarService::setDocumentsDirectoryProvider({});
         test::TempDirTest::TearDown();
     }
 };
@@ -85,13 +85,13 @@ public:
 TEST_F(IsarServiceTest, FirstStartCreatesTheFileLogsInOrderAndPublishes) {
     IsarService service;
     service.setCollections(isarCollections());
-    const QString file = QCoro::waitFor(IsarService::getDatabaseFile());
-    EXPECT_EQ(file, FileSystemService::appDocumentsDirectory() + "/isar/isar_db.isar");
+    const QString file = QCoro::waitFor(service.getDatabaseFile());
+    EXPECT_EQ(file, fileSystemServicePod().appDocumentsDirectory() + "/isar/isar_db.isar");
     EXPECT_FALSE(QFileInfo::exists(file));
 
     QCoro::waitFor(service.init());
     EXPECT_TRUE(QFileInfo::exists(file));
-    EXPECT_EQ(QCoro::waitFor(IsarService::getDatabaseFile()), file);
+    EXPECT_EQ(QCoro::waitFor(service.getDatabaseFile()), file);
     EXPECT_TRUE(inOrder(logText(), {"starting isar", "isar started", "running language pair migration",
                                     "no data needed migration", "running LearningCourse language codes fix",
                                     "running flashcards session outcome migration"}));
@@ -161,16 +161,27 @@ TEST_F(IsarServiceTest, AFailedOpenReachesTheCallerAndEveryWaiter) {
     QFile blocker(docs + "/isar");
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    IsarService::setDocumentsDirectoryProvider([docs] { return docs; });
-    IsarService service;
+    IsarService service([docs] { return docs; });
     EXPECT_TRUE(QCoro::waitFor(errorOf(service.init())));
     const auto waiterError = QCoro::waitFor(errorOf(service.isar()));
     ASSERT_TRUE(waiterError);
     EXPECT_NE(waiterError->find("failed to open"), std::string::npos);
     EXPECT_FALSE(service.published());
     EXPECT_FALSE(logText().contains("starting isar"));
-    IsarService::setDocumentsDirectoryProvider({});
     // Nothing started, so nothing will report statistics: write a marker for TearDown.
+    DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
+}
+
+TEST_F(IsarServiceTest, TheProviderUsesTheDocumentsFolderAndAGivenFolderIsAskedEachTime) {
+    EXPECT_EQ(QCoro::waitFor(isarServicePod().getDatabaseFile()),
+              fileSystemServicePod().appDocumentsDirectory() + "/isar/isar_db.isar");
+    EXPECT_FALSE(isarServicePod().published());
+
+    QString docs = path("first");
+    IsarService service([&docs] { return docs; });
+    EXPECT_EQ(service.databaseFolder(), path("first") + "/isar");
+    docs = path("second");
+    EXPECT_EQ(QCoro::waitFor(service.getDatabaseFile()), path("second") + "/isar/isar_db.isar");
     DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
 }
 

@@ -3,8 +3,9 @@
 #include "shared/models/flashcards_session.h"
 #include "shared/models/flashcards_session_treats.h"
 
-#include "core/time/clock.h"
-#include "services/isar/isar_collections.h"
+#include "base/time/clock.h"
+#include "main/isar_collections.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
@@ -20,12 +21,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         clock_ = std::make_shared<ManualClock>(Instant::fromMicros(1'750'000'000'123'456LL));
-        setAppClock(clock_);
-    }
-    void TearDown() override {
-        setAppClock(nullptr);
-        FlashcardsSession::setCurrentUserIdReader(nullptr);
-        TempDirTest::TearDown();
+        clockPod.overrideWith(clock_);
     }
 
     static WordIsar word(std::int64_t id, QString history = {}) {
@@ -58,12 +54,13 @@ TEST_F(FlashcardsSessionTest, CreationAndUser) {
     EXPECT_EQ(s.plannedWordsCount, 10);
     EXPECT_EQ(s.totalWordsOnSessionStart, 40);
 
-    FlashcardsSession::setCurrentUserIdReader([] { return std::optional(QStringLiteral("uid-1")); });
+    test::signIn(QStringLiteral("uid-1"));
     EXPECT_EQ(FlashcardsSession::create(QStringLiteral("x")).userId, QStringLiteral("uid-1"));
-    FlashcardsSession::setCurrentUserIdReader([] { return std::optional<QString>(); });
+    test::signOut();
     EXPECT_EQ(FlashcardsSession::resolveUserId(), QStringLiteral("Unknown"));
-    FlashcardsSession::setCurrentUserIdReader([]() -> std::optional<QString> { throw std::runtime_error("down"); });
-    EXPECT_EQ(FlashcardsSession::resolveUserId(), QStringLiteral("Unknown"));
+    // signed in again under another account: the new one counts
+    test::signIn(QStringLiteral("uid-2"));
+    EXPECT_EQ(FlashcardsSession::resolveUserId(), QStringLiteral("uid-2"));
 }
 
 TEST_F(FlashcardsSessionTest, EntriesKeepTheTermBeforeTheAnswer) {
@@ -209,7 +206,7 @@ TEST_F(FlashcardsSessionTest, RoundTripThroughDatabaseFile) {
                                 .schemas = {&LearningCourse::isarSchema(), &FlashcardsSession::isarSchema()}});
     auto sessions = db->collection<FlashcardsSession>();
 
-    FlashcardsSession::setCurrentUserIdReader([] { return std::optional(QStringLiteral("uid-7")); });
+    test::signIn(QStringLiteral("uid-7"));
     auto s = FlashcardsSession::create(QStringLiteral("en-US_es-ES"), {.plannedWordsCount = 3, .totalWordsOnSessionStart = 50});
     s.recordTermOutcome(word(11, QStringLiteral("1")), Outcome::remember,
                         {clock_->now(), RepetitionWordCardType::oneOfFourTerm, 4321, false});

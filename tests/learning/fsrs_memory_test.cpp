@@ -10,8 +10,6 @@
 namespace tavirol {
 namespace {
 
-using Json = nlohmann::ordered_json;
-
 Json loadTable() {
     std::ifstream in(TAVIROL_FSRS_REFERENCE_TABLE);
     EXPECT_TRUE(in.good()) << TAVIROL_FSRS_REFERENCE_TABLE;

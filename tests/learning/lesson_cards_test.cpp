@@ -234,7 +234,6 @@ TEST(LessonMilestonesTest, UndoRecountKeepsReachedCounts) {
 }
 
 TEST(LessonMilestonesTest, ConfigFromJson) {
-    using Json = nlohmann::ordered_json;
     using Policy = LearningRegularSwipeFailurePolicy;
     const LearningSessionMilestoneConfig defaults;
     EXPECT_EQ(LearningSessionMilestoneConfig::fromJson(std::nullopt), defaults);

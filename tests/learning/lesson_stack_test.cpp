@@ -2,7 +2,7 @@
 // merge of exercise cards into the swipe cards.
 #include "shared/managers/learning_manager_helper.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 #include <gtest/gtest.h>
 #include <random>
@@ -25,10 +25,9 @@ class LessonStackTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock_ = std::make_shared<ManualClock>(Instant::fromMicros(1'750'000'000LL * Instant::kMicrosPerSecond));
-        setAppClock(clock_);
+        clockPod.overrideWith(clock_);
         Helper::seedRandom(7);
     }
-    void TearDown() override { setAppClock(nullptr); }
 
     Instant now() const { return clock_->now(); }
 

@@ -2,7 +2,8 @@
 // the recorded answer on a term and the starting state of terms without one.
 #include "shared/managers/memory_scheduler.h"
 
-#include "core/time/clock.h"
+#include "base/session/current_user.h"
+#include "base/time/clock.h"
 #include "platform/remote_config_source.h"
 #include "services/firebase/remote_config.h"
 #include "services/tester/tester_device.h"
@@ -24,9 +25,8 @@ class MemorySchedulerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock_ = std::make_shared<ManualClock>(localTime(2025, 3, 10, 9));
-        setAppClock(clock_);
+        clockPod.overrideWith(clock_);
     }
-    void TearDown() override { setAppClock(nullptr); }
 
     static MemoryScheduler enabledScheduler(std::int64_t stepMinutes = 0) {
         MemorySchedulerInputs inputs;
@@ -235,10 +235,10 @@ TEST(MemorySchedulerRules, RolloutModes) {
 TEST(MemorySchedulerRules, InputsWithBadParametersUseDefaults) {
     MemorySchedulerInputs inputs;
     inputs.mode = QStringLiteral("fsrs");
-    inputs.parameters = nlohmann::ordered_json::array({1, 2, 3});
+    inputs.parameters = Json::array({1, 2, 3});
     EXPECT_EQ(MemoryScheduler::fromInputs(inputs, {}).memory.parameters(), FsrsMemory::defaultParameters());
 
-    auto custom = nlohmann::ordered_json::array();
+    auto custom = Json::array();
     for (double v : FsrsMemory::defaultParameters()) custom.push_back(v);
     custom[0] = 0.5;
     inputs.parameters = custom;
@@ -268,12 +268,8 @@ private:
 
 class MemorySchedulerRemoteConfigTest : public ::testing::Test {
 protected:
-    void TearDown() override {
-        RemoteConfig::resetForTesting();
-        MemoryScheduler::setAccountCreationReader(nullptr);
-    }
     static void deliver(QHash<QString, QString> values) {
-        RemoteConfig::setSource(std::make_shared<FixedRemoteConfig>(std::move(values)));
+        remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(std::make_shared<FixedRemoteConfig>(std::move(values))));
     }
 };
 
@@ -302,14 +298,19 @@ TEST_F(MemorySchedulerRemoteConfigTest, MissingOrBrokenValuesFallBack) {
     EXPECT_EQ(ab.newWordStep, std::nullopt);
     EXPECT_FALSE(MemoryScheduler::fromRemoteConfig(QStringLiteral("user-1")).enabled);
 
-    // New learners need the signed-in account's creation time; a failing reader turns the
-    // whole scheduler off instead of failing the answer.
+    // New learners need the signed-in account's creation time; without one (nobody signed
+    // in, or an account that has none) the whole scheduler stays off.
     deliver({{QStringLiteral("scheduler_version"), QStringLiteral("new_learners:2025-01-01")}});
     EXPECT_FALSE(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")).enabled);
-    MemoryScheduler::setAccountCreationReader(
-        [] { return std::optional(Instant::fromDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)))); });
+    currentUserPod().signIn(
+        SignedInUser{.uid = QStringLiteral("u"), .createdAt = Instant::fromDateTime(QDateTime(QDate(2025, 2, 1), QTime(10, 0)))});
     EXPECT_TRUE(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")).enabled);
-    MemoryScheduler::setAccountCreationReader([]() -> std::optional<Instant> { throw std::runtime_error("offline"); });
+    currentUserPod().signIn(
+        SignedInUser{.uid = QStringLiteral("u"), .createdAt = Instant::fromDateTime(QDateTime(QDate(2024, 12, 31), QTime(23, 0)))});
+    EXPECT_FALSE(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")).enabled);
+    currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("u")});
+    EXPECT_EQ(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")), MemoryScheduler::disabledScheduler());
+    currentUserPod().signOut();
     EXPECT_EQ(MemoryScheduler::fromRemoteConfig(QStringLiteral("u")), MemoryScheduler::disabledScheduler());
 }
 

@@ -1,5 +1,5 @@
 // Copy rules and helpers of the user preference record and its embedded groups.
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/models/user_preference.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +37,14 @@ TEST(UserPreference, CopyWithCannotClearAndFollowsTheSoundsRule) {
 
 TEST(UserPreference, TimeToAskForReminders) {
     auto clock = std::make_shared<ManualClock>(Instant::fromMicros(0).addDays(100));
-    setAppClock(clock);
+    clockPod.overrideWith(clock);
     UserPreference p;
     EXPECT_FALSE(UserPreferenceX::isTimeToAskForReminders(p));
     p.lastTimeAskedForReminders = clock->now().addDays(-3);
     EXPECT_FALSE(UserPreferenceX::isTimeToAskForReminders(p));
     p.lastTimeAskedForReminders = clock->now().addDays(-4).addSeconds(-1);
     EXPECT_TRUE(UserPreferenceX::isTimeToAskForReminders(p));
-    setAppClock(nullptr);
+
 }
 
 TEST(FlashcardLearningPreferences, CardDetailsOnEachSide) {
@@ -124,7 +124,7 @@ TEST(WordListPreferences, DetailsAndTranslations) {
 
 TEST(UserPreference, EmbeddedGroupsReadDefaultsForMissingOrUnknownValues) {
     FlashcardLearningPreferences f;
-    from_json(nlohmann::ordered_json::parse(
+    from_json(Json::parse(
                   R"({"order": 2, "deckFillingMode": 9, "toggledBackDetails": ["memoryBar", "bogus"], "playTranslation": true})"),
               f);
     EXPECT_EQ(f.order, FlashcardLearningOrder::recommended);
@@ -134,11 +134,11 @@ TEST(UserPreference, EmbeddedGroupsReadDefaultsForMissingOrUnknownValues) {
     EXPECT_EQ(f.sessionWordsLimit, 25);
 
     WordListPreferences w;
-    from_json(nlohmann::ordered_json::parse(R"({"preferredSort": 16, "toggledCardDetails": ["x"]})"), w);
+    from_json(Json::parse(R"({"preferredSort": 16, "toggledCardDetails": ["x"]})"), w);
     EXPECT_EQ(w.preferredSort, WordIsarSortBy::createDateDesc);
     EXPECT_EQ(w.toggledCardDetails, std::vector{W::picture});
 
-    nlohmann::ordered_json j;
+    Json j;
     to_json(j, FlashcardLearningPreferences{});
     EXPECT_EQ(j.begin().key(), "cardTypeLearningText");
     EXPECT_EQ(j["isAllCardTypesDisabled"], false);

@@ -1,12 +1,13 @@
 // Every record through a real database file: all fields equal after a round trip, missing
 // values read their defaults, and the course key index replaces on conflict.
+#include "main/isar_collections.h"
 #include "services/isar/isar.h"
-#include "services/isar/isar_collections.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/profile.h"
 #include "shared/models/user_preference.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_list.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
@@ -109,10 +110,10 @@ TEST_F(RecordsDbTest, EveryRecordRoundTripsWithAllFieldsEqual) {
     profile.recentCollectionsIds = std::vector<QString>{s("c1"), s("c2")};
     profile.swipeSessionsCount = 8;
 
-    WordList::setSignedInUserIdReader([] { return std::optional<QString>(QStringLiteral("uid-1")); });
+    test::signIn(s("uid-1"));
     WordList list = WordList::create(s("Trip"), {.languagePair = LanguagePair::fromString(s("de_en")),
                                                  .source = WordListSource::collection, .sourceId = s("col-1")});
-    WordList::setSignedInUserIdReader(nullptr);
+    test::signOut();
     list.awaitingMembers = std::vector<QString>{s("a1")};
     list.remoteId = 5;
     list.syncId = s("list-sync");

@@ -1,5 +1,5 @@
 // The term record: answer history, score, review curve, readiness, marks and display values.
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/models/example_text_normalizer.h"
 #include "shared/extensions/string_ext.h"
@@ -19,9 +19,8 @@ class TermTest : public ::testing::Test {
 protected:
     void SetUp() override {
         clock_ = std::make_shared<ManualClock>(Instant::fromMicros(1'700'000'000'000'000));
-        setAppClock(clock_);
+        clockPod.overrideWith(clock_);
     }
-    void TearDown() override { setAppClock(nullptr); }
     std::shared_ptr<ManualClock> clock_;
 };
 

@@ -1,7 +1,9 @@
 // Word-list names and construction; profile copies and onboarding answers.
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/models/profile.h"
 #include "shared/models/word_list.h"
+#include "support/fake_client_environment.h"
+#include "support/signed_in_user.h"
 
 #include <gtest/gtest.h>
 
@@ -42,19 +44,20 @@ TEST(WordListName, ValidationRulesInOrder) {
 }
 
 TEST(WordListName, PermanentGroups) {
-    WordList::setTranslator([](const QString& key) {
-        return key == QLatin1String("explore_pages.wordOfTheDay.title") ? QStringLiteral("Word of the day") : key;
-    });
+    auto translator = std::make_shared<test::FakeUiTranslator>();
+    translator->texts.insert(QStringLiteral("explore_pages.wordOfTheDay.title"), QStringLiteral("Word of the day"));
+    uiTranslatorPod.overrideWith(translator);
     for (const char* name : {"All words", "Favorites", "Highlighted words", "Word of the day"}) {
         EXPECT_TRUE(WordList::isPermanentGroup(WordList::create(s(name)))) << name;
     }
     EXPECT_FALSE(WordList::isPermanentGroup(WordList::create(s("favorites"))));
     EXPECT_FALSE(WordList::isPermanentGroup(WordList::create(s("Marked as learned"))));
-    WordList::setTranslator(nullptr);
+    // untranslated, the key itself is the name
+    uiTranslatorPod.overrideWith(std::make_shared<KeyUiTranslator>());
+    EXPECT_EQ(WordList::wordsOfTheDayName(), s("explore_pages.wordOfTheDay.title"));
 }
 
 TEST(WordList, ConstructionDefaultsAndOwner) {
-    WordList::setSignedInUserIdReader(nullptr);
     const WordList anon = WordList::create(s("  Trip words  "));
     EXPECT_EQ(anon.wordListName, s("Trip words"));
     EXPECT_EQ(anon.userId, s("Unknown"));
@@ -62,16 +65,16 @@ TEST(WordList, ConstructionDefaultsAndOwner) {
     EXPECT_EQ(anon.source, WordListSource::unknown);
     EXPECT_FALSE(anon.syncPending || anon.syncRejected || anon.remoteId || anon.syncId);
 
-    WordList::setSignedInUserIdReader([]() -> std::optional<QString> { throw std::runtime_error("no auth"); });
+    test::signIn(s("uid-3"));
+    test::signOut();  // signed out again: the list belongs to nobody known
     EXPECT_EQ(WordList::create(s("x")).userId, s("Unknown"));
-    WordList::setSignedInUserIdReader([] { return std::optional<QString>(QStringLiteral("uid-7")); });
+    test::signIn(s("uid-7"));
     const WordList mine = WordList::create(s("x"), {.languagePair = LanguagePair::fromString(s("de_en")),
                                                     .source = WordListSource::publicDeck,
                                                     .sourceId = s("deck-1")});
     EXPECT_EQ(mine.userId, s("uid-7"));
     EXPECT_EQ(mine.languagePair, s("de-DE_en-US"));
     EXPECT_EQ(mine.sourceId, s("deck-1"));
-    WordList::setSignedInUserIdReader(nullptr);
 
     EXPECT_EQ(WordListSources::fromStored(7), WordListSource::unknown);
     EXPECT_EQ(WordListSources::fromName(s("recording")), WordListSource::recording);
@@ -106,7 +109,7 @@ TEST(OnboardingData, GoalsAndInterestsSkipUnknownNames) {
     EXPECT_EQ(d.interests(), (std::vector{OnboardingInterest::music, OnboardingInterest::arts}));
 
     OnboardingData read;
-    from_json(nlohmann::ordered_json::parse(R"({"ageRange": "from200", "learningTime": "tenMinsDaily", "proficiency": "c3"})"),
+    from_json(Json::parse(R"({"ageRange": "from200", "learningTime": "tenMinsDaily", "proficiency": "c3"})"),
               read);
     EXPECT_FALSE(read.ageRange);
     EXPECT_EQ(read.learningTime, LearningTime::tenMinsDaily);

@@ -1,4 +1,4 @@
-#include "core/di/pod.h"
+#include "base/di/pod.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QStandardPaths>

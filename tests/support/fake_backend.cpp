@@ -36,11 +36,11 @@ std::string RecordedRequest::rawQuery() const {
     return out;
 }
 
-nlohmann::ordered_json RecordedRequest::jsonBody() const {
-    return nlohmann::ordered_json::parse(body, nullptr, false);
+Json RecordedRequest::jsonBody() const {
+    return Json::parse(body, nullptr, false);
 }
 
-ScriptedAnswer ScriptedAnswer::json(const nlohmann::ordered_json& value, int status) {
+ScriptedAnswer ScriptedAnswer::json(const Json& value, int status) {
     ScriptedAnswer a;
     a.status = status;
     a.body = value.dump();
@@ -64,12 +64,12 @@ ScriptedAnswer ScriptedAnswer::empty(int status) {
 
 ScriptedAnswer ScriptedAnswer::errorBody(int status, const std::string& code, const std::string& message,
                                          const std::string& reason) {
-    nlohmann::ordered_json body = {{"error", code}, {"message", message}};
-    body["details"] = reason.empty() ? nlohmann::ordered_json(nullptr) : nlohmann::ordered_json{{"reason", reason}};
+    Json body = {{"error", code}, {"message", message}};
+    body["details"] = reason.empty() ? Json(nullptr) : Json{{"reason", reason}};
     return json(body, status);
 }
 
-ScriptedAnswer ScriptedAnswer::slow(int delayMs, const nlohmann::ordered_json& value) {
+ScriptedAnswer ScriptedAnswer::slow(int delayMs, const Json& value) {
     ScriptedAnswer a = json(value);
     a.delayMs = delayMs;
     return a;

@@ -4,12 +4,13 @@
 // per method and path: each route has a queue of answers, consumed in order, whose last
 // answer repeats. Unscripted routes answer 404. Faults: any status with any body, a
 // slow answer, a connection closed before the answer is complete, a body that is not JSON.
+#include "shared/utils/json.h"
+
 #include <QString>
 #include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
-#include <nlohmann/json.hpp>
 #include <string>
 #include <thread>
 #include <utility>
@@ -40,7 +41,7 @@ struct RecordedRequest {
     bool hasHeader(const std::string& name) const { return header(name).has_value(); }
     std::optional<std::string> queryValue(const std::string& name) const;
     std::string rawQuery() const;
-    nlohmann::ordered_json jsonBody() const;
+    Json jsonBody() const;
 };
 
 struct ScriptedAnswer {
@@ -50,13 +51,13 @@ struct ScriptedAnswer {
     int delayMs = 0;               // wait before answering
     bool closeConnection = false;  // send the status line and headers, then close
 
-    static ScriptedAnswer json(const nlohmann::ordered_json& value, int status = 200);
+    static ScriptedAnswer json(const Json& value, int status = 200);
     static ScriptedAnswer text(const std::string& body, int status = 200);
     static ScriptedAnswer empty(int status = 200);
     // {"error": code, "message": message, "details": {"reason": reason}}
     static ScriptedAnswer errorBody(int status, const std::string& code, const std::string& message,
                                     const std::string& reason = {});
-    static ScriptedAnswer slow(int delayMs, const nlohmann::ordered_json& value = nlohmann::ordered_json::object());
+    static ScriptedAnswer slow(int delayMs, const Json& value = Json::object());
     static ScriptedAnswer closed();
     static ScriptedAnswer notJson(int status = 200);  // JSON content type, body that does not parse
 };

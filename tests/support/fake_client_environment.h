@@ -1,23 +1,23 @@
 #pragma once
-// Fakes of what the backend clients read from elsewhere: the ID token, the device id,
-// the device's zone and locale, and translations.
+// Fakes of what the backend clients read from elsewhere: the signed-in user's ID token,
+// the device id, the device's zone and locale, and translations.
 #include "api/client_environment.h"
+#include "base/session/current_user.h"
 
 #include <QHash>
 #include <optional>
 
 namespace tavirol::test {
 
+// The ID tokens of a signed-in user; sign it in with
+// currentUserPod().signIn(SignedInUser{.uid = ..., .idTokens = source}).
 class FakeIdTokenSource final : public IdTokenSource {
 public:
-    bool signedIn = false;
     QString token;                // given for a plain request
     QStringList refreshedTokens;  // given in turn for forced renewals (last repeats)
     int forcedRefreshes = 0;
 
-    bool hasSignedInUser() const override { return signedIn; }
     QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override {
-        if (!signedIn) co_return std::nullopt;
         if (!forceRefresh) co_return token;
         const int i = forcedRefreshes++;
         if (refreshedTokens.isEmpty()) co_return token;

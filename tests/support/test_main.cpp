@@ -1,7 +1,19 @@
 // The shared test main: a QGuiApplication on the offscreen platform, so that tests can
-// use the event loop, timers, networking and offscreen Qt Quick.
+// use the event loop, timers, networking and offscreen Qt Quick. The providers are bound
+// once; after every test one reset drops every instance and fake the test made.
+#include "base/di/pod.h"
+#include "support/test_services.h"
+
 #include <QGuiApplication>
 #include <gtest/gtest.h>
+
+namespace {
+
+class ResetProviders final : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo&) override { tavirol::PodRegistry::resetAll(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
@@ -10,5 +22,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("TavirolTests");
     QCoreApplication::setApplicationName("tavirol-tests");
+    tavirol::test::bindTestServices();
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetProviders);
     return RUN_ALL_TESTS();
 }

@@ -1,8 +1,8 @@
 // Launch requests into the home screen, on a fake clock.
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/home_launch.h"
-#include "core/time/clock.h"
-#include "support/fake_session_source.h"
+#include "base/time/clock.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 namespace tavirol {
@@ -13,22 +13,18 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         clock = std::make_shared<ManualClock>(Instant::fromMicros(1'700'000'000'000'000));
-        setAppClock(clock);
-        session = std::make_shared<test::FakeSessionSource>();
-        session->signIn();
+        clockPod.overrideWith(clock);
+        test::signIn();
         nav = std::make_unique<AppNavigation>(nullptr);
-        nav->setSessionSource(session);
         launch = std::make_unique<HomeLaunch>(nav.get());
     }
     void TearDown() override {
         launch.reset();
         nav.reset();
-        setAppClock(nullptr);
         TempDirTest::TearDown();
     }
 
     std::shared_ptr<ManualClock> clock;
-    std::shared_ptr<test::FakeSessionSource> session;
     std::unique_ptr<AppNavigation> nav;
     std::unique_ptr<HomeLaunch> launch;
 };
@@ -83,6 +79,20 @@ TEST_F(HomeLaunchTest, HomeIsNotOnTopUnderAPageOfItsOwnTab) {
     EXPECT_FALSE(nav->isHomeOnTop());
     nav->pop();
     EXPECT_TRUE(nav->isHomeOnTop());
+}
+
+TEST_F(HomeLaunchTest, ProcessInstancesComeFromTheProviders) {
+    // QML's singletons are the providers' instances
+    EXPECT_EQ(HomeLaunch::create(nullptr, nullptr), &homeLaunchPod());
+    EXPECT_EQ(AppNavigation::create(nullptr, nullptr), &appNavigationPod());
+    EXPECT_TRUE(appNavigationPod().isStarted());
+
+    // without a navigation of its own, the launch acts on the provider's navigation
+    appNavigationPod().go(QStringLiteral("/profile"));
+    EXPECT_TRUE(homeLaunchPod().request(HomeLaunchAction::addWord));
+    EXPECT_EQ(appNavigationPod().currentLocation(), QStringLiteral("/home"));
+    EXPECT_EQ(nav->currentLocation(), QString());  // the test's own navigation did not move
+    EXPECT_TRUE(homeLaunchPod().take(HomeLaunchAction::addWord));
 }
 
 }  // namespace

@@ -1,11 +1,13 @@
 // The route table, redirects, page stacks and the observer, without drawing anything.
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/query_params.h"
+#include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
-#include "support/fake_session_source.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QFile>
+#include <QSignalSpy>
 
 namespace tavirol {
 namespace {
@@ -14,23 +16,21 @@ class NavigationTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        session = std::make_shared<test::FakeSessionSource>();
         nav = std::make_unique<AppNavigation>(nullptr);
-        nav->setSessionSource(session);
         nav->setScreenViewReporter([this](const QString& name) { screenViews << name; });
-        DevLogger::clearLogsFile();
+        logFilePod().clearLogsFile();
     }
     void TearDown() override {
         nav.reset();
         TempDirTest::TearDown();
     }
     void setUser(const std::string& kind) {
-        if (kind == "none") session->signOut();
-        if (kind == "anonymous") session->signInAnonymously();
-        if (kind == "signedIn") session->signIn();
+        if (kind == "none") test::signOut();
+        if (kind == "anonymous") test::signInAnonymously();
+        if (kind == "signedIn") test::signIn();
     }
     static QString logText() {
-        QFile f(DevLogger::getFile());
+        QFile f(logFilePod().getFile());
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // The parameter lines the placeholder page of the current location shows.
@@ -39,7 +39,6 @@ protected:
         return pages.back().screen.properties.value(QStringLiteral("parameters")).toStringList();
     }
 
-    std::shared_ptr<test::FakeSessionSource> session;
     std::unique_ptr<AppNavigation> nav;
     QStringList screenViews;
 };
@@ -108,16 +107,16 @@ TEST_F(NavigationTest, SignInRulesResolveToAFixedPoint) {
 }
 
 TEST_F(NavigationTest, AuthCheckLogsItsDecision) {
-    session->signIn(QStringLiteral("u-42"));
+    test::signIn(QStringLiteral("u-42"));
     nav->go(QStringLiteral("/auth-check"));
     EXPECT_TRUE(logText().contains(QStringLiteral("➡️ Auth check (user: u-42) redirecting to: /home")));
-    session->signOut();
+    test::signOut();
     nav->go(QStringLiteral("/auth-check"));
     EXPECT_TRUE(logText().contains(QStringLiteral("➡️ Auth check (user: null) redirecting to: /welcome")));
 }
 
 TEST_F(NavigationTest, RoutesWithoutTheirRequiredValueGoHome) {
-    session->signIn();
+    test::signIn();
     const std::pair<const char*, const char*> cases[] = {
         {"/term/update", "/home"},
         {"/term/update?termId=x", "/home"},
@@ -135,7 +134,7 @@ TEST_F(NavigationTest, RoutesWithoutTheirRequiredValueGoHome) {
 }
 
 TEST_F(NavigationTest, UnknownLocationsAndPagelessRoutesAreRefused) {
-    session->signIn();
+    test::signIn();
     ASSERT_TRUE(nav->go(QStringLiteral("/profile")));
     EXPECT_FALSE(nav->go(QStringLiteral("/no/such/place")));
     EXPECT_FALSE(nav->go(QStringLiteral("/term/addition/tab-link")));
@@ -188,7 +187,7 @@ TEST(QueryParamsTest, IntegersParseLeniently) {
 }
 
 TEST_F(NavigationTest, RoutesReadTheirParametersFromTheLocation) {
-    session->signIn();
+    test::signIn();
     const std::pair<const char*, const char*> cases[] = {
         {"/home?show_gift=true", "showGift: true"},
         {"/home?showGift=true", "showGift: false"},
@@ -208,7 +207,7 @@ TEST_F(NavigationTest, RoutesReadTheirParametersFromTheLocation) {
 }
 
 TEST_F(NavigationTest, ShellKeepsTabPagesOnItsOwnStack) {
-    session->signIn();
+    test::signIn();
     ASSERT_TRUE(nav->go(QStringLiteral("/home")));
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
     EXPECT_EQ(nav->tabStackNames(), QStringList{QStringLiteral("home")});
@@ -231,7 +230,7 @@ TEST_F(NavigationTest, ShellKeepsTabPagesOnItsOwnStack) {
     EXPECT_FALSE(nav->canPop());
 
     // entering a new shell at a path of no tab selects nothing
-    session->signInAnonymously();
+    test::signInAnonymously();
     nav->go(QStringLiteral("/welcome"));
     EXPECT_EQ(nav->selectedTabIndex(), -1);
     nav->go(QStringLiteral("/home/streak-calendar"));
@@ -239,7 +238,7 @@ TEST_F(NavigationTest, ShellKeepsTabPagesOnItsOwnStack) {
 }
 
 TEST_F(NavigationTest, TabTapsSwitchTabsExceptTheAddTermTab) {
-    session->signIn();
+    test::signIn();
     nav->go(QStringLiteral("/home"));
     nav->tapTab(4);
     EXPECT_EQ(nav->currentLocation(), QStringLiteral("/profile"));
@@ -265,13 +264,13 @@ TEST_F(NavigationTest, ObserverLogsEveryChangeOfTheTop) {
         "change_top: welcome -> signInIntroScreen. stack: [welcome, signInIntroScreen], router: main_router")));
     EXPECT_EQ(screenViews, (QStringList{QStringLiteral("welcome"), QStringLiteral("signInIntroScreen")}));
 
-    session->signIn();
+    test::signIn();
     nav->go(QStringLiteral("/home"));
     EXPECT_TRUE(logText().contains(QStringLiteral("change_top: null -> home. stack: [home], router: tab_router")));
 }
 
 TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
-    session->signIn();
+    test::signIn();
     nav->go(QStringLiteral("/home"));
     screenViews.clear();
     QVariant result;
@@ -317,7 +316,7 @@ TEST_F(NavigationTest, RedirectOnUserChange) {
     };
     for (const auto& c : cases) {
         setUser(c.user == "none" ? "anonymous" : c.user);  // be able to open the start page
-        if (std::string(c.start) == "/welcome") session->signOut();
+        if (std::string(c.start) == "/welcome") test::signOut();
         ASSERT_TRUE(nav->go(QString::fromLatin1(c.start)));
         setUser(c.user);
         nav->redirectOnUserChange(c.signedIn);
@@ -329,7 +328,7 @@ TEST_F(NavigationTest, RestoreOnboardingSessionUnlessOnAStep) {
     nav->go(QStringLiteral("/onboarding/age-question"));
     nav->redirectToRestoreOnboardingSession();
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("onboardingAgeQuestion")});
-    session->signInAnonymously();
+    test::signInAnonymously();
     nav->go(QStringLiteral("/home"));
     nav->redirectToRestoreOnboardingSession();
     EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("welcome"), QStringLiteral("onboardingRestoreSession")}));
@@ -339,13 +338,44 @@ TEST_F(NavigationTest, GoingBackFromTheOnlyPageChecksTheSession) {
     nav->go(QStringLiteral("/welcome"));
     nav->goBack();
     EXPECT_EQ(nav->currentLocation(), QStringLiteral("/welcome"));
-    session->signIn();
+    test::signIn();
     nav->go(QStringLiteral("/flashcards/learning"));
     nav->goBack();
     EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
     nav->push(QStringLiteral("/treats"));
     nav->goBack();
     EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+}
+
+TEST_F(NavigationTest, FollowsTheCurrentUser) {
+    nav->go(QStringLiteral("/welcome"));
+    QSignalSpy changed(nav.get(), &AppNavigation::changed);
+    const auto photoOfProfileTab = [&] { return nav->tabItems().at(4).toMap().value(QStringLiteral("photoUrl")).toString(); };
+
+    test::signIn(QStringLiteral("u-1"), QStringLiteral("file:///photo.png"));
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(nav->currentUser()->uid, QStringLiteral("u-1"));
+    EXPECT_EQ(photoOfProfileTab(), QStringLiteral("file:///photo.png"));
+    // the sign-in rules read the user of the moment
+    ASSERT_TRUE(nav->go(QStringLiteral("/welcome")));
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home"));
+
+    changed.clear();
+    test::signIn(QStringLiteral("u-1"));  // the photo went away
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(photoOfProfileTab(), QString());
+    test::signIn(QStringLiteral("u-1"));  // nothing changed: no news
+    EXPECT_EQ(changed.count(), 1);
+
+    test::signOut();
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(nav->currentUser().has_value());
+    ASSERT_TRUE(nav->go(QStringLiteral("/home")));
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/welcome"));
+
+    // a navigation that is gone is no longer called (this would crash otherwise)
+    nav.reset();
+    test::signIn();
 }
 
 TEST(PageListModelTest, APoppedPageStaysWhileItAnimatesOut) {

@@ -2,8 +2,8 @@
 // offscreen by the software renderer. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
 #include "shared/components/confirmation_modal.h"
-#include "support/fake_session_source.h"
 #include "support/screen_harness.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 namespace tavirol {
@@ -15,17 +15,10 @@ class ScreensTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        session = std::make_shared<test::FakeSessionSource>();
-        nav().setSessionSource(session);
         nav().setTransitionScale(0);  // pages appear at once
     }
-    void TearDown() override {
-        nav().setSessionSource(nullptr);
-        nav().setTransitionScale(1);
-        TempDirTest::TearDown();
-    }
-    static AppNavigation& nav() { return AppNavigation::instance(); }
-    std::shared_ptr<test::FakeSessionSource> session;
+    // The instance QML's singleton hands out (dropped after every test).
+    static AppNavigation& nav() { return appNavigationPod(); }
 };
 
 TEST_F(ScreensTest, RootViewShowsTheInitialPage) {
@@ -37,7 +30,7 @@ TEST_F(ScreensTest, RootViewShowsTheInitialPage) {
 }
 
 TEST_F(ScreensTest, TabShellSwitchesTabsAndOpensTermAdditionOnTop) {
-    session->signIn(QStringLiteral("u-1"));
+    test::signIn(QStringLiteral("u-1"));
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(nav().go(QStringLiteral("/home")));
@@ -74,8 +67,7 @@ TEST_F(ScreensTest, ProfileTabShowsThePhotoInGreyUntilSelected) {
     photo.fill(QColor(0xE0, 0x40, 0x30));
     const QString file = path(QStringLiteral("photo.png"));
     ASSERT_TRUE(photo.save(file));
-    session->signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(file).toString());
-    nav().notifySessionChanged();
+    test::signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(file).toString());
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(nav().go(QStringLiteral("/home")));
@@ -86,24 +78,23 @@ TEST_F(ScreensTest, ProfileTabShowsThePhotoInGreyUntilSelected) {
     EXPECT_FALSE(h.find(QStringLiteral("avatarPhoto"))->property("greyscale").toBool());
     h.savePng(QStringLiteral("shell_profile_photo"));
 
-    // an address that cannot be loaded shows the outline
-    session->signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(path(QStringLiteral("missing.png"))).toString());
-    nav().notifySessionChanged();
+    // an address that cannot be loaded shows the outline (the tab follows the user by itself)
+    test::signIn(QStringLiteral("u-1"), QUrl::fromLocalFile(path(QStringLiteral("missing.png"))).toString());
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("avatarPhoto")) == nullptr; }));
 }
 
 TEST_F(ScreensTest, GoingBackFromASinglePageLandsOnWelcomeOrHome) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
-    session->signInAnonymously();
+    test::signInAnonymously();
     ASSERT_TRUE(nav().go(QStringLiteral("/flashcards/learning/results?sessionEnded=true")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_flashcardsLearningResult")) != nullptr; }));
-    session->signOut();
+    test::signOut();
     nav().goBack();
     EXPECT_EQ(nav().currentLocation(), QStringLiteral("/welcome"));
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_welcome")) != nullptr; }));
 
-    session->signIn();
+    test::signIn();
     ASSERT_TRUE(nav().go(QStringLiteral("/treats")));
     nav().goBack();
     EXPECT_EQ(nav().currentLocation(), QStringLiteral("/home"));
@@ -132,7 +123,7 @@ TEST_F(ScreensTest, OnboardingStepGoesBackOnASwipeFromTheEdge) {
 }
 
 TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
-    session->signIn();
+    test::signIn();
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(nav().go(QStringLiteral("/profile")));
@@ -163,7 +154,7 @@ TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
 }
 
 TEST_F(ScreensTest, PermissionDialogOpensTheSettingsAndCloses) {
-    session->signIn();
+    test::signIn();
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(nav().go(QStringLiteral("/home")));

@@ -64,9 +64,8 @@ QString toString(HttpFailureKind kind) {
 
 HttpException::HttpException(HttpFailureKind kind, QString message, HttpRequest request,
                              std::optional<HttpResponse> response)
-    : std::runtime_error(message.toStdString()),
+    : AppError(message),
       kind_(kind),
-      message_(std::move(message)),
       request_(std::move(request)),
       response_(std::move(response)) {}
 

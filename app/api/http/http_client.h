@@ -10,7 +10,6 @@
 #include <QUrl>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -81,13 +80,13 @@ enum class HttpFailureKind {
 QString toString(HttpFailureKind kind);
 
 // A failed request. `response` is set when an answer arrived.
-class HttpException : public std::runtime_error {
+class HttpException : public AppError {
 public:
     HttpException(HttpFailureKind kind, QString message, HttpRequest request,
                   std::optional<HttpResponse> response = std::nullopt);
 
     HttpFailureKind kind() const { return kind_; }
-    const QString& message() const { return message_; }
+    const QString& message() const { return detail(); }
     const HttpRequest& request() const { return request_; }
     const std::optional<HttpResponse>& response() const { return response_; }
     std::optional<int> statusCode() const;
@@ -100,7 +99,6 @@ public:
 
 private:
     HttpFailureKind kind_;
-    QString message_;
     HttpRequest request_;
     std::optional<HttpResponse> response_;
 };

@@ -93,7 +93,7 @@ QCoro::Task<QString> SupabaseUsernameSource::generateUsername() {
 }
 
 std::shared_ptr<UsernameSource> chooseUsernameSource() {
-    if (RemoteConfig::areUsernamesFromSupabase()) return std::make_shared<SupabaseUsernameSource>(profileApiPod.get());
+    if (remoteConfigPod().areUsernamesFromSupabase()) return std::make_shared<SupabaseUsernameSource>(profileApiPod.get());
     return std::make_shared<ServerUsernameSource>(meApiPod.get());
 }
 

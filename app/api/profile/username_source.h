@@ -4,25 +4,21 @@
 #include "api/http/http_client.h"
 #include "api/me/me_api.h"
 #include "api/profile/profile_api.h"
+#include "base/errors/app_error.h"
 
 #include <QCoro/QCoroTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace tavirol {
 
 // Setting or generating a name failed; the message is meant for the user.
-class UsernameRequestException : public std::runtime_error {
+class UsernameRequestException : public AppError {
 public:
-    explicit UsernameRequestException(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-    QString toString() const { return QStringLiteral("UsernameRequestException: ") + message_; }
-
-private:
-    QString message_;
+    explicit UsernameRequestException(const QString& message) : AppError(message) {}
+    const QString& message() const { return detail(); }
+    QString toString() const { return QStringLiteral("UsernameRequestException: ") + message(); }
 };
 
 class UsernameSource {
@@ -77,9 +73,9 @@ bool isRetryableUsernameFailure(const std::exception_ptr& error);
 enum class ProfileUsernameGate { noUsername, waitForBackend, backendFailed, ready };
 
 // The error value of a failed bootstrap: "Start-up bootstrap failed".
-class StartupBootstrapFailed : public std::logic_error {
+class StartupBootstrapFailed : public AppError {
 public:
-    StartupBootstrapFailed() : std::logic_error("Start-up bootstrap failed") {}
+    StartupBootstrapFailed() : AppError("Start-up bootstrap failed") {}
 };
 
 // `State` is the bootstrap state record, with isSyncedFor(uid) and hasFailedFor(uid).

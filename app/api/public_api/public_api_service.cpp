@@ -1,5 +1,6 @@
 #include "api/public_api/public_api_service.h"
 
+#include "base/session/current_user.h"
 #include "platform/package_info.h"
 #include "services/dotenv/dotenv_service.h"
 
@@ -20,9 +21,9 @@ class PublicHeadersStep final : public HttpInterceptor {
 public:
     QCoro::Task<void> onRequest(HttpRequest& request) override {
         try {
-            IdTokenSource& identity = idTokenSourcePod();
-            if (identity.hasSignedInUser()) {
-                const std::optional<QString> token = co_await identity.idToken(false);
+            CurrentUser& user = currentUserPod();
+            if (user.isSignedIn()) {
+                const std::optional<QString> token = co_await user.idToken(false);
                 if (token && !token->isEmpty()) request.headers.set("Authorization", "Bearer " + token->toUtf8());
             }
             const QString deviceId = co_await deviceIdSourcePod().deviceId();
@@ -89,7 +90,7 @@ QString PublicApiService::checkBaseUrl(const QString& raw) {
     return url.toString(QUrl::NormalizePathSegments);
 }
 
-QString PublicApiService::resolveBaseUrl() { return checkBaseUrl(DotenvService::get(DotenvVariable::publicApiUrl)); }
+QString PublicApiService::resolveBaseUrl() { return checkBaseUrl(dotenvServicePod().get(DotenvVariable::publicApiUrl)); }
 
 PublicApiService::PublicApiService(HttpTimeouts timeouts) : PublicApiService(resolveBaseUrl(), timeouts) {}
 

@@ -4,7 +4,7 @@
 // interceptor chain adds the headers, then logs the request, answer or failure.
 #include "api/client_environment.h"
 #include "api/http/http_client.h"
-#include "core/di/pod.h"
+#include "base/di/pod.h"
 #include "services/logger/logger_service.h"
 
 #include <QString>

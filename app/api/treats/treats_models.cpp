@@ -223,7 +223,7 @@ QString toString(StreakFreezeFailure f) {
 }
 
 StreakFreezeError::StreakFreezeError(StreakFreezeFailure failure, std::int64_t done, std::int64_t needed)
-    : std::runtime_error(toString(failure).toStdString()), failure_(failure), done_(done), needed_(needed) {}
+    : AppError(toString(failure)), failure_(failure), done_(done), needed_(needed) {}
 
 StreakFreezeError StreakFreezeError::from(const HttpException& error) {
     const Json& details = detailsOf(error);

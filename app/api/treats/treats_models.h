@@ -4,12 +4,12 @@
 #include "api/api_json.h"
 #include "api/http/http_client.h"
 #include "api/treats/treats_config.h"
-#include "core/time/instant.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
 
 #include <QString>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tavirol {
@@ -151,7 +151,7 @@ enum class StreakFreezeFailure {
 };
 QString toString(StreakFreezeFailure f);
 
-class StreakFreezeError : public std::runtime_error {
+class StreakFreezeError : public AppError {
 public:
     StreakFreezeError(StreakFreezeFailure failure, std::int64_t lessonsDone, std::int64_t lessonsNeeded);
     StreakFreezeFailure failure() const { return failure_; }

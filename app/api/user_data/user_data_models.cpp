@@ -182,7 +182,8 @@ ApiErrorResponse apiErrorResponseFromJson(const Json& j) {
 }
 
 DuplicateCourseException::DuplicateCourseException(QString learning, QString translation, QString message)
-    : std::runtime_error(("DuplicateCourseException: " + message + " (" + learning + " -> " + translation + ")").toStdString()),
+    : AppError(QStringLiteral("DuplicateCourseException: ") + message + QStringLiteral(" (") + learning + QStringLiteral(" -> ") +
+               translation + QLatin1Char(')')),
       learning_(std::move(learning)),
       translation_(std::move(translation)),
       message_(std::move(message)) {}

@@ -2,13 +2,13 @@
 // Records of the learning-course family: courses, voices, pronunciations, batches and
 // the backend's error body.
 #include "api/api_json.h"
-#include "core/time/instant.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
 
 #include <QByteArray>
 #include <QString>
 #include <map>
 #include <optional>
-#include <stdexcept>
 #include <variant>
 #include <vector>
 
@@ -143,7 +143,7 @@ using ApiErrorResponse =
 ApiErrorResponse apiErrorResponseFromJson(const Json& j);
 
 // The backend already has the course that a creation asked for.
-class DuplicateCourseException : public std::runtime_error {
+class DuplicateCourseException : public AppError {
 public:
     DuplicateCourseException(QString learningLanguageCode, QString translationLanguageCode, QString message);
     const QString& learningLanguageCode() const { return learning_; }

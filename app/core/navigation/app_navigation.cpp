@@ -74,7 +74,7 @@ TransitionStyle transitionStyle(std::optional<AppPageTransition> t) {
     return {QStringLiteral("platform"), 500, 500};
 }
 
-std::optional<QString> defaultRedirect(RouteName route, const std::optional<SessionUser>& user) {
+std::optional<QString> defaultRedirect(RouteName route, const std::optional<SignedInUser>& user) {
     if (RouteNames::requireAuth(route)) {
         if (!user) return RouteNames::path(RouteName::welcome);
         return std::nullopt;
@@ -83,24 +83,21 @@ std::optional<QString> defaultRedirect(RouteName route, const std::optional<Sess
     return std::nullopt;
 }
 
+const Pod<AppNavigation> appNavigationPod([] { return std::make_shared<AppNavigation>(nullptr); });
+
 AppNavigation::AppNavigation(QObject* parent)
     : QObject(parent),
-      session_(std::make_shared<FunctionSessionSource>(nullptr)),
       isOnboardingStep_([](RouteName r) { return RouteNames::name(r).startsWith(QLatin1String("onboarding")); }),
       mainObserver_(QStringLiteral("main_router")),
       tabObserver_(QStringLiteral("tab_router")) {
     buildRoutes();
+    connect(&currentUserPod(), &CurrentUser::changed, this, &AppNavigation::notifySessionChanged);
 }
 
 AppNavigation::~AppNavigation() = default;
 
-AppNavigation& AppNavigation::instance() {
-    static AppNavigation* nav = new AppNavigation(nullptr);  // lives for the whole process
-    return *nav;
-}
-
 AppNavigation* AppNavigation::create(QQmlEngine*, QJSEngine*) {
-    AppNavigation* nav = &instance();
+    AppNavigation* nav = appNavigationPod.get().get();
     QQmlEngine::setObjectOwnership(nav, QQmlEngine::CppOwnership);
     nav->ensureStarted();
     return nav;
@@ -113,12 +110,7 @@ void AppNavigation::buildRoutes() {
     globalRoutes_ = std::move(routes.globalRoutes);
 }
 
-void AppNavigation::setSessionSource(std::shared_ptr<SessionSource> source) {
-    session_ = source ? std::move(source) : std::make_shared<FunctionSessionSource>(nullptr);
-    emit changed();
-}
-
-std::optional<SessionUser> AppNavigation::currentUser() const { return session_->currentUser(); }
+std::optional<SignedInUser> AppNavigation::currentUser() const { return currentUserPod().user(); }
 
 void AppNavigation::setScreenViewReporter(std::function<void(const QString&)> reporter) {
     screenViewReporter_ = std::move(reporter);

@@ -5,14 +5,17 @@
 // draws. Modal sheets are pages of the root navigator, so the observers see them.
 //
 // Wiring by other layers:
-// - the account layer gives the signed-in user through setSessionSource() and calls
-//   redirectOnUserChange() / redirectToRestoreOnboardingSession() after a change;
+// - who is signed in comes from currentUserPod(); navigation tells its views whenever it
+//   changes, and the account layer calls redirectOnUserChange() /
+//   redirectToRestoreOnboardingSession() after a change;
 // - the analytics service receives screen views through setScreenViewReporter();
 // - the permission service opens the system settings through setOpenAppSettings();
 // - the onboarding flow says which routes are its steps through setOnboardingStepCheck().
-// QML reaches the process instance as the singleton `AppNavigation`. The class is not
-// default-constructible on purpose: Qt 6.4 prefers a default constructor over create()
-// for singletons, which would give QML an instance of its own.
+// The process instance is appNavigationPod(); QML reaches it as the singleton
+// `AppNavigation`. The class is not default-constructible on purpose: Qt 6.4 prefers a
+// default constructor over create() for singletons, which would give QML an instance of
+// its own.
+#include "base/di/pod.h"
 #include "core/navigation/app_route.h"
 #include "core/navigation/navigation_observer.h"
 #include "core/navigation/page_list_model.h"
@@ -65,13 +68,12 @@ public:
     explicit AppNavigation(QObject* parent);
     ~AppNavigation() override;
 
-    // The process-wide instance, created on first use.
-    static AppNavigation& instance();
+    // QML's singleton: the instance of appNavigationPod.
     static AppNavigation* create(QQmlEngine*, QJSEngine*);
 
     // --- wiring -----------------------------------------------------------------
-    void setSessionSource(std::shared_ptr<SessionSource> source);
-    std::optional<SessionUser> currentUser() const;
+    // The signed-in user, as currentUserPod() tells it now.
+    std::optional<SignedInUser> currentUser() const;
     // Receives the screen views the observers report (the analytics service).
     void setScreenViewReporter(std::function<void(const QString&)> reporter);
     // Opens the application's page in the system settings (the permission service).
@@ -80,7 +82,8 @@ public:
     void setOnboardingStepCheck(std::function<bool(RouteName)> isStep);
     // Durations of page transitions are multiplied by this (0 in tests: instant).
     void setTransitionScale(double scale);
-    // Tells the views that the signed-in user changed (the avatar of the profile tab).
+    // Tells the views that the signed-in user changed (the avatar of the profile tab);
+    // runs on every change of the current user.
     void notifySessionChanged();
 
     // --- the route table --------------------------------------------------------
@@ -175,7 +178,6 @@ private:
     QCoro::Task<QVariant> waitForSheet(int key);
     int pushSheet(PageEntry sheet);
 
-    std::shared_ptr<SessionSource> session_;
     std::function<void(const QString&)> screenViewReporter_;
     std::function<void()> openAppSettings_;
     std::function<bool(RouteName)> isOnboardingStep_;
@@ -194,5 +196,7 @@ private:
     AppNavigationObserver mainObserver_;
     AppNavigationObserver tabObserver_;
 };
+
+extern const Pod<AppNavigation> appNavigationPod;
 
 }  // namespace tavirol

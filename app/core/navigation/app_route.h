@@ -1,7 +1,7 @@
 #pragma once
 // The record one router route is built from, and what a route sees of its location.
+#include "base/session/current_user.h"
 #include "core/navigation/route_name.h"
-#include "core/navigation/session.h"
 
 #include <QMap>
 #include <QUrl>
@@ -30,7 +30,7 @@ struct PageScreen {
 };
 
 // A route's own redirect rule: the location to go to instead, or none.
-using RedirectRule = std::function<std::optional<QString>(const std::optional<SessionUser>& user, const RouterState&)>;
+using RedirectRule = std::function<std::optional<QString>(const std::optional<SignedInUser>& user, const RouterState&)>;
 
 struct AppRoute {
     RouteName name;
@@ -58,6 +58,6 @@ struct TransitionStyle {
 TransitionStyle transitionStyle(std::optional<AppPageTransition> t);
 
 // The default sign-in rule of routes without a rule of their own.
-std::optional<QString> defaultRedirect(RouteName route, const std::optional<SessionUser>& user);
+std::optional<QString> defaultRedirect(RouteName route, const std::optional<SignedInUser>& user);
 
 }  // namespace tavirol

@@ -48,7 +48,7 @@ AppRoute withBuilder(RouteName name, std::function<PageScreen(const RouterState&
 // The default sign-in rule followed by a check that the route got the value it needs;
 // without it the route goes home instead of failing.
 RedirectRule requiring(RouteName route, std::function<bool(const RouterState&)> hasValue) {
-    return [route, hasValue](const std::optional<SessionUser>& user, const RouterState& s) -> std::optional<QString> {
+    return [route, hasValue](const std::optional<SignedInUser>& user, const RouterState& s) -> std::optional<QString> {
         if (auto r = defaultRedirect(route, user)) return r;
         if (!hasValue(s)) {
             DevLogger(QStringLiteral("navigation"))
@@ -61,7 +61,7 @@ RedirectRule requiring(RouteName route, std::function<bool(const RouterState&)> 
 }
 
 RedirectRule welcomeWithoutUser() {
-    return [](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+    return [](const std::optional<SignedInUser>& user, const RouterState&) -> std::optional<QString> {
         if (!user) return RouteNames::path(RouteName::welcome);
         return std::nullopt;
     };
@@ -89,7 +89,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     r.tabRoutes.push_back(std::move(audio));
 
     AppRoute addTerm = withBuilder(RouteName::termAdditionTabLink, noPage,
-                                   RedirectRule([](const std::optional<SessionUser>&, const RouterState&) {
+                                   RedirectRule([](const std::optional<SignedInUser>&, const RouterState&) {
                                        return std::optional<QString>(RouteNames::path(RouteName::termAdditionTabLink));
                                    }));
     addTerm.tabIcon = qml("shared/widgets/AppNavigationAddWordTab.qml");
@@ -112,19 +112,19 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     // --- routes that only redirect -----------------------------------------------------
     r.redirectRoutes.push_back(withBuilder(
         RouteName::authCheck, noPage,
-        RedirectRule([](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+        RedirectRule([](const std::optional<SignedInUser>& user, const RouterState&) -> std::optional<QString> {
             const QString target = RouteNames::path(user ? RouteName::home : RouteName::welcome);
             DevLogger::root().info(QStringLiteral("➡️ Auth check (user: ") + (user ? user->uid : QStringLiteral("null")) +
                                    QStringLiteral(") redirecting to: ") + target);
             return target;
         })));
     r.redirectRoutes.push_back(withBuilder(RouteName::redirectFromSplashScreen, noPage,
-                                           RedirectRule([](const std::optional<SessionUser>&, const RouterState&) {
+                                           RedirectRule([](const std::optional<SignedInUser>&, const RouterState&) {
                                                return std::optional<QString>(RouteNames::path(RouteName::authCheck));
                                            })));
     r.redirectRoutes.push_back(withBuilder(
         RouteName::redirectAfterOnboarding, noPage,
-        RedirectRule([](const std::optional<SessionUser>& user, const RouterState&) -> std::optional<QString> {
+        RedirectRule([](const std::optional<SignedInUser>& user, const RouterState&) -> std::optional<QString> {
             return RouteNames::path(user ? RouteName::home : RouteName::welcome);
         })));
 
@@ -202,7 +202,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         [](const RouterState& s) {
             return placeholder(s, {QStringLiteral("termId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("termId"))))});
         },
-        RedirectRule([](const std::optional<SessionUser>& user, const RouterState& s) -> std::optional<QString> {
+        RedirectRule([](const std::optional<SignedInUser>& user, const RouterState& s) -> std::optional<QString> {
             if (!parseIntLenient(queryValue(s, QStringLiteral("termId")))) return RouteNames::path(RouteName::home);
             return defaultRedirect(RouteName::termAdditionSuccess, user);
         })));

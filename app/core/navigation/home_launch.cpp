@@ -1,7 +1,7 @@
 #include "core/navigation/home_launch.h"
 
 #include "core/navigation/app_navigation.h"
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 #include <QQmlEngine>
 
@@ -23,20 +23,17 @@ std::optional<HomeLaunchAction> homeLaunchActionFromStored(const QString& text) 
     return std::nullopt;
 }
 
+const Pod<HomeLaunch> homeLaunchPod([] { return std::make_shared<HomeLaunch>(nullptr); });
+
 HomeLaunch::HomeLaunch(AppNavigation* navigation, QObject* parent) : QObject(parent), navigation_(navigation) {}
 
-HomeLaunch& HomeLaunch::instance() {
-    static HomeLaunch* launch = new HomeLaunch(nullptr);  // lives for the whole process
-    return *launch;
-}
-
 HomeLaunch* HomeLaunch::create(QQmlEngine*, QJSEngine*) {
-    HomeLaunch* launch = &instance();
+    HomeLaunch* launch = homeLaunchPod.get().get();
     QQmlEngine::setObjectOwnership(launch, QQmlEngine::CppOwnership);
     return launch;
 }
 
-AppNavigation& HomeLaunch::navigation() const { return navigation_ ? *navigation_ : AppNavigation::instance(); }
+AppNavigation& HomeLaunch::navigation() const { return navigation_ ? *navigation_ : appNavigationPod(); }
 
 void HomeLaunch::setPending(std::optional<HomeLaunchRequest> value) {
     if (pending_ == value) return;
@@ -51,7 +48,7 @@ bool HomeLaunch::request(HomeLaunchAction action) {
     const auto current = nav.currentRouteName();
     if (!current || startUpRoutes.contains(*current)) {
         // the request waits until the start-up navigation has reached home
-        setPending(HomeLaunchRequest{action, appClock().now()});
+        setPending(HomeLaunchRequest{action, clockPod().now()});
         return true;
     }
     bool onTab = false;
@@ -59,7 +56,7 @@ bool HomeLaunch::request(HomeLaunchAction action) {
         if (RouteNames::name(route.name) == *current) onTab = true;
     }
     if (!onTab) return false;
-    setPending(HomeLaunchRequest{action, appClock().now()});
+    setPending(HomeLaunchRequest{action, clockPod().now()});
     if (*current != RouteNames::name(RouteName::home)) nav.goNamed(RouteNames::name(RouteName::home));
     return true;
 }
@@ -68,7 +65,7 @@ bool HomeLaunch::take(HomeLaunchAction action) {
     if (!pending_ || pending_->action != action) return false;
     const Instant at = pending_->at;
     setPending(std::nullopt);
-    return appClock().now().micros - at.micros < kFreshSeconds * Instant::kMicrosPerSecond;
+    return clockPod().now().micros - at.micros < kFreshSeconds * Instant::kMicrosPerSecond;
 }
 
 bool HomeLaunch::request(const QString& action) {

@@ -2,7 +2,8 @@
 // Requests from outside (a tapped reminder, a quick action) to open something on the home
 // screen. An accepted request stays pending until a home host takes it; the host acts on
 // it only while it is fresh.
-#include "core/time/instant.h"
+#include "base/di/pod.h"
+#include "base/time/instant.h"
 
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
@@ -35,11 +36,11 @@ public:
     // A request is fresh for less than this many seconds.
     static constexpr std::int64_t kFreshSeconds = 120;
 
-    // Without a navigation it acts on AppNavigation::instance(). Not default-constructible,
-    // so that QML takes the process instance through create().
+    // Without a navigation it acts on appNavigationPod(). Not default-constructible, so
+    // that QML takes the process instance through create().
     explicit HomeLaunch(AppNavigation* navigation, QObject* parent = nullptr);
 
-    static HomeLaunch& instance();
+    // QML's singleton: the instance of homeLaunchPod.
     static HomeLaunch* create(QQmlEngine*, QJSEngine*);
 
     // True when the request was accepted and is now the pending one.
@@ -63,5 +64,7 @@ private:
     AppNavigation* navigation_;
     std::optional<HomeLaunchRequest> pending_;
 };
+
+extern const Pod<HomeLaunch> homeLaunchPod;
 
 }  // namespace tavirol

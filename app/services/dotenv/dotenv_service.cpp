@@ -4,8 +4,6 @@
 #include "services/logger/sensitive_encoder.h"
 
 #include <QFile>
-#include <QHash>
-#include <QMutex>
 #include <algorithm>
 
 namespace tavirol {
@@ -161,40 +159,27 @@ std::vector<std::pair<QString, QString>> parseDotenv(const QString& text) {
 
 // ---- service ----
 
-namespace {
+const Pod<DotenvService> dotenvServicePod([] { return std::make_shared<DotenvService>(); });
 
-struct DotenvState {
-    QMutex mutex;
-    QHash<QString, QString> values;
-    bool loaded = false;
-};
+QString DotenvService::defaultFilePath() { return hostAssetsPod().path(QStringLiteral(".env")); }
 
-DotenvState& state() {
-    static DotenvState s;
-    return s;
-}
-
-}  // namespace
-
-QString DotenvService::defaultFilePath() { return hostAssetPath(QStringLiteral(".env")); }
-
-void DotenvService::reset() {
-    QMutexLocker lock(&state().mutex);
-    state().values.clear();
-    state().loaded = false;
+void DotenvService::forget() {
+    QMutexLocker lock(&mutex_);
+    values_.clear();
+    loaded_ = false;
 }
 
 void DotenvService::loadFromText(const QString& text) {
     const auto parsed = parseDotenv(text);
     {
-        QMutexLocker lock(&state().mutex);
-        state().values.clear();
-        for (const auto& [k, v] : parsed) state().values.insert(k, v);
-        state().loaded = true;
+        QMutexLocker lock(&mutex_);
+        values_.clear();
+        for (const auto& [k, v] : parsed) values_.insert(k, v);
+        loaded_ = true;
     }
     // The anonymous key must never reach the log, whatever a caller writes.
     for (const auto& [k, v] : parsed) {
-        if (k == DotenvVariables::name(DotenvVariable::apiAnonKey)) addMaskedSecret(v);
+        if (k == DotenvVariables::name(DotenvVariable::apiAnonKey)) maskedSecretsPod().add(v);
     }
     for (auto v : DotenvVariables::all()) {
         if (DotenvVariables::isRequired(v) && get(v).isEmpty()) throw DotenvMissingVariablesError();
@@ -202,7 +187,7 @@ void DotenvService::loadFromText(const QString& text) {
 }
 
 void DotenvService::loadSync(const QString& filePath) {
-    reset();
+    forget();
     const QString path = filePath.isEmpty() ? defaultFilePath() : filePath;
     QFile f(path);
     if (!f.exists() || !f.open(QIODevice::ReadOnly)) throw DotenvFileNotFoundError(path);
@@ -216,32 +201,32 @@ QCoro::Task<void> DotenvService::load(QString filePath) {
     co_return;
 }
 
-bool DotenvService::isLoaded() {
-    QMutexLocker lock(&state().mutex);
-    return state().loaded;
+bool DotenvService::isLoaded() const {
+    QMutexLocker lock(&mutex_);
+    return loaded_;
 }
 
-QString DotenvService::get(const QString& name) {
-    QMutexLocker lock(&state().mutex);
-    if (!state().loaded) throw DotenvNotInitializedError();
-    return state().values.value(name);
+QString DotenvService::get(const QString& name) const {
+    QMutexLocker lock(&mutex_);
+    if (!loaded_) throw DotenvNotInitializedError();
+    return values_.value(name);
 }
 
-QString DotenvService::get(DotenvVariable variable) { return get(DotenvVariables::name(variable)); }
+QString DotenvService::get(DotenvVariable variable) const { return get(DotenvVariables::name(variable)); }
 
-std::optional<bool> DotenvService::getBool(DotenvVariable variable) {
+std::optional<bool> DotenvService::getBool(DotenvVariable variable) const {
     try {
-        QMutexLocker lock(&state().mutex);
-        if (!state().loaded) return std::nullopt;
-        const auto it = state().values.constFind(DotenvVariables::name(variable));
-        if (it == state().values.constEnd() || *it == QLatin1String("null")) return std::nullopt;
+        QMutexLocker lock(&mutex_);
+        if (!loaded_) return std::nullopt;
+        const auto it = values_.constFind(DotenvVariables::name(variable));
+        if (it == values_.constEnd() || *it == QLatin1String("null")) return std::nullopt;
         return *it == QLatin1String("true");
     } catch (...) {
         return std::nullopt;
     }
 }
 
-bool DotenvService::isSupabaseApiEnabled() {
+bool DotenvService::isSupabaseApiEnabled() const {
     return getBool(DotenvVariable::debugDisableSupabase) != std::optional<bool>(true);
 }
 

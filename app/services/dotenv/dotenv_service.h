@@ -3,13 +3,17 @@
 // asset: the backend addresses, the older backend's anonymous key, the legal links and
 // one developer switch. Loaded once by the one-time initialisation; read synchronously
 // afterwards. Values are never logged; the secret ones are handed to the log masking.
+#include "base/di/pod.h"
+#include "base/errors/app_error.h"
+
 #include <QCoroTask>
+#include <QHash>
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 #include <optional>
 #include <utility>
 #include <vector>
-#include <stdexcept>
 
 namespace tavirol {
 
@@ -36,9 +40,9 @@ QString toString(DotenvVariable v);
 }  // namespace DotenvVariables
 
 // The reader's errors.
-class DotenvError : public std::runtime_error {
+class DotenvError : public AppError {
 public:
-    using std::runtime_error::runtime_error;
+    using AppError::AppError;
 };
 class DotenvFileNotFoundError : public DotenvError {
 public:
@@ -67,30 +71,36 @@ public:
     // DotenvFileNotFoundError / DotenvEmptyFileError when the file is missing or empty,
     // and DotenvMissingVariablesError when a required variable is missing or empty (the
     // loaded variables stay readable then).
-    static QCoro::Task<void> load(QString filePath = {});
+    QCoro::Task<void> load(QString filePath = {});
     // The same, synchronously.
-    static void loadSync(const QString& filePath = {});
+    void loadSync(const QString& filePath = {});
     // Parses text in the environment-file syntax (the check of required variables
     // included), as if it had been read from a file.
-    static void loadFromText(const QString& text);
+    void loadFromText(const QString& text);
 
-    static bool isLoaded();
+    bool isLoaded() const;
 
     // The variable's text, or "" when the file does not define it. Throws
     // DotenvNotInitializedError before a load has completed.
-    static QString get(DotenvVariable variable);
-    static QString get(const QString& name);
+    QString get(DotenvVariable variable) const;
+    QString get(const QString& name) const;
 
     // No value when the variable is missing, reads "null" or reading fails; else whether
     // the text is exactly "true".
-    static std::optional<bool> getBool(DotenvVariable variable);
+    std::optional<bool> getBool(DotenvVariable variable) const;
 
     // The older backend is on unless "DEBUG_DISABLE_SUPABASE" reads exactly "true".
-    static bool isSupabaseApiEnabled();
+    bool isSupabaseApiEnabled() const;
 
-    // Forgets everything loaded (tests).
-    static void reset();
+private:
+    void forget();
+
+    mutable QMutex mutex_;
+    QHash<QString, QString> values_;
+    bool loaded_ = false;
 };
+
+extern const Pod<DotenvService> dotenvServicePod;
 
 // The dotenv syntax: "NAME=value" per line, optional "export ", single or double quotes,
 // "$NAME" and "${NAME}" references inside unquoted and double-quoted values, "#" comments.

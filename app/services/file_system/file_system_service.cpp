@@ -35,8 +35,10 @@ QString appFolderName() {
 
 }  // namespace
 
+const Pod<FileSystemService> fileSystemServicePod([] { return std::make_shared<FileSystemService>(); });
+
 UnsafePathNameError::UnsafePathNameError(const QString& name)
-    : std::invalid_argument("Unsafe file or folder name: \"" + name.toStdString() + "\"") {}
+    : AppError("Unsafe file or folder name: \"" + name.toStdString() + "\"") {}
 
 const QString& FileSystemService::checkedSegment(const QString& name) {
     if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
@@ -46,57 +48,48 @@ const QString& FileSystemService::checkedSegment(const QString& name) {
     return name;
 }
 
-QString FileSystemService::appTemporaryDirectory() {
+QString FileSystemService::appTemporaryDirectory() const {
     return ensureDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') +
                      appFolderName());
 }
-QString FileSystemService::appSupportDirectory() {
+QString FileSystemService::appSupportDirectory() const {
     return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
 }
-QString FileSystemService::appDocumentsDirectory() {
+QString FileSystemService::appDocumentsDirectory() const {
     return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
                      QStringLiteral("/documents"));
 }
-QCoro::Task<QString> FileSystemService::getAppTemporaryDirectory() { co_return appTemporaryDirectory(); }
-QCoro::Task<QString> FileSystemService::getAppSupportDirectory() { co_return appSupportDirectory(); }
-QCoro::Task<QString> FileSystemService::getAppDocumentsDirectory() { co_return appDocumentsDirectory(); }
+QCoro::Task<QString> FileSystemService::getAppTemporaryDirectory() const { co_return appTemporaryDirectory(); }
 
-QString FileSystemService::termsAudioDirectory() {
+QString FileSystemService::termsAudioDirectory() const {
     return ensureDir(appTemporaryDirectory() + QStringLiteral("/termsAudios"));
 }
-QCoro::Task<QString> FileSystemService::getTermsAudioDirectory() { co_return termsAudioDirectory(); }
 
-QString FileSystemService::voiceDirectory(const QString& voiceName) {
+QString FileSystemService::voiceDirectory(const QString& voiceName) const {
     return ensureDir(termsAudioDirectory() + QLatin1Char('/') + checkedSegment(voiceName));
 }
-QCoro::Task<QString> FileSystemService::getVoiceDirectory(QString voiceName) { co_return voiceDirectory(voiceName); }
+QCoro::Task<QString> FileSystemService::getVoiceDirectory(QString voiceName) const { co_return voiceDirectory(voiceName); }
 
-QString FileSystemService::termsImagesThumbsDirectory() {
+QString FileSystemService::termsImagesThumbsDirectory() const {
     return ensureDir(appTemporaryDirectory() + QStringLiteral("/termImagesThumbs"));
 }
-QCoro::Task<QString> FileSystemService::getTermsImagesThumbsDirectory() { co_return termsImagesThumbsDirectory(); }
 
-QString FileSystemService::termImageThumb(const QString& id) {
+QString FileSystemService::termImageThumb(const QString& id) const {
     const QString file = checkedSegment(id + QStringLiteral(".webp"));
     return termsImagesThumbsDirectory() + QLatin1Char('/') + file;
 }
-QCoro::Task<QString> FileSystemService::getTermImageThumb(QString id) { co_return termImageThumb(id); }
 
-QString FileSystemService::audioRecordingsDirectory() {
+QString FileSystemService::audioRecordingsDirectory() const {
     return ensureDir(appSupportDirectory() + QStringLiteral("/audio_recordings"));
 }
-QCoro::Task<QString> FileSystemService::getAudioRecordingsDirectory() { co_return audioRecordingsDirectory(); }
 
-QString FileSystemService::recordingArtifactTempDirectory(std::int64_t recordingId, const QString& name) {
+QString FileSystemService::recordingArtifactTempDirectory(std::int64_t recordingId, const QString& name) const {
     const QString folder = checkedSegment(name + QStringLiteral(".tmp"));
     return ensureDir(audioRecordingsDirectory() + QLatin1Char('/') + QString::number(recordingId) + QLatin1Char('/') +
                      folder);
 }
-QCoro::Task<QString> FileSystemService::getRecordingArtifactTempDirectory(std::int64_t recordingId, QString name) {
-    co_return recordingArtifactTempDirectory(recordingId, name);
-}
 
-void FileSystemService::deleteDirectorySync(const QString& path) {
+void FileSystemService::deleteDirectorySync(const QString& path) const {
     QDir dir(path);
     if (dir.exists()) {
         if (!dir.removeRecursively()) throw std::runtime_error("Cannot delete directory: " + path.toStdString());
@@ -105,22 +98,22 @@ void FileSystemService::deleteDirectorySync(const QString& path) {
         log().warning(QStringLiteral("Directory does not exist: ") + path);
     }
 }
-QCoro::Task<void> FileSystemService::deleteDirectory(QString path) {
+QCoro::Task<void> FileSystemService::deleteDirectory(QString path) const {
     deleteDirectorySync(path);
     co_return;
 }
 
-void FileSystemService::deleteVoiceDirectorySync(const QString& voiceName) {
+void FileSystemService::deleteVoiceDirectorySync(const QString& voiceName) const {
     const QString path = voiceDirectory(voiceName);
     if (!QDir(path).removeRecursively()) throw std::runtime_error("Cannot delete directory: " + path.toStdString());
     log().info(QStringLiteral("Deleted voice directory: ") + path);
 }
-QCoro::Task<void> FileSystemService::deleteVoiceDirectory(QString voiceName) {
+QCoro::Task<void> FileSystemService::deleteVoiceDirectory(QString voiceName) const {
     deleteVoiceDirectorySync(voiceName);
     co_return;
 }
 
-int FileSystemService::deleteTermsAudiosByIdsSync(const std::vector<std::int64_t>& ids) {
+int FileSystemService::deleteTermsAudiosByIdsSync(const std::vector<std::int64_t>& ids) const {
     QSet<QString> idTexts;
     for (auto id : ids) idTexts.insert(QString::number(id));
     const QDir dir(termsAudioDirectory());
@@ -138,7 +131,7 @@ int FileSystemService::deleteTermsAudiosByIdsSync(const std::vector<std::int64_t
     log().info(QStringLiteral("Deleted ") + QString::number(count) + QStringLiteral(" audio files from temporary directory"));
     return count;
 }
-QCoro::Task<int> FileSystemService::deleteTermsAudiosByIds(std::vector<std::int64_t> ids) {
+QCoro::Task<int> FileSystemService::deleteTermsAudiosByIds(std::vector<std::int64_t> ids) const {
     co_return deleteTermsAudiosByIdsSync(ids);
 }
 
@@ -209,7 +202,7 @@ void reportShareUrlFailure(std::exception_ptr error, const QString& url) {
 
 }  // namespace
 
-QCoro::Task<bool> FileSystemService::shareFile(QString filePath, QString subject, std::optional<QString> text) {
+QCoro::Task<bool> FileSystemService::shareFile(QString filePath, QString subject, std::optional<QString> text) const {
     const QString fileName = filePath.section(QLatin1Char('/'), -1);
     std::exception_ptr failure;
     try {
@@ -225,11 +218,11 @@ QCoro::Task<bool> FileSystemService::shareFile(QString filePath, QString subject
     co_return false;
 }
 
-QCoro::Task<bool> FileSystemService::saveOrShareFile(QString filePath) {
+QCoro::Task<bool> FileSystemService::saveOrShareFile(QString filePath) const {
     co_return co_await shareFile(filePath);
 }
 
-QCoro::Task<void> FileSystemService::shareUrl(QString url) {
+QCoro::Task<void> FileSystemService::shareUrl(QString url) const {
     std::exception_ptr failure;
     try {
         co_await shareSheetPod().shareUri(parseShareLink(url), defaultSharePositionOrigin());
@@ -249,7 +242,7 @@ QRectF FileSystemService::sharePositionOriginFor(std::optional<QSizeF> physicalS
     return QRectF(w / 2 - 0.5, h / 2 - 0.5, 1, 1);
 }
 
-QRectF FileSystemService::defaultSharePositionOrigin() {
+QRectF FileSystemService::defaultSharePositionOrigin() const {
     const auto windows = QGuiApplication::topLevelWindows();
     if (windows.isEmpty()) return sharePositionOriginFor(std::nullopt, 0);
     const QWindow* w = windows.first();

@@ -10,18 +10,20 @@
 // Names that come from outside data (voice names, ids, artifact names) must be single
 // path segments: an empty name, ".", "..", or one holding "/", "\" or NUL is refused with
 // UnsafePathNameError, so nothing is created or deleted outside its folder.
+#include "base/di/pod.h"
+#include "base/errors/app_error.h"
+
 #include <QCoroTask>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tavirol {
 
-class UnsafePathNameError : public std::invalid_argument {
+class UnsafePathNameError : public AppError {
 public:
     explicit UnsafePathNameError(const QString& name);
 };
@@ -31,62 +33,57 @@ public:
     static inline const QString kDefaultShareSubject = QStringLiteral("Tavirol Words Export");
 
     // Base folders, created when missing. Throw std::runtime_error when they cannot be.
-    static QString appTemporaryDirectory();
-    static QString appSupportDirectory();
-    static QString appDocumentsDirectory();
-    static QCoro::Task<QString> getAppTemporaryDirectory();
-    static QCoro::Task<QString> getAppSupportDirectory();
-    static QCoro::Task<QString> getAppDocumentsDirectory();
+    QString appTemporaryDirectory() const;
+    QString appSupportDirectory() const;
+    QString appDocumentsDirectory() const;
+    QCoro::Task<QString> getAppTemporaryDirectory() const;
 
     // "<temp>/termsAudios", created when missing.
-    static QString termsAudioDirectory();
-    static QCoro::Task<QString> getTermsAudioDirectory();
+    QString termsAudioDirectory() const;
     // "<termsAudios>/<voice>", created when missing.
-    static QString voiceDirectory(const QString& voiceName);
-    static QCoro::Task<QString> getVoiceDirectory(QString voiceName);
+    QString voiceDirectory(const QString& voiceName) const;
+    QCoro::Task<QString> getVoiceDirectory(QString voiceName) const;
     // "<temp>/termImagesThumbs", created when missing.
-    static QString termsImagesThumbsDirectory();
-    static QCoro::Task<QString> getTermsImagesThumbsDirectory();
+    QString termsImagesThumbsDirectory() const;
     // "<termImagesThumbs>/<id>.webp"; the folder is created, the file only named.
-    static QString termImageThumb(const QString& id);
-    static QCoro::Task<QString> getTermImageThumb(QString id);
+    QString termImageThumb(const QString& id) const;
     // "<support>/audio_recordings", created when missing.
-    static QString audioRecordingsDirectory();
-    static QCoro::Task<QString> getAudioRecordingsDirectory();
+    QString audioRecordingsDirectory() const;
     // "<audio_recordings>/<recording id>/<name>.tmp", created when missing.
-    static QString recordingArtifactTempDirectory(std::int64_t recordingId, const QString& name);
-    static QCoro::Task<QString> getRecordingArtifactTempDirectory(std::int64_t recordingId, QString name);
+    QString recordingArtifactTempDirectory(std::int64_t recordingId, const QString& name) const;
 
     // Deletes the folder with its content when it exists (logged either way).
-    static QCoro::Task<void> deleteDirectory(QString path);
-    static void deleteDirectorySync(const QString& path);
+    QCoro::Task<void> deleteDirectory(QString path) const;
+    void deleteDirectorySync(const QString& path) const;
     // Deletes the voice's folder under the terms-audio folder.
-    static QCoro::Task<void> deleteVoiceDirectory(QString voiceName);
-    static void deleteVoiceDirectorySync(const QString& voiceName);
+    QCoro::Task<void> deleteVoiceDirectory(QString voiceName) const;
+    void deleteVoiceDirectorySync(const QString& voiceName) const;
     // Deletes the direct entries of the terms-audio folder whose name, up to the first
     // "_", is one of the ids; answers how many were deleted. Stops at the first entry
     // that cannot be deleted and throws.
-    static QCoro::Task<int> deleteTermsAudiosByIds(std::vector<std::int64_t> ids);
-    static int deleteTermsAudiosByIdsSync(const std::vector<std::int64_t>& ids);
+    QCoro::Task<int> deleteTermsAudiosByIds(std::vector<std::int64_t> ids) const;
+    int deleteTermsAudiosByIdsSync(const std::vector<std::int64_t>& ids) const;
 
     // Shows the share sheet for the file. Failures are logged and shown as toasts, never
     // thrown; answers whether the file was handed over or the user dismissed the sheet.
-    static QCoro::Task<bool> shareFile(QString filePath, QString subject = kDefaultShareSubject,
-                                       std::optional<QString> text = std::nullopt);
+    QCoro::Task<bool> shareFile(QString filePath, QString subject = kDefaultShareSubject,
+                                std::optional<QString> text = std::nullopt) const;
     // shareFile with the default subject; false when the file is missing or the share
     // failed.
-    static QCoro::Task<bool> saveOrShareFile(QString filePath);
+    QCoro::Task<bool> saveOrShareFile(QString filePath) const;
     // Shows the share sheet for a link; when that fails the link goes to the clipboard.
-    static QCoro::Task<void> shareUrl(QString url);
+    QCoro::Task<void> shareUrl(QString url) const;
 
     // The anchor of the share sheet: a 1x1 rectangle at the centre of the first window,
     // or (0,0)-(1,1) when there is none or it reports no size.
-    static QRectF defaultSharePositionOrigin();
+    QRectF defaultSharePositionOrigin() const;
     // The same rule for a given physical size and device pixel ratio.
     static QRectF sharePositionOriginFor(std::optional<QSizeF> physicalSize, double devicePixelRatio);
 
     // Refuses names that are not a single safe path segment.
     static const QString& checkedSegment(const QString& name);
 };
+
+extern const Pod<FileSystemService> fileSystemServicePod;
 
 }  // namespace tavirol

@@ -7,14 +7,11 @@
 #include <QCoro/QCoroSignal>
 #include <QObject>
 #include <cmath>
-#include <mutex>
 
 namespace tavirol {
 
-namespace {
-
 // The one-shot completion behind `ready`.
-class ReadyLatch : public QObject {
+class RemoteConfigReadyLatch : public QObject {
     Q_OBJECT
 public:
     bool done = false;
@@ -27,37 +24,16 @@ Q_SIGNALS:
     void completed();
 };
 
-struct State {
-    std::shared_ptr<RemoteConfigSource> source;
-    std::unique_ptr<ReadyLatch> latch;
-    std::optional<QString> treatsText;
-    TreatsConfig treatsParsed = TreatsConfig::builtIn();
-};
+const Pod<RemoteConfig> remoteConfigPod([] { return std::make_shared<RemoteConfig>(remoteConfigSourcePod.get()); });
 
-State& state() {
-    static State s;
-    return s;
-}
-
-ReadyLatch& latch() {
-    auto& s = state();
-    if (!s.latch) s.latch = std::make_unique<ReadyLatch>();
-    return *s.latch;
-}
+namespace {
 
 const DevLogger& log() {
     static DevLogger l(QStringLiteral("remote_config"));
     return l;
 }
 
-bool isTester() { return TesterDevice::isTester(); }
-
-RemoteConfigSource& src() { return *RemoteConfig::source(); }
-
-bool flag(const char* key) { return src().getBool(QString::fromLatin1(key)); }
-std::int64_t number(const char* key) { return src().getInt(QString::fromLatin1(key)); }
-QString text(const char* key) { return src().getString(QString::fromLatin1(key)); }
-QString mode(const char* key) { return text(key).trimmed().toLower(); }
+bool isTester() { return testerDevicePod().isTester(); }
 
 // Checks the member types that the milestone settings accept and reads them.
 void readMilestones(const Json& value, LearningFlashcardsConfig& out) {
@@ -81,28 +57,22 @@ LearningFlashcardsConfig LearningFlashcardsConfig::fromJson(const Json& value) {
     return c;
 }
 
-// --- wiring ----------------------------------------------------------------------------
+// --- construction and key readings ---------------------------------------------------
 
-void RemoteConfig::setSource(std::shared_ptr<RemoteConfigSource> source) { state().source = std::move(source); }
+RemoteConfig::RemoteConfig(std::shared_ptr<RemoteConfigSource> source)
+    : source_(std::move(source)), latch_(std::make_unique<RemoteConfigReadyLatch>()) {}
 
-std::shared_ptr<RemoteConfigSource> RemoteConfig::source() {
-    auto& s = state();
-    if (!s.source) s.source = std::make_shared<DesktopRemoteConfigSource>();
-    return s.source;
-}
+RemoteConfig::~RemoteConfig() = default;
 
-void RemoteConfig::resetForTesting() {
-    auto& s = state();
-    s.source.reset();
-    s.latch.reset();
-    s.treatsText.reset();
-    s.treatsParsed = TreatsConfig::builtIn();
-}
+bool RemoteConfig::flag(const char* key) const { return source_->getBool(QString::fromLatin1(key)); }
+std::int64_t RemoteConfig::number(const char* key) const { return source_->getInt(QString::fromLatin1(key)); }
+QString RemoteConfig::text(const char* key) const { return source_->getString(QString::fromLatin1(key)); }
+QString RemoteConfig::mode(const char* key) const { return text(key).trimmed().toLower(); }
 
 // --- start-up --------------------------------------------------------------------------
 
 QCoro::Task<void> RemoteConfig::init() {
-    auto source = RemoteConfig::source();
+    auto source = source_;
     try {
         if (isTester()) {
             RemoteConfigSource::Settings settings = source->settings();
@@ -112,73 +82,73 @@ QCoro::Task<void> RemoteConfig::init() {
         }
         co_await source->fetchAndActivate();
     } catch (...) {
-        latch().complete();
+        latch_->complete();
         throw;
     }
-    latch().complete();
+    latch_->complete();
 }
 
 QCoro::Task<void> RemoteConfig::ready() {
-    ReadyLatch& l = latch();
-    if (l.done) co_return;
-    co_await qCoro(&l, &ReadyLatch::completed);
+    RemoteConfigReadyLatch* l = latch_.get();
+    if (l->done) co_return;
+    co_await qCoro(l, &RemoteConfigReadyLatch::completed);
 }
 
-bool RemoteConfig::isReady() { return latch().done; }
+bool RemoteConfig::isReady() const { return latch_->done; }
 
 // --- switches --------------------------------------------------------------------------
 
-bool RemoteConfig::isHomeWidgetEnabled() { return !flag("is_home_widget_disabled"); }
-bool RemoteConfig::isHomeWidgetStepsVideoEnabled() { return !flag("is_home_widget_steps_video_disabled"); }
-bool RemoteConfig::areLocalRemindersEnabled() { return !flag("are_local_reminders_disabled"); }
-bool RemoteConfig::areAppShortcutsEnabled() { return !flag("are_app_shortcuts_disabled"); }
-bool RemoteConfig::isAddTermPhotoEnabled() { return !flag("is_add_term_photo_disabled"); }
-bool RemoteConfig::isAddTermVoiceEnabled() { return !flag("is_add_term_voice_disabled"); }
-bool RemoteConfig::isOwnWordPictureEnabled() { return !flag("is_own_word_picture_disabled"); }
-bool RemoteConfig::isTranslationReportEnabled() { return !flag("is_translation_report_disabled"); }
-bool RemoteConfig::isFirstLessonGuideEnabled() { return !flag("is_first_lesson_guide_disabled"); }
-bool RemoteConfig::isOncePerLessonScoringEnabled() { return !flag("is_once_per_lesson_scoring_disabled"); }
-bool RemoteConfig::isOnboardingInterestPicksEnabled() { return !flag("is_onboarding_interest_picks_disabled"); }
-bool RemoteConfig::isOnboardingHomeWidgetEnabled() { return !flag("is_onboarding_home_widget_disabled"); }
-bool RemoteConfig::isMetaFunnelEventsEnabled() { return !flag("is_meta_funnel_events_disabled"); }
+bool RemoteConfig::isHomeWidgetEnabled() const { return !flag("is_home_widget_disabled"); }
+bool RemoteConfig::isHomeWidgetStepsVideoEnabled() const { return !flag("is_home_widget_steps_video_disabled"); }
+bool RemoteConfig::areLocalRemindersEnabled() const { return !flag("are_local_reminders_disabled"); }
+bool RemoteConfig::areAppShortcutsEnabled() const { return !flag("are_app_shortcuts_disabled"); }
+bool RemoteConfig::isAddTermPhotoEnabled() const { return !flag("is_add_term_photo_disabled"); }
+bool RemoteConfig::isAddTermVoiceEnabled() const { return !flag("is_add_term_voice_disabled"); }
+bool RemoteConfig::isOwnWordPictureEnabled() const { return !flag("is_own_word_picture_disabled"); }
+bool RemoteConfig::isTranslationReportEnabled() const { return !flag("is_translation_report_disabled"); }
+bool RemoteConfig::isFirstLessonGuideEnabled() const { return !flag("is_first_lesson_guide_disabled"); }
+bool RemoteConfig::isOncePerLessonScoringEnabled() const { return !flag("is_once_per_lesson_scoring_disabled"); }
+bool RemoteConfig::isOnboardingInterestPicksEnabled() const { return !flag("is_onboarding_interest_picks_disabled"); }
+bool RemoteConfig::isOnboardingHomeWidgetEnabled() const { return !flag("is_onboarding_home_widget_disabled"); }
+bool RemoteConfig::isMetaFunnelEventsEnabled() const { return !flag("is_meta_funnel_events_disabled"); }
 
-bool RemoteConfig::isUiLanguageSelectionEnabled() { return flag("ui_language_selection_enabled"); }
-bool RemoteConfig::areUsernamesFromSupabase() { return flag("are_usernames_from_supabase"); }
-bool RemoteConfig::areOldDecksMoved() { return flag("are_old_decks_moved"); }
+bool RemoteConfig::isUiLanguageSelectionEnabled() const { return flag("ui_language_selection_enabled"); }
+bool RemoteConfig::areUsernamesFromSupabase() const { return flag("are_usernames_from_supabase"); }
+bool RemoteConfig::areOldDecksMoved() const { return flag("are_old_decks_moved"); }
 
 // --- numbers, texts, real -----------------------------------------------------------------
 
-std::int64_t RemoteConfig::getCollectionPageSize() {
+std::int64_t RemoteConfig::getCollectionPageSize() const {
     const auto v = number("collection_page_size");
     if (v < 1) return 10;
     if (v > 100) return 100;
     return v;
 }
 
-std::int64_t RemoteConfig::getMaxWordsCountForCreateAudioList() {
+std::int64_t RemoteConfig::getMaxWordsCountForCreateAudioList() const {
     const auto v = number("max_words_count_for_create_audio_list");
     return v <= 0 ? 50 : std::min<std::int64_t>(v, 50);
 }
 
-std::int64_t RemoteConfig::getMinSessionsCountForAskingForReview() {
+std::int64_t RemoteConfig::getMinSessionsCountForAskingForReview() const {
     const auto v = number("min_sessions_count_for_asking_for_review");
     return v <= 0 ? 3 : v;
 }
 
-std::int64_t RemoteConfig::getMinDelayForAskingForReview() {
+std::int64_t RemoteConfig::getMinDelayForAskingForReview() const {
     const auto v = number("min_delay_for_asking_for_review");
     return v <= 0 ? 7 : v;
 }
 
-std::int64_t RemoteConfig::getNOfCompletedSessionsToLogInFacebook() {
+std::int64_t RemoteConfig::getNOfCompletedSessionsToLogInFacebook() const {
     const auto v = number("n_of_completed_sessions_to_log_in_facebook");
     return v <= 0 ? 2 : v;
 }
 
-std::int64_t RemoteConfig::fsrsNewWordStepMinutes() { return number("fsrs_new_word_step_minutes"); }
+std::int64_t RemoteConfig::fsrsNewWordStepMinutes() const { return number("fsrs_new_word_step_minutes"); }
 
-double RemoteConfig::getSlowPronunciationSpeed() {
-    return normalizeSlowPronunciationSpeed(src().getDouble(QStringLiteral("slow_pronunciation_speed")));
+double RemoteConfig::getSlowPronunciationSpeed() const {
+    return normalizeSlowPronunciationSpeed(source_->getDouble(QStringLiteral("slow_pronunciation_speed")));
 }
 
 double RemoteConfig::normalizeSlowPronunciationSpeed(double value) {
@@ -187,13 +157,13 @@ double RemoteConfig::normalizeSlowPronunciationSpeed(double value) {
     return std::clamp(value, 0.4, 0.95);
 }
 
-QString RemoteConfig::schedulerVersion() { return text("scheduler_version"); }
-QString RemoteConfig::uiLanguagesDisabled() { return text("ui_languages_disabled"); }
+QString RemoteConfig::schedulerVersion() const { return text("scheduler_version"); }
+QString RemoteConfig::uiLanguagesDisabled() const { return text("ui_languages_disabled"); }
 
-QString RemoteConfig::apiServiceBaseUrl() {
+QString RemoteConfig::apiServiceBaseUrl() const {
     const QString remote = text("api_service_base_url");
     if (!remote.isEmpty()) return remote;
-    return DotenvService::get(DotenvVariable::apiUrl);
+    return dotenvServicePod().get(DotenvVariable::apiUrl);
 }
 
 // --- staged features ------------------------------------------------------------------------
@@ -214,10 +184,10 @@ bool RemoteConfig::wordMapLandsEnabledFor(const QString& m, bool tester) {
 
 bool RemoteConfig::sharedListLinksEnabledFor(const QString& m) { return m.trimmed().toLower() != QLatin1String("off"); }
 
-bool RemoteConfig::isWordsSyncEnabled() { return wordsSyncEnabledFor(mode("words_sync"), isTester()); }
-bool RemoteConfig::isSharedListsEnabled() { return wordsSyncEnabledFor(mode("shared_lists"), isTester()); }
-bool RemoteConfig::areSharedListLinksEnabled() { return sharedListLinksEnabledFor(mode("shared_lists")); }
-bool RemoteConfig::isWordMapLandsEnabled() { return wordMapLandsEnabledFor(mode("word_map_lands"), isTester()); }
+bool RemoteConfig::isWordsSyncEnabled() const { return wordsSyncEnabledFor(mode("words_sync"), isTester()); }
+bool RemoteConfig::isSharedListsEnabled() const { return wordsSyncEnabledFor(mode("shared_lists"), isTester()); }
+bool RemoteConfig::areSharedListLinksEnabled() const { return sharedListLinksEnabledFor(mode("shared_lists")); }
+bool RemoteConfig::isWordMapLandsEnabled() const { return wordMapLandsEnabledFor(mode("word_map_lands"), isTester()); }
 
 // --- JSON blocks ------------------------------------------------------------------------------
 
@@ -243,16 +213,15 @@ TreatsConfig RemoteConfig::withTesters(const TreatsConfig& config, bool tester) 
 }
 
 TreatsConfig RemoteConfig::getTreatsConfig() {
-    auto& s = state();
     const QString raw = text("treats_config");
-    if (!s.treatsText || *s.treatsText != raw) {
-        s.treatsParsed = parseTreatsConfig(raw);
-        s.treatsText = raw;
+    if (!treatsText_ || *treatsText_ != raw) {
+        treatsParsed_ = parseTreatsConfig(raw);
+        treatsText_ = raw;
     }
-    return withTesters(s.treatsParsed, isTester());
+    return withTesters(treatsParsed_, isTester());
 }
 
-LearningFlashcardsConfig RemoteConfig::getLearningFlashcardsConfig() {
+LearningFlashcardsConfig RemoteConfig::getLearningFlashcardsConfig() const {
     const QString raw = text("learning_flashcards_config");
     if (raw.isEmpty()) return LearningFlashcardsConfig::builtIn();
     try {
@@ -264,7 +233,7 @@ LearningFlashcardsConfig RemoteConfig::getLearningFlashcardsConfig() {
     }
 }
 
-std::optional<Json> RemoteConfig::fsrsParameters() {
+std::optional<Json> RemoteConfig::fsrsParameters() const {
     const QString raw = text("fsrs_parameters");
     if (raw.trimmed().isEmpty()) return std::nullopt;
     const Json decoded = Json::parse(raw.toStdString(), nullptr, false);

@@ -5,12 +5,12 @@
 // Getters are synchronous and may be called at any time, also before `ready`.
 #include "api/api_json.h"
 #include "api/treats/treats_config.h"
+#include "base/di/pod.h"
 #include "platform/remote_config_source.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -33,61 +33,68 @@ struct LearningFlashcardsConfig {
     bool operator==(const LearningFlashcardsConfig&) const = default;
 };
 
+class RemoteConfigReadyLatch;
+
 class RemoteConfig {
 public:
-    RemoteConfig() = delete;
+    // Reads the given source (the one of remoteConfigSourcePod when built by the provider).
+    explicit RemoteConfig(std::shared_ptr<RemoteConfigSource> source);
+    ~RemoteConfig();
+    RemoteConfig(const RemoteConfig&) = delete;
+    RemoteConfig& operator=(const RemoteConfig&) = delete;
 
     // --- start-up ---------------------------------------------------------------------
     // Sets tester fetch settings (120 s time-out, no minimum interval) on tester devices,
     // fetches and activates, then completes `ready`. A failure completes `ready` too and
     // is raised to the caller.
-    static QCoro::Task<void> init();
+    QCoro::Task<void> init();
     // Completes after the first fetch attempt, whether it succeeded or failed.
-    static QCoro::Task<void> ready();
-    static bool isReady();
+    QCoro::Task<void> ready();
+    bool isReady() const;
 
     // --- switches ("_disabled" keys are negated: on unless the flag is set) --------------
-    static bool isHomeWidgetEnabled();
-    static bool isHomeWidgetStepsVideoEnabled();
-    static bool areLocalRemindersEnabled();
-    static bool areAppShortcutsEnabled();
-    static bool isAddTermPhotoEnabled();
-    static bool isAddTermVoiceEnabled();
-    static bool isOwnWordPictureEnabled();
-    static bool isTranslationReportEnabled();
-    static bool isFirstLessonGuideEnabled();
-    static bool isOncePerLessonScoringEnabled();
-    static bool isOnboardingInterestPicksEnabled();
-    static bool isOnboardingHomeWidgetEnabled();
-    static bool isMetaFunnelEventsEnabled();
+    bool isHomeWidgetEnabled() const;
+    bool isHomeWidgetStepsVideoEnabled() const;
+    bool areLocalRemindersEnabled() const;
+    bool areAppShortcutsEnabled() const;
+    bool isAddTermPhotoEnabled() const;
+    bool isAddTermVoiceEnabled() const;
+    bool isOwnWordPictureEnabled() const;
+    bool isTranslationReportEnabled() const;
+    bool isFirstLessonGuideEnabled() const;
+    bool isOncePerLessonScoringEnabled() const;
+    bool isOnboardingInterestPicksEnabled() const;
+    bool isOnboardingHomeWidgetEnabled() const;
+    bool isMetaFunnelEventsEnabled() const;
 
     // --- plain flags (off unless delivered) -----------------------------------------------
-    static bool isUiLanguageSelectionEnabled();
-    static bool areUsernamesFromSupabase();
-    static bool areOldDecksMoved();
+    bool isUiLanguageSelectionEnabled() const;
+    bool areUsernamesFromSupabase() const;
+    bool areOldDecksMoved() const;
 
     // --- numbers, texts, real -------------------------------------------------------------
-    static std::int64_t getCollectionPageSize();                 // 1..100, default 10
-    static std::int64_t getMaxWordsCountForCreateAudioList();    // <=0 -> 50, else min(v, 50)
-    static std::int64_t getMinSessionsCountForAskingForReview(); // <=0 -> 3
-    static std::int64_t getMinDelayForAskingForReview();         // <=0 -> 7 (days)
-    static std::int64_t getNOfCompletedSessionsToLogInFacebook();// <=0 -> 2
-    static std::int64_t fsrsNewWordStepMinutes();                // raw, default 0
-    static double getSlowPronunciationSpeed();                   // normalizeSlowPronunciationSpeed
-    static QString schedulerVersion();                           // raw text
-    static QString uiLanguagesDisabled();                        // raw comma-separated codes
-    static QString apiServiceBaseUrl();                          // remote text, else env "API_URL"
+    std::int64_t getCollectionPageSize() const;                 // 1..100, default 10
+    std::int64_t getMaxWordsCountForCreateAudioList() const;    // <=0 -> 50, else min(v, 50)
+    std::int64_t getMinSessionsCountForAskingForReview() const; // <=0 -> 3
+    std::int64_t getMinDelayForAskingForReview() const;         // <=0 -> 7 (days)
+    std::int64_t getNOfCompletedSessionsToLogInFacebook() const;// <=0 -> 2
+    std::int64_t fsrsNewWordStepMinutes() const;                // raw, default 0
+    double getSlowPronunciationSpeed() const;                   // normalizeSlowPronunciationSpeed
+    QString schedulerVersion() const;                           // raw text
+    QString uiLanguagesDisabled() const;                        // raw comma-separated codes
+    QString apiServiceBaseUrl() const;                          // remote text, else env "API_URL"
 
     // --- staged features --------------------------------------------------------------------
-    static bool isWordsSyncEnabled();        // "words_sync", rule A
-    static bool isSharedListsEnabled();      // "shared_lists", rule A
-    static bool areSharedListLinksEnabled(); // "shared_lists": on unless "off"
-    static bool isWordMapLandsEnabled();     // "word_map_lands", rule B
+    bool isWordsSyncEnabled() const;        // "words_sync", rule A
+    bool isSharedListsEnabled() const;      // "shared_lists", rule A
+    bool areSharedListLinksEnabled() const; // "shared_lists": on unless "off"
+    bool isWordMapLandsEnabled() const;     // "word_map_lands", rule B
 
     // --- JSON blocks --------------------------------------------------------------------------
-    static TreatsConfig getTreatsConfig();
-    static LearningFlashcardsConfig getLearningFlashcardsConfig();
-    static std::optional<Json> fsrsParameters();
+    // The parsed treats block is kept until the delivered text changes.
+    TreatsConfig getTreatsConfig();
+    LearningFlashcardsConfig getLearningFlashcardsConfig() const;
+    std::optional<Json> fsrsParameters() const;
 
     // --- pure rules ---------------------------------------------------------------------------
     // Rule A: "off" -> off, "testers" -> tester flag, anything else (also empty) -> on.
@@ -99,14 +106,20 @@ public:
     static TreatsConfig withTesters(const TreatsConfig& config, bool isTester);
     static double normalizeSlowPronunciationSpeed(double value);
 
-    // --- wiring (host start-up and tests) ---------------------------------------------------
-    // The source of values; the desktop source when none was set.
-    static void setSource(std::shared_ptr<RemoteConfigSource> source);
-    static std::shared_ptr<RemoteConfigSource> source();
-    // Forgets the source, the ready state and the treats cache (tests only).
-    static void resetForTesting();
-
     static constexpr int kTesterFetchTimeoutMs = 120 * 1000;
+
+private:
+    bool flag(const char* key) const;
+    std::int64_t number(const char* key) const;
+    QString text(const char* key) const;
+    QString mode(const char* key) const;
+
+    std::shared_ptr<RemoteConfigSource> source_;
+    std::unique_ptr<RemoteConfigReadyLatch> latch_;
+    std::optional<QString> treatsText_;
+    TreatsConfig treatsParsed_ = TreatsConfig::builtIn();
 };
+
+extern const Pod<RemoteConfig> remoteConfigPod;
 
 }  // namespace tavirol

@@ -24,16 +24,6 @@ DevLogger& migrationLog() {
     return log;
 }
 
-std::function<QString()>& documentsProvider() {
-    static std::function<QString()> provider;
-    return provider;
-}
-
-QString documentsDirectory() {
-    if (documentsProvider()) return documentsProvider()();
-    return FileSystemService::appDocumentsDirectory();
-}
-
 QString errorText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
@@ -65,12 +55,12 @@ QCoro::Task<std::int64_t> PlaceholderIsarRepairs::migrateFlashcardsSessionOutcom
 
 // ---- the service ----
 
-IsarService& IsarService::instance() {
-    static IsarService* service = new IsarService();  // lives for the whole process
-    return *service;
-}
+const Pod<IsarService> isarServicePod([] { return std::make_shared<IsarService>(); });
 
-IsarService::IsarService() : repairs_(std::make_shared<PlaceholderIsarRepairs>()) {}
+IsarService::IsarService(std::function<QString()> documentsFolder)
+    : documentsFolder_(std::move(documentsFolder)), repairs_(std::make_shared<PlaceholderIsarRepairs>()) {
+    if (!documentsFolder_) documentsFolder_ = [] { return fileSystemServicePod().appDocumentsDirectory(); };
+}
 IsarService::~IsarService() = default;
 
 void IsarService::setCollections(std::vector<const isar::SchemaInfo*> collections) {
@@ -81,13 +71,9 @@ void IsarService::setRepairs(std::shared_ptr<IsarRepairs> repairs) {
     repairs_ = repairs ? std::move(repairs) : std::make_shared<PlaceholderIsarRepairs>();
 }
 
-void IsarService::setDocumentsDirectoryProvider(std::function<QString()> provider) {
-    documentsProvider() = std::move(provider);
-}
+QString IsarService::databaseFolder() const { return documentsFolder_() + QStringLiteral("/isar"); }
 
-QString IsarService::databaseFolder() { return documentsDirectory() + QStringLiteral("/isar"); }
-
-QCoro::Task<QString> IsarService::getDatabaseFile() {
+QCoro::Task<QString> IsarService::getDatabaseFile() const {
     co_return isar::Isar::fileFor(databaseFolder(), instanceName());
 }
 

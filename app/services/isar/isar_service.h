@@ -1,7 +1,8 @@
 #pragma once
-// IsarService: the single owner of the local database "isar_db" in "<documents>/isar".
-// init() opens it, runs the three one-shot data repairs and only then publishes the handle;
-// repositories await isar() before each use.
+// IsarService: the single owner of the local database "isar_db" in "<documents>/isar",
+// reached through isarServicePod. init() opens it, runs the three one-shot data repairs and
+// only then publishes the handle; repositories await isar() before each use.
+#include "base/di/pod.h"
 #include "services/isar/isar.h"
 
 #include <QCoroTask>
@@ -54,17 +55,14 @@ public:
     static constexpr std::int64_t kMaxSizeMiB = 1024;
     static QString instanceName() { return QStringLiteral("isar_db"); }
 
-    // The process-wide instance.
-    static IsarService& instance();
-
-    IsarService();
+    // The database lives under the folder that `documentsFolder` names each time it is
+    // asked; without one, FileSystemService's documents folder.
+    explicit IsarService(std::function<QString()> documentsFolder = {});
     ~IsarService() override;
 
-    // Before init: the collections to open (in order), the repairs, and where the
-    // documents folder is (FileSystemService's documents folder unless set).
+    // Before init: the collections to open (in order) and the repairs.
     void setCollections(std::vector<const isar::SchemaInfo*> collections);
     void setRepairs(std::shared_ptr<IsarRepairs> repairs);
-    static void setDocumentsDirectoryProvider(std::function<QString()> provider);
 
     // Creates the folder, starts the statistics worker without waiting, opens the database,
     // runs the repairs one after the other (a failing one is logged and the next runs) and
@@ -78,8 +76,8 @@ public:
     std::shared_ptr<isar::Isar> published() const { return db_; }
 
     // "<documents>/isar/isar_db.isar", whether or not it exists or is open.
-    static QCoro::Task<QString> getDatabaseFile();
-    static QString databaseFolder();
+    QCoro::Task<QString> getDatabaseFile() const;
+    QString databaseFolder() const;
 
     // The statistics of the database in `folder`, read through a second read-only handle
     // (run in a worker). Collections that are not in `collections` count as empty.
@@ -98,11 +96,14 @@ private:
     enum class State { NotStarted, Running, Published, Failed };
     void logInit(const QString& folder);
 
+    std::function<QString()> documentsFolder_;
     std::vector<const isar::SchemaInfo*> collections_;
     std::shared_ptr<IsarRepairs> repairs_;
     State state_ = State::NotStarted;
     QString failure_;
     std::shared_ptr<isar::Isar> db_;
 };
+
+extern const Pod<IsarService> isarServicePod;
 
 }  // namespace tavirol

@@ -1,15 +1,15 @@
 #pragma once
 // Basic types of the object database: identities, errors, query values, and the way a
 // C++ member type is stored in an SQLite column.
-#include "core/time/instant.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
+#include "shared/utils/json.h"
 
 #include <QString>
 #include <cstdint>
 #include <limits>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <sqlite3.h>
-#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <variant>
@@ -30,23 +30,16 @@ struct adl_serializer<QString> {
 namespace tavirol::isar {
 
 using Id = std::int64_t;
-using Json = nlohmann::ordered_json;
-
-// The text under `key` of a stored JSON object; nothing when it is absent or not a text,
-// so a damaged embedded value reads as missing instead of failing the whole record.
-inline std::optional<QString> storedText(const Json& j, const char* key) {
-    const auto it = j.find(key);
-    if (it == j.end() || !it->is_string()) return std::nullopt;
-    return QString::fromStdString(it->get<std::string>());
-}
+using tavirol::Json;  // the project-wide JSON type, also as isar::Json
 
 // The id a new record carries until its first save: the database assigns the next id.
 inline constexpr Id kAutoIncrement = std::numeric_limits<std::int64_t>::min();
 
-// Every failure of the layer (opening, a statement, a constraint, a misuse).
-class IsarError : public std::runtime_error {
+// Every failure of the layer (opening, a statement, a constraint, a misuse). The text is
+// the detail for the log; the key shown to the user is the unknown-error one.
+class IsarError : public AppError {
 public:
-    using std::runtime_error::runtime_error;
+    using AppError::AppError;
 };
 
 // A save broke a unique index that does not replace on conflict.

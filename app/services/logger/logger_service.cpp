@@ -1,153 +1,39 @@
 #include "services/logger/logger_service.h"
 
-#include "core/time/clock.h"
-#include "services/file_system/file_system_service.h"
+#include "base/time/clock.h"
+#include "services/logger/log_file.h"
 #include "services/logger/sensitive_encoder.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QMetaObject>
-#include <QPointer>
 #include <QRegularExpression>
-#include <QThread>
-#include <QTimer>
-#include <atomic>
-#include <cstdio>
 #include <mutex>
 
 namespace tavirol {
 
 namespace {
 
-std::atomic<int> trimInterval{300 * 1000};
-constexpr int kMaxLines = 5000;
-
-QString logFilePath() { return FileSystemService::appTemporaryDirectory() + QStringLiteral("/logs.txt"); }
-
-// The one writer of the log file. Appends, the trim and clearing all hold its lock, so
-// none of them loses or tears what another writes.
-class LogWriter {
-public:
-    static LogWriter& instance() {
-        static LogWriter w;
-        return w;
+// The log file to write to, or none while nothing is bound. Creating the log file may
+// log (its folder is made on the way), so a line logged on the thread that is creating
+// it is dropped instead of creating it again.
+std::shared_ptr<LogFile> currentLogFile() {
+    static std::mutex lookup;
+    thread_local bool creating = false;
+    if (creating) return nullptr;
+    std::lock_guard lock(lookup);
+    if (!logFilePod.isBound()) return nullptr;
+    if (logFilePod.isCreated()) return logFilePod.get();
+    creating = true;
+    try {
+        auto file = logFilePod.get();
+        creating = false;
+        return file;
+    } catch (...) {
+        creating = false;
+        throw;
     }
-
-    // Never throws: a line that cannot be written is reported on stderr and dropped.
-    void append(const QStringList& lines) {
-        QByteArray bytes = lines.join(QLatin1Char('\n')).toUtf8();
-        bytes.append('\n');
-        std::lock_guard lock(mutex_);
-        try {
-            initialiseLocked();
-            ensureOpenLocked();
-            if (out_.write(bytes) != bytes.size() || !out_.flush()) {
-                reportLocked("could not write the log file: " + out_.errorString());
-                out_.close();
-            }
-        } catch (const std::exception& e) {
-            reportLocked(QStringLiteral("could not open the log file: ") + QString::fromUtf8(e.what()));
-        }
-    }
-
-    void clear() {
-        std::lock_guard lock(mutex_);
-        QFile f(DevLogger::getFile());
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            throw std::runtime_error("Cannot empty the log file: " + f.errorString().toStdString());
-        }
-    }
-
-    void trim(int maxLines) {
-        std::lock_guard lock(mutex_);
-        const QString path = DevLogger::getFile();
-        QFile in(path);
-        if (!in.open(QIODevice::ReadOnly)) throw std::runtime_error("Cannot read the log file: " + in.errorString().toStdString());
-        const QByteArray all = in.readAll();
-        in.close();
-        QList<QByteArray> lines = all.split('\n');
-        if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-        if (lines.size() <= maxLines) return;
-        QByteArray kept;
-        kept.reserve(all.size());
-        for (qsizetype i = lines.size() - maxLines; i < lines.size(); ++i) {
-            kept.append(lines[i]);
-            kept.append('\n');
-        }
-        QFile out(path);
-        if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate) || out.write(kept) != kept.size()) {
-            throw std::runtime_error("Cannot rewrite the log file: " + out.errorString().toStdString());
-        }
-    }
-
-private:
-    // First use in the process: tell the developer where the file is, start the trim.
-    void initialiseLocked() {
-        if (ready_) return;
-        const QString path = DevLogger::getFile();
-        std::fprintf(stderr, "[Debug] Logs file path (click to open file): file://%s\n",
-                     qPrintable(QFileInfo(path).absoluteFilePath()));
-        std::fprintf(stderr, "\n[Debug] Logs dir path (click to open dir): file://%s\n",
-                     qPrintable(QFileInfo(path).absolutePath()));
-        ready_ = true;
-        DevLogger::startPeriodicLineCountCheck();
-    }
-
-    // The file is opened once in append mode; it is opened again when its place changed
-    // or it went missing (the system may empty the temporary folder).
-    // Resolving the folder costs several system calls, so it is done again only when
-    // what decides it (the temporary-folder variable, the application name) changed.
-    void ensureOpenLocked() {
-        const QByteArray placeKey = qgetenv("TMPDIR") + '\n' + QCoreApplication::applicationName().toUtf8();
-        if (out_.isOpen() && placeKey == placeKey_ && QFileInfo::exists(openedPath_)) return;
-        out_.close();
-        openedPath_ = DevLogger::getFile();
-        placeKey_ = placeKey;
-        out_.setFileName(openedPath_);
-        if (!out_.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            throw std::runtime_error(out_.errorString().toStdString());
-        }
-    }
-
-    void reportLocked(const QString& message) {
-        std::fprintf(stderr, "[DevLogger] %s\n", qPrintable(message));
-    }
-
-    std::mutex mutex_;
-    bool ready_ = false;
-    QFile out_;
-    QString openedPath_;
-    QByteArray placeKey_;
-};
-
-QPointer<QTimer>& trimTimer() {
-    static QPointer<QTimer> t;
-    return t;
 }
 
-void restartTrimTimer() {
-    auto* app = QCoreApplication::instance();
-    if (!app) return;
-    if (trimTimer()) {
-        trimTimer()->stop();
-        trimTimer()->deleteLater();
-    }
-    auto* timer = new QTimer(app);
-    timer->setInterval(trimInterval.load());
-    QObject::connect(timer, &QTimer::timeout, app, [] {
-        try {
-            DevLogger::checkAndTrimLogFile();
-        } catch (const std::exception& e) {
-            // The next tick tries again.
-            DevLogger::root().error(QStringLiteral("Could not trim the log file"), e);
-        } catch (...) {
-            DevLogger::root().error(QStringLiteral("Could not trim the log file"));
-        }
-    });
-    timer->start();
-    trimTimer() = timer;
+void appendToLog(const QStringList& lines) {
+    if (const auto file = currentLogFile()) file->append(lines);
 }
 
 const QRegularExpression& framePrefix() {
@@ -172,36 +58,6 @@ DevLogger::DevLogger(QString groupName) : group_(std::move(groupName)) {}
 DevLogger& DevLogger::root() {
     static DevLogger r(QStringLiteral("root"));
     return r;
-}
-
-QString DevLogger::getFile() {
-    const QString path = logFilePath();
-    if (!QFileInfo::exists(path)) {
-        QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-            throw std::runtime_error("Cannot create the log file: " + f.errorString().toStdString());
-        }
-    }
-    return path;
-}
-
-void DevLogger::clearLogsFile() { LogWriter::instance().clear(); }
-
-void DevLogger::checkAndTrimLogFile() { LogWriter::instance().trim(kMaxLines); }
-
-int DevLogger::trimIntervalMs() { return trimInterval.load(); }
-void DevLogger::setTrimIntervalMs(int ms) { trimInterval = ms > 0 ? ms : 1; }
-int DevLogger::maxLogLines() { return kMaxLines; }
-
-void DevLogger::startPeriodicLineCountCheck() {
-    auto* app = QCoreApplication::instance();
-    if (!app) return;
-    // The timer lives on the application's thread, whoever asks.
-    if (QThread::currentThread() == app->thread()) {
-        restartTrimTimer();
-    } else {
-        QMetaObject::invokeMethod(app, [] { restartTrimTimer(); }, Qt::QueuedConnection);
-    }
 }
 
 QString DevLogger::formatTime(Instant instant) {
@@ -239,14 +95,13 @@ QStringList DevLogger::entryLines(LogLevel level, const QString& message, const 
 }
 
 QString DevLogger::prefix() const {
-    return formatTime(appClock().now()) + QLatin1Char(' ') + padGroup(group_) + QLatin1Char(' ');
+    return formatTime(clockPod().now()) + QLatin1Char(' ') + padGroup(group_) + QLatin1Char(' ');
 }
 
 void DevLogger::write(LogLevel level, const QString& message, const std::optional<LogError>& error,
                       const QString& stackTrace) const {
     try {
-        LogWriter::instance().append(
-            entryLines(level, prefix() + sanitizeSensitive(message), error, stackTrace));
+        appendToLog(entryLines(level, prefix() + sanitizeSensitive(message), error, stackTrace));
     } catch (...) {
         // Logging never throws into its caller.
     }
@@ -268,15 +123,14 @@ void DevLogger::infoWithDelimiters(const QString& message) const {
     try {
         const QString dashes(10, QLatin1Char('-'));
         const QString framed = (dashes + message + dashes).leftJustified(70, QLatin1Char('-'));
-        LogWriter::instance().append(
-            entryLines(LogLevel::info, sanitizeSensitive(prefix() + framed), std::nullopt, {}));
+        appendToLog(entryLines(LogLevel::info, sanitizeSensitive(prefix() + framed), std::nullopt, {}));
     } catch (...) {
     }
 }
 
 void DevLogger::empty() const {
     try {
-        LogWriter::instance().append(entryLines(LogLevel::info, QStringLiteral("\n\n"), std::nullopt, {}));
+        appendToLog(entryLines(LogLevel::info, QStringLiteral("\n\n"), std::nullopt, {}));
     } catch (...) {
     }
 }

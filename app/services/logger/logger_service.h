@@ -1,10 +1,10 @@
 #pragma once
 // DevLogger: the application's only logging facility. Every service and screen owns one
-// with a fixed group name. Entries go to "logs.txt" in the application's temporary
-// folder, masked by sanitizeSensitive; nothing goes to the console. A single writer
-// serialises appends, the periodic trim to the last 5000 lines and clearing, so no line is
-// lost. Logging never throws into its caller; a log file that went missing is recreated.
-#include "core/time/instant.h"
+// with a fixed group name. Entries go to the log file of logFilePod ("logs.txt" in the
+// application's temporary folder; see log_file.h), masked by sanitizeSensitive; nothing
+// goes to the console. Logging never throws into its caller; a line written before the
+// log file is bound is dropped.
+#include "base/time/instant.h"
 
 #include <QString>
 #include <QStringList>
@@ -51,21 +51,6 @@ public:
 
     // The shared logger of the group "root".
     static DevLogger& root();
-    // The log file's path; the file (and its folder) is created empty when missing.
-    // Throws std::runtime_error when it cannot be created.
-    static QString getFile();
-    // Empties the log file. Throws std::runtime_error when it cannot be opened.
-    static void clearLogsFile();
-    // Cancels a running trim timer and starts a new one (interval: trimIntervalMs()).
-    static void startPeriodicLineCountCheck();
-    // What the trim timer runs: cuts the log file to its last maxLogLines() lines.
-    // Throws std::runtime_error when the file cannot be read or rewritten.
-    static void checkAndTrimLogFile();
-
-    // Settings of the trim; 300 000 ms and 5000 lines unless changed (tests).
-    static int trimIntervalMs();
-    static void setTrimIntervalMs(int ms);
-    static int maxLogLines();
 
     // The parts of an entry, exposed for tests.
     // Local time, ISO-8601 with milliseconds and, when not zero, microseconds.

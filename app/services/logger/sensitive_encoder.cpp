@@ -104,24 +104,29 @@ QString maskInitial(const QString& s) {
     return s.left(1) + QString(s.size() - 1, QLatin1Char('*'));
 }
 
-struct Secrets {
-    QMutex mutex;
-    QStringList values;
-};
-Secrets& secrets() {
-    static Secrets s;
-    return s;
+QString maskSecrets(const QString& text) { return maskedSecretsPod().mask(text); }
+
+}  // namespace
+
+const Pod<MaskedSecrets> maskedSecretsPod([] { return std::make_shared<MaskedSecrets>(); });
+
+void MaskedSecrets::add(const QString& value) {
+    if (value.size() < 4) return;
+    QMutexLocker lock(&mutex_);
+    if (!values_.contains(value)) {
+        values_.push_back(value);
+        // Longer secrets first, so that one holding another is blotted out whole.
+        std::sort(values_.begin(), values_.end(), [](const QString& a, const QString& b) { return a.size() > b.size(); });
+    }
 }
 
-QString maskSecrets(QString text) {
-    QMutexLocker lock(&secrets().mutex);
-    for (const QString& s : secrets().values) {
+QString MaskedSecrets::mask(QString text) const {
+    QMutexLocker lock(&mutex_);
+    for (const QString& s : values_) {
         if (text.contains(s)) text.replace(s, QString(s.size(), QLatin1Char('*')));
     }
     return text;
 }
-
-}  // namespace
 
 const QStringList& sensitiveKeys() {
     static const QStringList keys = {
@@ -138,22 +143,6 @@ const QStringList& sensitiveKeys() {
         QStringLiteral("productIdentifier"),
     };
     return keys;
-}
-
-void addMaskedSecret(const QString& value) {
-    if (value.size() < 4) return;
-    QMutexLocker lock(&secrets().mutex);
-    if (!secrets().values.contains(value)) {
-        secrets().values.push_back(value);
-        // Longer secrets first, so that one holding another is blotted out whole.
-        std::sort(secrets().values.begin(), secrets().values.end(),
-                  [](const QString& a, const QString& b) { return a.size() > b.size(); });
-    }
-}
-
-void clearMaskedSecrets() {
-    QMutexLocker lock(&secrets().mutex);
-    secrets().values.clear();
 }
 
 namespace sensitive_masks {

@@ -3,6 +3,9 @@
 // header lines, the values of sensitive keys, cloud API keys, dotted tokens, very long
 // words, dumps of the signed-in user object and e-mail addresses. Every log message,
 // error text and stack trace passes through sanitizeSensitive before it is written.
+#include "base/di/pod.h"
+
+#include <QMutex>
 #include <QString>
 #include <QStringList>
 
@@ -14,11 +17,20 @@ QString sanitizeSensitive(const QString& text);
 // The sensitive keys, in the order their patterns are applied.
 const QStringList& sensitiveKeys();
 
-// Registers a secret value known at run time (such as the anonymous backend key of the
-// environment file): any occurrence of it is blotted out, before the other rules run.
-// Values shorter than 4 characters are ignored.
-void addMaskedSecret(const QString& value);
-void clearMaskedSecrets();
+// The secret values known at run time (such as the anonymous backend key of the
+// environment file): any occurrence of one is blotted out, before the other rules run.
+class MaskedSecrets {
+public:
+    // Values shorter than 4 characters are ignored.
+    void add(const QString& value);
+    QString mask(QString text) const;
+
+private:
+    mutable QMutex mutex_;
+    QStringList values_;
+};
+
+extern const Pod<MaskedSecrets> maskedSecretsPod;
 
 namespace sensitive_masks {
 // The building blocks of the masking, exposed for tests.

@@ -4,14 +4,9 @@
 #include "platform/package_info.h"
 #include "services/logger/logger_service.h"
 
-#include <atomic>
-
 namespace tavirol {
 
 namespace {
-
-std::atomic<bool> testBuild{false};
-std::atomic<bool> markedTester{false};
 
 const DevLogger& log() {
     static const DevLogger l(QStringLiteral("tester_device"));
@@ -20,17 +15,19 @@ const DevLogger& log() {
 
 }  // namespace
 
+const Pod<TesterDevice> testerDevicePod([] { return std::make_shared<TesterDevice>(); });
+
 void TesterDevice::initSync() {
     try {
         const auto store = packageInfoSourcePod().packageInfo().installerStore.value_or(QString());
-        testBuild = store.toLower().contains(QStringLiteral("test"));
+        testBuild_ = store.toLower().contains(QStringLiteral("test"));
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Could not read the installer store"), e);
     } catch (...) {
         log().error(QStringLiteral("Could not read the installer store"), LogError::object(QStringLiteral("unknown error")));
     }
     try {
-        markedTester = keyValueStorePod().getBool(kTesterPreferenceKey).value_or(false);
+        markedTester_ = keyValueStorePod().getBool(kTesterPreferenceKey).value_or(false);
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Could not read the tester phone flag"), e);
     } catch (...) {
@@ -43,12 +40,12 @@ QCoro::Task<void> TesterDevice::init() {
     co_return;
 }
 
-bool TesterDevice::isTester() { return testBuild || markedTester; }
-bool TesterDevice::isTestBuild() { return testBuild; }
-bool TesterDevice::isMarkedTester() { return markedTester; }
+bool TesterDevice::isTester() const { return testBuild_ || markedTester_; }
+bool TesterDevice::isTestBuild() const { return testBuild_; }
+bool TesterDevice::isMarkedTester() const { return markedTester_; }
 
 void TesterDevice::markSync() {
-    if (markedTester.exchange(true)) return;
+    if (markedTester_.exchange(true)) return;
     try {
         keyValueStorePod().setBool(kTesterPreferenceKey, true);
         log().info(QStringLiteral("Tester phone: features still off for others are on here"));
@@ -62,11 +59,6 @@ void TesterDevice::markSync() {
 QCoro::Task<void> TesterDevice::mark() {
     markSync();
     co_return;
-}
-
-void TesterDevice::reset() {
-    testBuild = false;
-    markedTester = false;
 }
 
 }  // namespace tavirol

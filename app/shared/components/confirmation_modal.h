@@ -14,7 +14,7 @@ struct Options {
 // Opens the sheet as a dynamic-height modal on the root navigator under the given name;
 // runs onConfirm when the user confirms. Completes when the sheet closes.
 QCoro::Task<void> openModal(const QString& confirmLabel, std::function<void()> onConfirm, ModalRouteName name,
-                            Options options = {}, AppNavigation& navigation = AppNavigation::instance());
+                            Options options = {}, AppNavigation& navigation = appNavigationPod());
 
 // The sheet's component and initial properties.
 PageScreen screen(const QString& confirmLabel, const Options& options, bool cancelIsPrimary = false);

@@ -1,6 +1,6 @@
 #include "shared/extensions/date_time_x.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 #include <QTimeZone>
 
@@ -15,9 +15,9 @@ Instant endOfDay(const QDateTime& dt) {
 
 bool isSameDay(const QDateTime& a, const QDateTime& b) { return a.date() == b.date(); }
 
-bool isToday(const QDateTime& dt) { return isSameDay(dt, appClock().now().toLocal()); }
+bool isToday(const QDateTime& dt) { return isSameDay(dt, clockPod().now().toLocal()); }
 
-bool isPast(const QDateTime& dt) { return Instant::fromDateTime(dt) < appClock().now(); }
+bool isPast(const QDateTime& dt) { return Instant::fromDateTime(dt) < clockPod().now(); }
 
 qint64 calendarDayNumber(const QDateTime& dt) {
     const QDateTime utcMidnight(dt.date(), QTime(0, 0), QTimeZone::utc());

@@ -1,7 +1,7 @@
 #pragma once
 // Helpers on date-times. A QDateTime is read in its own representation: a local one gives
 // its local calendar day, a UTC one its UTC calendar day.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 
 #include <QDateTime>
 

@@ -3,14 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
-#include <mutex>
 
 namespace tavirol {
 
 namespace {
-
-std::mutex flagMutex;
-std::optional<bool> compactFlag;
 
 double firstViewLogicalHeight() {
     const auto windows = QGuiApplication::topLevelWindows();
@@ -26,15 +22,12 @@ double firstViewLogicalHeight() {
 
 }  // namespace
 
-bool DeviceSize::isCompactDevice() {
-    std::lock_guard lock(flagMutex);
-    if (!compactFlag) compactFlag = isCompactHeight(firstViewLogicalHeight());
-    return *compactFlag;
-}
+const Pod<DeviceSize> deviceSizePod([] { return std::make_shared<DeviceSize>(); });
 
-void DeviceSize::setCompactForTesting(std::optional<bool> compact) {
-    std::lock_guard lock(flagMutex);
-    compactFlag = compact;
+bool DeviceSize::isCompactDevice() const {
+    std::lock_guard lock(mutex_);
+    if (!compact_) compact_ = isCompactHeight(firstViewLogicalHeight());
+    return *compact_;
 }
 
 }  // namespace tavirol

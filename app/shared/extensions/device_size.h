@@ -1,24 +1,34 @@
 #pragma once
 // The compact-screen test and the paddings derived from it. Computed once, on first use,
 // from the first window (or the primary screen when there is no window yet): a logical
-// height under 670 is compact. Fixed for the life of the process.
+// height under 670 is compact. Fixed for the life of the process: deviceSizePod().
+#include "base/di/pod.h"
+
+#include <mutex>
 #include <optional>
 
 namespace tavirol {
 
 class DeviceSize {
 public:
-    static bool isCompactDevice();
-    static double screenContentMainXPadding() { return isCompactDevice() ? 24 : 32; }
-    static double screenContentMainBottomPadding() { return isCompactDevice() ? 16 : 32; }
-    static double screenContentLargeBottomPadding() { return isCompactDevice() ? 24 : 40; }
-    static double screenContentSmallBottomPadding() { return isCompactDevice() ? 12 : 24; }
-    static double screenContentLearnedTermsActionsSeparatorHeight() { return isCompactDevice() ? 12 : 16; }
+    // Without a value the flag is computed on first use; with one it is fixed (tests).
+    explicit DeviceSize(std::optional<bool> compact = std::nullopt) : compact_(compact) {}
+
+    bool isCompactDevice() const;
+    double screenContentMainXPadding() const { return isCompactDevice() ? 24 : 32; }
+    double screenContentMainBottomPadding() const { return isCompactDevice() ? 16 : 32; }
+    double screenContentLargeBottomPadding() const { return isCompactDevice() ? 24 : 40; }
+    double screenContentSmallBottomPadding() const { return isCompactDevice() ? 12 : 24; }
+    double screenContentLearnedTermsActionsSeparatorHeight() const { return isCompactDevice() ? 12 : 16; }
 
     // The rule itself: strictly below 670 logical pixels.
     static bool isCompactHeight(double logicalHeight) { return logicalHeight < 670; }
-    // Fixes the flag (a value) or lets the next read compute it again (none); tests only.
-    static void setCompactForTesting(std::optional<bool> compact);
+
+private:
+    mutable std::mutex mutex_;
+    mutable std::optional<bool> compact_;
 };
+
+extern const Pod<DeviceSize> deviceSizePod;
 
 }  // namespace tavirol

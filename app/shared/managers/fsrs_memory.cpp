@@ -12,7 +12,7 @@ const FsrsMemory::Parameters& FsrsMemory::defaultParameters() {
     return kDefaults;
 }
 
-std::optional<FsrsMemory::Parameters> FsrsMemory::validParameters(const nlohmann::ordered_json& value) {
+std::optional<FsrsMemory::Parameters> FsrsMemory::validParameters(const Json& value) {
     if (!value.is_array() || value.size() != static_cast<std::size_t>(kParameterCount)) return std::nullopt;
     Parameters out{};
     for (int i = 0; i < kParameterCount; ++i) {

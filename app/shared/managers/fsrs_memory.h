@@ -2,9 +2,9 @@
 // The FSRS-6 memory model: starting state, the state after a review, recall probability
 // and the interval for a wanted retention. Pure arithmetic over 21 parameters.
 #include "shared/models/memory_state.h"
+#include "shared/utils/json.h"
 
 #include <array>
-#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace tavirol {
@@ -28,7 +28,7 @@ public:
     const Parameters& parameters() const { return w_; }
 
     // A JSON array of exactly 21 finite numbers with w0…w3 and w20 above 0; none otherwise.
-    static std::optional<Parameters> validParameters(const nlohmann::ordered_json& value);
+    static std::optional<Parameters> validParameters(const Json& value);
 
     // State after the first review of a term with the given rating (1 … 4).
     MemoryState first(int rating) const;

@@ -1,6 +1,6 @@
 #include "shared/managers/learning_manager_helper.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/managers/fsrs_memory.h"
 #include "shared/managers/repetition_action.h"
 
@@ -335,7 +335,7 @@ std::optional<RepetitionWordCardType> LearningManagerHelper::fallbackCardTypeFor
 
 std::vector<WordRef> LearningManagerHelper::filterWordsForLearningMode(const std::vector<WordRef>& words,
                                                                        FlashcardLearningDeckFillingMode mode) {
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     std::vector<WordRef> out;
     out.reserve(words.size());
     for (const auto& w : words) {
@@ -370,7 +370,7 @@ double priorityWithScore(const WordIsar& word, double score, Instant now) {
 }  // namespace
 
 std::vector<WordRef> LearningManagerHelper::selectPriorityWords(const std::vector<WordRef>& words, std::size_t count) {
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     std::vector<std::pair<double, std::size_t>> ranked;
     ranked.reserve(words.size());
     for (std::size_t i = 0; i < words.size(); ++i) ranked.emplace_back(calculateWordPriority(*words[i], now), i);
@@ -388,7 +388,7 @@ std::vector<WordRef> LearningManagerHelper::prepareWordsByMode(const std::vector
                                                                std::int64_t limit) {
     // One pass doing the filling mode, the content check and the priority, as
     // filterWordsForLearningMode, hasDisplayableLearningContent and calculateWordPriority.
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     const bool onlyDue = mode == FlashcardLearningDeckFillingMode::spacedRepetition;
     const bool limited = limit > 0;
     std::vector<std::pair<double, std::size_t>> kept;

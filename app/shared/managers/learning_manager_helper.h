@@ -1,7 +1,7 @@
 #pragma once
 // Lesson planning without state: which terms go into a lesson, in which order, and as
 // which cards. Used at every lesson start and by the previews of the next lesson.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/managers/repetition_word_card.h"
 #include "shared/models/learning_session_word_outcome.h"
 #include "shared/models/user_preference.h"

@@ -5,7 +5,7 @@
 namespace tavirol {
 
 LearningSessionMilestoneConfig LearningSessionMilestoneConfig::fromJson(
-    const std::optional<nlohmann::ordered_json>& json) {
+    const std::optional<Json>& json) {
     LearningSessionMilestoneConfig config;
     if (!json || json->is_null()) return config;
     if (!json->is_object()) throw std::invalid_argument("session milestones: expected an object");

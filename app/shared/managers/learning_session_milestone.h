@@ -2,8 +2,8 @@
 // Milestones of a lesson: each time the run of correct answers in a row reaches a new
 // multiple of the step, a milestone is raised (at most once per count and lesson).
 #include "shared/managers/learning_session_answer_event.h"
+#include "shared/utils/json.h"
 
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -26,7 +26,7 @@ struct LearningSessionMilestoneConfig {
     // value takes its default, a step below 1 becomes 5. A value of the wrong JSON type (or a
     // value that is not an object) throws std::invalid_argument so that the caller can fall
     // back to its built-in settings.
-    static LearningSessionMilestoneConfig fromJson(const std::optional<nlohmann::ordered_json>& json);
+    static LearningSessionMilestoneConfig fromJson(const std::optional<Json>& json);
 };
 
 struct LearningSessionMilestone {

@@ -1,5 +1,6 @@
 #include "shared/managers/memory_scheduler.h"
 
+#include "base/session/current_user.h"
 #include "services/firebase/remote_config.h"
 #include "services/logger/logger_service.h"
 #include "services/tester/tester_device.h"
@@ -8,21 +9,10 @@
 #include <QDateTime>
 #include <algorithm>
 #include <cmath>
-#include <mutex>
 
 namespace tavirol {
 
 namespace {
-
-std::mutex& readerMutex() {
-    static std::mutex m;
-    return m;
-}
-
-MemoryScheduler::AccountCreationReader& accountCreationReader() {
-    static MemoryScheduler::AccountCreationReader reader;
-    return reader;
-}
 
 // An ISO-8601 date ("2025-01-01", local midnight) or date-time, as lower-cased by the caller.
 std::optional<Instant> parseIsoInstant(QString text) {
@@ -47,11 +37,6 @@ const MemoryScheduler& MemoryScheduler::disabledScheduler() {
     return kDisabled;
 }
 
-void MemoryScheduler::setAccountCreationReader(AccountCreationReader reader) {
-    std::lock_guard lock(readerMutex());
-    accountCreationReader() = std::move(reader);
-}
-
 MemoryScheduler MemoryScheduler::fromInputs(const MemorySchedulerInputs& inputs, const QString& userId) {
     MemoryScheduler scheduler;
     scheduler.enabled = enabledFor(inputs.mode, inputs.accountCreatedAt, inputs.isTester, userId);
@@ -66,14 +51,11 @@ MemoryScheduler MemoryScheduler::fromInputs(const MemorySchedulerInputs& inputs,
 MemoryScheduler MemoryScheduler::fromRemoteConfig(const QString& userId) {
     try {
         MemorySchedulerInputs inputs;
-        inputs.mode = RemoteConfig::schedulerVersion();
-        inputs.isTester = TesterDevice::isTester();
-        {
-            std::lock_guard lock(readerMutex());
-            if (accountCreationReader()) inputs.accountCreatedAt = accountCreationReader()();
-        }
-        inputs.parameters = RemoteConfig::fsrsParameters();
-        inputs.newWordStepMinutes = RemoteConfig::fsrsNewWordStepMinutes();
+        inputs.mode = remoteConfigPod().schedulerVersion();
+        inputs.isTester = testerDevicePod().isTester();
+        inputs.accountCreatedAt = currentUserPod().createdAt();
+        inputs.parameters = remoteConfigPod().fsrsParameters();
+        inputs.newWordStepMinutes = remoteConfigPod().fsrsNewWordStepMinutes();
         return fromInputs(inputs, userId);
     } catch (const std::exception& e) {
         DevLogger(QStringLiteral("memory_scheduler"))

@@ -2,7 +2,7 @@
 // MemoryScheduler decides, for one user, whether a term's next review comes from the
 // standard curve alone or from the FSRS-6 memory model, and applies one answer to a term.
 // Built afresh for every recorded answer; it keeps nothing between answers.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/managers/fsrs_memory.h"
 #include "shared/models/term_repetition.h"
 #include "shared/models/word_isar.h"
@@ -18,7 +18,7 @@ namespace tavirol {
 // signed-in account.
 struct MemorySchedulerInputs {
     QString mode;                               // "scheduler_version"
-    std::optional<nlohmann::ordered_json> parameters;  // decoded "fsrs_parameters", if any
+    std::optional<Json> parameters;  // decoded "fsrs_parameters", if any
     std::int64_t newWordStepMinutes = 0;        // "fsrs_new_word_step_minutes"
     bool isTester = false;
     std::optional<Instant> accountCreatedAt;    // none when nobody is signed in
@@ -39,16 +39,12 @@ public:
     // Off, default parameters, retention 0.9, a 600-second step.
     static const MemoryScheduler& disabledScheduler();
 
-    // Built from remote configuration, the tester flag and the signed-in account. Never
-    // throws: any failure gives the disabled scheduler.
+    // Built from remote configuration, the tester flag and the creation time of the signed-in
+    // account (currentUserPod(); none when nobody is signed in). Never throws: any failure
+    // gives the disabled scheduler.
     static MemoryScheduler fromRemoteConfig(const QString& userId);
     // The same rules over given inputs.
     static MemoryScheduler fromInputs(const MemorySchedulerInputs& inputs, const QString& userId);
-
-    // The creation time of the signed-in account (none when nobody is signed in). The
-    // account layer installs its reader at start-up; until then nobody counts as signed in.
-    using AccountCreationReader = std::function<std::optional<Instant>()>;
-    static void setAccountCreationReader(AccountCreationReader reader);
 
     // Rollout: "fsrs" on; "testers" for testers; "ab" by A/B group for a non-empty user id;
     // "new_learners:<ISO date>" for accounts created at or after that date; else off.

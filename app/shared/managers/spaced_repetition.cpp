@@ -1,6 +1,6 @@
 #include "shared/managers/spaced_repetition.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +55,7 @@ Instant SpacedRepetition::calculateNextRepetitionDate(Instant from, double score
 }
 
 std::chrono::seconds SpacedRepetition::calculateElapsedDuration(Instant last) {
-    return wholeSeconds(appClock().now().micros - last.micros);
+    return wholeSeconds(clockPod().now().micros - last.micros);
 }
 
 std::chrono::seconds SpacedRepetition::calculateTotalDuration(Instant last, Instant next) {

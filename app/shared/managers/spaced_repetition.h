@@ -3,7 +3,7 @@
 // 5 minutes (score 4 and below) up to 120666 minutes (score 25 and above). It also gives
 // the retention of a term between two reviews, falling linearly from 1 at the last review
 // to 0 at four review intervals after it.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 
 #include <chrono>
 

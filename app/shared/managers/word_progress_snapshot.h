@@ -1,7 +1,7 @@
 #pragma once
 // What an answer can change in a term, kept by the lesson engine for undo and roll-back,
 // and the details of one answer that the lesson record stores.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/managers/repetition_word_card_type.h"
 #include "shared/models/word_isar.h"
 

@@ -1,8 +1,9 @@
 #include "shared/models/example_text_normalizer.h"
 
+#include "shared/utils/json.h"
+
 #include <QRegularExpression>
 #include <QStringList>
-#include <nlohmann/json.hpp>
 
 namespace tavirol::ExampleTextNormalizer {
 
@@ -75,7 +76,7 @@ QString clean(const QString& input) {
 
 std::optional<QString> jsonCandidate(const QString& t) {
     if (!t.startsWith(QLatin1Char('[')) || !t.endsWith(QLatin1Char(']'))) return std::nullopt;
-    const auto parsed = nlohmann::json::parse(t.toStdString(), nullptr, false);
+    const auto parsed = Json::parse(t.toStdString(), nullptr, false);
     if (parsed.is_discarded() || !parsed.is_array() || parsed.empty()) return std::nullopt;
     for (const auto& item : parsed) {
         if (!item.is_string()) continue;

@@ -2,7 +2,7 @@
 // FeatureReveal: one feature of the application revealed to one user. FeatureRevealCode
 // names the features, their reveal order and the interface elements highlighted while each
 // is revealed. Stored as the collection "FeatureReveal".
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "services/isar/isar.h"
 
 #include <QString>

@@ -1,10 +1,11 @@
 #include "shared/models/flashcards_session.h"
 
-#include "core/time/clock.h"
+#include "base/session/current_user.h"
+#include "base/time/clock.h"
+#include "shared/utils/json.h"
 
 #include <QDateTime>
 #include <cmath>
-#include <mutex>
 #include <set>
 
 namespace tavirol {
@@ -100,12 +101,12 @@ void from_json(const isar::Json& j, WordFlashcardsSessionStats& s) {
     s = WordFlashcardsSessionStats{};
     if (!j.is_object()) return;
     s.answeredAt = readInstant(j, "answeredAt");
-    if (auto t = isar::storedText(j, "cardType")) s.cardType = RepetitionWordCardTypes::fromStored(*t);
+    if (auto t = json::storedText(j, "cardType")) s.cardType = RepetitionWordCardTypes::fromStored(*t);
     s.dueAt = readInstant(j, "dueAt");
     s.isNewWord = readBool(j, "isNewWord").value_or(false);
     s.lastReviewAt = readInstant(j, "lastReviewAt");
     s.notScheduled = readBool(j, "notScheduled");
-    if (auto t = isar::storedText(j, "outcome")) s.outcome = LearningSessionWordOutcomes::fromStored(*t);
+    if (auto t = json::storedText(j, "outcome")) s.outcome = LearningSessionWordOutcomes::fromStored(*t);
     s.responseMs = readInt(j, "responseMs");
     s.wasRemembered = readBool(j, "wasRemembered").value_or(false);
     s.wordIsarId = readInt(j, "wordIsarId");
@@ -113,36 +114,11 @@ void from_json(const isar::Json& j, WordFlashcardsSessionStats& s) {
 
 // ---- the record ---------------------------------------------------------------------------
 
-namespace {
-std::mutex& readerMutex() {
-    static std::mutex m;
-    return m;
-}
-FlashcardsSession::CurrentUserIdReader& userIdReader() {
-    static FlashcardsSession::CurrentUserIdReader reader;
-    return reader;
-}
-}  // namespace
-
-void FlashcardsSession::setCurrentUserIdReader(CurrentUserIdReader reader) {
-    std::lock_guard lock(readerMutex());
-    userIdReader() = std::move(reader);
-}
-
-QString FlashcardsSession::resolveUserId() {
-    try {
-        std::lock_guard lock(readerMutex());
-        if (!userIdReader()) return kUnknownUserId;
-        const std::optional<QString> id = userIdReader()();
-        return id ? *id : kUnknownUserId;
-    } catch (...) {
-        return kUnknownUserId;
-    }
-}
+QString FlashcardsSession::resolveUserId() { return currentUserPod().uid().value_or(kUnknownUserId); }
 
 FlashcardsSession FlashcardsSession::create(const QString& languagePairString, Options options) {
     FlashcardsSession s;
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     s.completionStatus = options.completionStatus;
     s.course = std::move(options.course);
     s.languagePairString = languagePairString;
@@ -173,11 +149,11 @@ void FlashcardsSession::recordTermOutcome(const WordIsar& word, LearningSessionW
         entry.dueAt = word.nextRepetitionDate;
     }
     wordStats.push_back(std::move(entry));
-    sessionUpdatedAt = appClock().now();
+    sessionUpdatedAt = clockPod().now();
 }
 
 void FlashcardsSession::endSession() {
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     sessionUpdatedAt = now;
     completedAt = now;
     std::set<std::optional<std::int64_t>> distinct;

@@ -2,7 +2,7 @@
 // FlashcardsSession: the stored record of one lesson (who, which course, when, how many
 // terms it planned, one entry per answered term and card, and how it ended). Stored as
 // the collection "FlashcardsSession" with the embedded entries WordFlashcardsSessionStats.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "services/isar/isar.h"
 #include "shared/managers/repetition_word_card_type.h"
 #include "shared/managers/word_progress_snapshot.h"
@@ -87,12 +87,8 @@ struct FlashcardsSession {
     static FlashcardsSession create(const QString& languagePairString, Options options);
     static FlashcardsSession create(const QString& languagePairString) { return create(languagePairString, {}); }
 
-    // The signed-in user's id, or "Unknown" when nobody is signed in or reading it fails.
+    // The signed-in user's id (currentUserPod()), or "Unknown" when nobody is signed in.
     static QString resolveUserId();
-    // The account layer installs the reader of the signed-in user's id at start-up; until
-    // then records are created for "Unknown".
-    using CurrentUserIdReader = std::function<std::optional<QString>()>;
-    static void setCurrentUserIdReader(CurrentUserIdReader reader);
 
     // Appends the entry of one answer; called before the answer is applied to the term, so
     // the term still shows its earlier dates.

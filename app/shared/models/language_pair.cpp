@@ -117,7 +117,7 @@ LocaleCode lenientLocale(const QString& part) {
 }  // namespace
 
 InvalidLanguagePairError::InvalidLanguagePairError(const QString& text)
-    : std::invalid_argument(("Invalid language pair string: " + text).toStdString()) {}
+    : AppError(QStringLiteral("Invalid language pair string: ") + text) {}
 
 LanguagePair LanguagePair::defaultPair() {
     return {LocaleCode(QStringLiteral("en"), QStringLiteral("US")), LocaleCode(QStringLiteral("es"), QStringLiteral("ES"))};

@@ -3,17 +3,17 @@
 // translations. Its stored text is "<origin tag>_<translation tag>" (en-US_es-ES); older
 // data may hold bare codes (en_es). Course keys are a third text, normalised by
 // LegacyLanguagePairNormalizer, and are never compared with pair texts.
+#include "base/errors/app_error.h"
 #include "shared/models/locale_code.h"
 
 #include <QString>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 
 namespace tavirol {
 
 // Thrown by the strict parsers; the message is "Invalid language pair string: <text>".
-class InvalidLanguagePairError : public std::invalid_argument {
+class InvalidLanguagePairError : public AppError {
 public:
     explicit InvalidLanguagePairError(const QString& text);
 };

@@ -1,6 +1,6 @@
 #include "shared/models/learning_course.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 namespace tavirol {
 
@@ -31,7 +31,7 @@ QString toString(LearningCourseSyncStatus s) { return QStringLiteral("LearningCo
 }  // namespace LearningCourseSyncStatuses
 
 InvalidCourseKeyError::InvalidCourseKeyError(const QString& key)
-    : std::invalid_argument(("Invalid learning course key: " + key).toStdString()) {}
+    : AppError(QStringLiteral("Invalid learning course key: ") + key) {}
 
 LearningCourse LearningCourse::create(const QString& learningLanguageCode, const QString& normalizedLanguagePair,
                                       const QString& translationLanguageCode, std::optional<QString> userId,
@@ -41,7 +41,7 @@ LearningCourse LearningCourse::create(const QString& learningLanguageCode, const
     c.normalizedLanguagePair = normalizedLanguagePair;
     c.translationLanguageCode = translationLanguageCode;
     c.userId = std::move(userId);
-    c.updatedAt = initialUpdatedAt.value_or(appClock().now());
+    c.updatedAt = initialUpdatedAt.value_or(clockPod().now());
     return c;
 }
 

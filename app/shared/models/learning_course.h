@@ -1,7 +1,8 @@
 #pragma once
 // One language pair that one user learns. The course key (normalizedLanguagePair) is the
 // course's identity within one user's data and the source of truth for its languages.
-#include "core/time/instant.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/record_id.h"
 #include "services/isar/isar_query.h"
@@ -9,7 +10,6 @@
 
 #include <QString>
 #include <optional>
-#include <stdexcept>
 #include <utility>
 
 namespace tavirol {
@@ -25,7 +25,7 @@ QString toString(LearningCourseSyncStatus s);
 }  // namespace LearningCourseSyncStatuses
 
 // Thrown by parseKeyValue: "Invalid learning course key: <key>".
-class InvalidCourseKeyError : public std::invalid_argument {
+class InvalidCourseKeyError : public AppError {
 public:
     explicit InvalidCourseKeyError(const QString& key);
 };

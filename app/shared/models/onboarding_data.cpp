@@ -1,6 +1,6 @@
 #include "shared/models/onboarding_data.h"
 
-#include "services/isar/isar_types.h"
+#include "shared/utils/json.h"
 
 #include <algorithm>
 #include <array>
@@ -44,7 +44,7 @@ QString nameIn(const std::array<const char*, N>& names, E v) {
 }
 
 
-std::optional<std::vector<QString>> readTexts(const nlohmann::ordered_json& j, const char* key) {
+std::optional<std::vector<QString>> readTexts(const Json& j, const char* key) {
     auto it = j.find(key);
     if (it == j.end() || !it->is_array()) return std::nullopt;
     std::vector<QString> out;
@@ -54,16 +54,16 @@ std::optional<std::vector<QString>> readTexts(const nlohmann::ordered_json& j, c
     return out;
 }
 
-void writeOpt(nlohmann::ordered_json& j, const char* key, const std::optional<QString>& v) {
-    j[key] = v ? nlohmann::ordered_json(v->toStdString()) : nlohmann::ordered_json(nullptr);
+void writeOpt(Json& j, const char* key, const std::optional<QString>& v) {
+    j[key] = v ? Json(v->toStdString()) : Json(nullptr);
 }
 
-void writeOpt(nlohmann::ordered_json& j, const char* key, const std::optional<std::vector<QString>>& v) {
+void writeOpt(Json& j, const char* key, const std::optional<std::vector<QString>>& v) {
     if (!v) {
         j[key] = nullptr;
         return;
     }
-    auto arr = nlohmann::ordered_json::array();
+    auto arr = Json::array();
     for (const auto& s : *v) arr.push_back(s.toStdString());
     j[key] = std::move(arr);
 }
@@ -108,8 +108,8 @@ std::vector<OnboardingInterest> OnboardingData::interests() const {
     return out;
 }
 
-void to_json(nlohmann::ordered_json& j, const OnboardingData& d) {
-    j = nlohmann::ordered_json::object();
+void to_json(Json& j, const OnboardingData& d) {
+    j = Json::object();
     writeOpt(j, "ageRange", d.ageRange ? std::optional(OnboardingEnums::name(*d.ageRange)) : std::nullopt);
     writeOpt(j, "goalStrings", d.goalStrings);
     writeOpt(j, "interestStrings", d.interestStrings);
@@ -119,16 +119,16 @@ void to_json(nlohmann::ordered_json& j, const OnboardingData& d) {
     writeOpt(j, "translationLanguage", d.translationLanguage);
 }
 
-void from_json(const nlohmann::ordered_json& j, OnboardingData& d) {
+void from_json(const Json& j, OnboardingData& d) {
     d = OnboardingData{};
     if (!j.is_object()) return;
-    if (auto s = isar::storedText(j, "ageRange")) d.ageRange = OnboardingEnums::ageRangeFromName(*s);
+    if (auto s = json::storedText(j, "ageRange")) d.ageRange = OnboardingEnums::ageRangeFromName(*s);
     d.goalStrings = readTexts(j, "goalStrings");
     d.interestStrings = readTexts(j, "interestStrings");
-    d.learningLanguage = isar::storedText(j, "learningLanguage");
-    if (auto s = isar::storedText(j, "learningTime")) d.learningTime = OnboardingEnums::learningTimeFromName(*s);
-    if (auto s = isar::storedText(j, "proficiency")) d.proficiency = OnboardingEnums::proficiencyFromName(*s);
-    d.translationLanguage = isar::storedText(j, "translationLanguage");
+    d.learningLanguage = json::storedText(j, "learningLanguage");
+    if (auto s = json::storedText(j, "learningTime")) d.learningTime = OnboardingEnums::learningTimeFromName(*s);
+    if (auto s = json::storedText(j, "proficiency")) d.proficiency = OnboardingEnums::proficiencyFromName(*s);
+    d.translationLanguage = json::storedText(j, "translationLanguage");
 }
 
 }  // namespace tavirol

@@ -1,8 +1,9 @@
 #pragma once
 // The onboarding answers kept in the profile, and the onboarding enumerations whose value
 // names the profile stores. A stored name that matches no value reads as none.
+#include "shared/utils/json.h"
+
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -117,7 +118,7 @@ struct OnboardingData {
     bool operator==(const OnboardingData&) const = default;
 };
 
-void to_json(nlohmann::ordered_json& j, const OnboardingData& d);
-void from_json(const nlohmann::ordered_json& j, OnboardingData& d);
+void to_json(Json& j, const OnboardingData& d);
+void from_json(const Json& j, OnboardingData& d);
 
 }  // namespace tavirol

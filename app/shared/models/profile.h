@@ -1,7 +1,7 @@
 #pragma once
 // The local copy of the signed-in user's profile: one stored record with the fixed id 0,
 // so saving a profile replaces the stored one.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "services/isar/isar_query.h"
 #include "services/isar/isar_schema.h"
 #include "shared/models/onboarding_data.h"

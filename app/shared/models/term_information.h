@@ -2,7 +2,7 @@
 // A term's dictionary details: the target of the term's "information" link. Only the
 // fields that the term record reads are here so far; the dictionary area extends the
 // record with the rest of its stored properties.
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/models/record_id.h"
 #include "services/isar/isar_schema.h"
 

@@ -1,6 +1,6 @@
 #include "shared/models/user_preference.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 
 #include <algorithm>
 #include <array>
@@ -77,7 +77,7 @@ bool wordBase(WordCardDetail d) {
 }
 
 template <class T>
-void readField(const nlohmann::ordered_json& j, const char* key, T& out) {
+void readField(const Json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
     try {
@@ -88,7 +88,7 @@ void readField(const nlohmann::ordered_json& j, const char* key, T& out) {
 }
 
 template <class E, class F>
-std::vector<E> readDetails(const nlohmann::ordered_json& j, const char* key, F fromName) {
+std::vector<E> readDetails(const Json& j, const char* key, F fromName) {
     std::vector<E> out;
     auto it = j.find(key);
     if (it == j.end() || !it->is_array()) return out;
@@ -99,8 +99,8 @@ std::vector<E> readDetails(const nlohmann::ordered_json& j, const char* key, F f
 }
 
 template <class E>
-nlohmann::ordered_json writeDetails(const std::vector<E>& items) {
-    auto arr = nlohmann::ordered_json::array();
+Json writeDetails(const std::vector<E>& items) {
+    auto arr = Json::array();
     for (E e : items) arr.push_back(UserPreferenceEnums::name(e).toStdString());
     return arr;
 }
@@ -315,7 +315,7 @@ bool isSpacedRepetitionEnabled(const UserPreference& p) {
 
 bool isTimeToAskForReminders(const UserPreference& p) {
     if (!p.lastTimeAskedForReminders) return false;
-    return p.lastTimeAskedForReminders->addSeconds(345600) < appClock().now();
+    return p.lastTimeAskedForReminders->addSeconds(345600) < clockPod().now();
 }
 
 }  // namespace UserPreferenceX
@@ -326,8 +326,8 @@ isar::Condition userIdEqualTo(const QString& userId) { return isar::Condition::e
 
 // ---- stored forms ----
 
-void to_json(nlohmann::ordered_json& j, const FlashcardLearningPreferences& p) {
-    j = nlohmann::ordered_json::object();
+void to_json(Json& j, const FlashcardLearningPreferences& p) {
+    j = Json::object();
     j["cardTypeLearningText"] = p.cardTypeLearningText;
     j["cardTypeMatchPairs"] = p.cardTypeMatchPairs;
     j["cardTypeOneOfFourTerm"] = p.cardTypeOneOfFourTerm;
@@ -350,7 +350,7 @@ void to_json(nlohmann::ordered_json& j, const FlashcardLearningPreferences& p) {
     j["toggledFrontDetails"] = writeDetails(p.toggledFrontDetails);
 }
 
-void from_json(const nlohmann::ordered_json& j, FlashcardLearningPreferences& p) {
+void from_json(const Json& j, FlashcardLearningPreferences& p) {
     p = FlashcardLearningPreferences{};
     if (!j.is_object()) return;
     readField(j, "cardTypeLearningText", p.cardTypeLearningText);
@@ -378,15 +378,15 @@ void from_json(const nlohmann::ordered_json& j, FlashcardLearningPreferences& p)
         readDetails<LessonCardDetail>(j, "toggledFrontDetails", UserPreferenceEnums::lessonCardDetailFromName);
 }
 
-void to_json(nlohmann::ordered_json& j, const WordListPreferences& p) {
-    j = nlohmann::ordered_json::object();
+void to_json(Json& j, const WordListPreferences& p) {
+    j = Json::object();
     j["compactView"] = p.compactView;
     j["preferredSort"] = WordIsarSortBys::toStored(p.preferredSort);
     j["showTranslations"] = p.showTranslations;
     j["toggledCardDetails"] = writeDetails(p.toggledCardDetails);
 }
 
-void from_json(const nlohmann::ordered_json& j, WordListPreferences& p) {
+void from_json(const Json& j, WordListPreferences& p) {
     p = WordListPreferences{};
     if (!j.is_object()) return;
     readField(j, "compactView", p.compactView);

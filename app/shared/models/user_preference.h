@@ -3,15 +3,15 @@
 // key, the last reminder prompt, the app-start count, and two embedded groups: the lesson
 // settings (FlashcardLearningPreferences) and the word-list settings (WordListPreferences).
 // At most one stored record per user id (the repository replaces it on save).
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/managers/repetition_word_card_type.h"
 #include "shared/models/record_id.h"
 #include "shared/models/word_isar_sort_by.h"
 #include "services/isar/isar_query.h"
 #include "services/isar/isar_schema.h"
+#include "shared/utils/json.h"
 
 #include <QString>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <vector>
 
@@ -191,9 +191,9 @@ bool isTimeToAskForReminders(const UserPreference& p);
 }  // namespace UserPreferenceX
 
 // Stored forms of the embedded groups (JSON objects with the stored property names).
-void to_json(nlohmann::ordered_json& j, const FlashcardLearningPreferences& p);
-void from_json(const nlohmann::ordered_json& j, FlashcardLearningPreferences& p);
-void to_json(nlohmann::ordered_json& j, const WordListPreferences& p);
-void from_json(const nlohmann::ordered_json& j, WordListPreferences& p);
+void to_json(Json& j, const FlashcardLearningPreferences& p);
+void from_json(const Json& j, FlashcardLearningPreferences& p);
+void to_json(Json& j, const WordListPreferences& p);
+void from_json(const Json& j, WordListPreferences& p);
 
 }  // namespace tavirol

@@ -1,6 +1,6 @@
 #include "shared/models/word_isar.h"
 
-#include "core/time/clock.h"
+#include "base/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/models/example_text_normalizer.h"
 #include "shared/extensions/string_ext.h"
@@ -64,12 +64,12 @@ QString toString(TermRepetition r) { return QStringLiteral("TermRepetition.") + 
 WordIsar WordIsar::create(const QString& userId, Options options) {
     WordIsar w;
     w.userId = userId;
-    w.createdAt = appClock().now();
+    w.createdAt = clockPod().now();
     w.englishText = std::move(options.englishText);
     w.exampleOfUse = std::move(options.exampleOfUse);
     w.languagePairString = LanguagePairX::stringValue(options.languagePair.value_or(LanguagePair::defaultPair()));
-    w.lastRepetitionDate = appClock().now();
-    w.nextRepetitionDate = appClock().now();
+    w.lastRepetitionDate = clockPod().now();
+    w.nextRepetitionDate = clockPod().now();
     w.text = std::move(options.text);
     w.remoteLexemeId = options.remoteLexemeId;
     w.remoteSenseId = options.remoteSenseId;
@@ -87,7 +87,7 @@ WordIsar WordIsar::temporary(const LanguagePair& pair) {
 }
 
 void WordIsar::answer(TermRepetition r) {
-    const Instant now = appClock().now();
+    const Instant now = clockPod().now();
     lastRepetitionDate = now;
     repetitions.append(QChar(TermRepetitions::toChar(r)));
     nextRepetitionDate = SpacedRepetition::calculateNextRepetitionDate(now, repetitionsScoreOf(repetitions));
@@ -206,7 +206,7 @@ LanguagePair languagePair(const WordIsar& w) {
 
 bool isLearned(const WordIsar& w) { return w.repetitions.contains(QLatin1Char('9')); }
 
-bool isDueForReview(const WordIsar& w) { return w.nextRepetitionDate < appClock().now(); }
+bool isDueForReview(const WordIsar& w) { return w.nextRepetitionDate < clockPod().now(); }
 
 std::vector<TermRepetition> repetitionsList(const WordIsar& w) { return TermRepetitions::fromString(w.repetitions); }
 

@@ -2,7 +2,7 @@
 // WordIsar: one saved term of one user, with its answer history, review dates, memory
 // state and sync bookkeeping. Stored as the collection "WordIsar"; field names differ from
 // some stored names (createdAt is "createDate", text is "origin").
-#include "core/time/instant.h"
+#include "base/time/instant.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/linked.h"

@@ -1,10 +1,11 @@
 #include "shared/models/word_list.h"
 
-#include "core/time/clock.h"
+#include "api/client_environment.h"
+#include "base/session/current_user.h"
+#include "base/time/clock.h"
 #include "shared/extensions/string_ext.h"
 
 #include <QRegularExpression>
-#include <mutex>
 
 namespace tavirol {
 
@@ -13,30 +14,8 @@ namespace {
 constexpr const char* kSourceNames[] = {"createdByUser", "createdByApp", "dailyWord", "publicDeck",
                                         "collection",    "unknown",      "recording"};
 
-struct Hooks {
-    std::mutex mutex;
-    std::function<std::optional<QString>()> userId;
-    std::function<QString(const QString&)> translate;
-};
-Hooks& hooks() {
-    static Hooks h;
-    return h;
-}
-
-QString signedInUserIdOrUnknown() {
-    std::function<std::optional<QString>()> reader;
-    {
-        std::lock_guard lock(hooks().mutex);
-        reader = hooks().userId;
-    }
-    if (!reader) return QStringLiteral("Unknown");
-    try {
-        if (auto uid = reader()) return *uid;
-    } catch (...) {
-        // reading the user failed: the list belongs to nobody known
-    }
-    return QStringLiteral("Unknown");
-}
+// The signed-in user's id, or "Unknown" when nobody is signed in.
+QString signedInUserIdOrUnknown() { return currentUserPod().uid().value_or(QStringLiteral("Unknown")); }
 
 isar::Json textsToJson(const std::vector<QString>& v) {
     auto arr = isar::Json::array();
@@ -73,7 +52,7 @@ WordList WordList::create(const QString& name, Options options) {
     l.wordListName = name.trimmed();
     l.userId = signedInUserIdOrUnknown();
     l.languagePair = LanguagePairX::stringValue(options.languagePair.value_or(LanguagePair::defaultPair()));
-    l.createDate = appClock().now();
+    l.createDate = clockPod().now();
     l.source = options.source;
     l.sourceId = std::move(options.sourceId);
     l.course = std::move(options.course);
@@ -83,7 +62,7 @@ WordList WordList::create(const QString& name, Options options) {
 void WordList::markForSync() {
     syncPending = true;
     syncRejected = false;
-    syncChangedAt = appClock().now();
+    syncChangedAt = clockPod().now();
 }
 
 void WordList::validateName(const QString& name) {
@@ -105,29 +84,13 @@ void WordList::validateName(const QString& name) {
 QString WordList::formatName(const QString& name) { return StringExt::capitalize(name.trimmed()); }
 
 QString WordList::wordsOfTheDayName() {
-    const QString key = QStringLiteral("explore_pages.wordOfTheDay.title");
-    std::function<QString(const QString&)> translate;
-    {
-        std::lock_guard lock(hooks().mutex);
-        translate = hooks().translate;
-    }
-    return translate ? translate(key) : key;
+    return uiTranslatorPod().translate(QStringLiteral("explore_pages.wordOfTheDay.title"));
 }
 
 bool WordList::isPermanentGroup(const WordList& list) {
     const QString& n = list.wordListName;
     return n == QLatin1String("All words") || n == QLatin1String("Favorites") || n == wordsOfTheDayName() ||
            n == QLatin1String("Highlighted words");
-}
-
-void WordList::setSignedInUserIdReader(std::function<std::optional<QString>()> reader) {
-    std::lock_guard lock(hooks().mutex);
-    hooks().userId = std::move(reader);
-}
-
-void WordList::setTranslator(std::function<QString(const QString&)> translate) {
-    std::lock_guard lock(hooks().mutex);
-    hooks().translate = std::move(translate);
 }
 
 namespace WordListX {

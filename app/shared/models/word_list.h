@@ -2,7 +2,8 @@
 // A named group of one user's terms within one language pair: the user's own lists and
 // decks, and the lists the application keeps ("Favorites", "Highlighted words", the word of
 // the day, "Story words", lists made from decks and collections).
-#include "core/time/instant.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
 #include "services/isar/isar_query.h"
 #include "services/isar/isar_schema.h"
 #include "shared/models/language_pair.h"
@@ -14,7 +15,6 @@
 #include <QString>
 #include <functional>
 #include <optional>
-#include <stdexcept>
 #include <vector>
 
 namespace tavirol {
@@ -34,14 +34,10 @@ WordListSource fromName(const QString& name);
 }  // namespace WordListSources
 
 // A list name the rules refuse, or a name already taken; the message is shown as is.
-class WordListException : public std::runtime_error {
+class WordListException : public AppError {
 public:
-    explicit WordListException(const QString& message)
-        : std::runtime_error(message.toStdString()), message_(message) {}
-    const QString& message() const { return message_; }
-
-private:
-    QString message_;
+    explicit WordListException(const QString& message) : AppError(message) {}
+    const QString& message() const { return detail(); }
 };
 
 struct WordList {
@@ -84,15 +80,9 @@ struct WordList {
     static QString formatName(const QString& name);
     // Whether the list's name is one of the built-in group names.
     static bool isPermanentGroup(const WordList& list);
-    // The translated word-of-the-day list name ("explore_pages.wordOfTheDay.title").
+    // The word-of-the-day list name ("explore_pages.wordOfTheDay.title") as uiTranslatorPod()
+    // translates it.
     static QString wordsOfTheDayName();
-
-    // Where the id of the signed-in cloud user comes from (none when nobody is signed in).
-    // The identity layer installs its reader at start-up; a reader that throws counts as
-    // nobody signed in.
-    static void setSignedInUserIdReader(std::function<std::optional<QString>()> reader);
-    // Resolves translation keys for wordsOfTheDayName; the key itself until installed.
-    static void setTranslator(std::function<QString(const QString&)> translate);
 
     static const isar::CollectionSchema<WordList>& isarSchema();
 

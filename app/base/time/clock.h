@@ -1,7 +1,8 @@
 #pragma once
-// The injected clock. Production code asks appClock() for the time; tests install a
-// fake with setAppClock() and move it by hand.
-#include "core/time/instant.h"
+// The injected clock. Production code asks clockPod() for the time; tests put a
+// ManualClock in the provider and move it by hand.
+#include "base/di/pod.h"
+#include "base/time/instant.h"
 
 #include <memory>
 
@@ -31,9 +32,7 @@ private:
     Instant now_;
 };
 
-// The process-wide clock (the system clock unless replaced).
-Clock& appClock();
-// Replaces the process-wide clock; nullptr restores the system clock.
-void setAppClock(std::shared_ptr<Clock> clock);
+// The application's clock; the composition root binds the system clock.
+extern const Pod<Clock> clockPod;
 
 }  // namespace tavirol

@@ -1,6 +1,8 @@
 #pragma once
 // The collections of the local database, in their fixed order. A record joins the database
-// by one line here (and its include). Only the host wiring and tests include this header.
+// by one line here (and its include). It names the records, so it lives with the wiring
+// above every layer; only the composition root and tests include it. Header-only, so tests
+// that link just the domain area can use it.
 #include "services/isar/isar_schema.h"
 #include "shared/models/app_settings.h"
 #include "shared/models/feature_reveal.h"

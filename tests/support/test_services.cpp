@@ -1,0 +1,30 @@
+#include "support/test_services.h"
+
+#include "base/time/clock.h"
+#include "platform/clipboard.h"
+#include "platform/key_value_store.h"
+#include "platform/package_info.h"
+#include "platform/remote_config_source.h"
+#include "platform/share_sheet.h"
+#include "platform/toast_presenter.h"
+#include "services/file_system/file_system_service.h"
+#include "services/logger/log_file.h"
+
+namespace tavirol::test {
+
+void bindTestServices() {
+    clockPod.bind([] { return std::make_shared<SystemClock>(); });
+    keyValueStorePod.bind([] { return std::make_shared<IniKeyValueStore>(); });
+    packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
+    clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
+    shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
+    remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
+    // The temporary folder is asked on each use, so every line goes to the folder of the
+    // test that writes it (each test points TMPDIR at its own).
+    logFilePod.bind([] {
+        return std::make_shared<LogFile>([] { return fileSystemServicePod().appTemporaryDirectory(); });
+    });
+}
+
+}  // namespace tavirol::test
