@@ -26,9 +26,14 @@ void composeServices(const HostContext& context) {
     toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
 
-    // The log: "logs.txt" in the application's temporary folder, which is resolved with
-    // the first line ("app starting").
-    logFilePod.bind([] { return std::make_shared<LogFile>(fileSystemServicePod().appTemporaryDirectory()); });
+    // The log: "logs.txt" in the application's temporary folder, asked with each line so
+    // that a folder the system emptied is made again and a refused folder's note is logged.
+    // The log file keeps the folder service it asks: a line logged while the process ends
+    // must not reach for a provider that is already gone.
+    logFilePod.bind([] {
+        return std::make_shared<LogFile>(
+            [files = fileSystemServicePod.get()] { return files->appTemporaryDirectory(); });
+    });
 
     // The object database: "<documents>/isar", holding the application's collections.
     isarServicePod.bind([] {

@@ -38,6 +38,9 @@ TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
 
     const QString logPath = findLogFile(tempPath());
     ASSERT_FALSE(logPath.isEmpty()) << "no logs.txt under the temporary folder";
+    // The user's own runtime folder, not the machine-wide temporary one; private.
+    EXPECT_EQ(logPath, path(QStringLiteral("runtime/tavirol/tmp/logs.txt")));
+    EXPECT_EQ(QFile::permissions(logPath) & ~(QFile::ReadUser | QFile::WriteUser), QFile::ReadOwner | QFile::WriteOwner);
     QFile f(logPath);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QString log = QString::fromUtf8(f.readAll());

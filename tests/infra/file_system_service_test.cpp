@@ -1,11 +1,16 @@
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
+#include "services/logger/logger_service.h"
 #include "support/fake_share_sheet.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tavirol {
 namespace {
@@ -163,6 +168,268 @@ TEST_F(FileSystemServiceTest, LinksThatCannotBeSharedGoToTheClipboard) {
     EXPECT_EQ(clipboard->value, "http://exa mple.com/%%");
     EXPECT_EQ(toasts->infos, QStringList({"Deck link copied to clipboard"}));
     EXPECT_TRUE(logText().contains("Unknown error: Share error"));
+}
+
+// ---- The private temporary folder ----
+
+// The permission bits and kind of what is at the path, not following a link.
+struct Entry {
+    bool exists = false;
+    bool link = false;
+    bool folder = false;
+    uid_t owner = 0;
+    mode_t mode = 0;
+};
+Entry entryAt(const QString& p) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(p).constData(), &st) != 0) return {};
+    return {true, S_ISLNK(st.st_mode), S_ISDIR(st.st_mode), st.st_uid, static_cast<mode_t>(st.st_mode & 07777)};
+}
+
+QStringList entriesOf(const QString& folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// A real folder of this user that nobody else can open.
+void expectPrivateFolder(const QString& p) {
+    const Entry e = entryAt(p);
+    EXPECT_TRUE(e.exists && e.folder && !e.link) << p.toStdString();
+    EXPECT_EQ(e.owner, ::geteuid()) << p.toStdString();
+    EXPECT_EQ(e.mode, 0700u) << p.toStdString();
+}
+
+// Runs with umask 0, so a mode that only the umask made private would show as open.
+class TemporaryFolderTest : public FileSystemServiceTest {
+protected:
+    void SetUp() override {
+        FileSystemServiceTest::SetUp();
+        savedMask_ = ::umask(0);
+    }
+    void TearDown() override {
+        ::umask(savedMask_);
+        FileSystemServiceTest::TearDown();
+    }
+    // "$XDG_RUNTIME_DIR/<application name>" and the folder under it.
+    QString runtimeAppFolder() const { return path("runtime/") + QCoreApplication::applicationName(); }
+    QString preferredFolder() const { return runtimeAppFolder() + "/tmp"; }
+    QString cacheFolder() const { return QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + "/tmp"; }
+
+private:
+    mode_t savedMask_ = 0;
+};
+
+TEST_F(TemporaryFolderTest, TheFolderAndWhatIsMadeInItArePrivate) {
+    const QString folder = fileSystemServicePod().appTemporaryDirectory();
+    EXPECT_EQ(folder, preferredFolder());
+    expectPrivateFolder(runtimeAppFolder());
+    expectPrivateFolder(folder);
+    for (const QString& sub : {fileSystemServicePod().termsAudioDirectory(), fileSystemServicePod().voiceDirectory("Voice 1"),
+                               fileSystemServicePod().termsImagesThumbsDirectory()}) {
+        EXPECT_TRUE(sub.startsWith(folder + "/"));
+        expectPrivateFolder(sub);
+    }
+
+    DevLogger("g").info("first line");
+    const QString log = logFilePod().getFile();
+    EXPECT_EQ(log, folder + "/logs.txt");
+    EXPECT_EQ(entryAt(log).mode, 0600u);
+    EXPECT_TRUE(logText().contains("first line"));
+
+    // The system empties the folder: the next line makes it again, as private.
+    ASSERT_TRUE(QDir(runtimeAppFolder()).removeRecursively());
+    DevLogger("g").info("after emptying");
+    expectPrivateFolder(folder);
+    EXPECT_EQ(entryAt(log).mode, 0600u);
+    EXPECT_TRUE(logText().contains("after emptying"));
+    EXPECT_FALSE(logText().contains("Refused"));
+}
+
+TEST_F(TemporaryFolderTest, ARuntimeFolderThatIsNotPrivateLeavesTheFolderToTheCache) {
+    const QString mine = path("runtime");
+    const QString open = path("open-runtime");
+    const QString linked = path("linked-runtime");
+    ASSERT_TRUE(QDir().mkdir(open, QFile::Permissions(0x7777)));
+    ASSERT_TRUE(QFile::link(mine, linked));
+    struct Case {
+        const char* name;
+        std::optional<QString> runtime;  // nothing: not set
+        QString note;                    // in the log; empty: nothing logged
+    };
+    const Case cases[] = {
+        {"not set", std::nullopt, {}},
+        {"relative", QString("runtime"), "XDG_RUNTIME_DIR runtime is not an absolute path"},
+        {"missing", path("none"), "XDG_RUNTIME_DIR " + path("none") + " cannot be inspected"},
+        {"open to everyone", open, "XDG_RUNTIME_DIR " + open + " is open to other users (mode 0777)"},
+        {"a link to a private folder", linked, "XDG_RUNTIME_DIR " + linked + " is a symbolic link"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PodRegistry::resetAll();
+        if (c.runtime) qputenv("XDG_RUNTIME_DIR", c.runtime->toUtf8()); else qunsetenv("XDG_RUNTIME_DIR");
+        const QString folder = fileSystemServicePod().appTemporaryDirectory();
+        EXPECT_EQ(folder, cacheFolder());
+        expectPrivateFolder(folder);
+        if (!c.note.isEmpty()) EXPECT_TRUE(logText().contains(c.note)) << logText().toStdString();
+        EXPECT_EQ(entriesOf(open), QStringList());
+        EXPECT_EQ(entriesOf(mine), QStringList());
+        ASSERT_TRUE(QDir(cacheFolder()).removeRecursively());
+    }
+}
+
+// Something in the place of the preferred folder (or of the application's folder above it)
+// that is not this user's private folder.
+struct RefusedCase {
+    const char* name;
+    bool atApplicationFolder;  // in place of "$XDG_RUNTIME_DIR/<app>", else of ".../tmp"
+    // Makes the entry at the path; `victim` is a folder of the user's outside the folder.
+    std::function<void(const QString& at, const QString& victim)> make;
+    const char* problem;  // the reason in the log
+    bool needsRoot = false;
+};
+
+void PrintTo(const RefusedCase& c, std::ostream* os) { *os << c.name; }
+
+void makeFolder(const QString& at, QFile::Permissions mode) { ASSERT_TRUE(QDir().mkdir(at, mode)); }
+
+const RefusedCase kRefusedCases[] = {
+    {"LinkToAFolder", false, [](const QString& at, const QString& victim) { ASSERT_TRUE(QFile::link(victim, at)); },
+     "is a symbolic link"},
+    {"DanglingLink", false,
+     [](const QString& at, const QString& victim) { ASSERT_TRUE(QFile::link(victim + "/made", at)); },
+     "is a symbolic link"},
+    {"File", false,
+     [](const QString& at, const QString&) {
+         QFile f(at);
+         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+     },
+     "is not a folder"},
+    {"OpenToEveryone", false, [](const QString& at, const QString&) { makeFolder(at, QFile::Permissions(0x7777)); },
+     "is open to other users (mode 0777)"},
+    {"OpenToTheGroup", false,
+     [](const QString& at, const QString&) {
+         makeFolder(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup);
+     },
+     "is open to other users (mode 0750)"},
+    {"OwnedByAnotherUser", false,
+     [](const QString& at, const QString&) {
+         makeFolder(at, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+         ASSERT_EQ(::chown(QFile::encodeName(at).constData(), 65534, 65534), 0);
+     },
+     "is owned by another user", true},
+    {"ApplicationFolderIsALink", true,
+     [](const QString& at, const QString& victim) { ASSERT_TRUE(QFile::link(victim, at)); },
+     "which is a symbolic link"},
+};
+
+class RefusedTemporaryFolderTest : public TemporaryFolderTest, public ::testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedTemporaryFolderTest, IsNotUsedAndAFreshPrivateFolderServesInstead) {
+    const RefusedCase& c = GetParam();
+    if (c.needsRoot && ::geteuid() != 0) GTEST_SKIP() << "making a folder of another user needs root";
+    const QString victim = path("victim");
+    ASSERT_TRUE(QDir().mkdir(victim, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString at = c.atApplicationFolder ? runtimeAppFolder() : preferredFolder();
+    if (!c.atApplicationFolder) ASSERT_TRUE(QDir().mkdir(runtimeAppFolder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    c.make(at, victim);
+    const Entry before = entryAt(at);
+
+    const QString folder = fileSystemServicePod().appTemporaryDirectory();
+    EXPECT_TRUE(folder.startsWith(path("tmp/") + QCoreApplication::applicationName() + "-")) << folder.toStdString();
+    expectPrivateFolder(folder);
+    DevLogger("g").info("first line after the refusal");
+    const QString voice = fileSystemServicePod().voiceDirectory("v");
+    const QString thumb = fileSystemServicePod().termImageThumb("1");
+
+    // The logger starts in the fallback folder with the refusal and the first line.
+    EXPECT_EQ(logFilePod().getFile(), folder + "/logs.txt");
+    EXPECT_EQ(entryAt(folder + "/logs.txt").mode, 0600u);
+    const QString log = logText();
+    EXPECT_TRUE(log.contains("Refused the temporary folder " + preferredFolder() + ": it ")) << log.toStdString();
+    EXPECT_TRUE(log.contains(c.problem)) << log.toStdString();
+    EXPECT_TRUE(log.contains("first line after the refusal"));
+    EXPECT_TRUE(voice.startsWith(folder + "/") && thumb.startsWith(folder + "/"));
+
+    // The choice holds for the rest of the service's life.
+    EXPECT_EQ(fileSystemServicePod().appTemporaryDirectory(), folder);
+    // Nothing went through the link or into the refused folder, which is left as it was.
+    EXPECT_EQ(entriesOf(victim), QStringList());
+    const Entry after = entryAt(at);
+    EXPECT_EQ(after.link, before.link);
+    EXPECT_EQ(after.mode, before.mode);
+    if (before.folder && !before.link) EXPECT_EQ(entriesOf(at), QStringList());
+
+    // A fallback the system emptied is replaced by another fresh one, not by the refused folder.
+    ASSERT_TRUE(QDir(folder).removeRecursively());
+    const QString again = fileSystemServicePod().appTemporaryDirectory();
+    EXPECT_NE(again, folder);
+    EXPECT_TRUE(again.startsWith(path("tmp/")));
+    expectPrivateFolder(again);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusedTemporaryFolderTest, ::testing::ValuesIn(kRefusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// QDir::removeRecursively, given a link to a folder, deletes what the folder holds: the
+// reason the service deletes with its own walk.
+TEST_F(TemporaryFolderTest, QtRemoveRecursivelyGoesThroughALinkItIsGiven) {
+    const QString outside = path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    touch(outside + "/keep.txt");
+    ASSERT_TRUE(QFile::link(outside, path("link")));
+    QDir(path("link")).removeRecursively();
+    EXPECT_FALSE(QFile::exists(outside + "/keep.txt"));
+}
+
+TEST_F(TemporaryFolderTest, DeletingNeverFollowsALink) {
+    const QString outside = path("outside");
+    const QString audios = fileSystemServicePod().termsAudioDirectory();
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::function<void()> act;
+        QStringList gone;  // paths that no longer exist afterwards
+    };
+    const auto link = [](const QString& target, const QString& at) { ASSERT_TRUE(QFile::link(target, at)); };
+    const Case cases[] = {
+        {"the folder given is a link", [&] { link(outside, path("given")); },
+         [&] { fileSystemServicePod().deleteDirectorySync(path("given")); }, {path("given")}},
+        {"a folder holding links to a folder and a file",
+         [&] {
+             ASSERT_TRUE(QDir().mkpath(path("tree/deep")));
+             link(outside, path("tree/deep/to-folder"));
+             link(outside + "/keep.txt", path("tree/to-file"));
+         },
+         [&] { QCoro::waitFor(fileSystemServicePod().deleteDirectory(path("tree"))); }, {path("tree")}},
+        {"a voice folder that is a link", [&] { link(outside, audios + "/Voice"); },
+         [&] { fileSystemServicePod().deleteVoiceDirectorySync("Voice"); }, {audios + "/Voice"}},
+        {"term audio entries that are or hold links",
+         [&] {
+             link(outside, audios + "/7_voice");
+             ASSERT_TRUE(QDir().mkpath(audios + "/7_deep"));
+             link(outside, audios + "/7_deep/inner");
+         },
+         [&] { EXPECT_EQ(fileSystemServicePod().deleteTermsAudiosByIdsSync({7}), 2); },
+         {audios + "/7_voice", audios + "/7_deep"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(QDir().mkpath(outside + "/sub"));
+        touch(outside + "/keep.txt");
+        touch(outside + "/sub/keep.txt");
+        c.arrange();
+        c.act();
+        for (const QString& p : c.gone) EXPECT_FALSE(entryAt(p).exists) << p.toStdString();
+        EXPECT_EQ(entriesOf(outside), QStringList({"keep.txt", "sub"}));
+        EXPECT_EQ(entriesOf(outside + "/sub"), QStringList({"keep.txt"}));
+    }
+}
+
+TEST_F(TemporaryFolderTest, AFolderUnderItThatIsALinkIsRefused) {
+    const QString outside = path("outside");
+    ASSERT_TRUE(QDir().mkpath(outside));
+    ASSERT_TRUE(QFile::link(outside, fileSystemServicePod().appTemporaryDirectory() + "/termImagesThumbs"));
+    EXPECT_THROW(fileSystemServicePod().termImageThumb("1"), FileSystemError);
+    EXPECT_EQ(entriesOf(outside), QStringList());
 }
 
 TEST(SharePositionTest, FallbackAndCentre) {

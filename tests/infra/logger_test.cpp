@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <sys/stat.h>
 #include <thread>
 
 namespace tavirol {
@@ -231,6 +232,72 @@ TEST_F(LoggerTest, AFolderAskedOnEachUseTakesTheNextLineToItsNewPlace) {
     QFile first(path("first/logs.txt"));
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_TRUE(QString::fromUtf8(first.readAll()).trimmed().endsWith("one"));
+}
+
+mode_t modeOf(const QString& p) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(p).constData(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+TEST_F(LoggerTest, TheFileIsPrivateWhateverTheUmask) {
+    const mode_t saved = ::umask(0);
+    const QString folder = path("logs/deeper");
+    logFilePod.overrideWith(std::make_shared<LogFile>(folder));
+    DevLogger("g").info("one");
+    ::umask(saved);
+    EXPECT_EQ(modeOf(path("logs")), 0700u);
+    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(modeOf(folder + "/logs.txt"), 0600u);
+    ASSERT_EQ(fileLines().size(), 1);
+}
+
+TEST_F(LoggerTest, ALinkInThePlaceOfTheFileIsNotWrittenThrough) {
+    const QString folder = path("logs");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString victim = path("victim.txt");
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("untouched\n");
+    }
+    for (const QString& target : {victim, path("made-through-the-link.txt")}) {
+        SCOPED_TRACE(target.toStdString());
+        ASSERT_TRUE(QFile::link(target, folder + "/logs.txt"));
+        logFilePod.overrideWith(std::make_shared<LogFile>(folder));
+        EXPECT_NO_THROW(DevLogger("g").info("secret line"));
+        EXPECT_THROW(logFilePod().getFile(), LogFileError);
+        EXPECT_THROW(logFilePod().clearLogsFile(), LogFileError);
+        EXPECT_THROW(logFilePod().checkAndTrimLogFile(), LogFileError);
+        ASSERT_TRUE(QFile::remove(folder + "/logs.txt"));
+    }
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), "untouched\n");
+    EXPECT_FALSE(QFile::exists(path("made-through-the-link.txt")));
+}
+
+// Finding the folder may log (the temporary folder reports a refused folder); that line is
+// written before the one being written, for every operation that asks for the folder.
+TEST_F(LoggerTest, ALineLoggedWhileTheFolderIsFoundIsWrittenFirst) {
+    const QString folder = path("logs");
+    bool reading = false;  // the test's own reads ask for the folder too
+    logFilePod.overrideWith(std::make_shared<LogFile>([folder, &reading] {
+        if (!reading) DevLogger("probe").info("folder asked");
+        return folder;
+    }));
+    const auto messages = [&] {
+        reading = true;
+        QStringList out;
+        for (const QString& line : fileLines()) out.append(line.section(' ', 3));
+        reading = false;
+        return out;
+    };
+    DevLogger("g").info("one");
+    EXPECT_EQ(messages(), QStringList({"folder asked", "one"}));
+    logFilePod().clearLogsFile();
+    EXPECT_EQ(messages(), QStringList({"folder asked"}));
+    logFilePod().checkAndTrimLogFile();
+    EXPECT_EQ(messages(), QStringList({"folder asked", "folder asked"}));
 }
 
 TEST_F(LoggerTest, ALogFileThatCannotBeOpenedNeverThrowsIntoTheCaller) {

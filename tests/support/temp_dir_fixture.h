@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -20,6 +21,8 @@ protected:
         for (const char* sub : {"home", "data", "config", "cache", "runtime", "tmp"}) {
             QDir(root).mkpath(sub);
         }
+        // Like a login session's runtime folder: the user's own, closed to everybody else.
+        QFile::setPermissions(root + "/runtime", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         saved_ = {{"HOME", qgetenv("HOME")},           {"XDG_DATA_HOME", qgetenv("XDG_DATA_HOME")},
                   {"XDG_CONFIG_HOME", qgetenv("XDG_CONFIG_HOME")}, {"XDG_CACHE_HOME", qgetenv("XDG_CACHE_HOME")},
                   {"XDG_RUNTIME_DIR", qgetenv("XDG_RUNTIME_DIR")}, {"TMPDIR", qgetenv("TMPDIR")}};

@@ -14,23 +14,142 @@
 #include <QStandardPaths>
 #include <QWindow>
 
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace tavirol {
 
 namespace {
+
+constexpr mode_t kPrivateFolderMode = 0700;
 
 const DevLogger& log() {
     static const DevLogger l(QStringLiteral("file_system"));
     return l;
 }
 
+QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
 QString ensureDir(const QString& path) {
-    if (!QDir().mkpath(path)) throw std::runtime_error("Cannot create directory: " + path.toStdString());
+    if (!QDir().mkpath(path)) throw FileSystemError(QStringLiteral("Cannot create directory: ") + path);
     return path;
 }
 
 QString appFolderName() {
     const QString name = QCoreApplication::applicationName();
     return name.isEmpty() ? QStringLiteral("tavirol") : name;
+}
+
+// Why the folder cannot hold this user's private files, or nothing when it can: it must
+// be a directory itself (not a link to one), owned by the user, with no access for group
+// or others.
+std::optional<QString> privateFolderProblem(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
+        const int error = errno;
+        return QStringLiteral("cannot be inspected (") + errnoText(error) + QLatin1Char(')');
+    }
+    if (S_ISLNK(st.st_mode)) return QStringLiteral("is a symbolic link");
+    if (!S_ISDIR(st.st_mode)) return QStringLiteral("is not a folder");
+    if (st.st_uid != ::geteuid()) return QStringLiteral("is owned by another user");
+    if ((st.st_mode & 077) != 0) {
+        return QStringLiteral("is open to other users (mode 0%1)").arg(st.st_mode & 07777, 0, 8);
+    }
+    return std::nullopt;
+}
+
+// Makes the folder with mode 0700 when it is missing (mkdir never follows a link in its
+// place), then checks what is there.
+std::optional<QString> makePrivateFolder(const QString& path) {
+    if (::mkdir(QFile::encodeName(path).constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        const int error = errno;
+        return QStringLiteral("cannot be created (") + errnoText(error) + QLatin1Char(')');
+    }
+    return privateFolderProblem(path);
+}
+
+// A folder under the temporary folder: made 0700 when missing; anything else in its place
+// (a link, a file) is refused rather than written through.
+QString ensureTemporarySubfolder(const QString& path) {
+    if (::mkdir(QFile::encodeName(path).constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        const int error = errno;
+        throw FileSystemError(QStringLiteral("Cannot create directory: ") + path + QStringLiteral(" (") +
+                              errnoText(error) + QLatin1Char(')'));
+    }
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        throw FileSystemError(QStringLiteral("Not a folder (a link or a file is in its place): ") + path);
+    }
+    return path;
+}
+
+// Removes the entry `name` of the open folder `parentFd` with everything below it. A
+// symbolic link is removed itself, never followed: each folder is opened with O_NOFOLLOW
+// relative to its already-open parent, so a link swapped in on the way is not entered.
+// Sets errno and answers false on the first failure.
+bool removeEntryAt(int parentFd, const char* name) {
+    if (::unlinkat(parentFd, name, 0) == 0) return true;
+    const int unlinkError = errno;
+    if (unlinkError != EISDIR && unlinkError != EPERM) return false;
+    const int fd = ::openat(parentFd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        // Not a folder after all: the unlink's own reason is the one to tell.
+        if (errno == ENOTDIR || errno == ELOOP) errno = unlinkError;
+        return false;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return false;
+    }
+    // Read the names first: removing while reading may skip entries.
+    std::vector<QByteArray> names;
+    errno = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) {
+            names.emplace_back(entry->d_name);
+        }
+    }
+    bool ok = errno == 0;
+    for (const QByteArray& child : names) {
+        if (!ok) break;
+        ok = removeEntryAt(::dirfd(dir), child.constData());
+    }
+    const int error = errno;
+    ::closedir(dir);
+    if (!ok) {
+        errno = error;
+        return false;
+    }
+    return ::unlinkat(parentFd, name, AT_REMOVEDIR) == 0;
+}
+
+// Removes the file, link or folder tree at the path without following links.
+void removeTree(const QString& path) {
+    const QFileInfo info(QDir::cleanPath(path));
+    const QByteArray parent = QFile::encodeName(info.absolutePath());
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const int parentFd = ::open(parent.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool ok = parentFd >= 0 && removeEntryAt(parentFd, name.constData());
+    const int error = errno;
+    if (parentFd >= 0) ::close(parentFd);
+    if (!ok) {
+        throw FileSystemError(QStringLiteral("Cannot delete ") + path + QStringLiteral(" (") + errnoText(error) +
+                              QLatin1Char(')'));
+    }
+}
+
+// Whether a folder or a link (even a dangling one) is at the path: what deleteDirectory
+// removes.
+bool isFolderOrLink(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && (S_ISDIR(st.st_mode) || S_ISLNK(st.st_mode));
 }
 
 }  // namespace
@@ -48,9 +167,85 @@ const QString& FileSystemService::checkedSegment(const QString& name) {
     return name;
 }
 
+// "$XDG_RUNTIME_DIR/<application name>/tmp" when the runtime folder is this user's
+// private one, else "<cache location>/tmp". Chosen once; the reason a runtime folder that
+// is set is passed over goes to the notes.
+QString FileSystemService::preferredTemporaryDirectoryLocked(QStringList& notes) const {
+    if (!preferredTemporary_.isEmpty()) return preferredTemporary_;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty()) {
+        std::optional<QString> problem;
+        if (QDir::isRelativePath(runtime)) {
+            problem = QStringLiteral("is not an absolute path");
+        } else if ((problem = privateFolderProblem(runtime)); !problem &&
+                   ::access(QFile::encodeName(runtime).constData(), W_OK | X_OK) != 0) {
+            problem = QStringLiteral("is not writable");
+        }
+        if (!problem) {
+            preferredTemporary_ = runtime + QLatin1Char('/') + appFolderName() + QStringLiteral("/tmp");
+            preferredInRuntime_ = true;
+            return preferredTemporary_;
+        }
+        notes.append(QStringLiteral("XDG_RUNTIME_DIR ") + runtime + QLatin1Char(' ') + *problem +
+                     QStringLiteral("; the temporary folder goes to the cache folder"));
+    }
+    preferredTemporary_ = QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + QStringLiteral("/tmp");
+    return preferredTemporary_;
+}
+
+QString FileSystemService::makeFallbackTemporaryDirectoryLocked() const {
+    QByteArray pattern = QFile::encodeName(QDir::tempPath() + QLatin1Char('/') + appFolderName() + QStringLiteral("-XXXXXX"));
+    if (!::mkdtemp(pattern.data())) {
+        const int error = errno;
+        throw FileSystemError(QStringLiteral("Cannot create a private temporary folder in ") + QDir::tempPath() +
+                              QStringLiteral(" (") + errnoText(error) + QLatin1Char(')'));
+    }
+    const QString made = QFile::decodeName(pattern);
+    if (const auto problem = privateFolderProblem(made)) {
+        throw FileSystemError(QStringLiteral("The new temporary folder ") + made + QLatin1Char(' ') + *problem);
+    }
+    fallbackTemporary_ = made;
+    return made;
+}
+
 QString FileSystemService::appTemporaryDirectory() const {
-    return ensureDir(QStandardPaths::writableLocation(QStandardPaths::TempLocation) + QLatin1Char('/') +
-                     appFolderName());
+    // Notes are logged after the lock is let go: logging asks for this folder again.
+    QStringList notes;
+    QString folder;
+    {
+        std::lock_guard lock(temporaryMutex_);
+        if (!fallbackTemporary_.isEmpty()) {
+            folder = fallbackTemporary_;
+            if (const auto problem = privateFolderProblem(folder)) {
+                const QString gone = folder;
+                folder = makeFallbackTemporaryDirectoryLocked();
+                notes.append(QStringLiteral("The temporary folder ") + gone + QLatin1Char(' ') + *problem +
+                             QStringLiteral("; using the new private folder ") + folder);
+            }
+        } else {
+            const QString preferred = preferredTemporaryDirectoryLocked(notes);
+            const QString parent = QFileInfo(preferred).absolutePath();
+            std::optional<QString> problem;
+            if (preferredInRuntime_) {
+                // The application's own folder in the runtime folder: private like "tmp".
+                if (const auto parentProblem = makePrivateFolder(parent)) {
+                    problem = QStringLiteral("lies in ") + parent + QStringLiteral(", which ") + *parentProblem;
+                }
+            } else if (!QDir().mkpath(parent)) {
+                problem = QStringLiteral("cannot be created (its folder ") + parent + QStringLiteral(" cannot be made)");
+            }
+            if (!problem) problem = makePrivateFolder(preferred);
+            if (problem) {
+                folder = makeFallbackTemporaryDirectoryLocked();
+                notes.append(QStringLiteral("Refused the temporary folder ") + preferred + QStringLiteral(": it ") + *problem +
+                             QStringLiteral("; using the private folder ") + folder + QStringLiteral(" instead"));
+            } else {
+                folder = preferred;
+            }
+        }
+    }
+    for (const QString& note : notes) log().warning(note);
+    return folder;
 }
 QString FileSystemService::appSupportDirectory() const {
     return ensureDir(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation));
@@ -62,16 +257,16 @@ QString FileSystemService::appDocumentsDirectory() const {
 QCoro::Task<QString> FileSystemService::getAppTemporaryDirectory() const { co_return appTemporaryDirectory(); }
 
 QString FileSystemService::termsAudioDirectory() const {
-    return ensureDir(appTemporaryDirectory() + QStringLiteral("/termsAudios"));
+    return ensureTemporarySubfolder(appTemporaryDirectory() + QStringLiteral("/termsAudios"));
 }
 
 QString FileSystemService::voiceDirectory(const QString& voiceName) const {
-    return ensureDir(termsAudioDirectory() + QLatin1Char('/') + checkedSegment(voiceName));
+    return ensureTemporarySubfolder(termsAudioDirectory() + QLatin1Char('/') + checkedSegment(voiceName));
 }
 QCoro::Task<QString> FileSystemService::getVoiceDirectory(QString voiceName) const { co_return voiceDirectory(voiceName); }
 
 QString FileSystemService::termsImagesThumbsDirectory() const {
-    return ensureDir(appTemporaryDirectory() + QStringLiteral("/termImagesThumbs"));
+    return ensureTemporarySubfolder(appTemporaryDirectory() + QStringLiteral("/termImagesThumbs"));
 }
 
 QString FileSystemService::termImageThumb(const QString& id) const {
@@ -90,9 +285,8 @@ QString FileSystemService::recordingArtifactTempDirectory(std::int64_t recording
 }
 
 void FileSystemService::deleteDirectorySync(const QString& path) const {
-    QDir dir(path);
-    if (dir.exists()) {
-        if (!dir.removeRecursively()) throw std::runtime_error("Cannot delete directory: " + path.toStdString());
+    if (isFolderOrLink(path)) {
+        removeTree(path);
         log().info(QStringLiteral("Deleted directory: ") + path);
     } else {
         log().warning(QStringLiteral("Directory does not exist: ") + path);
@@ -103,9 +297,14 @@ QCoro::Task<void> FileSystemService::deleteDirectory(QString path) const {
     co_return;
 }
 
+// The voice's folder is made when missing, as its getter does; when a link stands in its
+// place, the link is removed and not what it points to.
 void FileSystemService::deleteVoiceDirectorySync(const QString& voiceName) const {
-    const QString path = voiceDirectory(voiceName);
-    if (!QDir(path).removeRecursively()) throw std::runtime_error("Cannot delete directory: " + path.toStdString());
+    const QString path = termsAudioDirectory() + QLatin1Char('/') + checkedSegment(voiceName);
+    if (::mkdir(QFile::encodeName(path).constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
+        throw FileSystemError(QStringLiteral("Cannot create directory: ") + path);
+    }
+    removeTree(path);
     log().info(QStringLiteral("Deleted voice directory: ") + path);
 }
 QCoro::Task<void> FileSystemService::deleteVoiceDirectory(QString voiceName) const {
@@ -118,14 +317,11 @@ int FileSystemService::deleteTermsAudiosByIdsSync(const std::vector<std::int64_t
     for (auto id : ids) idTexts.insert(QString::number(id));
     const QDir dir(termsAudioDirectory());
     int count = 0;
-    const auto entries = dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
-    for (const QFileInfo& entry : entries) {
-        const QString name = entry.fileName();
+    const auto names = dir.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
         const qsizetype cut = name.indexOf(QLatin1Char('_'));
         if (!idTexts.contains(cut < 0 ? name : name.left(cut))) continue;
-        const bool ok = entry.isDir() && !entry.isSymLink() ? QDir(entry.filePath()).removeRecursively()
-                                                            : QFile::remove(entry.filePath());
-        if (!ok) throw std::runtime_error("Cannot delete " + entry.filePath().toStdString());
+        removeTree(dir.filePath(name));
         ++count;
     }
     log().info(QStringLiteral("Deleted ") + QString::number(count) + QStringLiteral(" audio files from temporary directory"));

@@ -2,10 +2,22 @@
 // The application's folders, the few shared folders and files under them, and sharing a
 // file or a link through the share sheet.
 //
-// On the desktop: the temporary folder is "<system temp>/<application name>" (it may be
-// emptied by the system), the application-support folder is the application's local data
-// folder, and the documents folder is "documents" inside it. All come from
-// QStandardPaths, so pointing HOME, the XDG variables and TMPDIR elsewhere moves them.
+// On the desktop the application-support folder is the application's local data folder
+// and the documents folder is "documents" inside it (both from QStandardPaths, so pointing
+// HOME and the XDG variables elsewhere moves them).
+//
+// The temporary folder is private to the user, never a machine-wide folder that another
+// user could read or create first: "$XDG_RUNTIME_DIR/<application name>/tmp" when
+// XDG_RUNTIME_DIR names a folder of this user that only this user can open (a directory,
+// not a link, owned by the user, nothing for group or others), else "<cache location>/tmp".
+// Missing levels are made with mode 0700. A folder found in its place that is a link, not
+// a directory, owned by another user or open to group or others is refused (logged): a
+// freshly made "<system temp>/<application name>-XXXXXX" (mkdtemp, 0700) serves instead for
+// the life of the service. The folders made under the temporary folder are 0700 too, and an
+// entry in their place that is not a real directory is refused with FileSystemError.
+//
+// Deleting never follows a symbolic link: a link met on the way, the given folder
+// included, is removed itself and what it points to stays untouched.
 //
 // Names that come from outside data (voice names, ids, artifact names) must be single
 // path segments: an empty name, ".", "..", or one holding "/", "\" or NUL is refused with
@@ -18,6 +30,7 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -28,11 +41,19 @@ public:
     explicit UnsafePathNameError(const QString& name);
 };
 
+// A folder that cannot be made, used or deleted.
+class FileSystemError : public AppError {
+public:
+    using AppError::AppError;
+};
+
 class FileSystemService {
 public:
     static inline const QString kDefaultShareSubject = QStringLiteral("Tavirol Words Export");
 
-    // Base folders, created when missing. Throw std::runtime_error when they cannot be.
+    // Base folders, created when missing. Throw FileSystemError when they cannot be.
+    // The temporary folder is checked on each call: one that went missing (the system may
+    // empty it) is made again, one that was replaced is refused as described above.
     QString appTemporaryDirectory() const;
     QString appSupportDirectory() const;
     QString appDocumentsDirectory() const;
@@ -82,6 +103,15 @@ public:
 
     // Refuses names that are not a single safe path segment.
     static const QString& checkedSegment(const QString& name);
+
+private:
+    QString preferredTemporaryDirectoryLocked(QStringList& notes) const;
+    QString makeFallbackTemporaryDirectoryLocked() const;
+
+    mutable std::mutex temporaryMutex_;
+    mutable QString preferredTemporary_;  // chosen on first use
+    mutable bool preferredInRuntime_ = false;
+    mutable QString fallbackTemporary_;   // set once the preferred folder was refused
 };
 
 extern const Pod<FileSystemService> fileSystemServicePod;

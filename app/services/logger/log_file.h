@@ -6,8 +6,15 @@
 // created again, its folder too.
 //
 // The folder is either fixed or asked on each use; a folder that moves (a test pointing
-// the temporary folder at its own) takes the next line to the new place.
+// the temporary folder at its own) takes the next line to the new place. Asking for the
+// folder may itself log (the temporary folder reports a folder it refused): such lines
+// are kept and written just before the line that asked.
+//
+// The log holds user data, so it is private: the file is created with mode 0600 and
+// missing folders with 0700, and it is never opened through a symbolic link (a link named
+// "logs.txt" is refused, not followed).
 #include "base/di/pod.h"
+#include "base/errors/app_error.h"
 
 #include <QFile>
 #include <QPointer>
@@ -21,6 +28,12 @@
 class QTimer;
 
 namespace tavirol {
+
+// The log file cannot be created, opened or rewritten.
+class LogFileError : public AppError {
+public:
+    using AppError::AppError;
+};
 
 class LogFile : public std::enable_shared_from_this<LogFile> {
 public:
@@ -39,15 +52,15 @@ public:
     void append(const QStringList& lines);
 
     // The log file's path; the file (and its folder) is created empty when missing.
-    // Throws std::runtime_error when it cannot be created.
+    // Throws LogFileError when it cannot be created.
     QString getFile();
-    // Empties the log file. Throws std::runtime_error when it cannot be opened.
+    // Empties the log file. Throws LogFileError when it cannot be opened.
     void clearLogsFile();
     // Cancels a running trim timer and starts a new one (interval: trimIntervalMs()).
     // The timer lives on the application's thread, whoever asks.
     void startPeriodicLineCountCheck();
     // What the trim timer runs: cuts the log file to its last maxLogLines() lines.
-    // Throws std::runtime_error when the file cannot be read or rewritten.
+    // Throws LogFileError when the file cannot be read or rewritten.
     void checkAndTrimLogFile();
 
     // 300 000 ms unless changed; a value below 1 reads as 1. Takes effect at the next
@@ -59,10 +72,14 @@ public:
 private:
     static constexpr int kMaxLines = 5000;
 
+    class Holding;
+
     QString pathNow() const;
     static void createIfMissing(const QString& path);
     void initialiseLocked(const QString& path);
     void ensureOpenLocked(const QString& path);
+    void writeLocked(const QString& path, const QByteArray& bytes);
+    void flushNestedLocked(const QString& path) noexcept;
     void restartTrimTimer();
 
     std::function<QString()> folder_;
@@ -71,6 +88,7 @@ private:
     bool announced_ = false;
     QFile out_;
     QString openedPath_;
+    QByteArray nested_;  // lines logged while this file looked for its folder
     QPointer<QTimer> trimTimer_;  // owned by the application object
 };
 
