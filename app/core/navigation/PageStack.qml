@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavirol
 
@@ -158,9 +160,11 @@ Item {
                                 id: sheetLoader
                                 x: sheet.padding
                                 width: parent.width - 2 * sheet.padding
-                                height: item ? item.implicitHeight : 0
+                                height: item ? (item as Item).implicitHeight : 0
                                 active: page.isModal
                                 Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
+                                // content that declares "sheetKey" learns the key that closes its own sheet
+                                onLoaded: if ("sheetKey" in item) item["sheetKey"] = page.pageKey
                             }
                             // content bottom padding: 16 above a footer, else the sheet's bottom padding
                             Item { width: 1; height: sheet.hasFooter ? 16 : sheet.bottomPadding }
@@ -171,7 +175,7 @@ Item {
                         objectName: "sheetFooter"
                         x: sheet.padding
                         width: parent.width - 2 * sheet.padding
-                        height: item ? item.implicitHeight : 0
+                        height: item ? (item as Item).implicitHeight : 0
                         active: sheet.hasFooter
                         source: sheet.hasFooter ? page.sheetOptions.footer : ""
                     }

@@ -19,27 +19,11 @@ Button {
     bottomPadding: style.paddingVertical
     font: style.font
 
-    contentItem: Item {
-        implicitWidth: control.labelView ? custom.implicitWidth : label.implicitWidth
-        implicitHeight: control.labelView ? custom.implicitHeight : label.implicitHeight
-        Text {
-            id: label
-            objectName: "buttonLabel"
-            anchors.fill: parent
-            visible: !control.labelView
-            text: control.text
-            font: control.style.font
-            lineHeight: control.style.lineHeight
-            color: control.enabled ? control.style.foreground : control.style.disabledForeground
-            horizontalAlignment: Text.AlignHCenter
-            verticalAlignment: Text.AlignVCenter
-            elide: Text.ElideRight
-        }
-        Loader {
-            id: custom
-            anchors.centerIn: parent
-            sourceComponent: control.labelView
-        }
+    contentItem: ButtonContent {
+        text: control.text
+        style: control.style
+        labelView: control.labelView
+        drawnEnabled: control.enabled
     }
 
     background: Rectangle {
@@ -52,6 +36,36 @@ Button {
             radius: parent.radius
             visible: control.style.splash && (control.down || control.hovered)
             color: control.style.overlay
+        }
+    }
+
+    // The text label, or the custom label view centred in its place. A component of its
+    // own, so that the ids inside it do not make the deferred contentItem immediate.
+    component ButtonContent: Item {
+        id: content
+        property string text
+        property buttonStyleValue style
+        property Component labelView: null
+        property bool drawnEnabled: true
+        implicitWidth: labelView ? custom.implicitWidth : label.implicitWidth
+        implicitHeight: labelView ? custom.implicitHeight : label.implicitHeight
+        Text {
+            id: label
+            objectName: "buttonLabel"
+            anchors.fill: parent
+            visible: !content.labelView
+            text: content.text
+            font: content.style.font
+            lineHeight: content.style.lineHeight
+            color: content.drawnEnabled ? content.style.foreground : content.style.disabledForeground
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+            elide: Text.ElideRight
+        }
+        Loader {
+            id: custom
+            anchors.centerIn: parent
+            sourceComponent: content.labelView
         }
     }
 }

@@ -31,6 +31,12 @@ Item {
     }
     MouseArea {
         anchors.fill: parent
-        onClicked: button.action ? button.action() : AppNavigation.goBack()
+        onClicked: {
+            const action = button.action
+            if (typeof action === "function")
+                action()
+            else
+                AppNavigation.goBack()
+        }
     }
 }

@@ -1,7 +1,7 @@
 import QtQuick
 import Tavirol
 
-// The confirmation sheet. Confirming closes the sheet with the result true, cancelling
+// The confirmation sheet. Confirming closes its own sheet with the result true, cancelling
 // with false; whoever opened it runs the confirm action on true.
 Column {
     id: modal
@@ -13,6 +13,9 @@ Column {
     property string confirmLabel
     property string cancelLabel
     property bool cancelIsPrimary: false
+    // The key of the sheet that shows this content (set by the page stack): the buttons
+    // close that sheet only, whatever page is on top by then.
+    property int sheetKey: 0
     signal confirmed()
     width: parent ? parent.width : 390
     leftPadding: 32
@@ -44,7 +47,7 @@ Column {
         wrapMode: Text.Wrap
     }
     Loader {
-        visible: modal.content !== null || modal.contentUrl.toString().length > 0
+        visible: modal.content !== null || String(modal.contentUrl).length > 0
         width: modal.width - 64
         sourceComponent: modal.content
         source: modal.content === null ? modal.contentUrl : ""
@@ -59,7 +62,7 @@ Column {
             presets: modal.cancelIsPrimary ? ["minimumSize:64"] : ["filledPrimary", "minimumSize:64"]
             onClicked: {
                 modal.confirmed()
-                AppNavigation.pop(true)
+                AppNavigation.closeSheet(modal.sheetKey, true)
             }
         }
         AppButton {
@@ -68,7 +71,7 @@ Column {
             width: parent.width
             text: modal.cancelLabel
             presets: modal.cancelIsPrimary ? ["filledPrimary", "minimumSize:64"] : ["filledTransparent", "minimumSize:64"]
-            onClicked: AppNavigation.pop(false)
+            onClicked: AppNavigation.closeSheet(modal.sheetKey, false)
         }
     }
 }

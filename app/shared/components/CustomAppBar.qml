@@ -27,14 +27,13 @@ Rectangle {
         width: bar.leading || bar.showBackButton ? bar.leadingWidth : 0
         Loader {
             anchors.centerIn: parent
-            sourceComponent: bar.leading ? bar.leading : (bar.showBackButton ? backButton : null)
+            sourceComponent: bar.leading
         }
-        Component {
-            id: backButton
-            BackIconButton {
-                type: bar.onPrimary ? "onPrimary" : "onBackground"
-                action: bar.backAction
-            }
+        BackIconButton {
+            anchors.centerIn: parent
+            visible: !bar.leading && bar.showBackButton
+            type: bar.onPrimary ? "onPrimary" : "onBackground"
+            action: bar.backAction
         }
     }
 
@@ -47,21 +46,20 @@ Rectangle {
         }
         Loader {
             anchors.fill: parent
-            sourceComponent: bar.titleView ? bar.titleView : titleText
+            sourceComponent: bar.titleView
         }
-        Component {
-            id: titleText
-            Text {
-                objectName: "appBarTitle"
-                text: bar.title
-                font: Theme.texts.titleMedium.font
-                color: Theme.colors.onSurface
-                horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
-                verticalAlignment: Text.AlignVCenter
-                fontSizeMode: Text.HorizontalFit
-                minimumPixelSize: 8
-                elide: Text.ElideRight
-            }
+        Text {
+            objectName: "appBarTitle"
+            anchors.fill: parent
+            visible: !bar.titleView
+            text: bar.title
+            font: Theme.texts.titleMedium.font
+            color: Theme.colors.onSurface
+            horizontalAlignment: bar.centerTitle ? Text.AlignHCenter : Text.AlignLeft
+            verticalAlignment: Text.AlignVCenter
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 8
+            elide: Text.ElideRight
         }
     }
 

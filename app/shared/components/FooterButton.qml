@@ -30,17 +30,17 @@ Rectangle {
             Loader {
                 anchors.bottom: parent.bottom
                 anchors.horizontalCenter: parent.horizontalCenter
-                sourceComponent: footer.labelView ? footer.labelView : labelText
+                sourceComponent: footer.labelView
             }
-            Component {
-                id: labelText
-                Text {
-                    text: footer.label
-                    font: Theme.texts.titleMedium.font
-                    color: footer.textColor
-                    opacity: footer.hasAction ? 1 : 0.5
-                    horizontalAlignment: Text.AlignHCenter
-                }
+            Text {
+                anchors.bottom: parent.bottom
+                anchors.horizontalCenter: parent.horizontalCenter
+                visible: !footer.labelView
+                text: footer.label
+                font: Theme.texts.titleMedium.font
+                color: footer.textColor
+                opacity: footer.hasAction ? 1 : 0.5
+                horizontalAlignment: Text.AlignHCenter
             }
             MouseArea {
                 anchors.fill: parent

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavirol
 
@@ -20,6 +22,7 @@ Rectangle {
         Repeater {
             model: 3
             delegate: Rectangle {
+                id: dot
                 required property int index
                 anchors.verticalCenter: parent.verticalCenter
                 width: loading.size / 8
@@ -28,7 +31,7 @@ Rectangle {
                 color: loading.backgroundColor === Theme.colors.primary ? Theme.colors.onPrimary : Theme.colors.primary
                 SequentialAnimation on scale {
                     loops: Animation.Infinite
-                    PauseAnimation { duration: index * 150 }
+                    PauseAnimation { duration: dot.index * 150 }
                     NumberAnimation { from: 0.6; to: 1.2; duration: 450; easing.type: Easing.InOutQuad }
                     NumberAnimation { from: 1.2; to: 0.6; duration: 450; easing.type: Easing.InOutQuad }
                 }

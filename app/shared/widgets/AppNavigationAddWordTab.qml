@@ -5,7 +5,8 @@ import Tavirol
 TabItem {
     id: tab
     label: "navigation.tabs.addTerm"
-    picture: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 16
         color: tab.active ? tab.tint : "transparent"
         border.color: tab.tint

@@ -6,7 +6,8 @@ TabItem {
     id: tab
     objectName: "navigation_tab.button.profile"
     label: "navigation.tabs.profile"
-    picture: Rectangle {
+    Rectangle {
+        anchors.fill: parent
         radius: 16
         color: tab.active ? Theme.colors.surfaceContainerHighest : "transparent"
         border.color: tab.tint

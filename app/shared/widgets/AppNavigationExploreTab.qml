@@ -5,7 +5,8 @@ import Tavirol
 TabItem {
     id: tab
     label: "navigation.tabs.explore"
-    picture: Item {
+    Item {
+        anchors.fill: parent
         Rectangle {
             x: 2; y: 6; width: 14; height: 20; radius: 2
             color: tab.active ? tab.tint : "transparent"

@@ -1,3 +1,5 @@
+pragma ComponentBehavior: Bound
+
 import QtQuick
 import Tavirol
 
@@ -11,7 +13,8 @@ TabItem {
     property string positionLabel
     readonly property bool playing: playerStatus !== "stopped"
     label: playing && playerStatus !== "loading" ? positionLabel : "navigation.tabs.audio"
-    picture: Item {
+    Item {
+        anchors.fill: parent
         // the audio picture: three bars of a level meter
         Row {
             visible: !tab.playing

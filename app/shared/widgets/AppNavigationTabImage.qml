@@ -5,7 +5,8 @@ import Tavirol
 TabItem {
     id: tab
     label: "navigation.tabs.practice"
-    picture: Item {
+    Item {
+        anchors.fill: parent
         Rectangle {
             x: 9; y: 3; width: 18; height: 24; radius: 4
             rotation: 10

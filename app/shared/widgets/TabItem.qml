@@ -8,7 +8,8 @@ Item {
     property bool active: false
     property string photoUrl
     property string label
-    property Component picture: null
+    // The 32 x 32 picture: the items declared inside a tab item, each filling the box.
+    default property alias picture: pictureBox.data
     readonly property color tint: active ? Theme.colors.primary : Theme.colors.onSurface
     implicitWidth: 78
     implicitHeight: 70
@@ -20,12 +21,12 @@ Item {
         topPadding: 4
         bottomPadding: 4
         spacing: 4
-        Loader {
+        Item {
+            id: pictureBox
             objectName: "tabPicture"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 32
             height: 32
-            sourceComponent: item.picture
         }
         Text {
             objectName: "tabLabel"
