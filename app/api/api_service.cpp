@@ -91,8 +91,7 @@ public:
         }
         if (*status == 401) {
             serviceLog().error(QStringLiteral("401 error, max attempts reached"));
-            throw HttpException(HttpFailureKind::badResponse, QStringLiteral("401 error, max attempts reached"), request,
-                                response);
+            throw error.withMessage(QStringLiteral("401 error, max attempts reached"), HttpFailureKind::badResponse);
         }
         if (*status == 499) {
             serviceLog().error(

@@ -1,7 +1,9 @@
 #include "main/main.h"
 
+#include "core/theme/app_fonts.h"
 #include "main/composition_root.h"
 #include "main/startup_initialisations.h"
+#include "platform/host_assets.h"
 #include "services/logger/logger_service.h"
 
 #include <QQmlEngine>
@@ -26,6 +28,8 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
 
     DevLogger::root().infoWithDelimiters(QStringLiteral("app starting"));
+    // The theme's typefaces ship with the host; registered before any text is laid out.
+    registerFontFolder(hostAssetsPod().path(QStringLiteral("fonts")));
     co_await runStartupInitialisations();
     DevLogger::root().infoWithDelimiters(QStringLiteral("main started"));
 

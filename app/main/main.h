@@ -1,7 +1,7 @@
 #pragma once
 // The entry point of App. The host creates the application object and the window, then
-// calls runApp(), which logs the start, runs the start-up initialisations together and
-// mounts the root view into the window.
+// calls runApp(), which logs the start, registers the host's fonts, runs the start-up
+// initialisations together and mounts the root view into the window.
 #include "main/host_context.h"
 
 #include <QCoroTask>

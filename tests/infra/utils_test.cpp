@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <functional>
+#include <limits>
 
 namespace tavirol {
 namespace {
@@ -111,6 +112,98 @@ TEST(JsonReadersTest, StrictReadersValuesAndFailures) {
             EXPECT_EQ(asAppError.key(), AppError::kUnknownKey) << c.name;
         }
     }
+}
+
+// Every conversion of a JSON number to an integer checks the range first: no value reaches
+// an out-of-range cast. Strict readers throw, lenient ones give none; truncation is kept
+// only where a reader reads "the integer part". Cells: the value, "none", or "! " and the
+// JsonReadException's text.
+TEST(JsonReadersTest, NumbersBecomeIntegersOnlyInRange) {
+    struct Case {
+        const char* json;
+        const char* exact64;
+        const char* exact32;
+        const char* part64;
+        const char* requiredInt;
+        const char* numberTrunc;
+        const char* stored;
+    };
+    const char* const notInt = R"(! "v" must be an integer, not number)";
+    const Case cases[] = {
+        {"7", "7", "7", "7", "7", "7", "7"},
+        {"3.0", "3", "3", "3", notInt, "3", "3"},
+        {"1.5", "none", "none", "1", notInt, "1", "none"},
+        {"-2.9", "none", "none", "-2", notInt, "-2", "none"},
+        {"1e300", "none", "none", "none", notInt, R"(! "v" is out of range: 1e+300)", "none"},
+        {"-1e19", "none", "none", "none", notInt, R"(! "v" is out of range: -1e+19)", "none"},
+        {"18446744073709551615", "none", "none", "none", R"(! "v" is out of range: 18446744073709551615)",
+         R"(! "v" is out of range: 18446744073709551615)", "none"},
+        {"9223372036854775808", "none", "none", "none", R"(! "v" is out of range: 9223372036854775808)",
+         R"(! "v" is out of range: 9223372036854775808)", "none"},
+        {"9223372036854775807", "9223372036854775807", "none", "9223372036854775807", "9223372036854775807",
+         "9223372036854775807", "9223372036854775807"},
+        {"-9223372036854775808", "-9223372036854775808", "none", "-9223372036854775808", "-9223372036854775808",
+         "-9223372036854775808", "-9223372036854775808"},
+        // 2^63 and -2^63 as reals: the first is one past the range, the second its end.
+        {"9.2233720368547758e18", "none", "none", "none", notInt, R"(! "v" is out of range: 9.223372036854776e+18)",
+         "none"},
+        {"-9.2233720368547758e18", "-9223372036854775808", "none", "-9223372036854775808", notInt,
+         "-9223372036854775808", "-9223372036854775808"},
+        {"2147483648", "2147483648", "none", "2147483648", "2147483648", "2147483648", "2147483648"},
+        {"-2147483648.0", "-2147483648", "-2147483648", "-2147483648", notInt, "-2147483648", "-2147483648"},
+        {R"("7")", "none", "none", "none", R"(! "v" must be an integer, not string)",
+         R"(! "v" must be a number, not string)", "none"},
+        {"true", "none", "none", "none", R"(! "v" must be an integer, not boolean)",
+         R"(! "v" must be a number, not boolean)", "none"},
+    };
+    const auto show = [](const std::function<std::optional<std::int64_t>()>& read) -> std::string {
+        try {
+            const auto v = read();
+            return v ? std::to_string(*v) : "none";
+        } catch (const JsonReadException& e) {
+            return std::string("! ") + e.what();
+        }
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        const Json v = Json::parse(c.json);
+        const Json object{{"v", v}};
+        EXPECT_EQ(show([&] { return json::exactInteger<std::int64_t>(v); }), c.exact64);
+        EXPECT_EQ(show([&] { return json::exactInteger<std::int32_t>(v); }), c.exact32);
+        EXPECT_EQ(show([&] { return json::integerPart<std::int64_t>(v); }), c.part64);
+        EXPECT_EQ(show([&] { return json::requiredInt(object, "v"); }), c.requiredInt);
+        EXPECT_EQ(show([&] { return json::optionalNumberTrunc(object, "v"); }), c.numberTrunc);
+        EXPECT_EQ(show([&] { return json::storedInteger(object, "v"); }), c.stored);
+    }
+    EXPECT_EQ(json::exactInteger<std::uint8_t>(Json(255)), 255);
+    EXPECT_EQ(json::exactInteger<std::uint8_t>(Json(256)), std::nullopt);
+    EXPECT_EQ(json::exactInteger<std::uint64_t>(Json(-1)), std::nullopt);
+    EXPECT_EQ(json::integerPart<std::int64_t>(Json(std::numeric_limits<double>::infinity())), std::nullopt);
+    EXPECT_EQ(json::storedInteger(Json::array({1}), "v"), std::nullopt);
+}
+
+// The depth counts arrays and objects opened inside one another; brackets inside texts
+// (escaped quotes included) do not count, and the text need not be valid JSON.
+TEST(JsonReadersTest, NestingDepthIsMeasuredOutsideTexts) {
+    struct Case {
+        std::string text;
+        int limit;
+        bool deeper;
+    };
+    const Case cases[] = {
+        {"[[]]", 2, false},
+        {"[[]]", 1, true},
+        {R"({"a": [{"b": []}]})", 4, false},
+        {R"({"a": [{"b": []}]})", 3, true},
+        {"[][][][]", 1, false},
+        {R"(["[[[[", "\"[[[["])", 1, false},
+        {R"(["\\", [[]]])", 2, true},  // the escaped backslash closes nothing: the text ends at its quote
+        {std::string(json::kMaxNesting, '['), json::kMaxNesting, false},
+        {std::string(json::kMaxNesting + 1, '['), json::kMaxNesting, true},
+        {std::string(100000, '[') + std::string(100000, ']'), json::kMaxNesting, true},
+        {"]]]][", 1, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(json::nestedDeeperThan(c.text, c.limit), c.deeper) << c.text.substr(0, 40);
 }
 
 // The lenient reader of stored objects never throws: anything but a text reads as none.

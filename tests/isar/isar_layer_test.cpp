@@ -187,6 +187,109 @@ TEST_F(IsarLayerTest, DamagedJsonReadsAsTheDefaultAndKeepsTheRowReadable) {
     EXPECT_TRUE(read->words.empty());
 }
 
+// Numbers of several widths with declared defaults, to be damaged behind the layer's back.
+struct Gauge {
+    isar::Id id = isar::kAutoIncrement;
+    int small = 1;
+    std::int64_t big = 2;
+    std::optional<std::int64_t> maybe = 3;
+    std::uint8_t tiny = 4;
+    float ratio = 5.5F;
+    double precise = 6.5;
+    bool flag = false;
+    Instant at = Instant::fromMicros(7);
+    Colour colour = Colour::green;
+    Json doc = Json::object();
+    bool operator==(const Gauge&) const = default;
+
+    static const isar::CollectionSchema<Gauge>& isarSchema() {
+        static const auto s =
+            isar::CollectionSchema<Gauge>("Gauge", &Gauge::id)
+                .property("at", &Gauge::at, Instant::fromMicros(-1))
+                .property("big", &Gauge::big, std::int64_t{-2})
+                .property(
+                    "colour", [](const Gauge& g) { return static_cast<int>(g.colour); },
+                    [](Gauge& g, std::optional<int> v) {
+                        g.colour = v && *v >= 0 && *v <= 1 ? static_cast<Colour>(*v) : Colour::unknown;
+                    })
+                .property("doc", &Gauge::doc, Json("missing"))
+                .property("flag", &Gauge::flag, true)
+                .property("maybe", &Gauge::maybe)
+                .property("precise", &Gauge::precise, -6.0)
+                .property("ratio", &Gauge::ratio, -5.0F)
+                .property("small", &Gauge::small, -1)
+                .property("tiny", &Gauge::tiny, std::uint8_t{44});
+        return s;
+    }
+};
+
+// A stored number that its field cannot hold (a text, a fraction in an integer column, a
+// value beyond the type's range) reads as the field's declared default, as NULL does; the
+// rest of the row stays as stored. Values the field can hold read as they are.
+TEST_F(IsarLayerTest, DamagedStoredNumbersReadAsTheirDefaults) {
+    auto db = isar::Isar::open({.directory = tempPath(), .name = "gauges", .schemas = {&Gauge::isarSchema()}});
+    auto gauges = db->collection<Gauge>();
+    struct Case {
+        const char* column;
+        std::string sql;  // the literal written into the column
+        std::function<void(Gauge&)> expect;  // the change from the stored record that reads back
+    };
+    const auto fallback = [](auto Gauge::*member, auto value) {
+        return [member, value](Gauge& g) { g.*member = value; };
+    };
+    const Case cases[] = {
+        {"small", "4294967296", fallback(&Gauge::small, -1)},
+        {"small", "-2147483649", fallback(&Gauge::small, -1)},
+        {"small", "1e300", fallback(&Gauge::small, -1)},
+        {"small", "1.5", fallback(&Gauge::small, -1)},
+        {"small", "'abc'", fallback(&Gauge::small, -1)},
+        {"small", "x'00ff'", fallback(&Gauge::small, -1)},
+        {"small", "42.0", fallback(&Gauge::small, 42)},
+        {"small", "-2147483648", fallback(&Gauge::small, std::numeric_limits<int>::min())},
+        {"big", "1e300", fallback(&Gauge::big, std::int64_t{-2})},
+        {"big", "-1e19", fallback(&Gauge::big, std::int64_t{-2})},
+        {"big", "18446744073709551615", fallback(&Gauge::big, std::int64_t{-2})},
+        {"big", "9223372036854775807", fallback(&Gauge::big, std::numeric_limits<std::int64_t>::max())},
+        {"maybe", "1e300", fallback(&Gauge::maybe, std::optional<std::int64_t>())},
+        {"maybe", "'7'", fallback(&Gauge::maybe, std::optional<std::int64_t>(7))},  // the column's affinity made it 7
+        {"tiny", "256", fallback(&Gauge::tiny, std::uint8_t{44})},
+        {"tiny", "-1", fallback(&Gauge::tiny, std::uint8_t{44})},
+        {"tiny", "255", fallback(&Gauge::tiny, std::uint8_t{255})},
+        {"ratio", "1e300", fallback(&Gauge::ratio, -5.0F)},
+        {"ratio", "-1e39", fallback(&Gauge::ratio, -5.0F)},
+        {"ratio", "'abc'", fallback(&Gauge::ratio, -5.0F)},
+        {"ratio", "2", fallback(&Gauge::ratio, 2.0F)},
+        {"precise", "1e300", fallback(&Gauge::precise, 1e300)},
+        {"precise", "'abc'", fallback(&Gauge::precise, -6.0)},
+        {"flag", "'yes'", fallback(&Gauge::flag, true)},
+        {"flag", "0.5", fallback(&Gauge::flag, true)},
+        {"at", "1e300", fallback(&Gauge::at, Instant::fromMicros(-1))},
+        {"at", "'noon'", fallback(&Gauge::at, Instant::fromMicros(-1))},
+        {"colour", "4294967297", fallback(&Gauge::colour, Colour::unknown)},  // not green (1) by wrapping
+        {"colour", "1e300", fallback(&Gauge::colour, Colour::unknown)},
+        {"doc", "'" + std::string(100000, '[') + "'", fallback(&Gauge::doc, Json("missing"))},
+        {"doc", "'{\"a\": 1e300}'", fallback(&Gauge::doc, Json{{"a", 1e300}})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.sql.substr(0, 40));
+        Gauge stored;
+        stored.flag = false;
+        db->writeTxn([&] { gauges.put(stored); });
+        const std::string update = std::string("UPDATE \"Gauge\" SET \"") + c.column + "\" = " + c.sql +
+                                   " WHERE id = " + std::to_string(stored.id);
+        ASSERT_EQ(sqlite3_exec(db->raw(), update.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+        Gauge expected = stored;
+        c.expect(expected);
+        const auto read = gauges.get(stored.id);
+        ASSERT_TRUE(read);
+        EXPECT_TRUE(*read == expected);
+        // The property query reads with the same rules.
+        if (std::string(c.column) == "small")
+            EXPECT_EQ(gauges.filter(Condition::idEqualTo(stored.id)).property("small", &Gauge::small),
+                      std::vector<int>{expected.small});
+    }
+}
+
 TEST_F(IsarLayerTest, ARolledBackWriteLeavesNothingAndNotifiesNothing) {
     auto db = open();
     auto notes = db->collection<Note>();

@@ -172,6 +172,27 @@ TEST_F(IsarServiceTest, AFailedOpenReachesTheCallerAndEveryWaiter) {
     DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
 }
 
+// The worker's failure reaches the log with its own text, not that of the wrapper the
+// worker's future puts around it.
+TEST_F(IsarServiceTest, AFailingStatisticsWorkerLogsTheRealError) {
+    // A file that is not a database: the open fails, and so does the statistics read.
+    const QString docs = path("docs");
+    QDir().mkpath(docs + "/isar");
+    QFile garbage(docs + "/isar/isar_db.isar");
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write(QByteArray(8192, 'x'));
+    garbage.close();
+    IsarService service([docs] { return docs; });
+    service.setCollections(isarCollections());
+    EXPECT_TRUE(QCoro::waitFor(errorOf(service.init())));
+
+    ASSERT_TRUE(test::waitUntil([] { return logText().contains("error logging database stats: "); })) << logText().toStdString();
+    const QString log = logText();
+    const QString line = log.mid(log.indexOf("error logging database stats: ")).section('\n', 0, 0);
+    EXPECT_TRUE(line.contains("not a database")) << line.toStdString();
+    EXPECT_FALSE(line.contains("std::exception")) << line.toStdString();
+}
+
 TEST_F(IsarServiceTest, TheProviderUsesTheDocumentsFolderAndAGivenFolderIsAskedEachTime) {
     EXPECT_EQ(QCoro::waitFor(isarServicePod().getDatabaseFile()),
               fileSystemServicePod().appDocumentsDirectory() + "/isar/isar_db.isar");

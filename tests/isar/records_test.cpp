@@ -1,5 +1,7 @@
 #include "shared/models/app_settings.h"
 #include "shared/models/feature_reveal.h"
+#include "shared/models/flashcards_session.h"
+#include "shared/models/user_preference.h"
 #include "support/temp_dir_fixture.h"
 
 namespace tavirol {
@@ -40,6 +42,46 @@ TEST(FeatureRevealCodeTest, TableOfCodes) {
     EXPECT_EQ(FeatureRevealCodes::toString(C::wordOfTheDay), "FeatureRevealCode.wordOfTheDay");
     EXPECT_FALSE(FeatureRevealCodes::fromStored("WORD_OF_THE_DAY"));
     EXPECT_FALSE(FeatureRevealCodes::fromStored(""));
+}
+
+// The embedded objects of stored records read a damaged number (a fraction where an
+// integer belongs, a value beyond the field's range) as the field's default, and keep the
+// rest of the object.
+TEST(StoredRecordNumbersTest, DamagedNumbersInEmbeddedObjectsReadAsDefaults) {
+    struct Case {
+        const char* number;
+        std::int64_t sessionWordsLimit;  // default 25
+        FlashcardLearningOrder order;    // default recommended; 1 is random
+        std::optional<std::int64_t> responseMs;
+    };
+    using O = FlashcardLearningOrder;
+    const Case cases[] = {
+        {"1e300", 25, O::recommended, std::nullopt},
+        {"-1e19", 25, O::recommended, std::nullopt},
+        {"18446744073709551615", 25, O::recommended, std::nullopt},
+        {"4294967297", 4294967297, O::recommended, 4294967297},  // no int: not random by wrapping to 1
+        {"1.5", 25, O::recommended, std::nullopt},
+        {"1.0", 1, O::random, 1},
+        {"1", 1, O::random, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number);
+        const std::string n = c.number;
+        const auto prefs = Json::parse(R"({"sessionWordsLimit": )" + n + R"(, "order": )" + n +
+                                       R"(, "playTranslation": true})")
+                               .get<FlashcardLearningPreferences>();
+        EXPECT_EQ(prefs.sessionWordsLimit, c.sessionWordsLimit);
+        EXPECT_EQ(prefs.order, c.order);
+        EXPECT_TRUE(prefs.playTranslation);
+
+        const auto stats = Json::parse(R"({"responseMs": )" + n + R"(, "wordIsarId": )" + n +
+                                       R"(, "answeredAt": )" + n + R"(, "wasRemembered": true})")
+                               .get<WordFlashcardsSessionStats>();
+        EXPECT_EQ(stats.responseMs, c.responseMs);
+        EXPECT_EQ(stats.wordIsarId, c.responseMs);
+        EXPECT_EQ(stats.answeredAt.has_value(), c.responseMs.has_value());
+        EXPECT_TRUE(stats.wasRemembered);
+    }
 }
 
 class StoredRecordsTest : public test::TempDirTest {

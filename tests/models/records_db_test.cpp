@@ -10,6 +10,7 @@
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -238,6 +239,56 @@ TEST_F(RecordsDbTest, CourseKeyIsUniquePerUserIgnoringCaseAndReplaces) {
                              LearningCourseQuery::deletedAtIsNull())
                   .count(),
               2);
+}
+
+// Signed out is one owner too: a course without a user conflicts with another such course of
+// the same key, and with no course of a signed-in user.
+TEST_F(RecordsDbTest, CourseKeyWithoutAUserIsUniqueAndReplaces) {
+    using User = std::optional<QString>;
+    struct Row {
+        const char* what;
+        User storedUser;
+        const char* storedKey;
+        User savedUser;
+        const char* savedKey;
+        bool replaces;
+    };
+    const User none;
+    for (const auto& r : std::vector<Row>{{"both signed out, same key", none, "de_en-US", none, "de_en-US", true},
+                                          {"both signed out, key in other case", none, "de_en-US", none, "DE_EN-us", true},
+                                          {"both signed out, other key", none, "de_en-US", none, "fr_en-US", false},
+                                          {"signed out, then a user", none, "de_en-US", s("u1"), "de_en-US", false},
+                                          {"a user, then signed out", s("u1"), "de_en-US", none, "de_en-US", false},
+                                          {"empty user is not signed out", s(""), "de_en-US", none, "de_en-US", false}}) {
+        SCOPED_TRACE(r.what);
+        auto courses = db_->collection<LearningCourse>();
+        db_->writeTxn([&] { courses.clear(); });
+        LearningCourse stored = LearningCourse::create(s("de"), s(r.storedKey), s("en-US"), r.storedUser);
+        stored.remoteId = s("old");
+        db_->writeTxn([&] { courses.put(stored); });
+        LearningCourse saved = LearningCourse::create(s("de"), s(r.savedKey), s("en-US"), r.savedUser);
+        saved.remoteId = s("new");
+        db_->writeTxn([&] { courses.put(saved); });
+
+        // (A freed id may be given again, so the records are told apart by their remote ids.)
+        std::vector<QString> kept;
+        for (const auto& c : courses.findAll()) kept.push_back(c.remoteId.value_or(QString()));
+        std::sort(kept.begin(), kept.end());
+        const std::vector<QString> expected =
+            r.replaces ? std::vector<QString>{s("new")} : std::vector<QString>{s("new"), s("old")};
+        EXPECT_EQ(kept, expected);
+    }
+    // Within one transaction as well, and a reopened database keeps one.
+    auto courses = db_->collection<LearningCourse>();
+    db_->writeTxn([&] {
+        courses.clear();
+        for (int i = 0; i < 3; ++i) {
+            LearningCourse c = LearningCourse::fromCodes(s("ja"), s("en"));
+            courses.put(c);
+        }
+    });
+    open();
+    EXPECT_EQ(db_->collection<LearningCourse>().count(), 1);
 }
 
 TEST_F(RecordsDbTest, TypedQueriesOfTerms) {

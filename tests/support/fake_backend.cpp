@@ -88,6 +88,48 @@ ScriptedAnswer ScriptedAnswer::notJson(int status) {
     return a;
 }
 
+ScriptedAnswer ScriptedAnswer::redirect(int status, const std::string& location) {
+    ScriptedAnswer a;
+    a.status = status;
+    a.contentType.clear();
+    a.headers.emplace_back("Location", location);
+    return a;
+}
+
+ScriptedAnswer ScriptedAnswer::drip(std::size_t bytes, int intervalMs) {
+    ScriptedAnswer a;
+    a.body = std::string(bytes, ' ');
+    a.contentType = "application/octet-stream";  // not compressed: each byte leaves at once
+    a.chunkBytes = 1;
+    a.chunkIntervalMs = intervalMs;
+    return a;
+}
+
+ScriptedAnswer ScriptedAnswer::large(std::size_t bytes, bool declared) {
+    ScriptedAnswer a;
+    a.body = std::string(bytes, 'x');
+    // Not a type the server compresses: the client gets the bytes as they are.
+    a.contentType = "application/octet-stream";
+    if (!declared) a.chunkBytes = 64 * 1024;
+    return a;
+}
+
+ScriptedAnswer ScriptedAnswer::badGzip(int status) {
+    ScriptedAnswer a;
+    a.status = status;
+    a.body = "this is not a gzip stream";
+    a.contentType = "application/octet-stream";
+    a.headers.emplace_back("Content-Encoding", "gzip");
+    return a;
+}
+
+ScriptedAnswer ScriptedAnswer::nested(int depth, int status) {
+    ScriptedAnswer a;
+    a.status = status;
+    a.body = std::string(static_cast<std::size_t>(depth), '[') + std::string(static_cast<std::size_t>(depth), ']');
+    return a;
+}
+
 FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {
         RecordedRequest r;
@@ -106,6 +148,27 @@ FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
         res.status = answer.status;
+        for (const auto& [name, value] : answer.headers) res.set_header(name.c_str(), value.c_str());
+        if (answer.chunkBytes > 0) {
+            // The body in chunks, each after a pause; stops when the client has gone.
+            auto body = std::make_shared<std::string>(std::move(answer.body));
+            const std::size_t chunk = answer.chunkBytes;
+            const int intervalMs = answer.chunkIntervalMs;
+            res.set_chunked_content_provider(
+                answer.contentType.empty() ? "text/plain" : answer.contentType.c_str(),
+                [this, body, chunk, intervalMs](size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(intervalMs);
+                    while (!stopping_ && std::chrono::steady_clock::now() < until)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    if (stopping_ || !sink.is_writable()) return false;
+                    return sink.write(body->data() + offset, std::min(chunk, body->size() - offset));
+                });
+            return;
+        }
         if (answer.closeConnection) {
             // Promise a body, then stop: the connection closes before the answer is complete.
             res.set_content_provider(

@@ -3,7 +3,10 @@
 // running in its own thread. It records every request it gets and answers from a script
 // per method and path: each route has a queue of answers, consumed in order, whose last
 // answer repeats. Unscripted routes answer 404. Faults: any status with any body, a
-// slow answer, a connection closed before the answer is complete, a body that is not JSON.
+// slow answer, a connection closed before the answer is complete, a body that is not JSON,
+// a redirect (to another backend on another port, or anywhere), a body dripped slowly, an
+// over-size body (with or without its length declared), a body that does not decompress,
+// and JSON nested very deep.
 #include "shared/utils/json.h"
 
 #include <QString>
@@ -50,6 +53,11 @@ struct ScriptedAnswer {
     std::string contentType = "application/json";
     int delayMs = 0;               // wait before answering
     bool closeConnection = false;  // send the status line and headers, then close
+    std::vector<std::pair<std::string, std::string>> headers;  // extra answer headers
+    // When chunkBytes > 0 the body goes out chunked (no declared length), chunkBytes at a
+    // time with chunkIntervalMs between chunks.
+    std::size_t chunkBytes = 0;
+    int chunkIntervalMs = 0;
 
     static ScriptedAnswer json(const Json& value, int status = 200);
     static ScriptedAnswer text(const std::string& body, int status = 200);
@@ -60,6 +68,16 @@ struct ScriptedAnswer {
     static ScriptedAnswer slow(int delayMs, const Json& value = Json::object());
     static ScriptedAnswer closed();
     static ScriptedAnswer notJson(int status = 200);  // JSON content type, body that does not parse
+    // A redirect answer with Location `location` (a full address or a path).
+    static ScriptedAnswer redirect(int status, const std::string& location);
+    // `bytes` bytes of body, one every `intervalMs`.
+    static ScriptedAnswer drip(std::size_t bytes, int intervalMs);
+    // A body of `bytes` bytes; `declared` sends its length up front, else it goes chunked.
+    static ScriptedAnswer large(std::size_t bytes, bool declared);
+    // "Content-Encoding: gzip" over a body that is no gzip stream.
+    static ScriptedAnswer badGzip(int status = 200);
+    // A JSON array nested `depth` levels deep: [[[...]]].
+    static ScriptedAnswer nested(int depth, int status = 200);
 };
 
 class FakeBackend {

@@ -18,7 +18,8 @@ public:
     int forcedRefreshes = 0;
 
     QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) override {
-        if (!forceRefresh) co_return token;
+        // A copy: QCoro's promise moves from an lvalue of another type than the task's.
+        if (!forceRefresh) co_return std::optional<QString>(token);
         const int i = forcedRefreshes++;
         if (refreshedTokens.isEmpty()) co_return token;
         co_return refreshedTokens.at(std::min<int>(i, refreshedTokens.size() - 1));

@@ -1,5 +1,6 @@
 #include "support/screen_harness.h"
 
+#include "core/theme/app_fonts.h"
 #include "main/main.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,12 @@ ScreenHarness::ScreenHarness(QSize size) {
         return true;
     }();
     (void)softwareSet;
+    // Screens draw in the typefaces the host ships, as they do in the program.
+    static const bool fontsRegistered = [] {
+        registerFontFolder(QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/fonts"));
+        return true;
+    }();
+    (void)fontsRegistered;
     registerQmlModule();
     view_ = std::make_unique<QQuickView>();
     view_->engine()->addImportPath(QStringLiteral("qrc:/"));

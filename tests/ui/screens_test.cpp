@@ -153,6 +153,55 @@ TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
     EXPECT_EQ(nav().rootStackNames(), QStringList{QStringLiteral("null")});
 }
 
+// The sheet's buttons close the sheet they are on, not whatever is on top by then: a page
+// pushed over the sheet, or another sheet, stays.
+TEST_F(ScreensTest, ConfirmationSheetClosesItselfOnlyWhenNotOnTop) {
+    struct Row {
+        const char* button;
+        bool sheetOnTop;  // else a page is pushed over it
+        int confirmed;
+    };
+    for (const auto& [button, sheetOnTop, expectedConfirmed] :
+         std::vector<Row>{{"confirmButton", false, 1}, {"cancelButton", false, 0}, {"confirmButton", true, 1}}) {
+        SCOPED_TRACE(std::string(button) + (sheetOnTop ? " under another sheet" : " under a page"));
+        test::signIn();
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+        ASSERT_TRUE(nav().go(QStringLiteral("/profile")));
+        int confirmed = 0;
+        bool closed = false;
+        auto open = [&]() -> QCoro::Task<void> {
+            co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&] { ++confirmed; },
+                                                  ModalRouteName::confirmTermDeletion,
+                                                  {.prompt = QStringLiteral("Delete this term?"),
+                                                   .cancelLabel = QStringLiteral("common.actions.cancel")});
+            closed = true;
+        };
+        auto task = open();
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
+        QStringList over;
+        if (sheetOnTop) {
+            nav().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/shared/components/Loading.qml")), {},
+                            QStringLiteral("debugModal"));
+            over = {QStringLiteral("debugModal")};
+        } else {
+            ASSERT_TRUE(nav().push(QStringLiteral("/treats")));
+            over = {QStringLiteral("treats")};
+        }
+        ASSERT_EQ(nav().rootStackNames().mid(1),
+                  QStringList{QStringLiteral("confirmTermDeletion")} + over);
+        h.settle();
+
+        // The sheet is covered, so the press reaches its button directly.
+        const auto buttons = h.findAll(QString::fromLatin1(button));
+        ASSERT_EQ(buttons.size(), 1);
+        ASSERT_TRUE(QMetaObject::invokeMethod(buttons.front(), "clicked"));
+        ASSERT_TRUE(h.waitFor([&] { return closed; }));
+        EXPECT_EQ(confirmed, expectedConfirmed);
+        EXPECT_EQ(nav().rootStackNames().mid(1), over);
+    }
+}
+
 TEST_F(ScreensTest, PermissionDialogOpensTheSettingsAndCloses) {
     test::signIn();
     ScreenHarness h;

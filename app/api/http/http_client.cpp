@@ -10,6 +10,9 @@
 #include <QTimer>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <chrono>
+
 namespace tavirol {
 
 // --- headers ----------------------------------------------------------------------------
@@ -64,23 +67,26 @@ QString toString(HttpFailureKind kind) {
 
 HttpException::HttpException(HttpFailureKind kind, QString message, HttpRequest request,
                              std::optional<HttpResponse> response)
-    : AppError(message),
-      kind_(kind),
-      request_(std::move(request)),
-      response_(std::move(response)) {}
+    : HttpException(kind, message, std::make_shared<const Exchange>(Exchange{std::move(request), std::move(response)})) {}
+
+HttpException::HttpException(HttpFailureKind kind, const QString& message, std::shared_ptr<const Exchange> exchange)
+    : AppError(message), kind_(kind), exchange_(std::move(exchange)) {}
 
 std::optional<int> HttpException::statusCode() const {
-    if (!response_ || response_->statusCode == 0) return std::nullopt;
-    return response_->statusCode;
+    const auto& response = exchange_->response;
+    if (!response || response->statusCode == 0) return std::nullopt;
+    return response->statusCode;
 }
 
 const Json& HttpException::responseData() const {
     static const Json null;
-    return response_ ? response_->data : null;
+    return exchange_->response ? exchange_->response->data : null;
 }
 
-HttpException HttpException::withMessage(const QString& message) const {
-    return HttpException(kind_, message, request_, response_);
+HttpException HttpException::withMessage(const QString& message) const { return withMessage(message, kind_); }
+
+HttpException HttpException::withMessage(const QString& message, HttpFailureKind kind) const {
+    return HttpException(kind, message, exchange_);
 }
 
 bool HttpException::isTransportFailure() const {
@@ -92,7 +98,7 @@ bool HttpException::isTransportFailure() const {
         case HttpFailureKind::cancel:
             return true;
         default:
-            return !response_.has_value();
+            return !exchange_->response.has_value();
     }
 }
 
@@ -110,6 +116,20 @@ QString encodePathSegment(const QString& segment) {
     return QString::fromLatin1(QUrl::toPercentEncoding(segment));
 }
 
+bool isCredentialHeader(const QByteArray& name) {
+    const QByteArray lower = name.toLower();
+    return lower.contains("authorization") || lower == "apikey" || lower == "cookie";
+}
+
+bool isSameOrigin(const QUrl& a, const QUrl& b) {
+    const auto defaultPort = [](const QUrl& u) {
+        const QString scheme = u.scheme().toLower();
+        return u.port(scheme == QLatin1String("https") ? 443 : scheme == QLatin1String("http") ? 80 : -1);
+    };
+    return a.scheme().compare(b.scheme(), Qt::CaseInsensitive) == 0 &&
+           a.host().compare(b.host(), Qt::CaseInsensitive) == 0 && defaultPort(a) == defaultPort(b);
+}
+
 bool isSecureOrLoopback(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("https")) return true;
@@ -122,9 +142,30 @@ bool isSecureOrLoopback(const QUrl& url) {
 
 namespace {
 
+// A header that carries a secret with something in it ("Bearer " alone carries nothing).
+bool carriesCredential(const std::pair<QByteArray, QByteArray>& header) {
+    if (!isCredentialHeader(header.first)) return false;
+    QByteArray value = header.second.trimmed();
+    if (value.startsWith("Bearer")) value = value.mid(6).trimmed();
+    return !value.isEmpty();
+}
+
+bool carriesCredentials(const HttpHeaders& headers) {
+    return std::ranges::any_of(headers.list(), carriesCredential);
+}
+
+bool isRedirectStatus(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// Throws FormatException for a JSON answer nested beyond json::kMaxNesting: decoding it,
+// and every later copy of it, would recurse that deep.
 Json decodeBody(const QByteArray& raw, const QByteArray& contentType) {
     if (raw.isEmpty()) return Json();
     if (contentType.toLower().contains("json")) {
+        if (json::nestedDeeperThan(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))))
+            throw FormatException(
+                QStringLiteral("The answer is nested deeper than %1 levels").arg(json::kMaxNesting));
         Json parsed = Json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
         if (!parsed.is_discarded()) return parsed;
     }
@@ -153,6 +194,32 @@ HttpFailureKind kindOf(QNetworkReply::NetworkError error) {
 
 enum class Phase { connecting, sending, receiving };
 
+HttpFailureKind timeoutKind(Phase phase) {
+    return phase == Phase::connecting ? HttpFailureKind::connectionTimeout
+           : phase == Phase::sending  ? HttpFailureKind::sendTimeout
+                                      : HttpFailureKind::receiveTimeout;
+}
+
+// What one HTTP exchange (one hop of a request) gave.
+struct HopAnswer {
+    int statusCode = 0;
+    QString statusMessage;
+    QByteArray body;
+    HttpHeaders headers;
+    QByteArray contentType;
+    QUrl location;  // the Location header, resolved against the hop's address
+};
+
+// What one hop sends.
+struct Hop {
+    QUrl url;
+    QByteArray method;
+    HttpHeaders headers;
+    bool withBody = true;
+};
+
+using Clock = std::chrono::steady_clock;
+
 }  // namespace
 
 // --- client ----------------------------------------------------------------------------------
@@ -162,7 +229,8 @@ HttpClient::HttpClient(QString baseUrl, HttpTimeouts timeouts, HttpHeaders defau
       timeouts_(timeouts),
       defaultHeaders_(std::move(defaultHeaders)),
       nam_(std::make_unique<QNetworkAccessManager>()) {
-    nam_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // Redirects are followed by sendOnce, which checks every hop.
+    nam_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 HttpClient::~HttpClient() = default;
@@ -258,25 +326,19 @@ QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {
     throw *failure;
 }
 
-QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
-    if (request.url.isEmpty()) request.url = resolve(request.path, request.query);
-    if (!request.url.isValid() || request.url.host().isEmpty())
-        throw HttpException(HttpFailureKind::unknown, QStringLiteral("Invalid request address"), request);
+namespace {
 
-    QNetworkRequest qreq(request.url);
+// Sends one hop and reads its answer within the time-outs, the deadline and the size cap.
+// Throws HttpException for a failure without a usable answer.
+QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpRequest& request, const Hop& hop,
+                                   const HttpTimeouts& timeouts, qint64 maxBodyBytes, Clock::time_point deadline) {
+    QNetworkRequest qreq(hop.url);
+    qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    qreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
+    HttpHeaders headers = hop.headers;
     QByteArray data;
     std::unique_ptr<QHttpMultiPart> multipart;
-    HttpHeaders headers = request.headers;
-    // Credentials travel only over https, or plain http to this machine.
-    if (!isSecureOrLoopback(request.url)) {
-        for (const auto& [n, v] : headers.list()) {
-            if (n.toLower().startsWith("authorization") && v.startsWith("Bearer ") && v.size() > 7)
-                throw HttpException(HttpFailureKind::cancel,
-                                    QStringLiteral("Refused to send credentials over an insecure connection"),
-                                    request);
-        }
-    }
-    if (request.multipart) {
+    if (hop.withBody && request.multipart) {
         headers.remove("Content-Type");
         multipart = std::make_unique<QHttpMultiPart>(QHttpMultiPart::FormDataType);
         for (const auto& field : *request.multipart) {
@@ -288,64 +350,103 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
             part.setBody(field.data);
             multipart->append(part);
         }
-    } else if (request.body) {
+    } else if (hop.withBody && request.body) {
         data = QByteArray::fromStdString(request.body->dump());
     }
     for (const auto& [n, v] : headers.list()) qreq.setRawHeader(n, v);
-    qreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
 
     QNetworkReply* raw = nullptr;
     if (multipart) {
-        raw = nam_->sendCustomRequest(qreq, request.method, multipart.get());
+        raw = nam.sendCustomRequest(qreq, hop.method, multipart.get());
         multipart.release()->setParent(raw);
-    } else if (request.method == "GET" && data.isEmpty()) {
-        raw = nam_->get(qreq);
+    } else if (hop.method == "GET" && data.isEmpty()) {
+        raw = nam.get(qreq);
     } else {
-        raw = nam_->sendCustomRequest(qreq, request.method, data);
+        raw = nam.sendCustomRequest(qreq, hop.method, data);
     }
-    QPointer<QNetworkReply> reply(raw);
 
     // Time-outs: connecting until the request is written, sending while the body goes
     // out, receiving while waiting for or reading the answer (reset by every progress).
+    // The deadline timer is never reset.
     Phase phase = Phase::connecting;
     bool timedOut = false;
+    bool pastDeadline = false;
+    bool tooLarge = false;
+    QByteArray body;
     QTimer timer;
     timer.setSingleShot(true);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
     const auto arm = [&](Phase p) {
         phase = p;
-        const int ms = p == Phase::connecting ? timeouts_.connectMs
-                       : p == Phase::sending  ? timeouts_.sendMs
-                                              : timeouts_.receiveMs;
+        const int ms = p == Phase::connecting ? timeouts.connectMs
+                       : p == Phase::sending  ? timeouts.sendMs
+                                              : timeouts.receiveMs;
         if (ms > 0) timer.start(ms);
         else timer.stop();
     };
+    const auto refuseBody = [&] {
+        tooLarge = true;
+        raw->abort();
+    };
+    const auto take = [&] {
+        if (tooLarge || !raw->isOpen()) return;
+        body += raw->readAll();
+        if (body.size() > maxBodyBytes) refuseBody();
+    };
     QObject::connect(&timer, &QTimer::timeout, raw, [&timedOut, raw] {
         timedOut = true;
+        raw->abort();
+    });
+    QObject::connect(&deadlineTimer, &QTimer::timeout, raw, [&pastDeadline, raw] {
+        pastDeadline = true;
         raw->abort();
     });
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [&arm](qint64 sent, qint64 total) {
         arm(sent < total ? Phase::sending : Phase::receiving);
     });
     QObject::connect(raw, &QNetworkReply::requestSent, raw, [&arm] { arm(Phase::receiving); });
-    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&arm] { arm(Phase::receiving); });
+    QObject::connect(raw, &QNetworkReply::metaDataChanged, raw, [&] {
+        arm(Phase::receiving);
+        bool known = false;
+        const qint64 declared = raw->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+        if (known && declared > maxBodyBytes) refuseBody();
+    });
     QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [&arm](qint64, qint64) { arm(Phase::receiving); });
+    QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
     arm(Phase::connecting);
+    if (timeouts.totalMs > 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        deadlineTimer.start(static_cast<int>(std::max<qint64>(left, 0)));
+    }
 
     if (!raw->isFinished()) co_await qCoro(raw).waitForFinished(std::chrono::milliseconds(-1));
+    take();
     timer.stop();
+    deadlineTimer.stop();
     QObject::disconnect(raw, nullptr, nullptr, nullptr);
     raw->deleteLater();
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
 
+    if (tooLarge) {
+        throw HttpException(HttpFailureKind::badResponse,
+                            QStringLiteral("The answer is larger than the limit of %1 bytes").arg(maxBodyBytes), request);
+    }
+    if (pastDeadline) {
+        const HttpFailureKind kind = timeoutKind(phase);
+        throw HttpException(kind,
+                            QStringLiteral("The request did not end within its total time of %1 ms (%2)")
+                                .arg(timeouts.totalMs)
+                                .arg(toString(kind)),
+                            request);
+    }
     if (timedOut) {
-        const HttpFailureKind kind = phase == Phase::connecting ? HttpFailureKind::connectionTimeout
-                                     : phase == Phase::sending  ? HttpFailureKind::sendTimeout
-                                                                : HttpFailureKind::receiveTimeout;
-        const int ms = phase == Phase::connecting ? timeouts_.connectMs
-                       : phase == Phase::sending  ? timeouts_.sendMs
-                                                  : timeouts_.receiveMs;
+        const HttpFailureKind kind = timeoutKind(phase);
+        const int ms = phase == Phase::connecting ? timeouts.connectMs
+                       : phase == Phase::sending  ? timeouts.sendMs
+                                                  : timeouts.receiveMs;
         throw HttpException(kind, QStringLiteral("The request timed out after %1 ms (%2)").arg(ms).arg(toString(kind)),
                             request);
     }
@@ -355,21 +456,90 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
     if (!statusAttr.isValid() || (errorCode >= 1 && errorCode < 200)) {
         throw HttpException(kindOf(error), raw->errorString(), request);
     }
-
-    HttpResponse response;
-    response.statusCode = statusAttr.toInt();
-    response.statusMessage = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
-    response.rawBody = raw->readAll();
-    for (const auto& [n, v] : raw->rawHeaderPairs()) response.headers.set(n, v);
-    response.data = decodeBody(response.rawBody, raw->header(QNetworkRequest::ContentTypeHeader).toByteArray());
-
-    if (response.statusCode < 200 || response.statusCode > 299) {
-        const int status = response.statusCode;
+    const int status = statusAttr.toInt();
+    // Qt reports an answer it could not read (a body that does not decompress, a broken
+    // transfer encoding) as an error next to the status. Under a success status that
+    // would look like an answer with an empty body; it is a failure.
+    if (error != QNetworkReply::NoError && status >= 200 && status <= 299) {
         throw HttpException(HttpFailureKind::badResponse,
-                            QStringLiteral("Request failed with status code %1").arg(status), request,
-                            std::move(response));
+                            QStringLiteral("The answer with status %1 could not be read: %2").arg(status).arg(raw->errorString()),
+                            request);
     }
-    co_return response;
+
+    HopAnswer out;
+    out.statusCode = status;
+    out.statusMessage = raw->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+    out.body = std::move(body);
+    for (const auto& [n, v] : raw->rawHeaderPairs()) out.headers.set(n, v);
+    out.contentType = raw->header(QNetworkRequest::ContentTypeHeader).toByteArray();
+    if (const auto location = out.headers.value("Location"); location && !location->isEmpty())
+        out.location = hop.url.resolved(QUrl::fromEncoded(*location));
+    co_return out;
+}
+
+}  // namespace
+
+QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
+    if (request.url.isEmpty()) request.url = resolve(request.path, request.query);
+    if (!request.url.isValid() || request.url.host().isEmpty())
+        throw HttpException(HttpFailureKind::unknown, QStringLiteral("Invalid request address"), request);
+
+    // Credentials travel only over https, or plain http to this machine.
+    const bool withCredentials = carriesCredentials(request.headers);
+    if (withCredentials && !isSecureOrLoopback(request.url))
+        throw HttpException(HttpFailureKind::cancel,
+                            QStringLiteral("Refused to send credentials over an insecure connection"), request);
+
+    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeouts_.totalMs);
+    Hop hop{request.url, request.method, request.headers, true};
+    for (int redirects = 0;; ++redirects) {
+        HopAnswer answer = co_await exchangeOnce(*nam_, request, hop, timeouts_, maxBodyBytes_, deadline);
+
+        std::optional<QString> refusal;
+        if (isRedirectStatus(answer.statusCode) && answer.location.isValid()) {
+            const QUrl& target = answer.location;
+            const QString scheme = target.scheme().toLower();
+            if (redirects >= kMaxRedirects) {
+                refusal = QStringLiteral("Too many redirects (more than %1)").arg(kMaxRedirects);
+            } else if (scheme != QLatin1String("https") && scheme != QLatin1String("http")) {
+                refusal = QStringLiteral("Refused a redirect to an address that is not http or https");
+            } else if (hop.url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                       scheme == QLatin1String("http")) {
+                refusal = QStringLiteral("Refused a redirect from https to http");
+            } else if (withCredentials && !isSameOrigin(request.url, target)) {
+                refusal = QStringLiteral("Refused to follow a redirect that would take credentials to another origin");
+            } else {
+                // 303, and 301/302 after a POST, repeat as GET without a body (as browsers do).
+                const bool toGet = answer.statusCode == 303 ||
+                                   ((answer.statusCode == 301 || answer.statusCode == 302) && hop.method == "POST");
+                if (toGet && hop.method != "HEAD") {
+                    hop.method = "GET";
+                    hop.withBody = false;
+                    hop.headers.remove("Content-Type");
+                }
+                hop.url = target;
+                continue;
+            }
+        }
+
+        HttpResponse response;
+        response.statusCode = answer.statusCode;
+        response.statusMessage = std::move(answer.statusMessage);
+        response.rawBody = std::move(answer.body);
+        response.headers = std::move(answer.headers);
+        response.data = decodeBody(response.rawBody, answer.contentType);
+
+        if (refusal) {
+            throw HttpException(HttpFailureKind::badResponse, *refusal, std::move(request), std::move(response));
+        }
+        if (response.statusCode < 200 || response.statusCode > 299) {
+            const int status = response.statusCode;
+            throw HttpException(HttpFailureKind::badResponse,
+                                QStringLiteral("Request failed with status code %1").arg(status), std::move(request),
+                                std::move(response));
+        }
+        co_return response;
+    }
 }
 
 }  // namespace tavirol

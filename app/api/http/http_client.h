@@ -80,6 +80,10 @@ enum class HttpFailureKind {
 QString toString(HttpFailureKind kind);
 
 // A failed request. `response` is set when an answer arrived.
+//
+// The request and the answer are shared, never copied, between copies of the failure
+// (a failure is rethrown and stored by value along the interceptor chain, and its answer
+// may be large).
 class HttpException : public AppError {
 public:
     HttpException(HttpFailureKind kind, QString message, HttpRequest request,
@@ -87,20 +91,27 @@ public:
 
     HttpFailureKind kind() const { return kind_; }
     const QString& message() const { return detail(); }
-    const HttpRequest& request() const { return request_; }
-    const std::optional<HttpResponse>& response() const { return response_; }
+    const HttpRequest& request() const { return exchange_->request; }
+    const std::optional<HttpResponse>& response() const { return exchange_->response; }
     std::optional<int> statusCode() const;
     // The decoded answer body, or null when there was no answer.
     const Json& responseData() const;
-    // A copy that carries another message (the kind, request and answer kept).
+    // A copy that carries another message (the kind, request and answer kept and shared).
     HttpException withMessage(const QString& message) const;
+    // A copy with another kind and message (request and answer kept and shared).
+    HttpException withMessage(const QString& message, HttpFailureKind kind) const;
 
     bool isTransportFailure() const;
 
 private:
+    struct Exchange {
+        HttpRequest request;
+        std::optional<HttpResponse> response;
+    };
+    HttpException(HttpFailureKind kind, const QString& message, std::shared_ptr<const Exchange> exchange);
+
     HttpFailureKind kind_;
-    HttpRequest request_;
-    std::optional<HttpResponse> response_;
+    std::shared_ptr<const Exchange> exchange_;
 };
 
 class HttpClient;
@@ -118,14 +129,33 @@ public:
     virtual QCoro::Task<std::optional<HttpResponse>> onError(const HttpRequest& request, const HttpException& error);
 };
 
+// Time-outs in milliseconds (0: none). The first three bound each wait for the next step
+// of the exchange; `totalMs` bounds the whole request, redirects included, so that a
+// server that keeps sending a byte now and then cannot hold it for ever.
 struct HttpTimeouts {
     int connectMs = 60 * 1000;
     int sendMs = 60 * 1000;
     int receiveMs = 60 * 1000;
+    int totalMs = 120 * 1000;
 };
 
+// How the client sends one request (sendOnce):
+// - Credentials (the headers named by isCredentialHeader) go only over https or to this
+//   machine; a request that would send them elsewhere is refused before it is sent.
+// - Redirects (301, 302, 303, 307, 308) are followed by the client itself, at most
+//   kMaxRedirects, never from https to http. A request that carries credentials follows a
+//   redirect only within the origin (scheme, host and port) it was sent to: a redirect
+//   anywhere else fails with the redirect answer, so no credential reaches another origin.
+// - An answer body larger than maxBodyBytes() fails the request as soon as it is known
+//   (from its declared length, or once that many bytes have arrived); the rest is not read.
+// - A JSON answer nested deeper than json::kMaxNesting fails with FormatException.
+// - A failure that Qt reports together with a status in 200-299 (an answer whose
+//   content could not be decoded, for example) fails the request: it is no empty success.
 class HttpClient {
 public:
+    static constexpr qint64 kDefaultMaxBodyBytes = 32 * 1024 * 1024;
+    static constexpr int kMaxRedirects = 10;
+
     HttpClient(QString baseUrl, HttpTimeouts timeouts, HttpHeaders defaultHeaders);
     ~HttpClient();
     HttpClient(const HttpClient&) = delete;
@@ -135,6 +165,8 @@ public:
     void setBaseUrl(const QString& baseUrl) { baseUrl_ = baseUrl; }
     const HttpTimeouts& timeouts() const { return timeouts_; }
     void setTimeouts(const HttpTimeouts& t) { timeouts_ = t; }
+    qint64 maxBodyBytes() const { return maxBodyBytes_; }
+    void setMaxBodyBytes(qint64 bytes) { maxBodyBytes_ = bytes; }
     HttpHeaders& defaultHeaders() { return defaultHeaders_; }
     const HttpHeaders& defaultHeaders() const { return defaultHeaders_; }
 
@@ -161,6 +193,7 @@ public:
 private:
     QString baseUrl_;
     HttpTimeouts timeouts_;
+    qint64 maxBodyBytes_ = kDefaultMaxBodyBytes;
     HttpHeaders defaultHeaders_;
     std::vector<std::shared_ptr<HttpInterceptor>> interceptors_;
     std::unique_ptr<QNetworkAccessManager> nam_;
@@ -171,5 +204,12 @@ QString encodePathSegment(const QString& segment);
 
 // True for https, and for http to a loopback address (localhost, 127.0.0.0/8, ::1).
 bool isSecureOrLoopback(const QUrl& url);
+
+// Headers that carry a secret: "Authorization" and its variants ("Authorization-Firebase",
+// "Proxy-Authorization"), "apikey" and "Cookie" (names in any letter case).
+bool isCredentialHeader(const QByteArray& name);
+
+// Same scheme, host and port (default ports filled in).
+bool isSameOrigin(const QUrl& a, const QUrl& b);
 
 }  // namespace tavirol

@@ -19,16 +19,10 @@ std::vector<TreatsLadderStep> steps(std::initializer_list<std::pair<int, int>> l
     return out;
 }
 
-// The integer part of a JSON number, or nothing for any other value.
+// The integer part of a JSON number, or nothing for any other value or one out of range.
 std::optional<std::int64_t> integerPart(const Json* v) {
     if (!v) return std::nullopt;
-    if (v->is_number_integer()) return v->get<std::int64_t>();
-    if (v->is_number_float()) {
-        const double d = v->get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<std::int64_t>(std::trunc(d));
-    }
-    return std::nullopt;
+    return json::integerPart<std::int64_t>(*v);  // nothing as well when out of range
 }
 
 // The number under a key when it is a number >= 0 (tested on the value itself).

@@ -245,7 +245,7 @@ StreakFreezeError StreakFreezeError::from(const HttpException& error) {
     if (!failure) failure = error.statusCode() == 404 ? StreakFreezeFailure::off : StreakFreezeFailure::offline;
     const auto number = [&](const char* key) -> std::int64_t {
         const Json* v = json::member(details, key);
-        return (v && v->is_number()) ? static_cast<std::int64_t>(v->get<double>()) : 0;
+        return v ? json::integerPart<std::int64_t>(*v).value_or(0) : 0;
     };
     return StreakFreezeError(*failure, number("lessons_done"), number("lessons_needed"));
 }

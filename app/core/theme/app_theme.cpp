@@ -1,5 +1,7 @@
 #include "core/theme/app_theme.h"
 
+#include "core/theme/app_fonts.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -110,9 +112,13 @@ std::optional<QuestionableColors> questionableColorsFromStored(const QString& na
 }
 
 static TextTheme buildTextTheme() {
-    const TextStyle accent{QStringLiteral("BricolageGrotesque"), {QStringLiteral("RobotoCondensed")}, {}, 700, 1.0, {}, 75.0};
-    const TextStyle sans{QStringLiteral("PlexSans"), {QStringLiteral("NotoSans")}, {}, 400, {}, {}, {}};
-    const TextStyle mono{QStringLiteral("PlexMono"), {QStringLiteral("PlexSans"), QStringLiteral("NotoSans")}, {}, 400, {}, {}, {}};
+    // The families are the shipped fonts' own names (app_fonts.h); each style falls back in
+    // its order: the accent to Roboto Condensed, the sans to Noto Sans, the mono to the sans
+    // and then Noto Sans.
+    namespace fam = AppFontFamilies;
+    const TextStyle accent{fam::accent, {fam::accentFallback}, {}, 700, 1.0, {}, 75.0};
+    const TextStyle sans{fam::sans, {fam::sansFallback}, {}, 400, {}, {}, {}};
+    const TextStyle mono{fam::mono, {fam::sans, fam::sansFallback}, {}, 400, {}, {}, {}};
     auto s = [](TextStyle base, double size, int weight, std::optional<double> height) {
         base.size = size;
         base.weight = weight;

@@ -62,13 +62,15 @@ const char* sqlType(ColumnKind k) {
 }
 
 // The files open for writing in this process (one writable handle per file and process).
+// Never destroyed: a handle held by a provider is closed while the process exits, after
+// function-local statics made later than the provider are gone.
 std::mutex& openMutex() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 std::set<QString>& openPaths() {
-    static std::set<QString> s;
-    return s;
+    static auto* s = new std::set<QString>;
+    return *s;
 }
 
 }  // namespace
@@ -196,10 +198,12 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
                                            : " ON CONFLICT(id) DO UPDATE SET " + updates);
             for (const auto& idx : s->indexes()) {
                 if (!idx.replace) continue;
+                // "IS" compares null-safely: a missing value (a course without a user) is
+                // one value of the key like any other, so it conflicts with itself.
                 std::string where;
                 for (const auto& p : idx.parts) {
                     const bool ci = p.caseMode == Case::Insensitive;
-                    where += (ci ? "isar_fold(" + quote(p.property) + ") = isar_fold(?)" : quote(p.property) + " = ?");
+                    where += (ci ? "isar_fold(" + quote(p.property) + ") IS isar_fold(?)" : quote(p.property) + " IS ?");
                     where += " AND ";
                 }
                 t.replaceLookups.push_back("SELECT id FROM " + t.quoted + " WHERE " + where + "id IS NOT ?");

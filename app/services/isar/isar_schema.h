@@ -83,8 +83,9 @@ public:
     CollectionSchema(std::string name, Id T::*id) : SchemaInfo(std::move(name)), id_(id) {}
 
     // A member of a storable type (bool, integers, double, QString, std::string, Instant,
-    // Json, or std::optional of one of them). A NULL column reads as `whenMissing`
-    // (the value-initialised type unless given; nullopt for optionals).
+    // Json, or std::optional of one of them). A NULL column, or a damaged value the type
+    // cannot hold (see StoreTraits), reads as `whenMissing` (the value-initialised type
+    // unless given; nullopt for optionals).
     template <class M>
         requires Storable<M> || (IsOptional<M>::value && Storable<typename IsOptional<M>::Inner>)
     CollectionSchema& property(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{}) {
@@ -117,11 +118,11 @@ public:
             }
         });
         readers_.push_back([set](T& r, sqlite3_stmt* s, int c) {
-            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
-                set(r, std::optional<S>{});
-            } else {
-                set(r, std::optional<S>(S(StoreTraits<Base>::read(s, c))));
-            }
+            // NULL and a damaged value both read as missing: the declared default.
+            std::optional<Base> v;
+            if (sqlite3_column_type(s, c) != SQLITE_NULL) v = StoreTraits<Base>::read(s, c);
+            if (v) set(r, std::optional<S>(S(std::move(*v))));
+            else set(r, std::optional<S>{});
         });
         return *this;
     }
@@ -147,7 +148,7 @@ public:
                 r.*member = whenMissing;
                 return;
             }
-            Json j = StoreTraits<Json>::read(s, c);
+            Json j = StoreTraits<Json>::parse(s, c);
             try {
                 if (j.is_discarded()) throw IsarError("unreadable JSON");
                 r.*member = j.template get<M>();

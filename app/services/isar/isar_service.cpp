@@ -5,6 +5,7 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QException>
 #include <QFutureWatcher>
 #include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
@@ -24,9 +25,15 @@ DevLogger& migrationLog() {
     return log;
 }
 
+// The text of a failure. A worker's future wraps an exception it does not know in
+// QUnhandledException, whose own text says nothing ("std::exception"): the wrapped one is
+// rethrown and read instead.
 QString errorText(std::exception_ptr e) {
     try {
         std::rethrow_exception(e);
+    } catch (const QUnhandledException& wrapper) {
+        if (wrapper.exception()) return errorText(wrapper.exception());
+        return QStringLiteral("unknown error");
     } catch (const std::exception& ex) {
         return QString::fromUtf8(ex.what());
     } catch (...) {

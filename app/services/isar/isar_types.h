@@ -6,12 +6,15 @@
 #include "shared/utils/json.h"
 
 #include <QString>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 // QString as a JSON string, so that embedded objects and lists can hold texts.
@@ -93,6 +96,27 @@ QString foldCase(const QString& text);
 // ---- How member types are stored -------------------------------------------------------
 // StoreTraits<S> knows the column kind of S, how to bind it and how to read it from a
 // column that is not NULL. std::optional<S> stores NULL for nullopt.
+//
+// `read` gives nothing for a damaged value, one that S cannot hold: a text or a fraction in
+// an integer column, an integer beyond S's range, a real beyond a float's range, text that
+// is not JSON. The schema then reads the property as its declared default, as for NULL.
+
+namespace detail {
+// The column as an integer of type I: an INTEGER inside I's range, or a REAL without
+// fraction inside it (a table written without column affinity); nothing otherwise.
+template <class I>
+std::optional<I> readInteger(sqlite3_stmt* s, int c) {
+    switch (sqlite3_column_type(s, c)) {
+        case SQLITE_INTEGER: {
+            const sqlite3_int64 v = sqlite3_column_int64(s, c);
+            if (std::in_range<I>(v)) return static_cast<I>(v);
+            return std::nullopt;
+        }
+        case SQLITE_FLOAT: return json::exactInteger<I>(Json(sqlite3_column_double(s, c)));
+        default: return std::nullopt;
+    }
+}
+}  // namespace detail
 
 template <class S, class = void>
 struct StoreTraits;  // no storage for this type: use a getter/setter property or embedded()
@@ -101,21 +125,32 @@ template <>
 struct StoreTraits<bool> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, bool v) { sqlite3_bind_int(s, i, v ? 1 : 0); }
-    static bool read(sqlite3_stmt* s, int c) { return sqlite3_column_int64(s, c) != 0; }
+    static std::optional<bool> read(sqlite3_stmt* s, int c) {
+        const auto v = detail::readInteger<std::int64_t>(s, c);
+        if (!v) return std::nullopt;
+        return *v != 0;
+    }
 };
 
 template <class I>
 struct StoreTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, I v) { sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(v)); }
-    static I read(sqlite3_stmt* s, int c) { return static_cast<I>(sqlite3_column_int64(s, c)); }
+    static std::optional<I> read(sqlite3_stmt* s, int c) { return detail::readInteger<I>(s, c); }
 };
 
 template <class F>
 struct StoreTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ColumnKind kind = ColumnKind::Real;
     static void bind(sqlite3_stmt* s, int i, F v) { sqlite3_bind_double(s, i, static_cast<double>(v)); }
-    static F read(sqlite3_stmt* s, int c) { return static_cast<F>(sqlite3_column_double(s, c)); }
+    static std::optional<F> read(sqlite3_stmt* s, int c) {
+        const int type = sqlite3_column_type(s, c);
+        if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
+        const double d = sqlite3_column_double(s, c);
+        // A finite double beyond F's range has no F value (the conversion is undefined).
+        if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) return std::nullopt;
+        return static_cast<F>(d);
+    }
 };
 
 template <>
@@ -125,7 +160,7 @@ struct StoreTraits<QString> {
         const QByteArray u = v.toUtf8();
         sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     }
-    static QString read(sqlite3_stmt* s, int c) {
+    static std::optional<QString> read(sqlite3_stmt* s, int c) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
         return QString::fromUtf8(p, sqlite3_column_bytes(s, c));
     }
@@ -137,7 +172,7 @@ struct StoreTraits<std::string> {
     static void bind(sqlite3_stmt* s, int i, const std::string& v) {
         sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    static std::string read(sqlite3_stmt* s, int c) {
+    static std::optional<std::string> read(sqlite3_stmt* s, int c) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
         return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
     }
@@ -148,17 +183,29 @@ template <>
 struct StoreTraits<Instant> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, Instant v) { sqlite3_bind_int64(s, i, v.micros); }
-    static Instant read(sqlite3_stmt* s, int c) { return Instant::fromMicros(sqlite3_column_int64(s, c)); }
+    static std::optional<Instant> read(sqlite3_stmt* s, int c) {
+        const auto micros = detail::readInteger<std::int64_t>(s, c);
+        if (!micros) return std::nullopt;
+        return Instant::fromMicros(*micros);
+    }
 };
 
-// A free JSON value, stored as its text.
+// A free JSON value, stored as its text. Text that does not parse, or that nests deeper
+// than json::kMaxNesting, reads as discarded.
 template <>
 struct StoreTraits<Json> {
     static constexpr ColumnKind kind = ColumnKind::Text;
     static void bind(sqlite3_stmt* s, int i, const Json& v) { StoreTraits<std::string>::bind(s, i, v.dump()); }
-    static Json read(sqlite3_stmt* s, int c) {
+    static Json parse(sqlite3_stmt* s, int c) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        return Json::parse(p, p + sqlite3_column_bytes(s, c), nullptr, false);  // invalid text reads as discarded
+        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+        if (!p || json::nestedDeeperThan(std::string_view(p, size))) return Json(Json::value_t::discarded);
+        return Json::parse(p, p + size, nullptr, false);
+    }
+    static std::optional<Json> read(sqlite3_stmt* s, int c) {
+        Json j = parse(s, c);
+        if (j.is_discarded()) return std::nullopt;
+        return j;
     }
 };
 

@@ -56,16 +56,7 @@ void putInstant(isar::Json& j, const char* key, const std::optional<Instant>& v)
     if (v) j[key] = v->micros; else j[key] = nullptr;
 }
 
-std::optional<std::int64_t> readInt(const isar::Json& j, const char* key) {
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return std::nullopt;
-    if (it->is_number_float()) {
-        const double d = it->get<double>();
-        if (!std::isfinite(d)) return std::nullopt;
-        return static_cast<std::int64_t>(d);
-    }
-    return it->get<std::int64_t>();
-}
+std::optional<std::int64_t> readInt(const isar::Json& j, const char* key) { return json::storedInteger(j, key); }
 
 std::optional<Instant> readInstant(const isar::Json& j, const char* key) {
     if (auto v = readInt(j, key)) return Instant::fromMicros(*v);

@@ -80,10 +80,15 @@ template <class T>
 void readField(const Json& j, const char* key, T& out) {
     auto it = j.find(key);
     if (it == j.end() || it->is_null()) return;
-    try {
-        out = it->get<T>();
-    } catch (const std::exception&) {
-        // a value of the wrong kind reads as missing
+    if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+        // a fraction or a number out of range reads as missing, like a value of the wrong kind
+        if (const auto v = json::exactInteger<T>(*it)) out = *v;
+    } else {
+        try {
+            out = it->get<T>();
+        } catch (const std::exception&) {
+            // a value of the wrong kind reads as missing
+        }
     }
 }
 

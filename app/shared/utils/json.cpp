@@ -28,6 +28,17 @@ JsonReadException missing(const char* key) {
     return JsonReadException(QStringLiteral("missing required \"%1\"").arg(QString::fromLatin1(key)));
 }
 
+JsonReadException outOfRange(const char* key, const Json& got) {
+    return JsonReadException(QStringLiteral("\"%1\" is out of range: %2")
+                                 .arg(QString::fromLatin1(key), QString::fromStdString(got.dump())));
+}
+
+std::int64_t integerMember(const Json& m, const char* key) {
+    if (!m.is_number_integer()) throw wrongType(key, "an integer", m);
+    if (const auto v = exactInteger<std::int64_t>(m)) return *v;
+    throw outOfRange(key, m);
+}
+
 }  // namespace
 
 QString requiredString(const Json& object, const char* key) {
@@ -51,27 +62,21 @@ QString stringOr(const Json& object, const char* key, const QString& fallback) {
 std::int64_t requiredInt(const Json& object, const char* key) {
     const Json* m = present(object, key);
     if (!m) throw missing(key);
-    if (!m->is_number_integer()) throw wrongType(key, "an integer", *m);
-    return m->get<std::int64_t>();
+    return integerMember(*m, key);
 }
 
 std::optional<std::int64_t> optionalInt(const Json& object, const char* key) {
     const Json* m = present(object, key);
     if (!m) return std::nullopt;
-    if (!m->is_number_integer()) throw wrongType(key, "an integer", *m);
-    return m->get<std::int64_t>();
+    return integerMember(*m, key);
 }
 
 std::optional<std::int64_t> optionalNumberTrunc(const Json& object, const char* key) {
     const Json* m = present(object, key);
     if (!m) return std::nullopt;
-    if (m->is_number_integer()) return m->get<std::int64_t>();
-    if (m->is_number_float()) {
-        const double d = m->get<double>();
-        if (!std::isfinite(d)) throw wrongType(key, "a finite number", *m);
-        return static_cast<std::int64_t>(std::trunc(d));
-    }
-    throw wrongType(key, "a number", *m);
+    if (!m->is_number()) throw wrongType(key, "a number", *m);
+    if (const auto v = integerPart<std::int64_t>(*m)) return *v;
+    throw outOfRange(key, *m);
 }
 
 std::int64_t numberTruncOr(const Json& object, const char* key, std::int64_t fallback) {
@@ -104,6 +109,33 @@ std::optional<QString> storedText(const Json& object, const char* key) {
     const Json* m = member(object, key);
     if (!m || !m->is_string()) return std::nullopt;
     return str(m->get<std::string>());
+}
+
+bool nestedDeeperThan(std::string_view text, int limit) {
+    int depth = 0;
+    bool inText = false;
+    bool escaped = false;
+    for (const char c : text) {
+        if (inText) {
+            if (escaped) escaped = false;
+            else if (c == '\\') escaped = true;
+            else if (c == '"') inText = false;
+            continue;
+        }
+        switch (c) {
+            case '"': inText = true; break;
+            case '[':
+            case '{':
+                if (++depth > limit) return true;
+                break;
+            case ']':
+            case '}':
+                if (depth > 0) --depth;
+                break;
+            default: break;
+        }
+    }
+    return false;
 }
 
 }  // namespace tavirol::json
