@@ -19,6 +19,15 @@ protected:
     }
     // The instance QML's singleton hands out (dropped after every test).
     static AppNavigation& nav() { return appNavigationPod(); }
+
+    // Opens the term-deletion confirmation; counts confirmations and notes when it closed.
+    static QCoro::Task<void> openDeleteConfirmation(int& confirmed, bool& closed) {
+        co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&confirmed] { ++confirmed; },
+                                              ModalRouteName::confirmTermDeletion,
+                                              {.prompt = QStringLiteral("Delete this term?"),
+                                               .cancelLabel = QStringLiteral("common.actions.cancel")});
+        closed = true;
+    }
 };
 
 TEST_F(ScreensTest, RootViewShowsTheInitialPage) {
@@ -129,13 +138,7 @@ TEST_F(ScreensTest, ConfirmationSheetRunsItsActionOnConfirm) {
     ASSERT_TRUE(nav().go(QStringLiteral("/profile")));
     int confirmed = 0;
     bool closed = false;
-    auto open = [&]() -> QCoro::Task<void> {
-        co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&] { ++confirmed; },
-                                              ModalRouteName::confirmTermDeletion,
-                                              {.prompt = QStringLiteral("Delete this term?"),
-                                               .cancelLabel = QStringLiteral("common.actions.cancel")});
-        closed = true;
-    };
+    auto open = [&] { return openDeleteConfirmation(confirmed, closed); };
     auto task = open();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
     EXPECT_EQ(nav().rootStackNames().last(), QStringLiteral("confirmTermDeletion"));
@@ -170,14 +173,7 @@ TEST_F(ScreensTest, ConfirmationSheetClosesItselfOnlyWhenNotOnTop) {
         ASSERT_TRUE(nav().go(QStringLiteral("/profile")));
         int confirmed = 0;
         bool closed = false;
-        auto open = [&]() -> QCoro::Task<void> {
-            co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&] { ++confirmed; },
-                                                  ModalRouteName::confirmTermDeletion,
-                                                  {.prompt = QStringLiteral("Delete this term?"),
-                                                   .cancelLabel = QStringLiteral("common.actions.cancel")});
-            closed = true;
-        };
-        auto task = open();
+        auto task = openDeleteConfirmation(confirmed, closed);
         ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
         QStringList over;
         if (sheetOnTop) {
