@@ -1,0 +1,99 @@
+// tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR]
+//
+// The local development backend. Listens on 127.0.0.1 only; prints
+// "listening on 127.0.0.1:<port>" on standard output once it takes requests (with
+// --port 0 it takes any free port), and stops on SIGINT or SIGTERM.
+#include "server.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <pthread.h>
+#include <string>
+#include <thread>
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR]\n"
+                 "  --key     the identity key shared with the application (default: the\n"
+                 "            application-support folder's identity_token.key)\n"
+                 "  --static  the folder of languages.json and shop.json\n");
+    return 2;
+}
+
+// The application-support folder of the desktop host (its organisation and name).
+std::string defaultKeyFile() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
+    return (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+            QStringLiteral("/identity_token.key"))
+        .toStdString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    devbackend::ServerOptions options;
+    options.staticDataDir = TAVIROL_DEV_BACKEND_DATA;
+    bool havePort = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (i + 1 >= argc) return usage();
+        const std::string value = argv[++i];
+        if (arg == "--port") {
+            try {
+                std::size_t used = 0;
+                options.port = std::stoi(value, &used);
+                if (used != value.size() || options.port < 0 || options.port > 65535) return usage();
+            } catch (...) {
+                return usage();
+            }
+            havePort = true;
+        } else if (arg == "--data") {
+            options.dataDir = value;
+        } else if (arg == "--key") {
+            options.keyFile = value;
+        } else if (arg == "--static") {
+            options.staticDataDir = value;
+        } else {
+            return usage();
+        }
+    }
+    if (!havePort || options.dataDir.empty()) return usage();
+    if (options.keyFile.empty()) options.keyFile = defaultKeyFile();
+
+    // The stop signals are taken by one waiting thread, not by a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    try {
+        devbackend::Server server(options);
+        const int port = server.bind();
+        if (port < 0) {
+            std::fprintf(stderr, "tavirol-dev-backend: cannot listen on 127.0.0.1:%d\n", options.port);
+            return 1;
+        }
+        std::thread stopper([&] {
+            int sig = 0;
+            sigwait(&stopSignals, &sig);
+            server.stop();
+        });
+        stopper.detach();
+        std::printf("listening on 127.0.0.1:%d\n", port);
+        std::fflush(stdout);
+        server.listen();
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "tavirol-dev-backend: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

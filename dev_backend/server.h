@@ -1,0 +1,33 @@
+#pragma once
+// The local development backend: the older backend's sign-in and user-name operations and
+// the public families the application calls, over one SQLite file in the data folder.
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace devbackend {
+
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 0;                        // 0: any free port
+    std::filesystem::path dataDir;       // the SQLite file and the audio cache
+    std::filesystem::path staticDataDir; // languages.json, shop.json
+    std::filesystem::path keyFile;       // the identity key shared with the application
+};
+
+class Server {
+public:
+    explicit Server(ServerOptions options);
+    ~Server();
+    // Binds; gives the port, or -1 when it could not bind.
+    int bind();
+    // Serves until stop().
+    void listen();
+    void stop();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d_;
+};
+
+}  // namespace devbackend

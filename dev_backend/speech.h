@@ -1,0 +1,40 @@
+#pragma once
+// Spoken audio from espeak-ng: WAV files (RIFF, 16-bit mono PCM), cached by text, voice
+// and pause in the data folder. The text goes to espeak-ng through a file, never on a
+// command line or through a shell; the voice is built from the language catalogue and a
+// fixed list of variants, never taken from a request as it came.
+#include <filesystem>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace devbackend {
+
+struct VoiceVariant {
+    std::string id;      // "m1", the espeak-ng variant
+    std::string gender;  // "MALE" / "FEMALE"
+    bool isFree;
+    bool isDefault;
+};
+
+// The variants every language offers.
+const std::vector<VoiceVariant>& voiceVariants();
+// "<language>-espeak-<variant>", the name the client stores.
+std::string voiceName(const std::string& languageCode, const VoiceVariant& v);
+// The variant of a name for the language, or nothing when the name is not one of its own.
+std::optional<VoiceVariant> variantOf(const std::string& languageCode, const std::string& name);
+
+class Speech {
+public:
+    explicit Speech(std::filesystem::path cacheDir);
+    // The WAV bytes, or nothing when espeak-ng is missing or failed.
+    std::optional<std::string> speak(const std::string& text, const std::string& espeakLanguage,
+                                     const VoiceVariant& variant, double pauseSeconds = 0);
+
+private:
+    std::filesystem::path cache_;
+    std::mutex mutex_;
+};
+
+}  // namespace devbackend
