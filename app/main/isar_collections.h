@@ -9,10 +9,12 @@
 #include "shared/models/flashcards_session.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/profile.h"
+#include "shared/models/recording.h"
 #include "shared/models/term_information.h"
 #include "shared/models/user_preference.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_list.h"
+#include "shared/models/words_sync_records.h"
 
 #include <vector>
 
@@ -25,13 +27,18 @@ inline std::vector<const isar::SchemaInfo*> isarCollections() {
         &FlashcardsSession::isarSchema(),
         &WordList::isarSchema(),
         &FeatureReveal::isarSchema(),
-        // Recording, AudioListPart, AudioStoryPart, AudioRenderSpec, AudioRenderArtifact, AudioListSettings
+        &Recording::isarSchema(),
+        &AudioListPart::isarSchema(),
+        &AudioStoryPart::isarSchema(),
+        // AudioRenderSpec, AudioRenderArtifact, AudioListSettings
         &UserPreference::isarSchema(),
         &Profile::isarSchema(),
         &LearningCourse::isarSchema(),
         // TreatEvent, TreatsSnapshot
         &AppSettings::isarSchema(),
-        // WordsSyncState, WordSyncTombstone, SyncedSetting
+        &WordsSyncState::isarSchema(),
+        &WordSyncTombstone::isarSchema(),
+        // SyncedSetting
     };
 }
 

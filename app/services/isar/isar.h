@@ -470,7 +470,10 @@ decltype(auto) Isar::writeTxn(F&& body) {
             throw;
         }
         notifyCommitted();
-        return std::move(*result);
+        // A value, not a reference: `result` dies with this frame (decltype(auto) of a
+        // plain name is its declared type).
+        std::invoke_result_t<F> value = std::move(*result);
+        return value;
     }
 }
 

@@ -11,12 +11,26 @@
 
 namespace tavirol {
 
+// The part of speech; stored as one byte holding the value's index.
+enum class TermLexicalCategory {
+    noun, verb, adjective, adverb, article, auxiliaryVerb, conjunction, determiner, exclamation, linkingVerb,
+    modalVerb, number, ordinalNumber, preposition, pronoun, idiom, phrasalVerb, phrase, unknown, properNoun,
+    onomatopoeia,
+};
+
+namespace TermLexicalCategories {
+QString name(TermLexicalCategory c);
+// A byte that names no value (or none) reads as unknown.
+TermLexicalCategory fromStored(std::optional<int> byte);
+}  // namespace TermLexicalCategories
+
 struct TermInformation {
     std::int64_t id = kUnsavedRecordId;
     Instant createdAt;                         // "createdAt"
     std::optional<QString> englishEquivalent;  // "englishEquivalent"
     QString example;                           // "example"
     QString language;                          // "language"
+    TermLexicalCategory lexicalCategory = TermLexicalCategory::unknown;  // "lexicalCategory"
     QString text;                              // "text"
     QString translation;                       // "translation"
     QString translationLanguage;               // "translationLanguage"

@@ -1,0 +1,315 @@
+#include "shared/repositories/words_repository.h"
+
+#include "base/time/clock.h"
+#include "shared/repositories/course_linking.h"
+#include "shared/repositories/word_picture_state.h"
+#include "shared/services/words_sync/words_sync_repository.h"
+
+#include <set>
+
+namespace tavirol {
+
+namespace {
+
+using isar::Condition;
+
+Condition liveCourse() { return LearningCourseQuery::deletedAtIsNull(); }
+
+// The course condition of a pair: a live course of its normalised key, ignoring case.
+Condition liveCourseOfPair(const LanguagePair& pair) {
+    return WordIsarQuery::course(
+        LearningCourseQuery::normalizedLanguagePairEqualTo(
+            CourseLinking::normalizedPair(LanguagePairX::stringValue(pair)), false) &&
+        liveCourse());
+}
+
+Condition noCourseOrLive() { return WordIsarQuery::courseIsNull() || WordIsarQuery::course(liveCourse()); }
+
+std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
+    for (auto& t : terms) WordIsarLinks::load(db, t);
+    return terms;
+}
+
+std::optional<WordIsar> withLinks(isar::Isar& db, std::optional<WordIsar> term) {
+    if (term) WordIsarLinks::load(db, *term);
+    return term;
+}
+
+QString escaped(const QString& part) {
+    QString out;
+    out.reserve(part.size());
+    for (QChar c : part) {
+        if (c == QLatin1Char('\\') || c == QLatin1Char('|')) out += QLatin1Char('\\');
+        out += c;
+    }
+    return out;
+}
+
+// Stores the information records of the terms that have one and points the terms at the
+// stored copies (inside the caller's transaction).
+void putInformation(isar::Isar& db, std::vector<WordIsar*>& withInfo) {
+    if (withInfo.empty()) return;
+    std::vector<TermInformation> infos;
+    infos.reserve(withInfo.size());
+    for (auto* t : withInfo) infos.push_back(*t->information);
+    WordPictureState::keep(db, infos);
+    db.collection<TermInformation>().putAll(infos);
+    for (std::size_t i = 0; i < withInfo.size(); ++i) withInfo[i]->information = std::move(infos[i]);
+}
+
+}  // namespace
+
+// ---- reading ----
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllByIds(std::vector<std::int64_t> ids) const {
+    auto db = co_await database();
+    auto terms = db->collection<WordIsar>();
+    std::vector<WordIsar> out;
+    std::set<std::int64_t> wanted(ids.begin(), ids.end());
+    for (const std::int64_t id : wanted) {
+        if (auto t = terms.get(id)) out.push_back(std::move(*t));
+    }
+    co_return withLinks(*db, std::move(out));
+}
+
+QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString userId) const {
+    auto db = co_await database();
+    co_return WordIsarQuery::repetitionsProperty(
+        db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()));
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString userId,
+                                                                    std::optional<LanguagePair> languagePair,
+                                                                    std::optional<std::int64_t> courseId) const {
+    auto db = co_await database();
+    Condition onCourse = courseId ? WordIsarQuery::course(LearningCourseQuery::idEqualTo(*courseId) && liveCourse())
+                         : languagePair ? liveCourseOfPair(*languagePair)
+                                        : WordIsarQuery::course(liveCourse());
+    co_return withLinks(*db,
+                        db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll());
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllUserTermsWithoutInformation(LanguagePair pair,
+                                                                                      QString userId) const {
+    auto db = co_await database();
+    co_return withLinks(*db, db->collection<WordIsar>()
+                                 .filter(WordIsarQuery::userIdEqualTo(userId) && liveCourseOfPair(pair) &&
+                                         WordIsarQuery::informationIsNull())
+                                 .findAll());
+}
+
+QCoro::Task<void> WordsRepository::listenLanguageDeck(LanguagePair pair, QString userId, QObject* context,
+                                                      std::function<void(std::vector<WordIsar>)> onDeck) const {
+    auto db = co_await database();
+    QPointer<QObject> guard(context);
+    if (!guard) co_return;
+    auto read = [db, pair, userId] {
+        return withLinks(*db, db->collection<WordIsar>()
+                                  .filter(WordIsarQuery::userIdEqualTo(userId) && liveCourseOfPair(pair))
+                                  .findAll());
+    };
+    onDeck(read());
+    db->collection<WordIsar>().watchLazy(context, [read, onDeck] { onDeck(read()); });
+}
+
+QCoro::Task<std::optional<WordIsar>> WordsRepository::getTermByText(QString text, LanguagePair pair,
+                                                                    QString userId) const {
+    auto db = co_await database();
+    co_return withLinks(*db, db->collection<WordIsar>()
+                                 .filter(WordIsarQuery::userIdEqualTo(userId) && liveCourseOfPair(pair) &&
+                                         WordIsarQuery::information(Condition::equalTo("text", text)))
+                                 .findFirst());
+}
+
+QCoro::Task<std::optional<WordIsar>> WordsRepository::getTermByInformation(TermInformation information) const {
+    auto db = co_await database();
+    co_return withLinks(*db, db->collection<WordIsar>()
+                                 .filter(WordIsarQuery::information(Condition::idEqualTo(information.id)))
+                                 .findFirst());
+}
+
+QCoro::Task<std::optional<WordIsar>> WordsRepository::getTermByRemoteSenseIdForPair(LanguagePair pair,
+                                                                                    std::int64_t senseId,
+                                                                                    QString userId) const {
+    auto db = co_await database();
+    co_return withLinks(*db, db->collection<WordIsar>()
+                                 .filter(WordIsarQuery::userIdEqualTo(userId) &&
+                                         WordIsarQuery::remoteSenseIdEqualTo(senseId) && liveCourseOfPair(pair))
+                                 .findFirst());
+}
+
+QCoro::Task<std::optional<std::int64_t>> WordsRepository::remoteSenseIdForText(std::int64_t courseId,
+                                                                                QString text) const {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) co_return std::nullopt;
+    auto db = co_await database();
+    const auto terms = db->collection<WordIsar>()
+                           .filter(WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId)) &&
+                                   WordIsarQuery::information(Condition::equalTo("text", trimmed)))
+                           .findAll();
+    std::set<std::optional<std::int64_t>> distinct;
+    for (const auto& t : terms) distinct.insert(t.remoteSenseId);
+    if (distinct.size() != 1) co_return std::nullopt;
+    co_return *distinct.begin();
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUser(QString userId) const {
+    auto db = co_await database();
+    co_return withLinks(*db, db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId)).findAll());
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPreloaded(QString userId) const {
+    auto db = co_await database();
+    co_return withLinks(
+        *db, db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()).findAll());
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getWordsByWordListId(std::int64_t wordListId) const {
+    auto db = co_await database();
+    auto lists = db->collection<WordList>();
+    if (!lists.get(wordListId)) co_return std::vector<WordIsar>{};
+    co_return withLinks(*db, lists.loadLinks<WordIsar>(wordListId, "words"));
+}
+
+QCoro::Task<QSet<QString>> WordsRepository::getUserWordDuplicateKeys(QString userId) const {
+    const auto terms = co_await getAllWordsByUserWithInfoPreloaded(userId);
+    QSet<QString> keys;
+    for (const auto& t : terms) {
+        const QString text = t.information ? t.information->text : t.text;
+        const QString translation = t.information ? t.information->translation : t.translation;
+        if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
+        const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
+        keys.insert(duplicateKey(t.userId, courseKeyForWord(t), text, translation, category));
+    }
+    co_return keys;
+}
+
+QString WordsRepository::duplicateKey(const QString& userId, const QString& courseKey, const QString& text,
+                                      const QString& translation, TermLexicalCategory lexicalCategory) {
+    return QStringList{escaped(userId), escaped(courseKey), escaped(text), escaped(translation),
+                       escaped(TermLexicalCategories::name(lexicalCategory))}
+        .join(QLatin1Char('|'));
+}
+
+QString WordsRepository::courseKeyForWord(const WordIsar& term) {
+    if (term.course && !term.course->deletedAt) return term.course->courseKeyValue();
+    if (!term.languagePairString.isEmpty()) return CourseLinking::normalizedPair(term.languagePairString);
+    return CourseLinking::normalizedPair(LanguagePairX::stringValue(WordIsarX::languagePair(term)));
+}
+
+// ---- writing ----
+
+void WordsRepository::ensureCoursesForWords(isar::Isar& db, std::vector<WordIsar>& terms) {
+    CourseLinking::Resolver resolver(db);
+    auto collection = db.collection<WordIsar>();
+    for (auto& term : terms) {
+        if (term.id != kUnsavedRecordId) term.course = collection.loadLink<LearningCourse>(term.id, "course");
+        QString pairText = term.languagePairString;
+        if (pairText.isEmpty()) {
+            pairText = LanguagePairX::stringValue(term.course ? term.course->languagePair() : LanguagePair::defaultPair());
+        }
+        const QString normalized = CourseLinking::normalizedPair(pairText);
+        if (term.course && term.course->id != kUnsavedRecordId &&
+            CourseLinking::matches(*term.course, normalized, term.userId)) {
+            continue;
+        }
+        term.course = resolver.courseFor(pairText, term.userId);
+    }
+}
+
+QCoro::Task<std::int64_t> WordsRepository::save(WordIsar term) const {
+    auto db = co_await database();
+    WordsSyncRepository::markChanged(term);
+    const std::int64_t id = db->writeTxn([&] {
+        std::vector<WordIsar> one{std::move(term)};
+        WordsSyncRepository::keepSyncState(*db, one);
+        return db->collection<WordIsar>().put(one.front());
+    });
+    WordsSyncRepository::notifyLocalChange();
+    co_return id;
+}
+
+QCoro::Task<std::vector<std::int64_t>> WordsRepository::saveList(std::vector<WordIsar> terms) const {
+    auto db = co_await database();
+    ensureCoursesForWords(*db, terms);
+    const Instant now = clockPod().now();
+    for (auto& t : terms) {
+        t.syncPending = true;
+        t.syncRejected = false;
+        t.syncChangedAt = now;
+    }
+    auto ids = db->writeTxn([&] {
+        WordsSyncRepository::keepSyncState(*db, terms);
+        std::vector<WordIsar*> withInfo;
+        for (auto& t : terms) {
+            if (t.information) withInfo.push_back(&t);
+        }
+        putInformation(*db, withInfo);
+        auto collection = db->collection<WordIsar>();
+        auto stored = collection.putAll(terms);
+        for (const auto& t : terms) {
+            if (t.information) collection.setLink(t.id, "information", t.information->id);
+        }
+        for (const auto& t : terms) {
+            if (t.course) collection.setLink(t.id, "course", t.course->id);
+        }
+        return stored;
+    });
+    WordsSyncRepository::notifyLocalChange();
+    co_return ids;
+}
+
+QCoro::Task<WordIsar> WordsRepository::saveTermWithInformation(WordIsar term) const {
+    auto db = co_await database();
+    std::vector<WordIsar> one{std::move(term)};
+    ensureCoursesForWords(*db, one);
+    WordIsar result = db->writeTxn([&] {
+        WordIsar& t = one.front();
+        auto collection = db->collection<WordIsar>();
+        if (t.remoteSenseId && t.course) {
+            const Condition sameCourse =
+                t.course->id != kUnsavedRecordId
+                    ? LearningCourseQuery::idEqualTo(t.course->id)
+                    : LearningCourseQuery::normalizedLanguagePairEqualTo(
+                          CourseLinking::normalizedPair(t.languagePairString), false);
+            auto existing = collection
+                                .filter(WordIsarQuery::userIdEqualTo(t.userId) &&
+                                        WordIsarQuery::remoteSenseIdEqualTo(*t.remoteSenseId) &&
+                                        WordIsarQuery::course(sameCourse && liveCourse()))
+                                .findFirst();
+            if (existing) return *existing;
+        }
+        std::vector<WordIsar*> withInfo;
+        if (t.information) withInfo.push_back(&t);
+        putInformation(*db, withInfo);
+        WordsSyncRepository::markChanged(t, true);
+        collection.put(t);
+        if (t.information) collection.setLink(t.id, "information", t.information->id);
+        if (t.course) collection.setLink(t.id, "course", t.course->id);
+        return t;
+    });
+    WordsSyncRepository::notifyLocalChange();
+    if (!result.information || !result.course) WordIsarLinks::load(*db, result);
+    co_return result;
+}
+
+QCoro::Task<void> WordsRepository::linkNewInformationToTerm(WordIsar term) const {
+    auto db = co_await database();
+    std::vector<WordIsar> one{std::move(term)};
+    ensureCoursesForWords(*db, one);
+    WordsSyncRepository::markChanged(one.front(), true);
+    db->writeTxn([&] {
+        WordsSyncRepository::keepSyncState(*db, one);
+        WordIsar& t = one.front();
+        std::vector<WordIsar*> withInfo;
+        if (t.information) withInfo.push_back(&t);
+        putInformation(*db, withInfo);
+        auto collection = db->collection<WordIsar>();
+        collection.put(t);
+        if (t.information) collection.setLink(t.id, "information", t.information->id);
+        if (t.course) collection.setLink(t.id, "course", t.course->id);
+    });
+    WordsSyncRepository::notifyLocalChange();
+}
+
+}  // namespace tavirol

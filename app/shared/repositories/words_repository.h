@@ -1,0 +1,66 @@
+#pragma once
+// WordsRepository: the term collection's typed queries and its writes, which keep every
+// term linked to a live course of its pair and owner and marked for sync. It never calls
+// the backend. Terms read here come with their course and information links loaded.
+#include "shared/models/word_isar.h"
+#include "shared/repositories/base_repository.h"
+
+#include <QSet>
+#include <optional>
+#include <vector>
+
+namespace tavirol {
+
+class WordsRepository : public BaseRepository<WordIsar> {
+public:
+    using BaseRepository::BaseRepository;
+
+    // ---- reading ----
+    QCoro::Task<std::vector<WordIsar>> getAllByIds(std::vector<std::int64_t> ids) const;
+    // The histories of the user's terms that have no course or a live one.
+    QCoro::Task<std::vector<QString>> getRepetitionsByUser(QString userId) const;
+    // The user's terms of one live course: by id when given (the pair is then ignored),
+    // else by the pair's normalised key ignoring case, else of any live course.
+    QCoro::Task<std::vector<WordIsar>> getLanguageDeck(QString userId, std::optional<LanguagePair> languagePair = {},
+                                                       std::optional<std::int64_t> courseId = {}) const;
+    QCoro::Task<std::vector<WordIsar>> getAllUserTermsWithoutInformation(LanguagePair pair, QString userId) const;
+    // Calls `onDeck` with the user's terms of the pair's live course at once, then after
+    // every committed change of the collection, while `context` lives.
+    QCoro::Task<void> listenLanguageDeck(LanguagePair pair, QString userId, QObject* context,
+                                         std::function<void(std::vector<WordIsar>)> onDeck) const;
+    QCoro::Task<std::optional<WordIsar>> getTermByText(QString text, LanguagePair pair, QString userId) const;
+    QCoro::Task<std::optional<WordIsar>> getTermByInformation(TermInformation information) const;
+    QCoro::Task<std::optional<WordIsar>> getTermByRemoteSenseIdForPair(LanguagePair pair, std::int64_t senseId,
+                                                                       QString userId) const;
+    // The one sense id shared by every term of the course whose information text is the
+    // trimmed text; none when they disagree or the text is blank.
+    QCoro::Task<std::optional<std::int64_t>> remoteSenseIdForText(std::int64_t courseId, QString text) const;
+    // Every term of the user, whatever its course.
+    QCoro::Task<std::vector<WordIsar>> getAllWordsByUser(QString userId) const;
+    // The user's terms with no course or a live one.
+    QCoro::Task<std::vector<WordIsar>> getAllWordsByUserWithInfoPreloaded(QString userId) const;
+    QCoro::Task<std::vector<WordIsar>> getWordsByWordListId(std::int64_t wordListId) const;
+    QCoro::Task<QSet<QString>> getUserWordDuplicateKeys(QString userId) const;
+
+    // The import's key of a term: the five parts joined by "|", each with "\" and "|"
+    // escaped by "\" so that no two different tuples share a key. Never stored.
+    static QString duplicateKey(const QString& userId, const QString& courseKey, const QString& text,
+                                const QString& translation, TermLexicalCategory lexicalCategory);
+    static QString courseKeyForWord(const WordIsar& term);
+
+    // ---- writing (each ends with one local-change signal after its transaction) ----
+    // Marks the term changed and stores it; links are neither made nor written.
+    QCoro::Task<std::int64_t> save(WordIsar term) const;
+    // Links every term to a course, marks them with one change time, and stores them with
+    // their information records and links in one transaction; ids in the given order.
+    QCoro::Task<std::vector<std::int64_t>> saveList(std::vector<WordIsar> terms) const;
+    // The stored term, or the user's existing term of the same sense in the same course.
+    QCoro::Task<WordIsar> saveTermWithInformation(WordIsar term) const;
+    QCoro::Task<void> linkNewInformationToTerm(WordIsar term) const;
+
+    // Links each term to a live course of its normalised pair and owner, creating one
+    // pending course per pair and owner (stored at once).
+    static void ensureCoursesForWords(isar::Isar& db, std::vector<WordIsar>& terms);
+};
+
+}  // namespace tavirol

@@ -1,0 +1,162 @@
+#include "repository_test_base.h"
+#include "shared/repositories/words_repository.h"
+#include "shared/services/words_sync/words_sync_repository.h"
+
+namespace tavirol::test {
+namespace {
+
+class WordsRepositoryTest : public RepositoryTest {
+protected:
+    static WordIsar term(const QString& user, const QString& text, const QString& pair = "en-US_es-ES") {
+        WordIsar w = WordIsar::create(user, {.text = text, .translation = text + "-t"});
+        w.languagePairString = pair;
+        return w;
+    }
+    std::vector<LearningCourse> courses() { return db().collection<LearningCourse>().findAll(); }
+};
+
+TEST_F(WordsRepositoryTest, TwoTermsOfANewPairShareOnePendingCourseAndOneChangeTime) {
+    WordsRepository repo;
+    int events = 0;
+    QObject::connect(&localChangesPod(), &LocalChanges::changed, [&] { ++events; });
+    const auto ids = run(repo.saveList({term("u1", "cat", "en_es"), term("u1", "dog", "en-US_es-ES")}));
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_EQ(events, 1);
+    const auto all = courses();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].syncStatus, LearningCourseSyncStatus::pendingCreate);
+    EXPECT_EQ(all[0].normalizedLanguagePair, "en-US_es-ES");
+    EXPECT_EQ(all[0].userId, "u1");
+    EXPECT_EQ(all[0].originalLegacyLanguagePair, "en_es");
+    const auto stored = run(repo.getAllByIds(ids));
+    ASSERT_EQ(stored.size(), 2u);
+    for (const auto& w : stored) {
+        ASSERT_TRUE(w.course);
+        EXPECT_EQ(w.course->id, all[0].id);
+        EXPECT_TRUE(w.syncPending);
+        EXPECT_FALSE(w.syncContentChangedAt.has_value());
+    }
+    EXPECT_EQ(stored[0].syncChangedAt, stored[1].syncChangedAt);
+
+    // Another user's term of the same pair gets a course of its own.
+    run(repo.saveList({term("u2", "cow")}));
+    EXPECT_EQ(courses().size(), 2u);
+}
+
+TEST_F(WordsRepositoryTest, ATermLinkedToAnotherUsersCourseIsRelinked) {
+    WordsRepository repo;
+    const auto foreign = storeCourse("en-US_es-ES", "u2");
+    WordIsar w = term("u1", "cat");
+    w.course = foreign;
+    const auto id = run(repo.saveList({w})).front();
+    const auto stored = run(repo.getAllByIds({id})).front();
+    ASSERT_TRUE(stored.course);
+    EXPECT_NE(stored.course->id, foreign.id);
+    EXPECT_EQ(stored.course->userId, "u1");
+}
+
+TEST_F(WordsRepositoryTest, ASoftDeletedCoursesTermsLeaveDeckQueriesButNotTheUsersTerms) {
+    WordsRepository repo;
+    run(repo.saveList({term("u1", "cat"), term("u1", "hund", "de-DE_en-US")}));
+    const auto spanishPair = LanguagePair::fromString("en-US_es-ES");
+    const auto germanPair = LanguagePair::fromString("de-DE_en-US");
+    auto all = courses();
+    ASSERT_EQ(all.size(), 2u);
+    auto spanish = all[0].normalizedLanguagePair == "en-US_es-ES" ? all[0] : all[1];
+    const auto german = all[0].normalizedLanguagePair == "en-US_es-ES" ? all[1] : all[0];
+    EXPECT_EQ(run(repo.getLanguageDeck("u1", spanishPair)).size(), 1u);
+    // With both a pair and a course id, the id alone selects.
+    EXPECT_EQ(run(repo.getLanguageDeck("u1", spanishPair, german.id)).front().text, "hund");
+
+    spanish.deletedAt = clock->now();
+    db().writeTxn([&] { db().collection<LearningCourse>().put(spanish); });
+
+    EXPECT_TRUE(run(repo.getLanguageDeck("u1", spanishPair)).empty());
+    EXPECT_TRUE(run(repo.getLanguageDeck("u1", std::nullopt, spanish.id)).empty());
+    const auto any = run(repo.getLanguageDeck("u1"));
+    ASSERT_EQ(any.size(), 1u);
+    EXPECT_EQ(any[0].text, "hund");
+    EXPECT_EQ(run(repo.getRepetitionsByUser("u1")).size(), 1u);
+    EXPECT_FALSE(run(repo.getTermByRemoteSenseIdForPair(spanishPair, 1, "u1")).has_value());
+    const auto keys = run(repo.getUserWordDuplicateKeys("u1"));
+    ASSERT_EQ(keys.size(), 1);
+    EXPECT_TRUE(keys.begin()->contains("hund"));
+    EXPECT_EQ(run(repo.getAllWordsByUser("u1")).size(), 2u);
+    EXPECT_EQ(run(repo.getLanguageDeck("u1", germanPair)).size(), 1u);
+}
+
+TEST_F(WordsRepositoryTest, DuplicateKeysKeepThePartsApart) {
+    using C = TermLexicalCategory;
+    EXPECT_EQ(WordsRepository::duplicateKey("u", "en-US_es-ES", "cat", "gato", C::unknown), "u|en-US_es-ES|cat|gato|unknown");
+    EXPECT_NE(WordsRepository::duplicateKey("u", "k", "a|b", "c", C::noun), WordsRepository::duplicateKey("u", "k", "a", "b|c", C::noun));
+    EXPECT_NE(WordsRepository::duplicateKey("u", "k", "a\\", "|c", C::noun), WordsRepository::duplicateKey("u", "k", "a\\|", "c", C::noun));
+    EXPECT_NE(WordsRepository::duplicateKey("u", "k", "Cat", "gato", C::noun), WordsRepository::duplicateKey("u", "k", "cat", "gato", C::noun));
+
+    WordsRepository repo;
+    WordIsar blank = term("u1", "sun");
+    blank.translation = "  ";
+    WordIsar upper = term("u1", "Cat");
+    upper.translation = "gato";
+    WordIsar lower = term("u1", "cat");
+    lower.translation = "gato";
+    WordIsar withInfo = term("u1", "own text");
+    TermInformation info;
+    info.text = "phrase text";
+    info.translation = "frase";
+    info.lexicalCategory = C::phrase;
+    withInfo.information = info;
+    run(repo.saveList({blank, upper, lower, withInfo}));
+    const auto keys = run(repo.getUserWordDuplicateKeys("u1"));
+    EXPECT_EQ(keys.size(), 3);
+    EXPECT_TRUE(keys.contains("u1|en-US_es-ES|Cat|gato|unknown"));
+    EXPECT_TRUE(keys.contains("u1|en-US_es-ES|phrase text|frase|phrase"));
+}
+
+TEST_F(WordsRepositoryTest, SavingASenseTheUserHasInTheCourseGivesTheStoredTerm) {
+    WordsRepository repo;
+    WordIsar first = term("u1", "bank");
+    first.remoteSenseId = 42;
+    TermInformation info;
+    info.text = "bank";
+    first.information = info;
+    const WordIsar stored = run(repo.saveTermWithInformation(first));
+    EXPECT_NE(stored.id, kUnsavedRecordId);
+    EXPECT_TRUE(stored.syncContentChangedAt.has_value());
+    ASSERT_TRUE(stored.information);
+    ASSERT_TRUE(stored.course);
+
+    WordIsar again = term("u1", "bank again");
+    again.remoteSenseId = 42;
+    again.information = info;
+    const WordIsar result = run(repo.saveTermWithInformation(again));
+    EXPECT_EQ(result.id, stored.id);
+    EXPECT_EQ(db().collection<TermInformation>().count(), 1);
+    EXPECT_EQ(db().collection<WordIsar>().count(), 1);
+
+    // The same sense in another user's course is a new term.
+    WordIsar other = again;
+    other.userId = "u2";
+    EXPECT_NE(run(repo.saveTermWithInformation(other)).id, stored.id);
+}
+
+TEST_F(WordsRepositoryTest, SenseIdForTextAndListMembers) {
+    WordsRepository repo;
+    TermInformation info;
+    info.text = "run";
+    WordIsar a = term("u1", "run");
+    a.remoteSenseId = 5;
+    a.information = info;
+    WordIsar b = a;
+    run(repo.saveList({a, b}));
+    const auto courseId = courses().front().id;
+    EXPECT_EQ(run(repo.remoteSenseIdForText(courseId, "  run ")), 5);
+    b = a;
+    b.remoteSenseId = 6;
+    run(repo.saveList({b}));
+    EXPECT_FALSE(run(repo.remoteSenseIdForText(courseId, "run")).has_value());
+    EXPECT_FALSE(run(repo.remoteSenseIdForText(courseId, "  ")).has_value());
+    EXPECT_TRUE(run(repo.getWordsByWordListId(12345)).empty());
+}
+
+}  // namespace
+}  // namespace tavirol::test
