@@ -15,17 +15,15 @@ Rectangle {
     Item {
         objectName: "globalErrorHandler"
         anchors.fill: parent
-        // Will rebuild the pages below when the interface language changes (start-up).
-        Item {
-            objectName: "localeRebuild"
+        // Rebuilds the pages below when the interface language changes.
+        RebuildOnLocaleChange {
             anchors.fill: parent
             // Will give the sliders below the interface kit's slider theme.
             Item {
                 objectName: "sliderTheme"
                 anchors.fill: parent
-                // Will host the interface kit's toasts over the pages.
-                Item {
-                    objectName: "toastHost"
+                // The toasts over the pages.
+                ToastHost {
                     anchors.fill: parent
                     PageStack {
                         objectName: "rootStack"

@@ -1,5 +1,7 @@
 #include "main/startup_initialisations.h"
 
+#include "services/firebase/firebase_service.h"
+#include "services/i18n/i18n_service.h"
 #include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/tester/tester_device.h"
@@ -26,7 +28,10 @@ QCoro::Task<void> guarded(QString name, Initialisation init) {
 std::vector<std::pair<QString, Initialisation>> initialisations() {
     return {
         {QStringLiteral("tester device"), [] { return testerDevicePod().init(); }},
+        // The cloud start; it starts the push set-up without waiting for it.
+        {QStringLiteral("firebase"), [] { return firebaseServicePod().init(); }},
         {QStringLiteral("isar"), [] { return isarServicePod().init(); }},
+        {QStringLiteral("i18n"), [] { return i18nServicePod().init(); }},
     };
 }
 

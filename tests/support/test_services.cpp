@@ -2,6 +2,8 @@
 
 #include "base/time/clock.h"
 #include "platform/clipboard.h"
+#include "platform/haptics.h"
+#include "platform/host_assets.h"
 #include "platform/key_value_store.h"
 #include "platform/package_info.h"
 #include "platform/remote_config_source.h"
@@ -20,6 +22,9 @@ void bindTestServices() {
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
     toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
+    hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });
+    // The host's assets as they ship: translation tables, pictures, fonts.
+    hostAssetsPod.bind([] { return std::make_shared<HostAssets>(QStringLiteral(TAVIROL_HOST_ASSETS_DIR)); });
     // The temporary folder is asked on each use, so every line goes to the folder of the
     // test that writes it (each test points TMPDIR at its own).
     logFilePod.bind([] {

@@ -12,14 +12,14 @@ Column {
 
     Text {
         width: dialog.width - 2 * dialog.padding
-        text: "navigation.dialogs.permissionDenied.title"
+        text: I18n.t("navigation.dialogs.permissionDenied.title")
         font: Theme.texts.titleMedium.font
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }
     Text {
         width: dialog.width - 2 * dialog.padding
-        text: dialog.subtitle
+        text: I18n.t(dialog.subtitle)
         font: Theme.texts.bodyMedium.font
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
@@ -29,13 +29,13 @@ Column {
         spacing: 8
         AppButton {
             objectName: "cancelButton"
-            text: "common.actions.cancel"
+            text: I18n.t("common.actions.cancel")
             presets: ["small", "filledTransparent"]
             onClicked: AppNavigation.pop()
         }
         AppButton {
             objectName: "settingsButton"
-            text: "pages.settings"
+            text: I18n.t("pages.settings")
             presets: ["small", "filledPrimary"]
             onClicked: {
                 AppNavigation.openAppSettings()

@@ -58,7 +58,7 @@ Item {
             width: parent.width
             presets: ["filledTertiary", "minimumSize:64"]
             enabled: !state.refreshing
-            text: state.refreshing ? "common.status.refreshing" : "common.actions.refresh"
+            text: I18n.t(state.refreshing ? "common.status.refreshing" : "common.actions.refresh")
             labelView: state.refreshing ? spinnerLabel : null
             onClicked: state.refreshRequested()
             Component {
@@ -67,7 +67,7 @@ Item {
                     spacing: 8
                     BusyIndicator { width: 20; height: 20; running: true }
                     Text {
-                        text: "common.status.refreshing"
+                        text: I18n.t("common.status.refreshing")
                         font: Theme.texts.titleMedium.font
                         color: Theme.colors.onTertiary
                         anchors.verticalCenter: parent.verticalCenter

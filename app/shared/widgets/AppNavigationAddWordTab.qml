@@ -4,7 +4,7 @@ import Tavirol
 // The add-term tab: a plus in a circle. Tapping it opens term addition on top.
 TabItem {
     id: tab
-    label: "navigation.tabs.addTerm"
+    label: I18n.t("navigation.tabs.addTerm")
     Rectangle {
         anchors.fill: parent
         radius: 16

@@ -5,7 +5,7 @@ import Tavirol
 TabItem {
     id: tab
     objectName: "navigation_tab.button.profile"
-    label: "navigation.tabs.profile"
+    label: I18n.t("navigation.tabs.profile")
     Rectangle {
         anchors.fill: parent
         radius: 16

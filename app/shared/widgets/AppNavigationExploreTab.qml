@@ -4,7 +4,7 @@ import Tavirol
 // The Explore tab: an open book.
 TabItem {
     id: tab
-    label: "navigation.tabs.explore"
+    label: I18n.t("navigation.tabs.explore")
     Item {
         anchors.fill: parent
         Rectangle {

@@ -12,7 +12,7 @@ TabItem {
     property real progress: 0
     property string positionLabel
     readonly property bool playing: playerStatus !== "stopped"
-    label: playing && playerStatus !== "loading" ? positionLabel : "navigation.tabs.audio"
+    label: playing && playerStatus !== "loading" ? positionLabel : I18n.t("navigation.tabs.audio")
     Item {
         anchors.fill: parent
         // the audio picture: three bars of a level meter

@@ -4,7 +4,7 @@ import Tavirol
 // The home tab: a stack of cards, filled when active.
 TabItem {
     id: tab
-    label: "navigation.tabs.practice"
+    label: I18n.t("navigation.tabs.practice")
     Item {
         anchors.fill: parent
         Rectangle {

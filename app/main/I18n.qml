@@ -1,0 +1,19 @@
+pragma Singleton
+import QtQml
+import Tavirol
+
+// Translations for the views: `text: I18n.t("common.actions.cancel")`, or with positional
+// arguments `I18n.tArgs(key, [count])`. Each call reads `locale`, so the
+// binding that calls it is evaluated again when the interface language changes.
+QtObject {
+    readonly property I18nBackend backend: I18nBackend {}
+    readonly property string locale: backend.locale
+
+    function t(key: string): string {
+        return locale.length >= 0 ? backend.translate(key) : key;
+    }
+
+    function tArgs(key: string, args: list<string>): string {
+        return locale.length >= 0 ? backend.translateWith(key, args) : key;
+    }
+}

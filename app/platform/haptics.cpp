@@ -1,0 +1,7 @@
+#include "platform/haptics.h"
+
+namespace tavirol {
+
+const Pod<Haptics> hapticsPod;
+
+}  // namespace tavirol

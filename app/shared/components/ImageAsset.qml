@@ -1,0 +1,27 @@
+import QtQuick
+import Tavirol
+
+// A picture of the host's assets. A picture that cannot be loaded leaves an empty 28 x 28
+// box and a line in the log; users never see a placeholder text.
+Item {
+    id: asset
+    objectName: "imageAsset"
+    property url source
+    property int fillMode: Image.PreserveAspectFit
+    readonly property bool missing: picture.status === Image.Error || String(asset.source).length === 0
+    implicitWidth: missing ? 28 : picture.implicitWidth
+    implicitHeight: missing ? 28 : picture.implicitHeight
+
+    Image {
+        id: picture
+        anchors.fill: parent
+        visible: !asset.missing
+        source: asset.source
+        fillMode: asset.fillMode
+        asynchronous: false
+        onStatusChanged: {
+            if (picture.status === Image.Error)
+                Assets.logMissing(asset.source);
+        }
+    }
+}

@@ -1,0 +1,121 @@
+#!/usr/bin/env python3
+"""Draws the application's vector animations (host/assets/lottie/*.json).
+
+Each animation is made of shape layers only (ellipses, rectangles, strokes, fills, trims
+and transforms), which is what the Qt Lottie player plays. Run again after a change.
+"""
+import json
+import os
+
+PRIMARY = [0.204, 0.353, 0.851, 1]   # the theme's primary blue
+SOFT = [0.204, 0.353, 0.851, 0.25]
+INK = [0.106, 0.106, 0.122, 1]
+
+
+def kf(t, v, ease=True):
+    k = {"t": t, "s": v if isinstance(v, list) else [v]}
+    if ease:
+        k["i"] = {"x": [0.5], "y": [1]}
+        k["o"] = {"x": [0.5], "y": [0]}
+    return k
+
+
+def static(v):
+    return {"a": 0, "k": v}
+
+
+def animated(frames):
+    return {"a": 1, "k": frames}
+
+
+def transform(p=(0, 0), r=None, s=None, o=None):
+    return {"ty": "tr", "p": static(list(p)), "a": static([0, 0]), "s": s or static([100, 100]),
+            "r": r or static(0), "o": o or static(100)}
+
+
+def layer(name, shapes, size, frames, rotation=None, position=None):
+    return {"ddd": 0, "ind": 1, "ty": 4, "nm": name, "sr": 1, "ip": 0, "op": frames, "st": 0,
+            "ks": {"o": static(100), "r": rotation or static(0), "p": static(list(position or (size / 2, size / 2, 0))),
+                   "a": static([0, 0, 0]), "s": static([100, 100, 100])},
+            "shapes": shapes}
+
+
+def ellipse(d):
+    return {"ty": "el", "p": static([0, 0]), "s": static([d, d])}
+
+
+def stroke(color, width):
+    return {"ty": "st", "c": static(color), "o": static(100), "w": static(width), "lc": 2, "lj": 2}
+
+
+def fill(color):
+    return {"ty": "fl", "c": static(color[:3] + [1]), "o": static(color[3] * 100)}
+
+
+def animation(name, size, frames, layers):
+    for i, l in enumerate(layers):
+        l["ind"] = i + 1
+    return {"v": "5.7.0", "fr": 60, "ip": 0, "op": frames, "w": size, "h": size, "nm": name, "ddd": 0,
+            "assets": [], "layers": layers}
+
+
+def loading_circular():
+    # a quarter-to-three-quarter arc that grows, shrinks and turns round a pale ring
+    trim = {"ty": "tm", "s": animated([kf(0, 0), kf(45, 0), kf(90, 75)]),
+            "e": animated([kf(0, 5), kf(45, 80), kf(90, 80)]), "o": static(0), "m": 1}
+    arc = {"ty": "gr", "it": [ellipse(80), trim, stroke(PRIMARY, 10), transform()]}
+    ring = {"ty": "gr", "it": [ellipse(80), stroke(SOFT, 10), transform()]}
+    turn = animated([kf(0, 0, ease=False), kf(90, 360, ease=False)])
+    return animation("loadingCircular", 100, 90, [layer("arc", [arc], 100, 90, rotation=turn),
+                                                   layer("ring", [ring], 100, 90)])
+
+
+def loading():
+    # three dots that rise and fall one after the other
+    layers = []
+    for i in range(3):
+        x = 25 + i * 25
+        delay = i * 10
+        scale = animated([kf(0 + delay, [60, 60]), kf(20 + delay, [120, 120]), kf(40 + delay, [60, 60]),
+                          kf(60 + delay, [60, 60])])
+        dot = {"ty": "gr", "it": [ellipse(14), fill(PRIMARY), transform(s=scale)]}
+        layers.append(layer(f"dot{i}", [dot], 100, 80, position=(x, 50, 0)))
+    return animation("loading", 100, 80, layers)
+
+
+def empty_content():
+    # an open box with a slowly bobbing question dot above it
+    box = {"ty": "gr", "it": [{"ty": "rc", "p": static([0, 10]), "s": static([60, 40]), "r": static(6)},
+                              stroke(INK, 3), transform()]}
+    bob = animated([kf(0, [0, -28]), kf(60, [0, -36]), kf(120, [0, -28])])
+    dot = {"ty": "gr", "it": [ellipse(10), fill(PRIMARY), {"ty": "tr", "p": bob, "a": static([0, 0]),
+                                                            "s": static([100, 100]), "r": static(0), "o": static(100)}]}
+    return animation("emptyContent", 100, 120, [layer("dot", [dot], 100, 120), layer("box", [box], 100, 120)])
+
+
+def audio_player(color, name):
+    # three level bars that move while a recording plays
+    layers = []
+    for i, (lo, hi) in enumerate([(30, 100), (60, 100), (40, 90)]):
+        h = animated([kf(0 + i * 8, [100, lo]), kf(30 + i * 8, [100, hi]), kf(60 + i * 8, [100, lo]),
+                      kf(120, [100, lo])])
+        bar = {"ty": "gr", "it": [{"ty": "rc", "p": static([0, 0]), "s": static([6, 40]), "r": static(3)},
+                                  fill(color), transform(s=h)]}
+        layers.append(layer(f"bar{i}", [bar], 100, 120, position=(38 + i * 12, 50, 0)))
+    return animation(name, 100, 120, layers)
+
+
+def main():
+    out = os.path.join(os.path.dirname(__file__), "..", "host", "assets", "lottie")
+    os.makedirs(out, exist_ok=True)
+    for file, data in [("loading.json", loading()), ("loading_circular.json", loading_circular()),
+                       ("empty_content.json", empty_content()),
+                       ("audio_player.json", audio_player(INK, "audioPlayer")),
+                       ("audio_player_primary.json", audio_player(PRIMARY, "audioPlayerPrimary"))]:
+        with open(os.path.join(out, file), "w") as f:
+            json.dump(data, f, separators=(",", ":"))
+            f.write("\n")
+
+
+if __name__ == "__main__":
+    main()
