@@ -3,7 +3,6 @@
 // an index, counting them, and the change notification of a 1,000-record transaction.
 #include "services/isar/isar.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -332,11 +331,3 @@ BENCHMARK(BM_Notify1000_Raw)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavirol
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -5,7 +5,6 @@
 #include "main/isar_collections.h"
 #include "shared/services/migration_helper.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -77,11 +76,3 @@ BENCHMARK(BM_RawScanOfPairColumns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavirol
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
