@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls.Basic
+import Qt.labs.lottieqt
 import Tavirol
 
 // The empty state of lists that come from the dictionary catalogue.
@@ -16,16 +17,24 @@ Item {
     implicitWidth: 390
     implicitHeight: column.y + column.implicitHeight
 
-    // stands in for the empty-content animation, 200 high at the top centre
-    Rectangle {
+    // the empty-content animation, 200 high at the top centre, behind the texts
+    Item {
         objectName: "emptyStateAnimation"
         visible: state.showAnimation
         anchors.horizontalCenter: parent.horizontalCenter
         y: 0
         width: 200
         height: 200
-        radius: 100
-        color: Theme.colors.secondaryContainer
+        LottieAnimation {
+            anchors.centerIn: parent
+            // drawn on a 100 x 100 canvas, scaled to 200
+            width: 100
+            height: 100
+            scale: 2
+            source: Assets.lottie("emptyContent")
+            loops: LottieAnimation.Infinite
+            autoPlay: true
+        }
     }
 
     Column {

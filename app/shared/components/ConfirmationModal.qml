@@ -2,7 +2,8 @@ import QtQuick
 import Tavirol
 
 // The confirmation sheet. Confirming closes its own sheet with the result true, cancelling
-// with false; whoever opened it runs the confirm action on true.
+// with false; whoever opened it runs the confirm action on true. The prompt, description
+// and labels are translation keys.
 Column {
     id: modal
     objectName: "confirmationModal"
@@ -28,7 +29,7 @@ Column {
         objectName: "confirmationPrompt"
         visible: modal.prompt.length > 0
         width: modal.width - 64
-        text: modal.prompt
+        text: I18n.t(modal.prompt)
         font: Theme.texts.titleMedium.font
         color: Theme.colors.onSurface
         horizontalAlignment: Text.AlignHCenter
@@ -40,7 +41,7 @@ Column {
         objectName: "confirmationDescription"
         visible: modal.promptDescription.length > 0
         width: modal.width - 64
-        text: modal.promptDescription
+        text: I18n.t(modal.promptDescription)
         font: Theme.texts.bodyMedium.font
         color: Theme.colors.onSurface
         horizontalAlignment: Text.AlignHCenter
@@ -58,7 +59,7 @@ Column {
         AppButton {
             objectName: "confirmButton"
             width: parent.width
-            text: modal.confirmLabel
+            text: I18n.t(modal.confirmLabel)
             presets: modal.cancelIsPrimary ? ["minimumSize:64"] : ["filledPrimary", "minimumSize:64"]
             onClicked: {
                 modal.confirmed()
@@ -69,7 +70,7 @@ Column {
             objectName: "cancelButton"
             visible: modal.cancelLabel.length > 0
             width: parent.width
-            text: modal.cancelLabel
+            text: I18n.t(modal.cancelLabel)
             presets: modal.cancelIsPrimary ? ["filledPrimary", "minimumSize:64"] : ["filledTransparent", "minimumSize:64"]
             onClicked: AppNavigation.closeSheet(modal.sheetKey, false)
         }
