@@ -6,6 +6,7 @@
 #include "base/session/current_user.h"
 #include "platform/package_info.h"
 #include "services/logger/log_file.h"
+#include "support/log_text.h"
 #include "support/fake_backend.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
@@ -60,11 +61,6 @@ protected:
     void signIn() { currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("user-1"), .idTokens = identity}); }
     static void signOut() { currentUserPod().signOut(); }
 
-    static QString logText() {
-        QFile f(logFilePod().getFile());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll());
-    }
 
     FakeBackend backend;
     std::shared_ptr<FakeIdTokenSource> identity;

@@ -2,6 +2,7 @@
 #include "services/firebase/remote_config.h"
 #include "services/logger/log_file.h"
 #include "services/tester/tester_device.h"
+#include "support/log_text.h"
 #include "support/fake_remote_config_source.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
@@ -23,10 +24,6 @@ protected:
     // Puts a remote configuration reading another source in place.
     static void useSource(std::shared_ptr<RemoteConfigSource> other) {
         remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(std::move(other)));
-    }
-    static QString logText() {
-        QFile f(logFilePod().getFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     std::shared_ptr<FakeRemoteConfigSource> source;
 };

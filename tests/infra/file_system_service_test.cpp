@@ -1,6 +1,7 @@
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
+#include "support/log_text.h"
 #include "support/fake_share_sheet.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
@@ -14,6 +15,8 @@
 
 namespace tavirol {
 namespace {
+
+using test::logText;
 
 class FileSystemServiceTest : public test::TempDirTest {
 protected:
@@ -34,11 +37,6 @@ protected:
         QFile f(p);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("x");
-    }
-    static QString logText() {
-        QFile f(logFilePod().getFile());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(f.readAll());
     }
     std::shared_ptr<test::FakeShareSheet> sheet;
     std::shared_ptr<test::FakeToastPresenter> toasts;

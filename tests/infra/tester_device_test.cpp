@@ -1,5 +1,6 @@
 #include "services/logger/log_file.h"
 #include "services/tester/tester_device.h"
+#include "support/log_text.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_package_info.h"
 #include "support/temp_dir_fixture.h"
@@ -8,6 +9,8 @@
 
 namespace tavirol {
 namespace {
+
+using test::logText;
 
 class TesterDeviceTest : public test::TempDirTest {
 protected:
@@ -26,11 +29,6 @@ protected:
     static TesterDevice& freshDevice() {
         testerDevicePod.overrideWith(std::make_shared<TesterDevice>());
         return testerDevicePod();
-    }
-    QString logText() {
-        QFile f(logFilePod().getFile());
-        EXPECT_TRUE(f.open(QIODevice::ReadOnly));
-        return QString::fromUtf8(f.readAll());
     }
     std::shared_ptr<test::FakeKeyValueStore> store;
     std::shared_ptr<test::FakePackageInfoSource> package;

@@ -3,6 +3,7 @@
 #include "services/isar/isar_service.h"
 #include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
+#include "support/log_text.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QCoroTimer>
@@ -12,11 +13,8 @@
 namespace tavirol {
 namespace {
 
-QString logText() {
-    QFile f(logFilePod().getFile());
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    return QString::fromUtf8(f.readAll());
-}
+using test::logText;
+
 
 // Every text must appear, each after the one before.
 ::testing::AssertionResult inOrder(const QString& text, const QStringList& parts) {

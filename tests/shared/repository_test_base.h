@@ -7,6 +7,7 @@
 #include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
 #include "services/logger/log_file.h"
+#include "support/log_text.h"
 #include "support/run_task.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
@@ -42,11 +43,6 @@ protected:
     }
     static void run(QCoro::Task<void>&& task) { runTask(std::move(task)); }
 
-    static QString logText() {
-        QFile f(logFilePod().getFile());
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll());
-    }
 
     // Stores a course directly.
     LearningCourse storeCourse(const QString& key, const QString& userId,

@@ -3,6 +3,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
 #include "services/logger/log_file.h"
+#include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
@@ -15,6 +16,8 @@
 
 namespace tavirol {
 namespace {
+
+using test::logText;
 
 const QString kShippedFonts = QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/fonts");
 const QStringList kStyleNames = {"displayLarge", "displayMedium", "displaySmall", "titleLarge",
@@ -41,10 +44,6 @@ QStringList drawingFamilies(const QFont& font, const QString& text) {
     return out;
 }
 
-QString logText() {
-    QFile f(logFilePod().getFile());
-    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-}
 
 class AppFontsTest : public test::TempDirTest {};
 

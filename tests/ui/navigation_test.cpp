@@ -3,6 +3,7 @@
 #include "core/navigation/query_params.h"
 #include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
+#include "support/log_text.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
@@ -11,6 +12,8 @@
 
 namespace tavirol {
 namespace {
+
+using test::logText;
 
 class NavigationTest : public test::TempDirTest {
 protected:
@@ -28,10 +31,6 @@ protected:
         if (kind == "none") test::signOut();
         if (kind == "anonymous") test::signInAnonymously();
         if (kind == "signedIn") test::signIn();
-    }
-    static QString logText() {
-        QFile f(logFilePod().getFile());
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     // The parameter lines the placeholder page of the current location shows.
     QStringList shownParameters() const {
