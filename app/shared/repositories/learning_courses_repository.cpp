@@ -105,21 +105,25 @@ QCoro::Task<LearningCourse> LearningCoursesRepository::markAsSynced(LearningCour
 
 QCoro::Task<LearningCourse> LearningCoursesRepository::updateFromRemote(LearningCourse course,
                                                                         RemoteFields r) const {
-    course.remoteId = r.remoteId;
     course.learningLanguageCode = r.learningCode;
     course.translationLanguageCode = r.translationCode;
     course.normalizedLanguagePair = LearningCourse::keyValueFor(r.learningCode, r.translationCode);
-    course.preferencesJson = r.preferencesJson;
-    course.updatedAt = r.updatedAt;
-    course.deletedAt = r.deletedAt;
-    course.learningVoiceName = r.learningVoiceName;
-    course.learningVoiceLanguageCode = r.learningVoiceLanguageCode;
-    course.learningVoiceSsmlGender = r.learningVoiceSsmlGender;
-    course.translationVoiceName = r.translationVoiceName;
-    course.translationVoiceLanguageCode = r.translationVoiceLanguageCode;
-    course.translationVoiceSsmlGender = r.translationVoiceSsmlGender;
-    course.syncStatus = LearningCourseSyncStatus::synced;
+    r.applyTo(course);
     co_return co_await put(std::move(course));
+}
+
+void LearningCoursesRepository::RemoteFields::applyTo(LearningCourse& course) const {
+    course.remoteId = remoteId;
+    course.preferencesJson = preferencesJson;
+    course.updatedAt = updatedAt;
+    course.deletedAt = deletedAt;
+    course.learningVoiceName = learningVoiceName;
+    course.learningVoiceLanguageCode = learningVoiceLanguageCode;
+    course.learningVoiceSsmlGender = learningVoiceSsmlGender;
+    course.translationVoiceName = translationVoiceName;
+    course.translationVoiceLanguageCode = translationVoiceLanguageCode;
+    course.translationVoiceSsmlGender = translationVoiceSsmlGender;
+    course.syncStatus = LearningCourseSyncStatus::synced;
 }
 
 QCoro::Task<LearningCourse> LearningCoursesRepository::updateSyncStatus(LearningCourse course,

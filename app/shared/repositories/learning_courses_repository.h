@@ -47,6 +47,10 @@ public:
         std::optional<Instant> deletedAt;
         std::optional<QString> learningVoiceName, learningVoiceLanguageCode, learningVoiceSsmlGender;
         std::optional<QString> translationVoiceName, translationVoiceLanguageCode, translationVoiceSsmlGender;
+
+        // Copies the server's id, preferences, voices and times into the course and marks
+        // it synced (the language codes are left to the caller).
+        void applyTo(LearningCourse& course) const;
     };
     QCoro::Task<LearningCourse> updateFromRemote(LearningCourse course, RemoteFields remote) const;
     QCoro::Task<LearningCourse> updateSyncStatus(LearningCourse course, LearningCourseSyncStatus status,

@@ -122,18 +122,7 @@ QCoro::Task<void> LearningCoursesService::applyRemoteCourse(ApiLearningCourse re
 QCoro::Task<void> LearningCoursesService::createLocalFromRemote(ApiLearningCourse remote, QString userId) const {
     log_.debug(QStringLiteral("Creating local course from server: ") + remote.id);
     LearningCourse c = LearningCourse::fromCodes(remote.learningLanguageCode, remote.translationLanguageCode, userId);
-    const auto f = fieldsOf(remote);
-    c.remoteId = f.remoteId;
-    c.preferencesJson = f.preferencesJson;
-    c.learningVoiceName = f.learningVoiceName;
-    c.learningVoiceLanguageCode = f.learningVoiceLanguageCode;
-    c.learningVoiceSsmlGender = f.learningVoiceSsmlGender;
-    c.translationVoiceName = f.translationVoiceName;
-    c.translationVoiceLanguageCode = f.translationVoiceLanguageCode;
-    c.translationVoiceSsmlGender = f.translationVoiceSsmlGender;
-    c.updatedAt = f.updatedAt;
-    c.deletedAt = f.deletedAt;
-    c.syncStatus = LearningCourseSyncStatus::synced;
+    fieldsOf(remote).applyTo(c);
     co_await repository_->save(c);
     log_.info(QStringLiteral("Created local course from server: ") + remote.id);
 }
