@@ -2,6 +2,7 @@
 
 #include <QCryptographicHash>
 
+#include <cerrno>
 #include <fstream>
 #include <spawn.h>
 #include <sstream>
@@ -28,7 +29,8 @@ std::optional<VoiceVariant> variantOf(const std::string& languageCode, const std
     return std::nullopt;
 }
 
-Speech::Speech(fs::path cacheDir) : cache_(std::move(cacheDir)) { fs::create_directories(cache_); }
+// Absolute, so that no program argument made from it can read as an option.
+Speech::Speech(fs::path cacheDir) : cache_(fs::absolute(cacheDir)) { fs::create_directories(cache_); }
 
 namespace {
 
@@ -62,6 +64,19 @@ std::string withSilence(std::string wav, double seconds) {
     return wav;
 }
 
+// Runs a program with the given arguments (no shell) and gives whether it exited with 0.
+bool runProgram(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    int status = -1;
+    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return false;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 }  // namespace
 
 std::optional<std::string> Speech::speak(const std::string& text, const std::string& espeakLanguage,
@@ -72,42 +87,46 @@ std::optional<std::string> Speech::speak(const std::string& text, const std::str
         hash.addData(QByteArrayView(part.data(), static_cast<qsizetype>(part.size())));
         hash.addData(QByteArrayView("\0", 1));
     }
-    const fs::path cached = cache_ / (hash.result().toHex().toStdString() + ".wav");
+    const fs::path cached = cache_ / (hash.result().toHex().toStdString() + ".mp3");
     std::lock_guard lock(mutex_);
     if (auto hit = readFile(cached)) return hit;
 
-    // Per process: two backends may share the data folder (one for each address).
+    // Per process: two backends may share the data folder (one for each address). Every
+    // argument is one of these paths or a fixed option; the text only goes through a file.
     const std::string own = "." + std::to_string(::getpid());
     const fs::path textFile = cached.string() + own + ".txt";
+    const fs::path wavFile = cached.string() + own + ".wav";
     const fs::path partial = cached.string() + own + ".part";
+    const auto cleanUp = [&] {
+        fs::remove(textFile);
+        fs::remove(wavFile);
+        fs::remove(partial);
+    };
     {
         std::ofstream out(textFile, std::ios::binary | std::ios::trunc);
         out << text;
     }
-    std::vector<std::string> args{"espeak-ng", "-v", voice, "-w", partial.string(), "-f", textFile.string()};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = 0;
-    int status = -1;
-    if (posix_spawnp(&pid, "espeak-ng", nullptr, nullptr, argv.data(), environ) == 0) {
-        while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
-    fs::remove(textFile);
-    std::optional<std::string> wav;
-    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) wav = readFile(partial);
+    const bool said = runProgram({"espeak-ng", "-v", voice, "-w", wavFile.string(), "-f", textFile.string()});
+    std::optional<std::string> wav = said ? readFile(wavFile) : std::nullopt;
     if (!wav || wav->size() <= 44) {
-        fs::remove(partial);
+        cleanUp();
         return std::nullopt;
     }
-    *wav = withSilence(std::move(*wav), pauseSeconds);
     {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out << *wav;
+        std::ofstream out(wavFile, std::ios::binary | std::ios::trunc);
+        out << withSilence(std::move(*wav), pauseSeconds);
+    }
+    // Mono speech at a constant 64 kbit/s; lame keeps espeak-ng's sample rate.
+    const bool encoded =
+        runProgram({"lame", "--quiet", "-m", "m", "-b", "64", wavFile.string(), partial.string()});
+    std::optional<std::string> mp3 = encoded ? readFile(partial) : std::nullopt;
+    if (!mp3 || mp3->empty()) {
+        cleanUp();
+        return std::nullopt;
     }
     fs::rename(partial, cached);
-    return wav;
+    cleanUp();
+    return mp3;
 }
 
 }  // namespace devbackend

@@ -1,8 +1,10 @@
 #pragma once
-// Spoken audio from espeak-ng: WAV files (RIFF, 16-bit mono PCM), cached by text, voice
-// and pause in the data folder. The text goes to espeak-ng through a file, never on a
-// command line or through a shell; the voice is built from the language catalogue and a
-// fixed list of variants, never taken from a request as it came.
+// Spoken audio: espeak-ng speaks into a WAV file, lame encodes it to MP3 (the format the
+// clients store and play), cached by text, voice and pause in the data folder. The text
+// goes to espeak-ng through a file, never on a command line or through a shell; every
+// program argument is a fixed option or a path of the cache folder, and the voice is
+// built from the language catalogue and a fixed list of variants, never taken from a
+// request as it came.
 #include <filesystem>
 #include <mutex>
 #include <optional>
@@ -28,7 +30,7 @@ std::optional<VoiceVariant> variantOf(const std::string& languageCode, const std
 class Speech {
 public:
     explicit Speech(std::filesystem::path cacheDir);
-    // The WAV bytes, or nothing when espeak-ng is missing or failed.
+    // The MP3 bytes, or nothing when espeak-ng or lame is missing or failed.
     std::optional<std::string> speak(const std::string& text, const std::string& espeakLanguage,
                                      const VoiceVariant& variant, double pauseSeconds = 0);
 

@@ -1,6 +1,8 @@
 // The three start-up repairs of the database at an opening over 50,000 terms in the stored
 // pair form and their 50,000 information records (nothing to repair: the common case at
-// every start), against a raw SQLite scan of the same pair and language columns.
+// every start), against a raw SQLite scan of the same pair and language columns. The
+// repairs find their candidates through partial indexes of the older shapes, so they read
+// no table at all when there is nothing to repair.
 #include "base/time/clock.h"
 #include "main/isar_collections.h"
 #include "shared/services/migration_helper.h"

@@ -20,6 +20,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
@@ -31,6 +32,40 @@ namespace tavirol::test {
 namespace {
 
 std::int64_t now() { return QDateTime::currentSecsSinceEpoch(); }
+
+// The length in milliseconds of an MPEG audio layer III stream that is nothing but whole
+// frames (an ID3 tag at either end aside); none when any frame header is not valid.
+std::optional<std::int64_t> mp3Millis(const QByteArray& bytes) {
+    static constexpr int kBitrates[2][16] = {
+        {0, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 0},  // MPEG-1
+        {0, 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160, 0}};     // MPEG-2 and 2.5
+    static constexpr int kRates[3] = {44100, 48000, 32000};
+    const auto byte = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    qsizetype at = 0;
+    qsizetype end = bytes.size();
+    if (bytes.startsWith("ID3") && end >= 10) {
+        at = 10 + ((byte(6) & 0x7f) << 21 | (byte(7) & 0x7f) << 14 | (byte(8) & 0x7f) << 7 | (byte(9) & 0x7f));
+    }
+    if (end >= 128 && bytes.mid(end - 128, 3) == "TAG") end -= 128;
+    std::int64_t samples = 0;
+    int rate = 0;
+    int frames = 0;
+    while (at < end) {
+        if (end - at < 4 || byte(at) != 0xff || (byte(at + 1) & 0xe0) != 0xe0) return std::nullopt;
+        const int version = (byte(at + 1) >> 3) & 3;  // 3: MPEG-1, 2: MPEG-2, 0: MPEG-2.5
+        const int layer = (byte(at + 1) >> 1) & 3;    // 1: layer III
+        const int bitrate = kBitrates[version == 3 ? 0 : 1][byte(at + 2) >> 4];
+        const int rateIndex = (byte(at + 2) >> 2) & 3;
+        if (version == 1 || layer != 1 || bitrate == 0 || rateIndex == 3) return std::nullopt;
+        rate = kRates[rateIndex] / (version == 3 ? 1 : version == 2 ? 2 : 4);
+        const int perFrame = version == 3 ? 1152 : 576;
+        at += perFrame / 8 * bitrate * 1000 / rate + ((byte(at + 2) >> 1) & 1);
+        samples += perFrame;
+        ++frames;
+    }
+    if (at != end || frames < 2) return std::nullopt;
+    return samples * 1000 / rate;
+}
 
 // ID tokens as the desktop identity layer issues them, signed with a given key.
 class SignedTokenSource final : public IdTokenSource {
@@ -411,28 +446,36 @@ TEST_F(DevBackendTest, PronunciationsComeBackAsPlayableAudio) {
         run(userDataApiPod().createCoursePronunciation(course.id, QStringLiteral("bonjour"), CourseVoiceRole::learning))
             .audioContentAsBytes();
     ASSERT_GT(audio.size(), 1000);
-    EXPECT_TRUE(audio.startsWith("RIFF"));
-    EXPECT_EQ(audio.mid(8, 4), "WAVE");
+    // MP3, as the clients store it: whole frames from end to end, a spoken word long.
+    const auto millis = mp3Millis(audio);
+    ASSERT_TRUE(millis);
+    EXPECT_GT(*millis, 200);
     // Cached by text and voice: the same bytes again; a pause makes it longer.
     EXPECT_EQ(run(userDataApiPod().createCoursePronunciation(course.id, QStringLiteral("bonjour"),
                                                              CourseVoiceRole::learning))
                   .audioContentAsBytes(),
               audio);
-    EXPECT_GT(run(userDataApiPod().createCoursePronunciation(course.id, QStringLiteral("bonjour"),
-                                                             CourseVoiceRole::learning, 1.0))
-                  .audioContentAsBytes()
-                  .size(),
-              audio.size());
-    EXPECT_TRUE(run(userDataApiPod().getCourseVoicePreview(course.id, CourseVoiceRole::translation,
-                                                           QStringLiteral("en-espeak-m1")))
-                    .audioContentAsBytes()
-                    .startsWith("RIFF"));
+    const QByteArray paused = run(userDataApiPod().createCoursePronunciation(
+                                      course.id, QStringLiteral("bonjour"), CourseVoiceRole::learning, 1.0))
+                                  .audioContentAsBytes();
+    EXPECT_GT(paused.size(), audio.size());
+    ASSERT_TRUE(mp3Millis(paused));
+    EXPECT_GE(*mp3Millis(paused) - *millis, 900);
+    EXPECT_TRUE(mp3Millis(run(userDataApiPod().getCourseVoicePreview(course.id, CourseVoiceRole::translation,
+                                                                     QStringLiteral("en-espeak-m1")))
+                              .audioContentAsBytes()));
+    // Only the finished files stay in the cache.
+    const QStringList cached = QDir(path("backend/audio_cache")).entryList(QDir::Files);
+    EXPECT_FALSE(cached.isEmpty());
+    for (const auto& entry : cached) {
+        EXPECT_TRUE(entry.endsWith(QStringLiteral(".mp3"))) << entry.toStdString();
+    }
 
     const auto list = run(userDataApiPod().createAudioListPronunciations(
         course.id, {{QStringLiteral("a"), QStringLiteral("chat"), QStringLiteral("cat"), std::nullopt}}, 0.5, 1.0));
     ASSERT_EQ(list.items.size(), 1u);
-    EXPECT_TRUE(list.items[0].originalAudioBytes().startsWith("RIFF"));
-    EXPECT_TRUE(list.items[0].translationAudioBytes().startsWith("RIFF"));
+    EXPECT_TRUE(mp3Millis(list.items[0].originalAudioBytes()));
+    EXPECT_TRUE(mp3Millis(list.items[0].translationAudioBytes()));
     EXPECT_FALSE(list.items[0].exampleAudioBase64);
 }
 

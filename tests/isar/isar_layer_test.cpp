@@ -403,6 +403,97 @@ TEST_F(IsarLayerTest, UniqueIndexReplacesOnConflictOrRefuses) {
     EXPECT_EQ(courses.count(), 2);
 }
 
+// A record with a partial index over the rows whose text has no "-".
+struct Code {
+    isar::Id id = isar::kAutoIncrement;
+    QString text;
+    bool operator==(const Code&) const = default;
+
+    static const isar::CollectionSchema<Code>& isarSchema() {
+        static const auto s = isar::CollectionSchema<Code>("Code", &Code::id)
+                                  .property("text", &Code::text)
+                                  .partialIndex("bare", {{"text"}}, R"(ifnull(instr("text", '-'), 0) = 0)");
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, APartialIndexListsOnlyTheRowsThatPassItsPredicate) {
+    auto db = open({&Code::isarSchema()});
+    auto codes = db->collection<Code>();
+    Code en{.text = "en"};
+    Code us{.text = "en-US"};
+    Code de{.text = "de"};
+    db->writeTxn([&] {
+        for (Code* c : {&en, &us, &de}) codes.put(*c);
+    });
+    EXPECT_EQ(codes.idsInPartialIndex("bare"), (std::vector<isar::Id>{en.id, de.id}));
+
+    // Kept current by every write: a row that stops passing leaves, a deleted one goes.
+    en.text = "en-GB";
+    Code fr{.text = "fr"};
+    db->writeTxn([&] {
+        codes.put(en);
+        codes.put(fr);
+        codes.remove(de.id);
+    });
+    EXPECT_EQ(codes.idsInPartialIndex("bare"), std::vector<isar::Id>{fr.id});
+
+    EXPECT_THROW(codes.idsInPartialIndex("text"), isar::IsarError);
+    EXPECT_THROW(isar::CollectionSchema<Code>("Other", &Code::id)
+                     .property("text", &Code::text)
+                     .partialIndex("x", {{"text"}}, R"("text" = ''; DROP TABLE "Code")"),
+                 isar::IsarError);
+}
+
+// One live slot per key: a unique partial index that replaces, over the rows not gone.
+// `Full` is the same collection as an older version declared it (unique over every row).
+template <bool Partial>
+struct SlotOf {
+    isar::Id id = isar::kAutoIncrement;
+    QString key;
+    std::optional<std::int64_t> gone;
+    bool operator==(const SlotOf&) const = default;
+
+    static const isar::CollectionSchema<SlotOf>& isarSchema() {
+        static const auto s = [] {
+            auto schema = isar::CollectionSchema<SlotOf>("Slot", &SlotOf::id)
+                              .property("gone", &SlotOf::gone)
+                              .property("key", &SlotOf::key);
+            if (Partial) return schema.partialIndex("key", {{"key"}}, R"("gone" IS NULL)", true, true);
+            return schema.index("key", {{"key"}}, true, true);
+        }();
+        return s;
+    }
+};
+using Slot = SlotOf<true>;
+
+TEST_F(IsarLayerTest, AUniquePartialIndexReplacesOnlyAmongTheRowsItHolds) {
+    // A database made with the full index first: reopened, the index is made anew.
+    {
+        auto older = open({&SlotOf<false>::isarSchema()});
+        SlotOf<false> s{.key = "k"};
+        older->writeTxn([&] { older->collection<SlotOf<false>>().put(s); });
+    }
+    auto db = open({&Slot::isarSchema()});
+    auto rows = db->collection<Slot>();
+    Slot first = *rows.get(1);
+    first.gone = 1;  // leaves the index
+    Slot live{.key = "k"};
+    Slot tombstone{.key = "k", .gone = 2};
+    db->writeTxn([&] {
+        rows.put(first);
+        rows.put(live);       // no conflict with a row that is gone
+        rows.put(tombstone);  // outside the index: replaces nothing
+    });
+    EXPECT_EQ(rows.count(), 3);
+    Slot replacing{.key = "k"};
+    db->writeTxn([&] { rows.put(replacing); });
+    EXPECT_FALSE(rows.get(live.id));  // the live one of the key is replaced
+    EXPECT_TRUE(rows.get(first.id));
+    EXPECT_TRUE(rows.get(tombstone.id));
+    EXPECT_EQ(rows.count(), 3);
+}
+
 TEST_F(IsarLayerTest, CaseInsensitiveMatchingFoldsBeyondAscii) {
     auto db = open();
     auto notes = db->collection<Note>();

@@ -221,20 +221,27 @@ TEST_F(RecordsDbTest, CourseKeyIsUniquePerUserIgnoringCaseAndReplaces) {
     LearningCourse tomb = LearningCourse::create(s("de"), s("de_en-US"), s("en-US"), s("u1"));
     tomb.deletedAt = Instant::fromMicros(10);
     tomb.syncStatus = LearningCourseSyncStatus::synced;
+    LearningCourse live = LearningCourse::create(s("de"), s("de_en-US"), s("en-US"), s("u1"));
     LearningCourse other = LearningCourse::create(s("de"), s("de_en-US"), s("en-US"), s("u2"));
     db_->writeTxn([&] {
         courses.put(tomb);
+        courses.put(live);  // a soft-deleted course of the key does not conflict
         courses.put(other);
     });
     LearningCourse fresh = LearningCourse::create(s("DE"), s("DE_EN-US"), s("EN-US"), s("u1"));
     fresh.syncStatus = LearningCourseSyncStatus::pendingCreate;
     db_->writeTxn([&] { courses.put(fresh); });
 
-    const auto mine = courses.filter(LearningCourseQuery::userIdEqualTo(s("u1"))).findAll();
+    const auto mine = courses.filter(LearningCourseQuery::userIdEqualTo(s("u1")) && LearningCourseQuery::deletedAtIsNull())
+                          .findAll();
     ASSERT_EQ(mine.size(), 1u);
     EXPECT_EQ(mine.front().normalizedLanguagePair, s("DE_EN-US"));
     EXPECT_FALSE(mine.front().deletedAt);
-    EXPECT_EQ(courses.count(), 2);  // the other user's course stays
+    EXPECT_FALSE(courses.get(live.id));  // the live course of the key is replaced
+    // A soft-deleted course is never replaced: it stays, with its links, for its deletion
+    // to reach the backend.
+    EXPECT_TRUE(courses.get(tomb.id));
+    EXPECT_EQ(courses.count(), 3);  // the other user's course stays
     EXPECT_EQ(courses.filter(LearningCourseQuery::normalizedLanguagePairEqualTo(s("de_en-us"), false) &&
                              LearningCourseQuery::deletedAtIsNull())
                   .count(),

@@ -119,6 +119,40 @@ TEST_F(LearningCoursesServiceTest, ACourseDeletedBeforeItReachedTheServerSettles
     EXPECT_EQ(backend.requestCount(), 0u);
 }
 
+TEST_F(LearningCoursesServiceTest, ANewCourseOfADeletedKeyKeepsTheUnsentDeletionWhichIsSentFirst) {
+    // Deleted while offline: the deletion of "r1" has not reached the server.
+    const auto old = storeCourse("en-US_es-ES", "u1", LearningCourseSyncStatus::synced, "r1");
+    WordIsar kept = WordIsar::create("u1");
+    db().writeTxn([&] {
+        db().collection<WordIsar>().put(kept);
+        db().collection<WordIsar>().setLink(kept.id, "course", old.id);
+    });
+    run(LearningCoursesRepository().markAsDeleted(old));
+
+    const auto fresh = run(LearningCoursesRepository().ensureCourseByCodes("en-US", "es-ES", "u1"));
+    EXPECT_NE(fresh.id, old.id);
+    const auto tombstone = db().collection<LearningCourse>().get(old.id);
+    ASSERT_TRUE(tombstone);  // neither replaced by the new course of its key nor unlinked
+    EXPECT_EQ(tombstone->syncStatus, LearningCourseSyncStatus::pendingDelete);
+    EXPECT_EQ(tombstone->remoteId, "r1");
+    EXPECT_EQ(db().collection<WordIsar>().linkedId(kept.id, "course"), old.id);
+    // A live course of the key is still replaced by a new one.
+    EXPECT_EQ(run(LearningCoursesRepository().ensureCourseByCodes("en-US", "es-ES", "u1")).id, fresh.id);
+
+    // Creating the new course on the server sends the deletion first; the push after it
+    // does not send it again.
+    backend.script("DELETE", kBase + "/r1", ScriptedAnswer::empty(204));
+    backend.script("POST", kBase, ScriptedAnswer::json(apiCourse("r2", "en-US", "es-ES", "2030-01-01T00:00:00Z")));
+    const auto synced = run(learningCoursesServiceProvider().ensureSynced(fresh));
+    run(learningCoursesServiceProvider().pushToServer());
+
+    std::vector<std::string> calls;
+    for (const auto& r : backend.requests()) calls.push_back(r.method + " " + r.path);
+    EXPECT_EQ(calls, (std::vector<std::string>{"DELETE " + kBase + "/r1", "POST " + kBase}));
+    EXPECT_EQ(synced.remoteId, "r2");
+    EXPECT_EQ(db().collection<LearningCourse>().get(old.id)->syncStatus, LearningCourseSyncStatus::synced);
+}
+
 TEST_F(LearningCoursesServiceTest, TheServerWinsOnlyWhenStrictlyNewer) {
     struct Case {
         const char* serverUpdatedAt;

@@ -85,6 +85,42 @@ TEST_F(WordsRepositoryTest, ASoftDeletedCoursesTermsLeaveDeckQueriesButNotTheUse
     EXPECT_EQ(run(repo.getLanguageDeck("u1", germanPair)).size(), 1u);
 }
 
+TEST_F(WordsRepositoryTest, ListenLanguageDeckGivesTheDeckAtOnceThenAfterEachChange) {
+    WordsRepository repo;
+    run(repo.saveList({term("u1", "cat")}));
+    std::vector<QStringList> seen;
+    auto context = std::make_unique<QObject>();
+    run(repo.listenLanguageDeck(LanguagePair::fromString("en_es"), "u1", context.get(),
+                                [&](std::vector<WordIsar> deck) {
+                                    QStringList texts;
+                                    for (const auto& w : deck) {
+                                        EXPECT_TRUE(w.course);  // links come loaded
+                                        texts << w.text;
+                                    }
+                                    seen.push_back(texts);
+                                }));
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0], QStringList{"cat"});
+
+    // One value per committed change; terms of other users and pairs stay out.
+    run(repo.saveList({term("u1", "dog"), term("u2", "cow"), term("u1", "hund", "de-DE_en-US")}));
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1], (QStringList{"cat", "dog"}));
+
+    // The next change after its course was soft-deleted gives an empty deck; nothing comes
+    // after the context is gone.
+    auto course = run(repo.getAllByIds({1})).front().course.value();
+    course.deletedAt = clock->now();
+    db().writeTxn([&] { db().collection<LearningCourse>().put(course); });
+    EXPECT_EQ(seen.size(), 2u);
+    run(repo.save(*db().collection<WordIsar>().get(1)));
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_TRUE(seen[2].isEmpty());
+    context.reset();
+    run(repo.saveList({term("u1", "bird")}));
+    EXPECT_EQ(seen.size(), 3u);
+}
+
 TEST_F(WordsRepositoryTest, DuplicateKeysKeepThePartsApart) {
     using C = TermLexicalCategory;
     EXPECT_EQ(WordsRepository::duplicateKey("u", "en-US_es-ES", "cat", "gato", C::unknown), "u|en-US_es-ES|cat|gato|unknown");

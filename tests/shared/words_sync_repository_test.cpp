@@ -68,6 +68,30 @@ TEST_F(WordsSyncRepositoryTest, KeepSyncStateLetsTheStoredSyncIdentityWin) {
     EXPECT_EQ(one[0].repetitions, "10100");
 }
 
+TEST_F(WordsSyncRepositoryTest, StateIsOneRowPerUserStartingAtCursorZero) {
+    WordsSyncRepository repo;
+    const WordsSyncState fresh = run(repo.state("u1"));
+    EXPECT_EQ(fresh, (WordsSyncState{.userId = "u1"}));
+
+    WordsSyncState mine = fresh;
+    mine.cursor = 40;
+    mine.feedVersion = 3;
+    mine.lastFullPullAt = Instant::fromMillis(1'700'000'123'456);
+    mine.id = run(repo.saveState(mine));
+    EXPECT_NE(mine.id, kUnsavedRecordId);
+    EXPECT_EQ(run(repo.state("u1")), mine);
+    EXPECT_EQ(run(repo.state("u2")), (WordsSyncState{.userId = "u2"}));
+
+    // A second unsaved row of the same user (read before the first was saved) takes the
+    // stored row's place instead of adding one.
+    WordsSyncState late = fresh;
+    late.cursor = 41;
+    EXPECT_EQ(run(repo.saveState(late)), mine.id);
+    EXPECT_EQ(db().collection<WordsSyncState>().count(), 1);
+    EXPECT_EQ(run(repo.state("u1")).cursor, 41);
+    EXPECT_FALSE(run(repo.state("u1")).feedVersion);
+}
+
 TEST_F(WordsSyncRepositoryTest, TombstonesOnlyForRecordsWithASyncId) {
     int events = 0;
     QObject::connect(&localChangesPod(), &LocalChanges::changed, [&] { ++events; });

@@ -206,7 +206,18 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
                     where += (ci ? "isar_fold(" + quote(p.property) + ") IS isar_fold(?)" : quote(p.property) + " IS ?");
                     where += " AND ";
                 }
+                // A partial index only holds (and only conflicts among) the rows that pass
+                // its predicate; whether the record being saved passes is asked of SQLite
+                // with the record's values bound under the column names.
+                std::string passes;
+                if (!idx.where.empty()) {
+                    where += "(" + idx.where + ") AND ";
+                    std::string values;
+                    for (const auto& c : s->columns()) values += (values.empty() ? "? AS " : ", ? AS ") + quote(c.name);
+                    passes = "SELECT 1 FROM (SELECT " + values + ") WHERE " + idx.where;
+                }
                 t.replaceLookups.push_back("SELECT id FROM " + t.quoted + " WHERE " + where + "id IS NOT ?");
+                t.replacePasses.push_back(std::move(passes));
                 t.replaceIndexes.push_back(&idx);
             }
             db->tables_.emplace(s->name(), std::move(t));
@@ -270,9 +281,21 @@ void Isar::createSchema() {
                     parts += (parts.empty() ? "" : ", ") +
                              (p.caseMode == Case::Insensitive ? "isar_fold(" + quote(p.property) + ")" : quote(p.property));
                 }
-                exec(("CREATE " + std::string(idx.unique ? "UNIQUE " : "") + "INDEX IF NOT EXISTS " +
-                      quote(s.name() + "_" + idx.name) + " ON " + t.quoted + "(" + parts + ")")
-                         .c_str());
+                // SQLite keeps the text an index was made with (without "IF NOT EXISTS"):
+                // an index whose definition changed since is made anew.
+                const std::string indexName = quote(s.name() + "_" + idx.name);
+                const std::string create = "CREATE " + std::string(idx.unique ? "UNIQUE " : "") + "INDEX " +
+                                           indexName + " ON " + t.quoted + "(" + parts + ")" +
+                                           (idx.where.empty() ? std::string() : " WHERE " + idx.where);
+                std::optional<std::string> stored;
+                {
+                    Statement st = prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
+                    const std::string plain = s.name() + "_" + idx.name;
+                    sqlite3_bind_text(st.get(), 1, plain.c_str(), -1, SQLITE_TRANSIENT);
+                    if (st.step()) stored = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+                }
+                if (stored && *stored != create) exec(("DROP INDEX " + indexName).c_str());
+                if (!stored || *stored != create) exec(create.c_str());
             }
             for (const auto& l : s.links()) {
                 const std::string lt = linkTable(s, l);

@@ -17,6 +17,7 @@
 
 #include <QObject>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -110,6 +111,7 @@ public:
         std::string selectPrefix;    // SELECT id, "a", "b" FROM "Name" AS t0
         std::string upsertSql;
         std::vector<std::string> replaceLookups;  // one per unique index that replaces
+        std::vector<std::string> replacePasses;   // per such index: the record passes its predicate
         std::vector<const IndexInfo*> replaceIndexes;
     };
     const Table& table(const std::string& collection) const;
@@ -341,6 +343,23 @@ public:
     // Deletes every record of the collection (inside a write transaction).
     void clear() const { where().deleteAll(); }
 
+    // The ids of the records in a partial index of this schema (those that pass its
+    // predicate), ascending; read from the index alone.
+    std::vector<Id> idsInPartialIndex(const std::string& index) const {
+        const IndexInfo* found = nullptr;
+        for (const auto& idx : schema_->indexes()) {
+            if (idx.name == index) found = &idx;
+        }
+        if (!found || found->where.empty()) throw IsarError("no partial index " + index + " of " + name());
+        // INDEXED BY makes SQLite refuse the statement rather than scan the table.
+        Statement st = db_->prepare("SELECT id FROM " + table_->quoted + " INDEXED BY \"" + name() + "_" + index +
+                                    "\" WHERE " + found->where);
+        std::vector<Id> ids;
+        while (st.step()) ids.push_back(sqlite3_column_int64(st.get(), 0));
+        std::sort(ids.begin(), ids.end());
+        return ids;
+    }
+
     // ---- links (by link name of this schema) ----
     std::vector<Id> linkedIds(Id source, const std::string& link) const;
     std::optional<Id> linkedId(Id source, const std::string& link) const {
@@ -400,6 +419,12 @@ private:
         if (!table_->replaceIndexes.empty()) {
             std::vector<Id> conflicting;
             for (std::size_t k = 0; k < table_->replaceIndexes.size(); ++k) {
+                if (!table_->replacePasses[k].empty()) {
+                    Statement check = db_->prepare(table_->replacePasses[k]);
+                    const auto& bind = schema_->binders();
+                    for (std::size_t i = 0; i < bind.size(); ++i) bind[i](record, check.get(), static_cast<int>(i) + 1);
+                    if (!check.step()) continue;  // outside the partial index: no conflict
+                }
                 Statement st = db_->prepare(table_->replaceLookups[k]);
                 int p = 1;
                 for (const auto& part : table_->replaceIndexes[k]->parts) {

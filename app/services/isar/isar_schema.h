@@ -36,6 +36,7 @@ struct IndexInfo {
     std::vector<IndexPart> parts;
     bool unique = false;
     bool replace = false;  // unique only: a save that conflicts deletes the stored record
+    std::string where;     // a partial index: the fixed SQL predicate of the rows it holds
 };
 
 struct LinkInfo {
@@ -168,6 +169,21 @@ public:
             if (columnIndex(p.property) < 0) throw IsarError("index on an unknown property: " + p.property);
         }
         indexes_.push_back(IndexInfo{std::move(name), std::move(parts), unique, unique && replace});
+        return *this;
+    }
+
+    // A partial index: only the rows that pass `where` are in it, so listing them
+    // (Collection::idsInPartialIndex) reads the index alone and costs next to nothing
+    // while few rows pass. `where` is fixed SQL over the stored column names written by
+    // the schema, never text built from data; it must be deterministic.
+    // A unique partial index only keeps the rows that pass apart (with `replace`, saving a
+    // record that passes deletes the passing records of its key; one that does not pass
+    // conflicts with nothing).
+    CollectionSchema& partialIndex(std::string name, std::vector<IndexPart> parts, std::string where,
+                                   bool unique = false, bool replace = false) {
+        if (where.empty() || where.find(';') != std::string::npos) throw IsarError("bad partial index predicate");
+        index(std::move(name), std::move(parts), unique, replace);
+        indexes_.back().where = std::move(where);
         return *this;
     }
 

@@ -141,8 +141,11 @@ const isar::CollectionSchema<LearningCourse>& LearningCourse::isarSchema() {
             .property("translationVoiceSsmlGender", &LearningCourse::translationVoiceSsmlGender)
             .property("updatedAt", &LearningCourse::updatedAt)
             .property("userId", &LearningCourse::userId)
-            .index("normalizedLanguagePair_userId",
-                   {{"normalizedLanguagePair", Case::Insensitive}, {"userId", Case::Sensitive}}, true, true)
+            // One live course per key and user: a new course replaces a live one of its key,
+            // never a soft-deleted one, which stays until its deletion reached the backend.
+            .partialIndex("normalizedLanguagePair_userId",
+                          {{"normalizedLanguagePair", Case::Insensitive}, {"userId", Case::Sensitive}},
+                          R"("deletedAt" IS NULL)", true, true)
             .index("translationLanguageCode", {{"translationLanguageCode", Case::Insensitive}})
             .index("learningLanguageCode", {{"learningLanguageCode", Case::Insensitive}})
             .index("remoteId", {{"remoteId", Case::Insensitive}})

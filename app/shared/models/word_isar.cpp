@@ -257,6 +257,10 @@ const isar::CollectionSchema<WordIsar>& WordIsar::isarSchema() {
             .property("userId", &WordIsar::userId)
             .index("syncId", {{"syncId"}})
             .index("remoteId", {{"remoteId"}})
+            // The terms whose pair text may have the older shape of two bare codes ("en_es"),
+            // which the start-up repair looks at; normally none, so the index stays empty.
+            .partialIndex("legacyPair", {{"languagePairString"}},
+                          R"(instr("languagePairString", '_') > 0 AND ifnull(instr("languagePairString", '-'), 0) = 0)")
             .link("course", "LearningCourse")
             .link("information", "TermInformation");
     return schema;

@@ -80,6 +80,18 @@ QCoro::Task<std::vector<LearningCourse>> LearningCoursesRepository::getByStatus(
         .findAll();
 }
 
+QCoro::Task<std::vector<LearningCourse>> LearningCoursesRepository::unsentDeletions(QString key, QString userId) const {
+    auto db = co_await database();
+    auto found = db->collection<LearningCourse>()
+                     .filter(Q::userIdEqualTo(userId) && !Q::deletedAtIsNull() &&
+                             Q::normalizedLanguagePairEqualTo(key, false) && Q::remoteIdIsNotNull() &&
+                             (Q::syncStatusEqualTo(LearningCourseSyncStatus::pendingDelete) ||
+                              Q::syncStatusEqualTo(LearningCourseSyncStatus::error)))
+                     .findAll();
+    std::erase_if(found, [](const LearningCourse& c) { return c.remoteId->isEmpty(); });
+    co_return found;
+}
+
 QCoro::Task<void> LearningCoursesRepository::watchAllActive(
     QString userId, QObject* context, std::function<void(std::vector<LearningCourse>)> onCourses) const {
     auto db = co_await database();

@@ -30,6 +30,9 @@ public:
     QCoro::Task<std::vector<LearningCourse>> pendingSync(QString userId) const;
     // The courses in the error status.
     QCoro::Task<std::vector<LearningCourse>> getByStatus(QString userId) const;
+    // The user's soft-deleted courses of the key (ignoring case) whose deletion the backend
+    // has not confirmed: a remote id, and pendingDelete or error.
+    QCoro::Task<std::vector<LearningCourse>> unsentDeletions(QString key, QString userId) const;
     // Calls `onCourses` with the user's active courses at once and after every committed
     // change of the collection, while `context` lives.
     QCoro::Task<void> watchAllActive(QString userId, QObject* context,

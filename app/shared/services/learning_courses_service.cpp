@@ -129,6 +129,15 @@ QCoro::Task<void> LearningCoursesService::createLocalFromRemote(ApiLearningCours
 
 QCoro::Task<void> LearningCoursesService::syncCreate(const LearningCourse& course) const {
     log_.debug(QStringLiteral("Syncing create: ") + label(course));
+    // A deletion of the same key still to be sent goes first: otherwise the backend would
+    // answer with the course being deleted, and the deletion would then take it from
+    // under the new one. A failure here fails the creation, which is tried again later.
+    const QString uid = course.userId.value_or(QString());
+    const std::vector<LearningCourse> unsent = co_await repository_->unsentDeletions(course.normalizedLanguagePair, uid);
+    for (const LearningCourse& old : unsent) {
+        QCoro::Task<void> removal = syncDelete(old);
+        co_await std::move(removal);
+    }
     std::optional<ApiLearningCourse> created;
     std::optional<DuplicateCourseException> duplicate;
     try {
@@ -198,10 +207,18 @@ QCoro::Task<void> LearningCoursesService::syncDelete(LearningCourse course) cons
     }
     const QString remoteId = *course.remoteId;
     log_.debug(QStringLiteral("Syncing delete: ") + remoteId);
-    QCoro::Task<void> removal = api_->deleteCourse(remoteId);
-    co_await std::move(removal);
+    bool gone = false;
+    try {
+        QCoro::Task<void> removal = api_->deleteCourse(remoteId);
+        co_await std::move(removal);
+    } catch (const HttpException& e) {
+        // Not there (any more): the deletion has nothing left to do.
+        if (e.statusCode() != 404) throw;
+        gone = true;
+    }
     co_await repository_->updateSyncStatus(course, LearningCourseSyncStatus::synced, clockPod().now());
-    log_.info(QStringLiteral("Deleted course on server: ") + remoteId);
+    log_.info((gone ? QStringLiteral("Course already gone on server: ") : QStringLiteral("Deleted course on server: ")) +
+              remoteId);
 }
 
 QCoro::Task<void> LearningCoursesService::deleteCourseCompletely(LearningCourse course) const {
@@ -393,7 +410,9 @@ QCoro::Task<void> LearningCoursesService::pushToServer() const {
                 } else if (c.syncStatus == LearningCourseSyncStatus::pendingUpdate) {
                     co_await syncUpdate(c);
                 } else if (c.syncStatus == LearningCourseSyncStatus::pendingDelete) {
-                    co_await syncDelete(c);
+                    // A creation of the same key may have sent it already in this pass.
+                    const std::optional<LearningCourse> stored = co_await repository_->getById(c.id);
+                    if (stored && stored->syncStatus == LearningCourseSyncStatus::pendingDelete) co_await syncDelete(*stored);
                 } else {
                     log_.warning(QStringLiteral("Unexpected sync status: ") + LearningCourseSyncStatuses::toString(c.syncStatus));
                 }

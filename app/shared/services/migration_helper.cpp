@@ -42,13 +42,28 @@ Condition mayBeLegacy(const std::string& property) {
     return Condition::contains(property, QStringLiteral("_")) && !Condition::contains(property, QStringLiteral("-"));
 }
 
-// Rewrites the legacy pair texts of one collection; gives how many legacy texts it met.
+// The records that may need a repair: those in the schema's partial index when it has
+// one (read from the index alone), else those `condition` finds.
 template <class T>
-std::int64_t rewritePairTexts(isar::Isar& db, const std::string& property, QString T::*member) {
+std::vector<T> candidates(const isar::Collection<T>& collection, const std::string& partialIndex,
+                          const Condition& condition) {
+    if (partialIndex.empty()) return collection.filter(condition).findAll();
+    std::vector<T> out;
+    for (const auto id : collection.idsInPartialIndex(partialIndex)) {
+        if (auto record = collection.get(id)) out.push_back(std::move(*record));
+    }
+    return out;
+}
+
+// Rewrites the legacy pair texts of one collection; gives how many legacy texts it met.
+// `partialIndex` names the schema's index of the rows `mayBeLegacy` finds, when it has one.
+template <class T>
+std::int64_t rewritePairTexts(isar::Isar& db, const std::string& property, QString T::*member,
+                              const std::string& partialIndex = {}) {
     auto collection = db.collection<T>();
     std::vector<T> changed;
     std::int64_t count = 0;
-    for (auto& record : collection.filter(mayBeLegacy(property)).findAll()) {
+    for (auto& record : candidates(collection, partialIndex, mayBeLegacy(property))) {
         const auto canonical = canonicalOfLegacy(record.*member);
         if (!canonical) continue;
         ++count;
@@ -93,8 +108,8 @@ std::int64_t migrateTermInformation(isar::Isar& db) {
     };
     std::vector<TermInformation> changed;
     std::int64_t count = 0;
-    const auto bare = infos.filter(!Condition::contains("language", dash) || !Condition::contains("translationLanguage", dash))
-                          .findAll();
+    const auto bare = candidates(infos, "bareLanguage",
+                                 !Condition::contains("language", dash) || !Condition::contains("translationLanguage", dash));
     for (auto info : bare) {
         const TermInformation before = info;
         if (!info.language.contains(dash)) withCountry(info.language);
@@ -196,7 +211,7 @@ bool MigrationHelper::isUsableUserId(const QString& userId) { return !userId.isE
 MigrationResult MigrationHelper::migrateLanguagePairFormats(isar::Isar& db) {
     MigrationResult r;
     db.writeTxn([&] {
-        r.words = rewritePairTexts(db, "languagePairString", &WordIsar::languagePairString);
+        r.words = rewritePairTexts(db, "languagePairString", &WordIsar::languagePairString, "legacyPair");
         r.profiles = migrateProfiles(db);
         r.wordLists = rewritePairTexts(db, "languagePair", &WordList::languagePair);
         r.flashcardsSessions = rewritePairTexts(db, "languagePairString", &FlashcardsSession::languagePairString);

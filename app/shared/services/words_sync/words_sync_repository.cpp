@@ -71,6 +71,28 @@ std::set<std::int64_t> WordsSyncRepository::keepListSyncState(isar::Isar& db, st
     return gone;
 }
 
+namespace {
+isar::Condition stateOf(const QString& userId) { return isar::Condition::equalTo("userId", userId); }
+}  // namespace
+
+QCoro::Task<WordsSyncState> WordsSyncRepository::state(QString userId) const {
+    auto db = co_await database();
+    auto stored = db->collection<WordsSyncState>().filter(stateOf(userId)).findFirst();
+    if (stored) co_return std::move(*stored);
+    co_return WordsSyncState{.userId = userId};
+}
+
+QCoro::Task<std::int64_t> WordsSyncRepository::saveState(WordsSyncState state) const {
+    auto db = co_await database();
+    co_return db->writeTxn([&] {
+        auto states = db->collection<WordsSyncState>();
+        if (state.id == kUnsavedRecordId) {
+            if (const auto ids = states.filter(stateOf(state.userId)).findIds(); !ids.empty()) state.id = ids.front();
+        }
+        return states.put(state);
+    });
+}
+
 QCoro::Task<void> WordsSyncRepository::recordDeletions(std::vector<WordIsar> terms) const {
     const Instant t = clockPod().now();
     std::vector<WordSyncTombstone> stones;

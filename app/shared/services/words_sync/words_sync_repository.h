@@ -57,6 +57,12 @@ public:
     // a sync id (they must not be written).
     static std::set<std::int64_t> keepListSyncState(isar::Isar& db, std::vector<WordList>& lists);
 
+    // The user's download position: the stored row, or a new unsaved one at cursor 0.
+    QCoro::Task<WordsSyncState> state(QString userId) const;
+    // Writes the row and gives its id. An unsaved row of a user who already has one
+    // replaces that row, so each user keeps one.
+    QCoro::Task<std::int64_t> saveState(WordsSyncState state) const;
+
     // One tombstone per term with a sync id, in one write transaction, then a local
     // change; nothing (no event) when no term has a sync id.
     QCoro::Task<void> recordDeletions(std::vector<WordIsar> terms) const;
