@@ -1,6 +1,7 @@
 #include "server.h"
 
 #include "db.h"
+#include "dictionary.h"
 #include "speech.h"
 
 #include "platform/identity_token.h"
@@ -155,6 +156,7 @@ struct Server::Impl {
     Json languages;  // the catalogue as served
     std::map<std::string, std::string> espeakOf;  // language code -> espeak-ng language
     Json shop;
+    Dictionary dictionary;  // en-US to es-ES, read-only once loaded
     std::mutex logMutex;
 
     explicit Impl(ServerOptions o) : options(std::move(o)) {}
@@ -212,6 +214,7 @@ CREATE TABLE IF NOT EXISTS analytics_events (
             languages.push_back(std::move(served));
         }
         shop = readJsonFile(options.staticDataDir / "shop.json");
+        dictionary = Dictionary::load(options.staticDataDir / "dictionary_en-US_es-ES.json");
     }
 
     bool knownLanguage(const std::string& code) const { return espeakOf.contains(code); }
@@ -1001,6 +1004,7 @@ void Server::Impl::routes() {
     courseRoutes();
     treatRoutes();
     streakFreezeRoutes();
+    addDictionaryRoutes(http, dictionary, [this](Handler h) { return guarded(std::move(h)); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

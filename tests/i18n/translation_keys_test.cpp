@@ -30,7 +30,7 @@ bool isNotAKey(const QString& literal) {
 }
 
 // "file:line: key" for every key-like literal of app/ (lines that name an objectName are
-// item names, not texts).
+// item names, not texts; a line marked "not-a-key" holds dotted data such as JSON paths).
 QList<std::pair<QString, QString>> keyLiterals() {
     static const QRegularExpression literal(QStringLiteral("\"([a-z][a-zA-Z0-9_]*(?:\\.[a-zA-Z0-9_]+)+)\""));
     QList<std::pair<QString, QString>> out;
@@ -44,7 +44,7 @@ QList<std::pair<QString, QString>> keyLiterals() {
         while (!f.atEnd()) {
             const QString text = QString::fromUtf8(f.readLine());
             ++line;
-            if (text.contains(QStringLiteral("objectName")) || text.trimmed().startsWith(QStringLiteral("//"))) continue;
+            if (text.contains(QStringLiteral("objectName")) || text.contains(QStringLiteral("not-a-key")) || text.trimmed().startsWith(QStringLiteral("//"))) continue;
             for (auto m = literal.globalMatch(text); m.hasNext();) {
                 const QString key = m.next().captured(1);
                 if (!isNotAKey(key))

@@ -1,43 +1,191 @@
 #pragma once
-// A term's dictionary details: the target of the term's "information" link. Only the
-// fields that the term record reads are here so far; the dictionary area extends the
-// record with the rest of its stored properties.
+// TermInformation: one term's dictionary details for one language pair (part of speech,
+// transcriptions, definition, example, related words, the dictionary picture, the user's
+// own picture, translations fetched on demand), stored in the collection "TermInformation".
+// A term links to at most one record. Records made by a dictionary lookup also carry the
+// lookup's result and sense ids and an override suggestion, which are never stored.
 #include "base/time/instant.h"
+#include "services/isar/isar.h"
 #include "shared/models/record_id.h"
-#include "services/isar/isar_schema.h"
+#include "shared/models/term_proficiency.h"
+#include "shared/utils/term_lexical_category.h"
 
 #include <QString>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavirol {
 
-// The part of speech; stored as one byte holding the value's index.
-enum class TermLexicalCategory {
-    noun, verb, adjective, adverb, article, auxiliaryVerb, conjunction, determiner, exclamation, linkingVerb,
-    modalVerb, number, ordinalNumber, preposition, pronoun, idiom, phrasalVerb, phrase, unknown, properNoun,
-    onomatopoeia,
-};
+class UiTranslator;
 
 namespace TermLexicalCategories {
-QString name(TermLexicalCategory c);
-// A byte that names no value (or none) reads as unknown.
-TermLexicalCategory fromStored(std::optional<int> byte);
+// The translation of "models.lexicalCategory.<name>" when there is one, else displayName;
+// empty for unknown.
+QString localizedName(TermLexicalCategory c, const UiTranslator& translator);
+QString localizedName(TermLexicalCategory c);  // through the application's translator
 }  // namespace TermLexicalCategories
+
+// One transcription of a term: its system ("simple_ipa", "pinyin", ...) and its text; both
+// trimmed when made with make().
+struct TermTranscription {
+    QString type;
+    QString value;
+
+    static TermTranscription make(const QString& type, const QString& value) {
+        return {type.trimmed(), value.trimmed()};
+    }
+    QString trimmedValue() const { return value.trimmed(); }
+    QString normalizedType() const { return type.trimmed().toLower(); }
+    bool hasValue() const { return !value.trimmed().isEmpty(); }
+    // "IPA", "Broad", "Pinyin", ...; other types as their lower-case words; none when empty.
+    std::optional<QString> displayLabel() const;
+    // "TermTranscription(type: <type>, value: <value>)"
+    QString toString() const;
+
+    bool operator==(const TermTranscription&) const = default;
+};
+void to_json(isar::Json& j, const TermTranscription& t);
+void from_json(const isar::Json& j, TermTranscription& t);
+
+// The key of additionalInformations that holds when the dictionary context was last checked.
+inline const QString kDictionaryContextCheckedAtKey = QStringLiteral("dictionaryContextCheckedAt");
+
+// What create() takes besides the four texts; each defaults as a new record does.
+struct TermInformationDetails {
+    TermLexicalCategory lexicalCategory = TermLexicalCategory::unknown;
+    TermProficiency proficiency = TermProficiency::unknown;
+    std::optional<QString> transcription;
+    std::vector<TermTranscription> transcriptionEntries;
+    QString definition;
+    QString example;
+    std::optional<QString> prefix;
+    std::vector<QString> synonyms;
+    std::vector<QString> antonyms;
+    std::vector<QString> collocations;
+    std::optional<QString> englishEquivalent;
+    std::optional<std::int64_t> publicImageAssetId;
+    std::optional<QString> publicImageFullUrl;
+    std::optional<QString> publicImageThumbUrl;
+    std::optional<QString> definitionTranslation;
+    std::optional<QString> exampleTranslation;
+    std::vector<QString> additionalInformations;
+    std::vector<QString> translationAlternatives;
+    std::optional<QString> termOverrideSuggestion;
+    std::optional<std::int64_t> dictionaryResultId;
+    std::optional<std::int64_t> dictionarySenseId;
+    std::optional<std::int64_t> dictionaryExampleId;
+};
 
 struct TermInformation {
     std::int64_t id = kUnsavedRecordId;
-    Instant createdAt;                         // "createdAt"
-    std::optional<QString> englishEquivalent;  // "englishEquivalent"
-    QString example;                           // "example"
-    QString language;                          // "language"
+    QString text;                 // "text"
+    QString language;             // "language"
+    QString translation;          // "translation"
+    QString translationLanguage;  // "translationLanguage"
     TermLexicalCategory lexicalCategory = TermLexicalCategory::unknown;  // "lexicalCategory"
-    QString text;                              // "text"
-    QString translation;                       // "translation"
-    QString translationLanguage;               // "translationLanguage"
+    TermProficiency proficiency = TermProficiency::unknown;              // "proficiency"
+    std::optional<QString> transcription;            // "transcription"
+    std::vector<TermTranscription> transcriptions;   // "transcriptions"
+    QString definition;                              // "definition"
+    QString example;                                 // "example"
+    std::optional<QString> prefix;                   // "prefix"
+    std::vector<QString> synonyms;                   // "synonyms"
+    std::vector<QString> antonyms;                   // "antonyms"
+    std::vector<QString> collocations;               // "collocations"
+    std::optional<QString> englishEquivalent;        // "englishEquivalent"
+    std::optional<std::int64_t> publicImageAssetId;  // "publicImageAssetId"
+    std::optional<QString> publicImageFullUrl;       // "publicImageFullUrl"
+    std::optional<QString> publicImageThumbUrl;      // "publicImageThumbUrl"
+    std::optional<QString> ownPictureId;             // "ownPictureId"
+    std::optional<QString> ownPictureFullUrl;        // "ownPictureFullUrl"
+    std::optional<QString> ownPictureThumbUrl;       // "ownPictureThumbUrl"
+    std::optional<QString> ownPictureFile;           // "ownPictureFile": a bare file name
+    std::optional<Instant> ownPictureChangedAt;      // "ownPictureChangedAt"
+    std::optional<QString> definitionTranslation;    // "definitionTranslation"
+    std::optional<QString> exampleTranslation;       // "exampleTranslation"
+    std::vector<QString> additionalInformations;     // "additionalInformations": key, value, key, ...
+    Instant createdAt;                               // "createdAt"
+    std::vector<QString> translationAlternatives;    // "translationAlternatives"
+    // Filled by lookups only; never stored.
+    std::optional<QString> termOverrideSuggestion;
+    std::optional<std::int64_t> dictionaryResultId;
+    std::optional<std::int64_t> dictionarySenseId;
+    std::optional<std::int64_t> dictionaryExampleId;  // "dictionaryExampleId" (stored)
+
+    using Details = TermInformationDetails;
+
+    // A new, unsaved record: text, translation, definition and example trimmed, the optional
+    // texts trimmed when given, the language codes kept as given, the transcription entries
+    // copied, createdAt the clock's present time, no own picture.
+    static TermInformation create(const QString& language, const QString& text, const QString& translation,
+                                  const QString& translationLanguage, Details details = {});
+    // A new, unsaved record with this one's fields (a new createdAt, no id), the own
+    // picture included.
+    TermInformation copy() const;
+
+    // ---- Pictures -------------------------------------------------------------------------
+    std::optional<QString> dictionaryThumbnailImageUrl() const;
+    std::optional<QString> dictionaryLargeImageUrl() const;
+    // The own picture's waiting file path (in the pictures folder) or address; a file whose
+    // folder is not known yet gives none, so the dictionary picture shows.
+    std::optional<QString> ownThumbnailImageUrl() const;
+    std::optional<QString> ownLargeImageUrl() const;
+    std::optional<QString> preferredThumbnailImageUrl() const;
+    std::optional<QString> preferredLargeImageUrl() const;
+    bool hasOwnPicture() const;
+
+    // ---- Transcriptions, part of speech, translations -------------------------------------
+    // The transcriptions to show, formatted for the language; English shows one IPA entry
+    // (British first for en-GB).
+    std::vector<QString> displayTranscriptionValues() const;
+    // Those values joined with " • "; none when there are none.
+    std::optional<QString> displayTranscription() const;
+    bool hasTranscriptionData() const;
+    std::optional<QString> displayLexicalCategory() const;
+    std::optional<QString> displayLexicalCategory(const UiTranslator& translator) const;
+    // The translation and the alternatives, trimmed, without empty texts or repeats in
+    // another letter case.
+    std::vector<QString> allTranslations() const;
+    bool hasUsableTranslation() const { return !allTranslations().empty(); }
+    // "sense-<result id>-<sense id>" when both ids are set.
+    std::optional<QString> dictionarySenseKey() const;
+
+    // ---- The dictionary-context check time in additionalInformations ---------------------
+    std::optional<QString> getAdditionalInformationValue() const;
+    void upsertAdditionalInformation(const QString& value);
+    void addAdditionalInformation(const QString& value);
+
+    // "TermInformation: id: ..., text: ..., ..."
+    QString toString() const;
 
     static const isar::CollectionSchema<TermInformation>& isarSchema();
 
     bool operator==(const TermInformation&) const = default;
 };
+
+// Tests of how complete a record's dictionary details are.
+namespace TermInformationCompleteness {
+bool needsEnhancement(const TermInformation& i);
+bool isComplete(const TermInformation& i);
+bool isDictionaryContextSatisfied(const TermInformation& i);
+bool hasDictionaryContextData(const TermInformation& i);
+bool hasExampleData(const TermInformation& i);
+bool hasRelationsData(const TermInformation& i);
+bool isDictionaryContextChecked(const TermInformation& i);
+}  // namespace TermInformationCompleteness
+
+// The query conditions of the collection.
+namespace TermInformationQuery {
+isar::Condition textEqualTo(const QString& value);         // ignoring case (Unicode folding)
+isar::Condition translationEqualTo(const QString& value);  // ignoring case
+isar::Condition languageEqualTo(const QString& value);     // case-sensitive
+isar::Condition translationLanguageEqualTo(const QString& value);
+isar::Condition idEqualTo(std::int64_t id);
+isar::Condition ownPictureFileEqualTo();  // the empty text
+isar::Condition ownPictureFileIsNotNull();
+// The "ownPictureFile" values of the matching records alone.
+std::vector<std::optional<QString>> ownPictureFileProperty(const isar::Query<TermInformation>& query);
+}  // namespace TermInformationQuery
 
 }  // namespace tavirol

@@ -1,0 +1,96 @@
+// The development backend's dictionary family, reached through the application's own
+// dictionary client: the backend started on a free loopback port with a folder of its own.
+#include "api/dictionaries/dictionaries_api.h"
+#include "api/public_api/public_api_service.h"
+#include "support/fake_client_environment.h"
+#include "support/fake_package_info.h"
+#include "support/qt_printers.h"
+#include "support/run_task.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+namespace tavirol::test {
+namespace {
+
+class DevBackendDictionaryTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
+        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
+        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
+        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        backend = std::make_unique<QProcess>();
+        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
+                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
+        ASSERT_TRUE(backend->waitForStarted(5000));
+        QByteArray line;
+        while (!line.contains('\n')) {
+            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
+            line += backend->readAllStandardOutput();
+        }
+        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
+        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
+        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, 15000}));
+    }
+    void TearDown() override {
+        if (backend) {
+            backend->terminate();
+            if (!backend->waitForFinished(5000)) backend->kill();
+        }
+        TempDirTest::TearDown();
+    }
+    std::unique_ptr<QProcess> backend;
+};
+
+TEST_F(DevBackendDictionaryTest, LooksUpWordsWithSensesAndRefusesUnknownOnes) {
+    const auto dog = runTask(dictionariesApiPod().lookup("dog", "en-US", "es-ES"));
+    ASSERT_FALSE(dog.results.empty());
+    EXPECT_FALSE(dog.validationError);
+    const auto& noun = dog.results.front();
+    EXPECT_EQ(noun.lemma, "dog");
+    EXPECT_EQ(noun.posCode, "noun");
+    ASSERT_FALSE(noun.senses.empty());
+    const auto& first = noun.senses.front();
+    EXPECT_FALSE(first.text.isEmpty());
+    EXPECT_EQ(first.lexemeTranslations.front(), "perro");
+    EXPECT_FALSE(first.transcriptions.empty());
+    EXPECT_FALSE(first.examples.empty());
+
+    const auto none = runTask(dictionariesApiPod().lookup("blorptastic", "en-US", "es-ES"));
+    EXPECT_TRUE(none.results.empty());
+    ASSERT_TRUE(none.validationError);
+    EXPECT_TRUE(none.validationError->isWordNotFound());
+
+    const auto reverse = runTask(dictionariesApiPod().reverseLookup("perro", "en-US", "es-ES"));
+    ASSERT_FALSE(reverse.results.empty());
+    EXPECT_EQ(reverse.results.front().lemma, "dog");
+
+    const auto details = runTask(dictionariesApiPod().getSenseDetails("en-US", first.id, "es-ES"));
+    EXPECT_EQ(details.lemma, "dog");
+    EXPECT_EQ(details.sense.id, first.id);
+}
+
+TEST_F(DevBackendDictionaryTest, ProgressiveLookupContinuesToTheFullAnswer) {
+    const auto initial = runTask(dictionariesApiPod().lookupInitialV2("dog", "en-US", "es-ES"));
+    ASSERT_TRUE(initial.continuation && initial.continuation->required && initial.continuation->token);
+    for (const auto& r : initial.results) EXPECT_LE(r.senses.size(), 1u);
+    const auto full = runTask(dictionariesApiPod().lookupCompleteV2(*initial.continuation->token));
+    EXPECT_EQ(full.results, runTask(dictionariesApiPod().lookup("dog", "en-US", "es-ES")).results);
+    EXPECT_FALSE(full.continuation->required);
+
+    const auto page = runTask(dictionariesApiPod().searchLexemeSenses(
+        {.languageCode = "en-US", .translationLanguageCode = "es-ES", .page = 2, .pageSize = 15}));
+    EXPECT_EQ(page.items.size(), 15u);
+    EXPECT_TRUE(page.hasNext);
+    const auto spelled = runTask(dictionariesApiPod().respell({{"dog", "/dɔg/"}, {"dog", ""}}, "en", "es"));
+    EXPECT_EQ(spelled, (std::vector<QString>{"dog", ""}));
+}
+
+}  // namespace
+}  // namespace tavirol::test
