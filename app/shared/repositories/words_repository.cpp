@@ -5,7 +5,10 @@
 #include "shared/repositories/word_picture_state.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QHash>
+#include <limits>
 #include <set>
+#include <sqlite3.h>
 
 namespace tavirol {
 
@@ -25,8 +28,54 @@ Condition liveCourseOfPair(const LanguagePair& pair) {
 
 Condition noCourseOrLive() { return WordIsarQuery::courseIsNull() || WordIsarQuery::course(liveCourse()); }
 
+// Every row of a single-link table: source id -> target id (one query).
+QHash<std::int64_t, std::int64_t> linkRows(isar::Isar& db, const char* table) {
+    QHash<std::int64_t, std::int64_t> out;
+    isar::Statement st = db.prepare(std::string("SELECT src, dst FROM \"") + table + "\"");
+    while (st.step()) out.insert(sqlite3_column_int64(st.get(), 0), sqlite3_column_int64(st.get(), 1));
+    return out;
+}
+
+// The course and information links of the terms. A long list (a whole deck) reads each
+// link table and the information records in one query each instead of two queries per
+// term; the terms of one course share one course value.
 std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
-    for (auto& t : terms) WordIsarLinks::load(db, t);
+    constexpr std::size_t kBatchFrom = 64;
+    if (terms.size() < kBatchFrom) {
+        for (auto& t : terms) WordIsarLinks::load(db, t);
+        return terms;
+    }
+    const auto courseOf = linkRows(db, "_link_WordIsar_course");
+    const auto informationOf = linkRows(db, "_link_WordIsar_information");
+    std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+    std::int64_t highest = std::numeric_limits<std::int64_t>::min();
+    for (const auto& t : terms) {
+        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
+            lowest = std::min(lowest, *it);
+            highest = std::max(highest, *it);
+        }
+    }
+    QHash<std::int64_t, Linked<TermInformation>> informations;
+    if (lowest <= highest) {
+        for (auto& info : db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAll()) {
+            const std::int64_t id = info.id;
+            informations.insert(id, Linked<TermInformation>(std::move(info)));
+        }
+    }
+    auto courseRecords = db.collection<LearningCourse>();
+    QHash<std::int64_t, Linked<LearningCourse>> courses;
+    for (auto& t : terms) {
+        t.course.reset();
+        t.information.reset();
+        if (const auto it = courseOf.constFind(t.id); it != courseOf.constEnd()) {
+            auto found = courses.find(*it);
+            if (found == courses.end()) found = courses.insert(*it, Linked<LearningCourse>(courseRecords.get(*it)));
+            t.course = *found;
+        }
+        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
+            t.information = informations.value(*it);
+        }
+    }
     return terms;
 }
 

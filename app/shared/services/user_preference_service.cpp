@@ -115,8 +115,10 @@ QCoro::Task<void> UserPreferenceService::setCurrentLearningCourse(LearningCourse
     const QString key = LegacyLanguagePairNormalizer::normalize(course.courseKeyValue());
     const auto prefs =
         state_.flashcardLearningPreferences.normalizeForLearningLanguage(LocaleX::isScriptBased(course.languagePair().originLanguage));
-    co_await updateCurrentUserPreferences(
-        state_.copyWith({.currentLearningCourseKey = key, .flashcardLearningPreferences = prefs}));
+    // A named task: GCC 12 destroys the temporaries of an awaiting expression twice.
+    QCoro::Task<void> update =
+        updateCurrentUserPreferences(state_.copyWith({.currentLearningCourseKey = key, .flashcardLearningPreferences = prefs}));
+    co_await std::move(update);
 }
 
 QCoro::Task<void> UserPreferenceService::migrateCurrentLanguagePairIfNeeded(std::optional<QString> legacyPair) {
@@ -131,8 +133,9 @@ QCoro::Task<void> UserPreferenceService::migrateCurrentLanguagePairIfNeeded(std:
         co_return;
     }
     const auto prefs = state_.flashcardLearningPreferences.normalizeForLearningLanguage(scriptBased(pair));
-    co_await updateCurrentUserPreferences(
-        state_.copyWith({.currentLearningCourseKey = key, .flashcardLearningPreferences = prefs}));
+    QCoro::Task<void> update =
+        updateCurrentUserPreferences(state_.copyWith({.currentLearningCourseKey = key, .flashcardLearningPreferences = prefs}));
+    co_await std::move(update);
     log_.info(QStringLiteral("Migrated currentLanguagePair to UserPreference: ") + key);
 }
 

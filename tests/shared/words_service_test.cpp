@@ -1,0 +1,417 @@
+#include "shared/models/words_sync_records.h"
+#include "shared/services/remote_dictionary_identity.h"
+#include "shared/services/words_sync/words_sync_repository.h"
+#include "term_store_test_base.h"
+
+#include <QFile>
+
+namespace tavirol::test {
+namespace {
+
+class WordsServiceTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        spanish = storeCourse("en-US_es-ES", "u1");
+        german = storeCourse("de-DE_en-US", "u1");
+    }
+    WordsService& words() { return wordsServicePod(); }
+    std::vector<QString> deckTexts() {
+        std::vector<QString> out;
+        for (const auto& w : words().currentDeck()) out.push_back(WordIsarX::displayText(*w));
+        return out;
+    }
+    LearningCourse spanish, german;
+};
+
+// ---- deck loads ----
+
+TEST_F(WordsServiceTest, LoadsOfOneKeyShareOneReadAndAForcedLoadReadsOnceMore) {
+    storeTerm(spanish, "gato");
+    int notifications = 0;
+    QObject::connect(&words(), &WordsService::changed, [&] { ++notifications; });
+    auto repairs = gateDatabase();
+    auto first = words().loadDeckForCourse(spanish);
+    auto same = words().loadDeckForCourse(spanish);         // shares the running load
+    auto forced = words().loadDeckForCourse(spanish, true);  // waits, then loads again
+    EXPECT_TRUE(words().isDeckLoading());
+    EXPECT_FALSE(words().isDeckLoaded());  // a new course shows an empty deck meanwhile
+    openGate(repairs);
+    runTask(std::move(first));
+    runTask(std::move(same));
+    runTask(std::move(forced));
+    EXPECT_EQ(countInLog("Loaded deck en-US_es-ES: 1 words"), 2);
+    EXPECT_EQ(deckTexts(), std::vector<QString>{"Gato"});
+
+    // Loaded and not forced: the new course object is taken, nothing is read or notified.
+    const int before = notifications;
+    LearningCourse copy = spanish;
+    copy.preferencesJson = "{\"x\":1}";
+    runTask(words().loadDeckForCourse(copy));
+    EXPECT_EQ(countInLog("Loaded deck "), 2);
+    EXPECT_EQ(notifications, before);
+    EXPECT_EQ(words().deckCourse().preferencesJson, "{\"x\":1}");
+}
+
+TEST_F(WordsServiceTest, OnlyTheNewestOfTwoCoursesLoadsChangesTheDeck) {
+    storeTerm(spanish, "gato");
+    storeTerm(german, "hund");
+    auto repairs = gateDatabase();
+    auto a = words().loadDeckForCourse(spanish);
+    auto b = words().loadDeckForCourse(german);
+    openGate(repairs);
+    runTask(std::move(a));
+    runTask(std::move(b));
+    EXPECT_EQ(countInLog("Discarding stale deck load en-US_es-ES"), 1);
+    EXPECT_EQ(deckTexts(), std::vector<QString>{"Hund"});
+    EXPECT_TRUE(words().isDeckLoaded());
+    EXPECT_FALSE(words().isDeckLoading());
+}
+
+TEST_F(WordsServiceTest, ASwitchEmptiesTheDeckAtOnceAndAReloadKeepsItOnShow) {
+    storeTerm(spanish, "gato");
+    storeTerm(german, "hund");
+    runTask(words().loadDeckForCourse(spanish));
+    auto repairs = gateDatabase();
+
+    auto reload = words().reloadDeck();
+    EXPECT_TRUE(words().isDeckLoading());
+    EXPECT_TRUE(words().isDeckLoaded());
+    EXPECT_EQ(deckTexts(), std::vector<QString>{"Gato"});
+    auto other = words().loadDeckForCourse(german);
+    EXPECT_FALSE(words().isDeckLoaded());
+    EXPECT_TRUE(words().currentDeck().empty());
+    openGate(repairs);
+    runTask(std::move(reload));
+    runTask(std::move(other));
+    EXPECT_EQ(deckTexts(), std::vector<QString>{"Hund"});
+}
+
+TEST_F(WordsServiceTest, DeckLoadKeysIgnoreTheCaseOfAnUnstoredCoursesKey) {
+    const auto upper = LearningCourse::fromLanguagePair(LanguagePair::fromString("en-US_es-ES"));
+    LearningCourse lower = upper;
+    lower.normalizedLanguagePair = upper.normalizedLanguagePair.toLower();
+    EXPECT_EQ(WordsService::deckLoadKey("u1", upper), WordsService::deckLoadKey("u1", lower));
+    EXPECT_EQ(WordsService::deckLoadKey("u1", spanish), "u1|" + QString::number(spanish.id));
+}
+
+TEST_F(WordsServiceTest, WithNobodySignedInTheDeckIsEmptiedAndMarkedLoaded) {
+    storeTerm(spanish, "gato");
+    runTask(words().loadDeckForCourse(spanish));
+    signOut();
+    runTask(words().loadDeckForCourse(spanish));
+    EXPECT_TRUE(words().currentDeck().empty());
+    EXPECT_TRUE(words().isDeckLoaded());
+    EXPECT_TRUE(logText().contains("loadDeck skipped: user not found"));
+}
+
+// ---- the legacy information step ----
+
+TEST_F(WordsServiceTest, OlderTermsGetInformationAndAHistoryOfHalfTheirScore) {
+    const struct {
+        std::int64_t score;
+        QString history;
+    } cases[] = {{7, "111"}, {5, "11"}, {1, ""}, {0, ""}};
+    for (const auto& c : cases) {
+        WordIsar w = storeTerm(spanish, "t" + QString::number(c.score), "tr", "0", false);
+        w.score = c.score;
+        db().writeTxn([&] { db().collection<WordIsar>().put(w); });
+    }
+    runTask(words().loadDeckForCourse(spanish));
+    ASSERT_EQ(words().currentDeck().size(), std::size(cases));
+    for (const auto& c : cases) {
+        const auto found = std::find_if(words().currentDeck().begin(), words().currentDeck().end(),
+                                        [&](const WordRef& w) { return w->score == c.score; });
+        ASSERT_NE(found, words().currentDeck().end());
+        EXPECT_EQ((*found)->repetitions, c.history) << c.score;
+        ASSERT_TRUE((*found)->information) << c.score;
+        EXPECT_EQ((*found)->information->text, "T" + QString::number(c.score));
+        EXPECT_EQ((*found)->information->translation, "Tr");
+        EXPECT_EQ((*found)->information->language, "en");
+        EXPECT_EQ((*found)->information->translationLanguage, "es");
+    }
+    // A second load finds nothing left to convert.
+    runTask(words().reloadDeck());
+    WordsRepository repo;
+    EXPECT_TRUE(run(repo.getAllUserTermsWithoutInformation(spanish.languagePair(), "u1")).empty());
+}
+
+TEST_F(WordsServiceTest, ADeckWithATermShowingNothingIsReportedOncePerSignature) {
+    storeTerm(spanish, "gato");
+    storeTerm(spanish, " ", " ");
+    runTask(words().loadDeckForCourse(spanish));
+    runTask(words().reloadDeck());
+    ASSERT_EQ(events->reports.size(), 1u);
+    EXPECT_EQ(events->reports[0].blankBoth, 1);
+    EXPECT_EQ(events->reports[0].deckSize, 2);
+    EXPECT_EQ(countInLog("Learning deck integrity issue: deckSize=2; blankBoth=1"), 1);
+}
+
+// ---- answers ----
+
+TEST_F(WordsServiceTest, AnAnswerIsSavedForSyncAndMergedWithoutNotifying) {
+    for (const bool schedulerOn : {true, false}) {
+        SCOPED_TRACE(schedulerOn);
+        wordsServicePod.overrideWith(std::make_shared<WordsService>([schedulerOn](const WordIsar&) {
+            MemoryScheduler s = MemoryScheduler::disabledScheduler();
+            s.enabled = schedulerOn;
+            return s;
+        }));
+        WordIsar stored = storeTerm(schedulerOn ? spanish : german, "gato", "cat", "10");
+        stored.memoryStability = 4.0;
+        stored.memoryDifficulty = 5.0;
+        stored.syncContentChangedAt = Instant::fromMillis(1'000);
+        db().writeTxn([&] { db().collection<WordIsar>().put(stored); });
+        runTask(words().loadDeckForCourse(schedulerOn ? spanish : german));
+        const WordRef term = words().currentDeck().front();
+        int notifications = 0;
+        QObject::connect(&words(), &WordsService::changed, [&] { ++notifications; });
+
+        runTask(words().rememberTerm(term));
+
+        EXPECT_EQ(notifications, 0);
+        EXPECT_EQ(words().currentDeck().front(), term);  // the very object
+        EXPECT_EQ(term->repetitions, "101");
+        const auto saved = db().collection<WordIsar>().get(stored.id);
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->repetitions, "101");
+        EXPECT_EQ(saved->lastRepetitionDate, clock->now());
+        EXPECT_TRUE(saved->syncPending);
+        EXPECT_FALSE(saved->syncRejected);
+        EXPECT_EQ(saved->syncChangedAt, clock->now());
+        EXPECT_EQ(saved->syncContentChangedAt, Instant::fromMillis(1'000));
+        EXPECT_EQ(saved->memoryStability.has_value(), schedulerOn);
+        EXPECT_EQ(saved->memoryDifficulty.has_value(), schedulerOn);
+    }
+}
+
+TEST_F(WordsServiceTest, AFailedSaveThrowsTheUnknownKeyAndTheRestoreSavesTheSnapshot) {
+    storeTerm(spanish, "gato", "cat", "10");
+    runTask(words().loadDeckForCourse(spanish));
+    const WordRef term = words().currentDeck().front();
+    const auto snapshot = WordProgressSnapshot::fromWord(*term);
+    sql("CREATE TRIGGER refuse BEFORE UPDATE ON WordIsar BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    try {
+        runTask(words().dontRememberTerm(term));
+        FAIL() << "the save should fail";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.key(), "common.errors.unknown");
+    }
+    EXPECT_EQ(term->repetitions, "100");  // changed in memory until restored
+    EXPECT_EQ(db().collection<WordIsar>().get(term->id)->repetitions, "10");
+    sql("DROP TRIGGER refuse;");
+    runTask(words().restoreLearningProgress(term, snapshot));
+    EXPECT_EQ(term->repetitions, "10");
+    EXPECT_TRUE(db().collection<WordIsar>().get(term->id)->syncPending);
+}
+
+TEST_F(WordsServiceTest, AMatchPairsCardSavesItsTermsInOneBatch) {
+    storeTerm(spanish, "gato", "cat", "1");
+    storeTerm(spanish, "perro", "dog", "1");
+    runTask(words().loadDeckForCourse(spanish));
+    const auto deck = words().currentDeck();
+    int changeEvents = 0;
+    QObject::connect(&localChangesPod(), &LocalChanges::changed, [&] { ++changeEvents; });
+    runTask(words().applyLearningProgressChanges({}));
+    EXPECT_EQ(changeEvents, 0);
+    runTask(words().applyLearningProgressChanges(
+        {{deck[0], LearningProgressChangeType::matchPairsRemember}, {deck[1], LearningProgressChangeType::dontRemember}}));
+    EXPECT_EQ(changeEvents, 1);
+    EXPECT_EQ(db().collection<WordIsar>().get(deck[0]->id)->repetitions, "13");
+    EXPECT_EQ(db().collection<WordIsar>().get(deck[1]->id)->repetitions, "10");
+}
+
+// ---- deletion ----
+
+class WordsServiceDeletionTest : public WordsServiceTest {
+protected:
+    // Two terms with information and sync ids, a list holding the first, and a cached
+    // pronunciation file of the first.
+    struct Seeded {
+        std::vector<WordIsar> terms;
+        std::int64_t listId = 0;
+        QString audio;
+    };
+    Seeded seed() {
+        Seeded s;
+        for (const QString& text : {QStringLiteral("gato"), QStringLiteral("perro")}) {
+            TermInformation info;
+            info.text = text;
+            info.translation = text + "-t";
+            WordIsar w = WordIsar::create("u1", {.course = spanish, .languagePair = spanish.languagePair()});
+            w.information = info;
+            w.syncId = "sync-" + text + QString::number(++seeded);
+            db().writeTxn([&] { WordIsarLinks::putWithLinks(db(), w); });
+            s.terms.push_back(w);
+        }
+        WordList list = WordList::create("Mine", {.course = spanish, .languagePair = spanish.languagePair()});
+        list.words = {s.terms[0]};
+        db().writeTxn([&] { WordListLinks::putWithLinks(db(), list); });
+        s.listId = list.id;
+        s.audio = fileSystemServicePod().termsAudioDirectory() + "/" + QString::number(s.terms[0].id) + "_voice.mp3";
+        QFile f(s.audio);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        return s;
+    }
+    std::size_t tombstones() { return db().collection<WordSyncTombstone>().findAll().size(); }
+    std::size_t informationRecords() { return db().collection<TermInformation>().findAll().size(); }
+    int seeded = 0;
+};
+
+TEST_F(WordsServiceDeletionTest, DeletingLeavesTombstonesUnlinksListsAndRemovesInformationAndFiles) {
+    const struct {
+        bool deletedOnServer;
+        std::size_t newTombstones;
+    } cases[] = {{false, 1u}, {true, 0u}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.deletedOnServer);
+        const Seeded s = seed();
+        const std::size_t stonesBefore = tombstones();
+        const std::size_t infosBefore = informationRecords();
+        int changeEvents = 0;
+        auto connection = QObject::connect(&localChangesPod(), &LocalChanges::changed, [&] { ++changeEvents; });
+        runTask(words().deleteWords({s.terms[0].id}, c.deletedOnServer));
+        QObject::disconnect(connection);
+        EXPECT_EQ(changeEvents, 1);
+        EXPECT_FALSE(db().collection<WordIsar>().get(s.terms[0].id));
+        EXPECT_TRUE(db().collection<WordIsar>().get(s.terms[1].id));
+        EXPECT_EQ(tombstones() - stonesBefore, c.newTombstones);
+        const auto list = db().collection<WordList>().get(s.listId);
+        ASSERT_TRUE(list);  // the list stays, empty and marked for sync
+        EXPECT_TRUE(db().collection<WordList>().linkedIds(s.listId, "words").empty());
+        EXPECT_TRUE(list->syncPending);
+        EXPECT_EQ(informationRecords(), infosBefore - 1);
+        EXPECT_FALSE(QFile::exists(s.audio));
+    }
+}
+
+TEST_F(WordsServiceDeletionTest, AFailureMidWayLeavesRowsTombstonesListsAndFilesAsTheyWere) {
+    const Seeded s = seed();
+    sql("CREATE TRIGGER refuse BEFORE DELETE ON TermInformation BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    EXPECT_THROW(runTask(words().deleteWords({s.terms[0].id, s.terms[1].id})), std::exception);
+    EXPECT_TRUE(db().collection<WordIsar>().get(s.terms[0].id));
+    EXPECT_TRUE(db().collection<WordIsar>().get(s.terms[1].id));
+    EXPECT_EQ(tombstones(), 0u);
+    EXPECT_EQ(db().collection<WordList>().linkedIds(s.listId, "words").size(), 1u);
+    EXPECT_FALSE(db().collection<WordList>().get(s.listId)->syncPending);
+    EXPECT_TRUE(QFile::exists(s.audio));
+    EXPECT_TRUE(logText().contains("Error deleting words: "));
+
+    // The scopes that own a toast show it and complete.
+    runTask(words().deleteTerm(std::make_shared<WordIsar>(s.terms[0])));
+    EXPECT_EQ(toasts->translatedErrors, QStringList{"common.errors.unknown"});
+}
+
+// ---- identity and lookups ----
+
+TEST_F(WordsServiceTest, DictionaryIdsResolvePerIdAndIgnoreIdsBelowOne) {
+    const struct {
+        std::optional<std::int64_t> explicitSense, explicitLexeme, infoSense, infoLexeme;
+        ResolvedDictionaryIds expected;
+    } cases[] = {
+        {0, std::nullopt, 12, std::nullopt, {.lexemeId = std::nullopt, .senseId = 12}},
+        {std::nullopt, 7, std::nullopt, 9, {.lexemeId = 7, .senseId = std::nullopt}},
+        {5, std::nullopt, std::nullopt, 9, {.lexemeId = 9, .senseId = 5}},
+        {-1, 0, 0, -3, {}},
+    };
+    for (const auto& c : cases) {
+        TermInformation info;
+        info.dictionarySenseId = c.infoSense;
+        info.dictionaryResultId = c.infoLexeme;
+        EXPECT_EQ(resolveRemoteDictionaryIds(info, c.explicitSense, c.explicitLexeme), c.expected);
+    }
+    TermInformation kept;
+    kept.dictionarySenseId = 5;
+    TermInformation filled;
+    filled.dictionarySenseId = 0;
+    WordIsar term = WordIsar::create("u1");
+    term.remoteSenseId = 8;
+    hydrateTermInformationDictionaryIdsFromWord(term, kept);
+    hydrateTermInformationDictionaryIdsFromWord(term, filled);
+    EXPECT_EQ(kept.dictionarySenseId, 5);
+    EXPECT_EQ(filled.dictionarySenseId, 8);
+}
+
+TEST_F(WordsServiceTest, DeckLookupsMatchSensesAndDisplayTextsAndRefuseWrongArguments) {
+    WordIsar withSense = storeTerm(spanish, "Gato", "Cat");
+    withSense.remoteSenseId = 41;
+    db().writeTxn([&] { db().collection<WordIsar>().put(withSense); });
+    storeTerm(spanish, "Perro", "Dog");
+    runTask(words().loadDeckForCourse(spanish));
+
+    EXPECT_EQ(words().findExistingTermInCurrentDeck(41)->id, withSense.id);
+    // An unknown sense falls back to the texts, trimmed and in any letter case.
+    const auto byText = words().findExistingTermInCurrentDeck(99, QString("  pERRO "), QString("dog  "));
+    ASSERT_TRUE(byText);
+    EXPECT_EQ(byText->text, "Perro");
+    EXPECT_FALSE(words().findExistingTermInCurrentDeck(std::nullopt, QString("perro"), QString("cat")));
+
+    const struct {
+        std::optional<std::int64_t> sense;
+        std::optional<QString> text, translation;
+        const char* error;  // none: accepted
+        bool found;
+    } cases[] = {
+        {41, QString(""), QString("x"), "text and textTranslate cannot be empty strings.", false},
+        {41, QString("gato"), std::nullopt,
+         "When DictionaryTerm is not provided, both text and textTranslate must be provided together.", false},
+        {0, std::nullopt, std::nullopt, "Provide remoteSenseId or a DictionaryTerm or both text and textTranslate.", false},
+        {41, std::nullopt, std::nullopt, nullptr, true},
+        {std::nullopt, QString("GATO"), QString("cat"), nullptr, true},
+        {std::nullopt, QString("  "), QString(" "), nullptr, false},
+    };
+    for (const auto& c : cases) {
+        if (c.error) {
+            try {
+                words().isTermAlreadyInDeck(c.sense, c.text, c.translation);
+                ADD_FAILURE() << "no error for " << c.error;
+            } catch (const ArgumentError& e) {
+                EXPECT_EQ(e.detail(), c.error);
+            }
+        } else {
+            EXPECT_EQ(words().isTermAlreadyInDeck(c.sense, c.text, c.translation), c.found);
+        }
+    }
+}
+
+TEST_F(WordsServiceTest, SavingASenseTheUserHasReturnsTheDecksObjectAndStoresNothing) {
+    runTask(words().loadDeckForCourse(spanish));
+    TermInformation info;
+    info.text = "gato";
+    info.translation = "cat";
+    info.dictionarySenseId = 77;
+    const WordRef first = runTask(words().saveTermWithInformation(WordIsarSource::manual, info));
+    EXPECT_EQ(first->remoteSenseId, 77);
+    ASSERT_EQ(words().currentDeck().size(), 1u);
+    const WordRef again = runTask(words().saveTermWithInformation(WordIsarSource::manual, info));
+    EXPECT_EQ(again, first);
+    EXPECT_EQ(db().collection<WordIsar>().findAll().size(), 1u);
+
+    signOut();
+    try {
+        runTask(words().saveTermWithInformation(WordIsarSource::manual, info));
+        FAIL() << "saving without a user should fail";
+    } catch (const AppError& e) {
+        EXPECT_EQ(e.detail(), "User not found");
+    }
+}
+
+TEST_F(WordsServiceTest, TheDemonstrationTermIsOneUnsavedObjectDueInThreeSeconds) {
+    runTask(words().loadDeckForCourse(spanish));
+    const WordRef first = runTask(words().getOrCreateDemonstrationTerm());
+    first->repetitions = "0010101";
+    clock->advanceSeconds(10);
+    const WordRef second = runTask(words().getOrCreateDemonstrationTerm());
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(second->repetitions, "001010");
+    EXPECT_EQ(second->nextRepetitionDate.micros - clock->now().micros, 3 * Instant::kMicrosPerSecond);
+    EXPECT_EQ(second->id, kUnsavedRecordId);
+    ASSERT_TRUE(second->information);
+    EXPECT_EQ(second->information->text, "Spaced Repetition");
+    EXPECT_EQ(second->information->lexicalCategory, TermLexicalCategory::phrase);
+    EXPECT_TRUE(words().currentDeck().empty());
+}
+
+}  // namespace
+}  // namespace tavirol::test
