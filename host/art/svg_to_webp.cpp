@@ -1,5 +1,6 @@
-// Renders an SVG drawing into a WebP picture at the drawing's own size times a scale:
-//   tavirol_svg_to_webp <in.svg> <out.webp> [scale]
+// Renders an SVG drawing into a picture at the drawing's own size times a scale:
+//   tavirol_svg_to_webp <in.svg> <out.webp|out.png> [scale]
+// The format follows the output's suffix (WebP unless it ends in ".png").
 // The application's pictures are drawn as SVG in host/art and converted at build time.
 #include <QGuiApplication>
 #include <QImage>
@@ -12,7 +13,7 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s in.svg out.webp [scale]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s in.svg out.webp|out.png [scale]\n", argv[0]);
         return 2;
     }
     QSvgRenderer renderer(QString::fromLocal8Bit(argv[1]));
@@ -28,7 +29,8 @@ int main(int argc, char** argv) {
     painter.setRenderHint(QPainter::Antialiasing);
     renderer.render(&painter);
     painter.end();
-    QImageWriter writer(QString::fromLocal8Bit(argv[2]), "webp");
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    QImageWriter writer(out, out.endsWith(QLatin1String(".png")) ? "png" : "webp");
     writer.setQuality(90);
     if (!writer.write(image)) {
         std::fprintf(stderr, "cannot write %s: %s\n", argv[2], qPrintable(writer.errorString()));

@@ -1,6 +1,7 @@
 #include "support/screen_harness.h"
 
 #include "core/theme/app_fonts.h"
+#include "main/image_cache_factory.h"
 #include "main/main.h"
 
 #include <QCoreApplication>
@@ -44,6 +45,9 @@ ScreenHarness::ScreenHarness(QSize size) {
     registerQmlModule();
     view_ = std::make_unique<QQuickView>();
     view_->engine()->addImportPath(QStringLiteral("qrc:/"));
+    auto factory = std::make_shared<ImageCacheNetworkFactory>(ImageCacheNetworkFactory::defaultFolder());
+    view_->engine()->setNetworkAccessManagerFactory(factory.get());
+    networkFactory_ = factory;
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(size);
 }

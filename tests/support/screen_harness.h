@@ -67,6 +67,8 @@ public:
 
 private:
     bool finishLoad();
+    // Network pictures go through the image cache, as in the program (outlives the view).
+    std::shared_ptr<void> networkFactory_;
     std::unique_ptr<QQuickView> view_;
     QString errors_;
 };

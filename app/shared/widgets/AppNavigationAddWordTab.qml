@@ -5,13 +5,17 @@ import Tavirol
 TabItem {
     id: tab
     label: I18n.t("navigation.tabs.addTerm")
-    Rectangle {
+    HighlightWrapper {
+        objectName: "tabHighlight"
         anchors.fill: parent
-        radius: 16
-        color: tab.active ? tab.tint : "transparent"
-        border.color: tab.tint
-        border.width: 2
-        Rectangle { anchors.centerIn: parent; width: 14; height: 2; color: tab.active ? Theme.colors.onPrimary : tab.tint }
-        Rectangle { anchors.centerIn: parent; width: 2; height: 14; color: tab.active ? Theme.colors.onPrimary : tab.tint }
+        widgets: ["addWordTabButton"]
+        pulseEnabled: !tab.active
+        startScale: 0.9
+        endScale: 1.1
+        ImageAsset {
+            objectName: "tabImage"
+            anchors.fill: parent
+            source: Assets.image(tab.active ? "plusCircleActive32" : "plusCircle32")
+        }
     }
 }

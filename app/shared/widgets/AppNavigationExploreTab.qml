@@ -5,17 +5,17 @@ import Tavirol
 TabItem {
     id: tab
     label: I18n.t("navigation.tabs.explore")
-    Item {
+    HighlightWrapper {
+        objectName: "tabHighlight"
         anchors.fill: parent
-        Rectangle {
-            x: 2; y: 6; width: 14; height: 20; radius: 2
-            color: tab.active ? tab.tint : "transparent"
-            border.color: tab.tint; border.width: 2
-        }
-        Rectangle {
-            x: 16; y: 6; width: 14; height: 20; radius: 2
-            color: tab.active ? tab.tint : "transparent"
-            border.color: tab.tint; border.width: 2
+        widgets: ["exploreNavigationTabButton"]
+        pulseEnabled: !tab.active
+        startScale: 0.9
+        endScale: 1.1
+        ImageAsset {
+            objectName: "tabImage"
+            anchors.fill: parent
+            source: Assets.image(tab.active ? "bookOpenActive32" : "bookOpen32")
         }
     }
 }

@@ -1,5 +1,3 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Tavirol
 
@@ -15,22 +13,26 @@ TabItem {
     label: playing && playerStatus !== "loading" ? positionLabel : I18n.t("navigation.tabs.audio")
     Item {
         anchors.fill: parent
-        // the audio picture: three bars of a level meter
-        Row {
+        HighlightWrapper {
+            objectName: "tabHighlight"
             visible: !tab.playing
-            anchors.centerIn: parent
-            spacing: 3
-            Repeater {
-                model: [12, 22, 16]
-                delegate: Rectangle {
-                    required property int modelData
-                    anchors.bottom: parent.bottom
-                    width: 5
-                    height: modelData
-                    radius: 2
-                    color: tab.tint
-                }
+            anchors.fill: parent
+            widgets: ["audioNavigationTabButton"]
+            pulseEnabled: !tab.active
+            startScale: 0.9
+            endScale: 1.1
+            ImageAsset {
+                objectName: "tabImage"
+                anchors.fill: parent
+                source: Assets.image(tab.active ? "audioActive32" : "audio32")
             }
+        }
+        PlayerIcon {
+            objectName: "tabPlayerIcon"
+            visible: tab.playing
+            anchors.fill: parent
+            playing: tab.playerStatus === "playing"
+            variant: tab.active ? "primary" : "surface"
         }
         Rectangle {
             visible: tab.playing

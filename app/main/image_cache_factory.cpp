@@ -1,0 +1,18 @@
+#include "main/image_cache_factory.h"
+
+#include "platform/image_cache.h"
+#include "services/file_system/file_system_service.h"
+
+#include <QDir>
+
+namespace tavirol {
+
+QString ImageCacheNetworkFactory::defaultFolder() {
+    return QDir(fileSystemServicePod().appTemporaryDirectory()).filePath(QStringLiteral("image_cache"));
+}
+
+QNetworkAccessManager* ImageCacheNetworkFactory::create(QObject* parent) {
+    return makeCachingNetworkAccessManager(ImageCacheOptions{folder_}, parent);
+}
+
+}  // namespace tavirol

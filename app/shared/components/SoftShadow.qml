@@ -1,0 +1,28 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+
+// A soft shadow under a rounded box, without a graphics effect: a few rounded rectangles,
+// each a little larger and fainter, offset downwards. Place it first, filling the box.
+Item {
+    id: shadow
+    property real radius: 16
+    property color color: "#10000000"
+    property real offsetY: 4
+    property real blur: 8
+
+    Repeater {
+        model: 4
+        delegate: Rectangle {
+            required property int index
+            readonly property real spread: shadow.blur * (index + 1) / 8
+            x: -spread
+            y: shadow.offsetY - spread
+            width: shadow.width + 2 * spread
+            height: shadow.height + 2 * spread
+            radius: shadow.radius + spread
+            color: Qt.rgba(shadow.color.r, shadow.color.g, shadow.color.b, shadow.color.a / 2)
+            opacity: 0.5
+        }
+    }
+}
