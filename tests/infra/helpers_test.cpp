@@ -103,6 +103,22 @@ TEST(DateTimeXTest, DayBoundsAndComparisons) {
     EXPECT_TRUE(DateTimeX::isToday(QDateTime::currentDateTime()));
 }
 
+TEST(DateTimeXTest, DayBoundsOnADayWhoseClocksJumpOverMidnight) {
+    // 8 September 2024 in Santiago: 00:00 jumps to 01:00, so the day starts at 01:00 (-03:00).
+    underTimeZone("America/Santiago", [] {
+        const QDateTime noon(QDate(2024, 9, 8), QTime(12, 0), Qt::LocalTime);
+        const QDateTime start = DateTimeX::startOfDay(noon);
+        ASSERT_TRUE(start.isValid());
+        EXPECT_EQ(start.date(), QDate(2024, 9, 8));
+        EXPECT_EQ(start.time(), QTime(1, 0));
+        EXPECT_EQ(start.toUTC(), QDateTime(QDate(2024, 9, 8), QTime(4, 0), QTimeZone::utc()));
+        // The day before ends one microsecond before that start.
+        const Instant end = DateTimeX::endOfDay(QDateTime(QDate(2024, 9, 7), QTime(12, 0), Qt::LocalTime));
+        EXPECT_EQ(end.addMicros(1), Instant::fromDateTime(start));
+        EXPECT_EQ(DateTimeX::calendarDayNumber(start), DateTimeX::calendarDayNumber(noon));
+    });
+}
+
 TEST(CollectionsTest, IterableAndListHelpers) {
     const std::vector<int> empty;
     const std::vector<int> v{1, 2, 3, 4};

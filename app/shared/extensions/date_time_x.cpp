@@ -6,12 +6,11 @@
 
 namespace tavirol::DateTimeX {
 
-QDateTime startOfDay(const QDateTime& dt) { return QDateTime(dt.date(), QTime(0, 0), Qt::LocalTime); }
+// QDate's own bounds: where the clocks jump over midnight (00:00 to 01:00) the day starts at
+// its first valid moment, whereas a QDateTime built at 00:00 local would be invalid there.
+QDateTime startOfDay(const QDateTime& dt) { return dt.date().startOfDay(Qt::LocalTime); }
 
-Instant endOfDay(const QDateTime& dt) {
-    const QDateTime last(dt.date(), QTime(23, 59, 59, 999), Qt::LocalTime);
-    return Instant::fromDateTime(last).addMicros(999);
-}
+Instant endOfDay(const QDateTime& dt) { return Instant::fromDateTime(dt.date().endOfDay(Qt::LocalTime)).addMicros(999); }
 
 bool isSameDay(const QDateTime& a, const QDateTime& b) { return a.date() == b.date(); }
 

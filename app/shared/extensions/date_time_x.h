@@ -7,9 +7,11 @@
 
 namespace tavirol::DateTimeX {
 
-// Local 00:00:00 of the date's own year, month and day.
+// Local 00:00:00 of the date's own year, month and day; on a day whose clocks jump over
+// midnight, its first moment (01:00 where 00:00 to 01:00 is skipped). Always valid.
 QDateTime startOfDay(const QDateTime& dt);
-// Local 23:59:59.999999 of the date's own day (microseconds need an Instant).
+// Local 23:59:59.999999 of the date's own day, or the last moment before the next day
+// starts (microseconds need an Instant).
 Instant endOfDay(const QDateTime& dt);
 // Whether year, month and day agree, each date read in its own representation.
 bool isSameDay(const QDateTime& a, const QDateTime& b);
