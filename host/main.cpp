@@ -1,7 +1,7 @@
 // The desktop host of Tavirol: it opens the window, carries the host's own data (the
 // environment file, translation tables, assets) and runs App's entry point.
 //
-//   tavirol [--screenshot FILE] [--quit-after-ms N]
+//   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
 #include "main/main.h"
 
 #include <QCommandLineParser>
@@ -17,8 +17,10 @@
 
 namespace {
 
-QCoro::Task<void> start(QQuickView& view, QString screenshot) {
+QCoro::Task<void> start(QQuickView& view, QString screenshot, QString openLink, bool anonymous) {
     tavirol::HostContext ctx;
+    if (!openLink.isEmpty()) ctx.openLink = openLink;
+    ctx.signInAnonymously = anonymous;
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
     co_await tavirol::runApp(view, ctx);
     view.show();
@@ -57,7 +59,12 @@ int main(int argc, char** argv) {
                                   QStringLiteral("FILE"));
     QCommandLineOption quitAfter(QStringLiteral("quit-after-ms"), QStringLiteral("Quit after N milliseconds."),
                                  QStringLiteral("N"));
+    QCommandLineOption openLink(QStringLiteral("open-link"), QStringLiteral("Open the application with this link."),
+                                QStringLiteral("URL"));
     parser.addOption(screenshot);
+    parser.addOption(openLink);
+    QCommandLineOption anonymous(QStringLiteral("anonymous"), QStringLiteral("Start with an anonymous user when nobody is signed in."));
+    parser.addOption(anonymous);
     parser.addOption(quitAfter);
     parser.process(app);
 
@@ -74,6 +81,6 @@ int main(int argc, char** argv) {
     QQuickView view;
     view.setTitle(QStringLiteral("Tavirol"));
     view.resize(390, 844);
-    auto task = start(view, parser.value(screenshot));
+    auto task = start(view, parser.value(screenshot), parser.value(openLink), parser.isSet(anonymous));
     return app.exec();
 }

@@ -3,7 +3,9 @@ import Tavirol
 
 // The root view: the application's one light theme around the root navigator's page
 // stack. Every page sits inside the wrappers below, outermost first: the global error
-// handler, the rebuild on locale change, the slider theme and the toast host.
+// handler, the rebuild on locale change, the global loading layer, the slider theme and
+// the toast host. AppRoot is its C++ side (lifecycle, switches, error handler); the launch
+// splash covers everything until the initial screen removes it.
 Rectangle {
     id: root
     objectName: "rootView"
@@ -11,27 +13,39 @@ Rectangle {
     height: 844
     color: Theme.pageBackground
 
-    // Will hold the global error handler that the start-up installs.
+    AppRoot { id: appRoot }
+
+    // The global error handler (installed by AppRoot on this view's engine).
     Item {
         objectName: "globalErrorHandler"
         anchors.fill: parent
         // Rebuilds the pages below when the interface language changes.
         RebuildOnLocaleChange {
             anchors.fill: parent
-            // Will give the sliders below the interface kit's slider theme.
-            Item {
-                objectName: "sliderTheme"
+            GlobalLoadingHandler {
                 anchors.fill: parent
-                // The toasts over the pages.
-                ToastHost {
+                // The slider theme of the sliders drawn on the primary colour.
+                GlobalSfHandler {
                     anchors.fill: parent
-                    PageStack {
-                        objectName: "rootStack"
+                    // The toasts over the pages.
+                    ToastHost {
                         anchors.fill: parent
-                        model: AppNavigation.rootPages
+                        PageStack {
+                            objectName: "rootStack"
+                            anchors.fill: parent
+                            model: AppNavigation.rootPages
+                        }
                     }
                 }
             }
         }
+    }
+
+    // The launch splash: the primary colour until the initial screen's animation is there.
+    Rectangle {
+        objectName: "launchSplash"
+        anchors.fill: parent
+        color: Theme.colors.primary
+        visible: appRoot.splashVisible
     }
 }

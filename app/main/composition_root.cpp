@@ -2,9 +2,24 @@
 
 #include "base/time/clock.h"
 #include "api/client_environment.h"
+#include "features/deep_links/app_link_router.h"
+#include "main/account_bindings.h"
 #include "main/isar_collections.h"
+#include "platform/desktop_cloud_auth.h"
+#include "platform/link_attribution.h"
+#include "platform/social_events.h"
+#include "platform/tracking_status.h"
+#include "features/initial/app_initialization_ports.h"
+#include "features/request_review/request_review.h"
+#include "main/profile_bindings.h"
+#include "shared/services/review_service.h"
+#include "platform/app_lifecycle.h"
 #include "platform/clipboard.h"
+#include "platform/launch_splash.h"
+#include "platform/store_review.h"
+#include "platform/system_chrome.h"
 #include "platform/haptics.h"
+#include "platform/reduced_motion.h"
 #include "platform/cloud_app.h"
 #include "platform/cloud_functions.h"
 #include "platform/cloud_identity.h"
@@ -42,13 +57,40 @@ void composeServices(const HostContext& context) {
     // Toasts are shown by the interface kit's toast service, over every page.
     toastPresenterPod.bind([]() -> std::shared_ptr<ToastPresenter> { return toastServicePod.get(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });
+    reducedMotionPod.bind([] { return std::make_shared<DesktopReducedMotion>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
+    // The application's lifecycle follows the host's window (main.cpp hands it over); the
+    // launch splash is a cover the root view draws; the system chrome does nothing here.
+    appLifecyclePod.bind([] { return std::make_shared<DesktopAppLifecycle>(); });
+    launchSplashPod.bind([] { return std::make_shared<DesktopLaunchSplash>(); });
+    systemChromePod.bind([] { return std::make_shared<DesktopSystemChrome>(); });
+    storeReviewPod.bind([] { return std::make_shared<DesktopStoreReview>(); });
+    // What the one-time initialisation asks of the account layer, profile and treats.
+    appInitializationPortsPod.bind([] { return std::make_shared<AppInitializationDefaults>(); });
+    // The review prompt's fallback dialog is a screen of the root navigator.
+    reviewFallbackDialogPod.bind([] { return std::make_shared<StoreListingDialog>(); });
 
     // The cloud side: small layers that keep on this machine what would have been sent
     // (files under "cloud/" in the support folder). Nobody is signed in to the cloud identity
     // until sign-in is built on it.
     cloudAppPod.bind([] { return std::make_shared<DesktopCloudApp>(); });
-    cloudIdentityPod.bind([] { return std::make_shared<NobodyCloudIdentity>(); });
+    // The identity service: anonymous and e-mail users of this machine; its read side is the
+    // same instance.
+    cloudAuthPod.bind([] { return std::make_shared<DesktopCloudAuth>(); });
+    cloudIdentityPod.bind([]() -> std::shared_ptr<CloudIdentity> { return cloudAuthPod.get(); });
+    googleSignInClientPod.bind([] { return std::make_shared<UnavailableGoogleSignIn>(); });
+    socialEventsClientPod.bind([] { return std::make_shared<DesktopSocialEventsClient>(); });
+    trackingStatusSourcePod.bind([] { return std::make_shared<DesktopTrackingStatusSource>(); });
+    linkAttributionClientPod.bind([] { return std::make_shared<DesktopLinkAttribution>(); });
+    // What the account layer needs of the layers above it.
+    userTermStorePod.bind([] { return std::make_shared<ProfileTermStore>(); });
+    reviewRequesterPod.bind([]() -> std::shared_ptr<ReviewRequester> { return reviewServicePod.get(); });
+    // The learning goal reads and writes the profile's onboarding answers.
+    onboardingAnswersSourcePod.bind([] { return std::make_shared<ProfileOnboardingAnswers>(); });
+    learningGoalAccessPod.bind([] { return std::make_shared<ProfileLearningGoal>(); });
+    userChangeNavigatorPod.bind([] { return std::make_shared<AppUserChangeNavigator>(); });
+    profileServiceUidProvider.bind([] { return std::make_shared<ProfileServiceUidSource>(); });
+    linkRouterPod.bind([] { return std::make_shared<AppLinkRouter>(); });
     documentStorePod.bind([] { return std::make_shared<DesktopDocumentStore>(); });
     fileStoragePod.bind([] {
         QString bucket;

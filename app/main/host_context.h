@@ -2,12 +2,19 @@
 // What the host application hands to App: where its own data lives (environment file,
 // translation tables, pictures, sounds and data files).
 #include <QString>
+#include <optional>
 
 namespace tavirol {
 
 struct HostContext {
     // Folder of the host's assets: ".env", "translations/", "images/", ...
     QString assetsPath;
+    // A link the host was started with ("--open-link URL"), handed to the link-attribution
+    // service once the window shows.
+    std::optional<QString> openLink;
+    // Signs an anonymous user in at start when nobody is signed in ("--anonymous"), as the
+    // welcome screen's start button does.
+    bool signInAnonymously = false;
 };
 
 }  // namespace tavirol

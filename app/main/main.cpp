@@ -2,8 +2,16 @@
 
 #include "core/theme/app_fonts.h"
 #include "main/composition_root.h"
+#include "main/image_cache_factory.h"
 #include "main/startup_initialisations.h"
+#include "platform/app_lifecycle.h"
 #include "platform/host_assets.h"
+#include "platform/launch_splash.h"
+#include "platform/link_attribution.h"
+#include "services/dotenv/dotenv_service.h"
+#include "services/firebase/auth_service.h"
+#include "services/firebase/cloud_support.h"
+#include "platform/system_chrome.h"
 #include "services/logger/logger_service.h"
 
 #include <QQmlEngine>
@@ -22,19 +30,61 @@ void registerQmlModule() {
     qml_register_types_Tavirol();
 }
 
+namespace {
+// The account layer reads the environment file (the older backend's switch and key).
+QCoro::Task<void> ensureEnvironmentLoaded() {
+    if (dotenvServicePod().isLoaded()) co_return;
+    try {
+        auto t = dotenvServicePod().load();
+        co_await t;
+    } catch (const std::exception& e) {
+        DevLogger::root().error(QStringLiteral("Loading the environment file failed"), e);
+    }
+}
+
+QCoro::Task<void> startAnonymously() {
+    auto t = authServicePod().signInAnonymously();
+    co_await t;
+}
+}  // namespace
+
 QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     composeServices(context);
     registerQmlModule();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
+    // Network pictures go through the disk cache; the engine does not own its factory.
+    static ImageCacheNetworkFactory imageCache(ImageCacheNetworkFactory::defaultFolder());
+    view.engine()->setNetworkAccessManagerFactory(&imageCache);
 
+    // The launch splash stays until the initial screen's animation is on screen.
+    launchSplashPod().preserve();
+    DevLogger::root().empty();
     DevLogger::root().infoWithDelimiters(QStringLiteral("app starting"));
+    systemChromePod().setStatusBarStyle(StatusBarStyle::dark);
     // The theme's typefaces ship with the host; registered before any text is laid out.
     registerFontFolder(hostAssetsPod().path(QStringLiteral("fonts")));
     co_await runStartupInitialisations();
+    // The account layer follows the identity service from here on (a later start of the
+    // listener by the one-time initialisation finds it running).
+    {
+        auto env = ensureEnvironmentLoaded();
+        co_await env;
+    }
+    authServicePod().startListeningUserMessages();
+    if (context.signInAnonymously)
+        cloud_support::startDetached(startAnonymously(), DevLogger(QStringLiteral("auth_service")),
+                                     QStringLiteral("Anonymous sign-in at start failed"));
     DevLogger::root().infoWithDelimiters(QStringLiteral("main started"));
 
     view.setResizeMode(QQuickView::SizeRootObjectToView);
+    // The lifecycle follows this window.
+    if (auto* lifecycle = dynamic_cast<DesktopAppLifecycle*>(appLifecyclePod.get().get())) lifecycle->watch(&view);
     view.setSource(rootViewUrl());
+    // The start's link data (the host's link, or a start without one) once the window shows.
+    if (auto* links = dynamic_cast<DesktopLinkAttribution*>(linkAttributionClientPod.get().get())) {
+        QObject::connect(&view, &QQuickWindow::frameSwapped, links,
+                         [links, link = context.openLink] { links->deliverStart(link); });
+    }
     if (view.status() == QQuickView::Error) {
         for (const auto& e : view.errors()) DevLogger::root().error(QStringLiteral("root view: ") + e.toString());
     }

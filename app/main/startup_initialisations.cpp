@@ -1,10 +1,12 @@
 #include "main/startup_initialisations.h"
 
+#include "services/branch_io/branch_io_service.h"
 #include "services/firebase/firebase_service.h"
 #include "services/i18n/i18n_service.h"
 #include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/tester/tester_device.h"
+#include "shared/services/word_pictures/word_picture_files.h"
 
 #include <QCoroFuture>
 #include <functional>
@@ -32,6 +34,9 @@ std::vector<std::pair<QString, Initialisation>> initialisations() {
         {QStringLiteral("firebase"), [] { return firebaseServicePod().init(); }},
         {QStringLiteral("isar"), [] { return isarServicePod().init(); }},
         {QStringLiteral("i18n"), [] { return i18nServicePod().init(); }},
+        // The link-attribution service: link data for every start and opened link.
+        {QStringLiteral("branch io"), [] { return branchIoServicePod().init(); }},
+        {QStringLiteral("word pictures"), [] { return wordPictureFilesPod().init(); }},
     };
 }
 

@@ -20,6 +20,7 @@ struct CloudUser {
     // The provider ids of the linked sign-in methods, first linked first.
     QStringList providerIds;
     std::optional<Instant> creationTime;
+    std::optional<QString> photoUrl;
 
     bool operator==(const CloudUser&) const = default;
 };

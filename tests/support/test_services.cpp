@@ -3,6 +3,7 @@
 #include "base/time/clock.h"
 #include "platform/clipboard.h"
 #include "platform/haptics.h"
+#include "platform/reduced_motion.h"
 #include "platform/host_assets.h"
 #include "platform/key_value_store.h"
 #include "platform/package_info.h"
@@ -23,6 +24,7 @@ void bindTestServices() {
     toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });
+    reducedMotionPod.bind([] { return std::make_shared<DesktopReducedMotion>(); });
     // The host's assets as they ship: translation tables, pictures, fonts.
     hostAssetsPod.bind([] { return std::make_shared<HostAssets>(QStringLiteral(TAVIROL_HOST_ASSETS_DIR)); });
     // The temporary folder is asked on each use, so every line goes to the folder of the

@@ -34,7 +34,7 @@ TEST_F(ScreensTest, RootViewShowsTheInitialPage) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     nav().go(QStringLiteral("/"));
-    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("loadingPage")) != nullptr; }));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("initialScreen")) != nullptr; }));
     EXPECT_FALSE(h.savePng(QStringLiteral("root_initial")).isEmpty());
 }
 

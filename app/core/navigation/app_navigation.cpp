@@ -564,7 +564,7 @@ int AppNavigation::openSheet(const QUrl& url, const QVariantMap& properties, con
                              const QString& kind, const QVariantMap& options) {
     PageEntry sheet;
     if (!modalName.isEmpty() && !ModalRouteNames::fromStringName(modalName) &&
-        modalName != QLatin1String("languagePairSelection")) {
+        modalName != QLatin1String("languagePairSelection") && modalName != QLatin1String("goToStoreListingDialog")) {
         log().warning(QStringLiteral("Sheet opened under an unknown name: ") + modalName);
     }
     sheet.name = modalName;

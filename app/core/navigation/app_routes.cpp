@@ -131,7 +131,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     // --- every other route, shown on the root navigator --------------------------------
     auto& g = r.globalRoutes;
     g.push_back(withBuilder(RouteName::initial, [](const RouterState&) {
-        return PageScreen{qml("main/LoadingPage.qml"), {}};
+        return PageScreen{qml("features/initial/InitialScreen.qml"), {}};
     }));
     g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
         return placeholder(s, {QStringLiteral("wordListId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("wordListId"))))});

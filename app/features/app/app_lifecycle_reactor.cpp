@@ -1,0 +1,124 @@
+#include "features/app/app_lifecycle_reactor.h"
+
+#include "base/session/current_user.h"
+
+#include <QPointer>
+#include "services/app_open/app_open_tracker.h"
+#include "services/firebase/analytics_service.h"
+#include "services/firebase/auth_service.h"
+#include "services/firebase/cloud_support.h"
+#include "services/firebase/messaging_service.h"
+#include "services/firebase/remote_config.h"
+#include "shared/models/user_preference.h"
+#include "shared/services/jobs_service.h"
+#include "shared/stores/feedback_switches.h"
+
+namespace tavirol {
+
+const Pod<RootViewServices> rootViewServicesPod([]() -> std::shared_ptr<RootViewServices> {
+    return std::make_shared<AppRootViewServices>();
+});
+
+namespace {
+
+void detached(QCoro::Task<void> task, const DevLogger& log, const char* what) {
+    cloud_support::startDetached(std::move(task), log, QString::fromUtf8(what));
+}
+
+QCoro::Task<void> withMessaging(QCoro::Task<void> (MessagingService::*call)()) {
+    auto messaging = std::make_shared<MessagingService>();
+    auto task = ((*messaging).*call)();
+    co_await task;
+}
+
+}  // namespace
+
+void AppRootViewServices::logAppOpen() { detached(analyticsServicePod().logAppOpen(), log_, "app open event failed"); }
+void AppRootViewServices::logAppInBackground() {
+    detached(analyticsServicePod().logAppInBackground(), log_, "background event failed");
+}
+void AppRootViewServices::logAppIsDetached() {
+    detached(analyticsServicePod().logAppIsDetached(), log_, "detached event failed");
+}
+void AppRootViewServices::reportLaunch() { detached(appOpenTrackerPod().reportLaunch(), log_, "app-open report failed"); }
+void AppRootViewServices::appOpenOnBackground() { appOpenTrackerPod().onBackground(); }
+void AppRootViewServices::appOpenOnResume() { appOpenTrackerPod().onResume(); }
+void AppRootViewServices::pauseJobs() { jobsServiceProvider().pauseAll(); }
+void AppRootViewServices::resumeJobs() { jobsServiceProvider().resumeAll(); }
+void AppRootViewServices::flushHomeWidget() { log_.debug(QStringLiteral("home widget: flush")); }
+void AppRootViewServices::updateHomeWidgetSoon() { log_.debug(QStringLiteral("home widget: update soon")); }
+void AppRootViewServices::countOpenedFromWidget() { log_.debug(QStringLiteral("home widget: count open")); }
+void AppRootViewServices::setTimeZone() {
+    detached(withMessaging(&MessagingService::setTimeZone), log_, "time zone update failed");
+}
+void AppRootViewServices::reportPermissionIfChanged() {
+    detached(withMessaging(&MessagingService::reportPermissionIfChanged), log_, "permission report failed");
+}
+void AppRootViewServices::retryDeferredBootstrap() { authServicePod().retryDeferredBootstrapIfNeeded(); }
+void AppRootViewServices::replanReminders() { log_.debug(QStringLiteral("reminders: replan soon")); }
+void AppRootViewServices::updateShortcutsMenu() { log_.debug(QStringLiteral("quick actions: update menu")); }
+void AppRootViewServices::reportPermissionOnStart() {
+    if (currentUserPod().isSignedIn()) reportPermissionIfChanged();
+}
+void AppRootViewServices::enforceUiLanguagePolicy() { log_.debug(QStringLiteral("interface-language policy: none yet")); }
+
+namespace {
+QCoro::Task<void> afterReady(QPointer<QObject> context, std::function<void()> then) {
+    auto ready = remoteConfigPod().ready();
+    co_await ready;
+    if (context) then();
+}
+}  // namespace
+
+void AppRootViewServices::whenRemoteConfigReady(QObject* context, std::function<void()> then) {
+    detached(afterReady(QPointer<QObject>(context), std::move(then)), log_, "waiting for remote configuration failed");
+}
+
+AppLifecycleReactor::AppLifecycleReactor(std::shared_ptr<RootViewServices> services) : services_(std::move(services)) {}
+
+void AppLifecycleReactor::onLifecycle(AppLifecycleState state) {
+    switch (state) {
+        case AppLifecycleState::detached:
+            services_->logAppIsDetached();
+            return;
+        case AppLifecycleState::resumed:
+            if (!inBackground_) return;
+            services_->logAppOpen();
+            services_->appOpenOnResume();
+            services_->setTimeZone();
+            if (currentUserPod().isSignedIn()) services_->reportPermissionIfChanged();
+            services_->retryDeferredBootstrap();
+            services_->resumeJobs();
+            services_->replanReminders();
+            services_->updateHomeWidgetSoon();
+            services_->countOpenedFromWidget();
+            inBackground_ = false;
+            return;
+        case AppLifecycleState::inactive:
+            return;
+        case AppLifecycleState::hidden:
+        case AppLifecycleState::paused:
+            if (inBackground_) return;
+            services_->logAppInBackground();
+            services_->appOpenOnBackground();
+            services_->pauseJobs();
+            services_->flushHomeWidget();
+            inBackground_ = true;
+            return;
+    }
+}
+
+void AppLifecycleReactor::onLocale(const QString& locale) {
+    if (locale_ && *locale_ != locale) {
+        services_->replanReminders();
+        services_->updateShortcutsMenu();
+    }
+    locale_ = locale;
+}
+
+void AppLifecycleReactor::applySwitches(const UserPreference& preferences) {
+    soundEffectsOnPod().set(preferences.effectiveSoundEffects());
+    vibrationOnPod().set(preferences.enableVibration);
+}
+
+}  // namespace tavirol

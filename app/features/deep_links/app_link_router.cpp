@@ -1,0 +1,168 @@
+#include "features/deep_links/app_link_router.h"
+
+#include "core/navigation/app_navigation.h"
+#include "core/theme/asset_paths.h"
+#include "features/deep_links/link_sheets.h"
+#include "platform/toast_presenter.h"
+#include "services/firebase/auth_service.h"
+#include "shared/components/confirmation_modal.h"
+
+#include <QRegularExpression>
+
+namespace tavirol {
+
+const Pod<SharedListReceiver> sharedListReceiverPod;
+
+namespace {
+
+QString featureOf(const Json& data) {
+    const Json* f = json::member(data, "~feature");
+    return f && f->is_string() ? QString::fromStdString(f->get<std::string>()) : QString();
+}
+
+// The data as the log shows it: the sign-in token replaced.
+QString loggable(Json data) {
+    if (data.is_object() && data.contains("token")) data["token"] = "•••";
+    return QString::fromStdString(data.dump());
+}
+
+PageScreen errorScreen(const QString& title, const QString& description) {
+    return PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/deep_links/ErrorContent.qml")),
+                      {{QStringLiteral("title"), title}, {QStringLiteral("description"), description}}};
+}
+
+}  // namespace
+
+std::optional<QString> sharedListCodeFrom(const Json& data) {
+    const Json* code = json::member(data, "code");
+    if (!code || !code->is_string()) return std::nullopt;
+    const QString text = QString::fromStdString(code->get<std::string>()).trimmed().toLower();
+    static const QRegularExpression pattern(QStringLiteral("^[2-9a-hjkmnp-z]{8}$"));
+    if (!pattern.match(text).hasMatch()) return std::nullopt;
+    return text;
+}
+
+std::optional<QString> customTokenUid(const QString& token) {
+    const auto parts = token.split(QLatin1Char('.'));
+    if (parts.size() != 3) return std::nullopt;
+    const QByteArray payload = QByteArray::fromBase64(parts[1].toLatin1(), QByteArray::Base64UrlEncoding);
+    const Json j = Json::parse(payload.constData(), payload.constData() + payload.size(), nullptr, false);
+    if (j.is_discarded()) return std::nullopt;
+    const Json* uid = json::member(j, "uid");
+    if (!uid || !uid->is_string()) return std::nullopt;
+    return QString::fromStdString(uid->get<std::string>());
+}
+
+bool AppLinkRouter::hasScreen() const { return appNavigationPod.isCreated() && appNavigationPod().isStarted(); }
+
+std::optional<QString> AppLinkRouter::sharedListCodeFrom(const Json& data) const { return tavirol::sharedListCodeFrom(data); }
+
+void AppLinkRouter::receiveSharedList(const QString& code) {
+    if (!sharedListReceiverPod.isBound()) {
+        log_.warning(QStringLiteral("shared list links are not handled in this build"));
+        return;
+    }
+    sharedListReceiverPod().receive(code);
+}
+
+QCoro::Task<void> AppLinkRouter::handleClickedLink(Json data) {
+    const QString feature = featureOf(data);
+    if (feature == QLatin1String("shared_list")) {
+        // A valid code went to the inbox before a screen was needed.
+        auto t = showBrokenLink(std::move(data));
+        co_await t;
+    } else if (feature == QLatin1String("public_deck")) {
+        auto t = openPublicDeck(std::move(data));
+        co_await t;
+    } else if (feature == QLatin1String("web2app")) {
+        auto t = handleWebToAppLink(std::move(data));
+        co_await t;
+    } else if (feature == QLatin1String("promotional_link")) {
+        log_.info(QStringLiteral("promotional link: ") + loggable(data));
+    } else if (feature == QLatin1String("silent_link")) {
+        log_.info(QStringLiteral("silent link: ") + loggable(data));
+    } else if (feature == QLatin1String("share")) {
+        log_.info(QStringLiteral("share link: ") + loggable(data));
+    } else {
+        auto t = showBrokenLink(std::move(data));
+        co_await t;
+    }
+}
+
+QCoro::Task<void> AppLinkRouter::showBrokenLink(Json data) {
+    log_.info(QStringLiteral("unknown branch link: ") + loggable(data));
+    auto t = appNavigationPod().openDynamicHeightModal(
+        errorScreen(QStringLiteral("deep_links.brokenLink.title"), QStringLiteral("deep_links.brokenLink.description")),
+        ModalRouteName::error);
+    co_await t;
+}
+
+QCoro::Task<void> AppLinkRouter::handleWebToAppLink(Json data) {
+    auto& navigation = appNavigationPod();
+    auto& auth = authServicePod();
+    const Json* tokenValue = json::member(data, "token");
+    const std::optional<QString> token =
+        tokenValue && tokenValue->is_string() ? std::optional<QString>(QString::fromStdString(tokenValue->get<std::string>())) : std::nullopt;
+    // A signed-in account (not an anonymous user) of another uid is only replaced when the
+    // person agrees.
+    if (token && auth.isAuthorizedUser()) {
+        const auto tokenUid = customTokenUid(*token);
+        if (!tokenUid || tokenUid != auth.uid()) {
+            bool confirmed = false;
+            ConfirmationModal::Options options;
+            options.prompt = QStringLiteral("deep_links.replaceAccount.title");
+            options.promptDescription = QStringLiteral("deep_links.replaceAccount.description");
+            options.cancelLabel = QStringLiteral("common.actions.cancel");
+            auto ask = ConfirmationModal::openModal(QStringLiteral("deep_links.replaceAccount.confirm"),
+                                                    [&confirmed] { confirmed = true; }, ModalRouteName::error, options, navigation);
+            co_await ask;
+            if (!confirmed) {
+                log_.info(QStringLiteral("web2app link declined: the signed-in account stays"));
+                co_return;
+            }
+        }
+    }
+    navigation.goNamed(QStringLiteral("globalLoadingPrimary"));
+    log_.info(QStringLiteral("handling web2app link: ") + loggable(data));
+    if (!token) {
+        log_.error(QStringLiteral("web2app unable to complete. token is null"));
+        toastPresenterPod().showErrorToast(QStringLiteral("link is incorrect, unable to complete"));
+        navigation.goNamed(QStringLiteral("welcome"));
+        co_return;
+    }
+    auto signIn = auth.signInWithCustomToken(*token);
+    const auto result = co_await signIn;
+    if (result) {
+        if (navigation.currentRouteNameText() == QLatin1String("globalLoadingPrimary")) navigation.goNamed(QStringLiteral("home"));
+        co_return;
+    }
+    toastPresenterPod().showErrorToast(result.error());
+    navigation.goNamed(QStringLiteral("welcome"));
+}
+
+QCoro::Task<void> AppLinkRouter::openPublicDeck(Json data) {
+    // Legacy public decks are loaded by the decks subsystem; until it is plugged in, the
+    // request fails and the sheet shows the not-found content with its way to the decks.
+    auto* state = new LoadingModalState(
+        []() -> QCoro::Task<void> {
+            throw AppError("Invalid deck id");
+            co_return;
+        },
+        LoadingErrorParams{QStringLiteral("public_deck.share.notFound.title"), QStringLiteral("public_deck.share.notFound.description"),
+                           QStringLiteral("public_deck.share.notFound.button"),
+                           QUrl::fromLocalFile(assetFile(webp(AssetImagePath::notFoundLarge))), [] {
+                               auto& navigation = appNavigationPod();
+                               if (navigation.canPop()) navigation.pop();
+                               navigation.goNamed(QStringLiteral("explore"), {{QStringLiteral("tab"), QStringLiteral("publicDecks")}});
+                           }});
+    log_.info(QStringLiteral("public deck link: ") + loggable(data));
+    PageScreen screen{QUrl(QStringLiteral("qrc:/Tavirol/features/deep_links/LoadingModal.qml")),
+                      {{QStringLiteral("state"), QVariant::fromValue(static_cast<QObject*>(state))}}};
+    DynamicModalOptions options;
+    options.useRootNavigator = false;
+    auto t = appNavigationPod().openDynamicHeightModal(std::move(screen), ModalRouteName::loading, options);
+    co_await t;
+    state->deleteLater();
+}
+
+}  // namespace tavirol

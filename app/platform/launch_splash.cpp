@@ -1,0 +1,7 @@
+#include "platform/launch_splash.h"
+
+namespace tavirol {
+
+const Pod<LaunchSplash> launchSplashPod;
+
+}  // namespace tavirol

@@ -1,0 +1,7 @@
+#include "platform/tracking_status.h"
+
+namespace tavirol {
+
+const Pod<TrackingStatusSource> trackingStatusSourcePod;
+
+}  // namespace tavirol

@@ -1,0 +1,176 @@
+// The feedback form: its log preparation, validation, sending, the five taps that open it,
+// and the form with its topic selector on screen.
+#include "features/user_feedback/user_feedback_view_model.h"
+#include "features/user_feedback/version_tap_detector.h"
+
+#include "core/navigation/app_navigation.h"
+#include "platform/cloud_functions.h"
+#include "support/fake_cloud.h"
+#include "support/log_text.h"
+#include "support/run_task.h"
+#include "support/screen_harness.h"
+#include "support/temp_dir_fixture.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+QString decoded(const QByteArray& base64) { return QString::fromUtf8(QByteArray::fromBase64(base64)); }
+
+TEST(PrepareFeedbackLogTest, KeepsTheLastLinesAndCharacters) {
+    EXPECT_FALSE(prepareFeedbackLog(QString()).has_value());
+
+    QStringList lines;
+    for (int i = 0; i < 1500; ++i) lines << QStringLiteral("line %1").arg(i);
+    const QString sent = decoded(*prepareFeedbackLog(lines.join('\n')));
+    EXPECT_EQ(sent.split('\n').size(), 1000);
+    EXPECT_TRUE(sent.startsWith(QStringLiteral("line 500\n")));
+    EXPECT_TRUE(sent.endsWith(QStringLiteral("line 1499")));
+
+    QStringList wordy;
+    for (int i = 0; i < 900; ++i) wordy << QStringLiteral("entry %1 of a rather long and chatty log line that keeps going on and on").arg(i, 4);
+    const QString big = wordy.join('\n') + QStringLiteral("\nEND");
+    const QString cut = decoded(*prepareFeedbackLog(big));
+    EXPECT_EQ(cut.size(), 50000);
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("END")));
+}
+
+class UserFeedbackViewModelTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        cloudFunctionsPod.overrideWith(functions);
+    }
+    std::shared_ptr<test::FakeCloudFunctions> functions = std::make_shared<test::FakeCloudFunctions>();
+    UserFeedbackViewModel& vm() { return userFeedbackPod(); }
+};
+
+TEST_F(UserFeedbackViewModelTest, MessagesAreCheckedOnSubmit) {
+    const std::vector<std::pair<const char*, std::optional<QString>>> cases = {
+        {"", QStringLiteral("Please describe your feedback")},
+        {"   \n ", QStringLiteral("Please describe your feedback")},
+        {"ab", QStringLiteral("Please write at least 3 characters")},
+        {" ab ", QStringLiteral("Please write at least 3 characters")},
+        {"abc", std::nullopt},
+    };
+    for (const auto& [text, expected] : cases) EXPECT_EQ(UserFeedbackViewModel::validateMessage(text), expected) << text;
+}
+
+TEST_F(UserFeedbackViewModelTest, ASuccessSendsThePayloadAndResets) {
+    DevLogger(QStringLiteral("test")).info(QStringLiteral("something happened"));
+    vm().setTopicIndex(int(FeedbackTopic::performance));
+    vm().setMessage(QStringLiteral("  Slow start  "));
+    vm().setAttachLogs(true);
+    EXPECT_TRUE(test::runTask(vm().submitFeedback()));
+
+    ASSERT_EQ(functions->calls.size(), 1u);
+    EXPECT_EQ(functions->calls[0].first, QStringLiteral("receiveUserFeedback"));
+    const Json& data = functions->calls[0].second;
+    EXPECT_EQ(data["topic"], "Performance");
+    EXPECT_EQ(data["message"], "Slow start");
+    EXPECT_EQ(data["platform"], "iOS");
+    ASSERT_TRUE(data.contains("logs"));
+    EXPECT_TRUE(decoded(QByteArray::fromStdString(data["logs"].get<std::string>())).contains(QStringLiteral("something happened")));
+    EXPECT_EQ(vm().state(), UserFeedbackViewModelState{});
+}
+
+TEST_F(UserFeedbackViewModelTest, AFailureKeepsTheInputWithTheUnknownErrorAndLoadingRefuses) {
+    functions->failCodes.insert(QStringLiteral("receiveUserFeedback"), QStringLiteral("unavailable"));
+    vm().setMessage(QStringLiteral("It broke"));
+    EXPECT_FALSE(test::runTask(vm().submitFeedback()));
+    EXPECT_EQ(vm().state().message, QStringLiteral("It broke"));
+    EXPECT_FALSE(vm().state().isLoading);
+    EXPECT_EQ(vm().state().error, std::optional<QString>(QStringLiteral("Something went wrong. Please try again.")));
+    EXPECT_FALSE(vm().state().attachLogs);
+    vm().setAttachLogs(true);
+    EXPECT_FALSE(vm().state().error.has_value()) << "every change clears the error";
+
+    // While one is being sent, another is refused.
+    UserFeedbackViewModelState loading;
+    loading.isLoading = true;
+    loading.message = QStringLiteral("again");
+    vm().setStateForTest(loading);
+    functions->calls.clear();
+    EXPECT_FALSE(test::runTask(vm().submitFeedback()));
+    EXPECT_TRUE(functions->calls.empty());
+    EXPECT_TRUE(test::logText().contains(QStringLiteral("Cannot submit feedback - form not valid or already loading")));
+}
+
+TEST(VersionTapDetectorTest, FiveQuickTapsOpen) {
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> gapsMs;  // before each tap after the first
+        std::vector<int> opensAt;          // tap numbers (1-based) that open
+    };
+    const std::vector<Case> cases = {
+        {"five quick taps", {1000, 1000, 1000, 1000}, {5}},
+        {"gaps of exactly 5 s count", {5000, 5000, 5000, 5000}, {5}},
+        {"a longer gap restarts at that tap", {1000, 5001, 100, 100, 100, 100}, {7}},
+        {"ten quick taps open twice", {1, 1, 1, 1, 1, 1, 1, 1, 1}, {5, 10}},
+    };
+    for (const auto& c : cases) {
+        VersionTapDetector d;
+        Instant t = Instant::fromMillis(1'000'000);
+        std::vector<int> opened;
+        if (d.tapAt(t)) opened.push_back(1);
+        for (std::size_t i = 0; i < c.gapsMs.size(); ++i) {
+            t = t.addMicros(c.gapsMs[i] * 1000);
+            if (d.tapAt(t)) opened.push_back(int(i) + 2);
+        }
+        EXPECT_EQ(opened, c.opensAt) << c.what;
+    }
+}
+
+class FeedbackModalScreenTest : public UserFeedbackViewModelTest {};
+
+TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
+    appNavigationPod().setTransitionScale(0);
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    UserFeedbackViewModel::openForm();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackSubmit")) != nullptr; }));
+    h.settle(400);
+    EXPECT_EQ(h.text(QStringLiteral("modalSelectorLabel")), QStringLiteral("Bug report"));
+    EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form")).isEmpty());
+
+    // Submitting a blank message shows the check's text, sends nothing.
+    ASSERT_TRUE(h.click(QStringLiteral("feedbackSubmit")));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackValidationError")) != nullptr; }));
+    EXPECT_TRUE(functions->calls.empty());
+
+    // The topic sheet: the current option closes it without a change, another one changes it.
+    ASSERT_TRUE(h.click(QStringLiteral("modalSelectorTapArea")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorOption_0")) != nullptr; }));
+    h.settle(400);
+    EXPECT_FALSE(h.savePng(QStringLiteral("modal_selector_sheet")).isEmpty());
+    ASSERT_TRUE(h.click(QStringLiteral("modalSelectorOption_0")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorSheet")) == nullptr; }));
+    EXPECT_EQ(vm().state().topic, FeedbackTopic::bug);
+    ASSERT_TRUE(h.click(QStringLiteral("modalSelectorTapArea")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorOption_1")) != nullptr; }));
+    h.settle(400);
+    ASSERT_TRUE(h.click(QStringLiteral("modalSelectorOption_1")));
+    ASSERT_TRUE(h.waitFor([&] { return vm().state().topic == FeedbackTopic::feature; }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorSheet")) == nullptr; }));
+
+    UserFeedbackViewModelState failed;
+    failed.topic = FeedbackTopic::content;
+    failed.message = QStringLiteral("It broke");
+    failed.error = QStringLiteral("Something went wrong. Please try again.");
+    vm().setStateForTest(failed);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackError")) != nullptr; }));
+    h.settle(100);
+    EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form_error")).isEmpty());
+
+    failed.error.reset();
+    failed.isLoading = true;
+    vm().setStateForTest(failed);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("loading")) != nullptr; }));
+    h.settle(200);
+    EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form_loading")).isEmpty());
+}
+
+}  // namespace
+}  // namespace tavirol
