@@ -1,0 +1,172 @@
+// One answer of a lesson: the engine's rememberCard in a 100-card lesson over a course of
+// 50,000 terms (scoring, the term save, the lesson-record save), against one raw SQLite
+// transaction that updates the term row and inserts one entry row. Both report the median
+// and the 99th percentile of single answers.
+#include "base/session/current_user.h"
+#include "base/time/clock.h"
+#include "main/isar_collections.h"
+#include "platform/remote_config_source.h"
+#include "services/firebase/remote_config.h"
+#include "services/isar/isar_service.h"
+#include "services/logger/log_file.h"
+#include "shared/managers/learning_manager.h"
+#include "shared/services/flashcards_sessions_service.h"
+#include "shared/services/words_service.h"
+
+#include <QCoro/QCoroTask>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <sqlite3.h>
+
+namespace tavirol {
+
+// Loads a hand-made stack and record into the engine (the course needs no profile here).
+class LearningManagerTestAccess {
+public:
+    static void start(LearningManager& m, std::vector<CardRef> cards, FlashcardsSession record) {
+        m.clearLearningStack();
+        m.cards_ = std::move(cards);
+        m.plannedCardsCount_ = static_cast<std::int64_t>(m.cards_.size());
+        m.hasStarted_ = true;
+        m.activeSession_ = std::move(record);
+    }
+};
+
+namespace {
+
+constexpr int kTerms = 50'000;
+constexpr int kLessonCards = 100;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::shared_ptr<IsarService> service;
+    LearningCourse course;
+
+    Fixture() {
+        clockPod.bind([] { return std::make_shared<SystemClock>(); });
+        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
+        remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
+        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
+        service->setCollections(isarCollections());
+        isarServicePod.overrideWith(service);
+        QCoro::waitFor(service->init());
+        SignedInUser user;
+        user.uid = QStringLiteral("user");
+        currentUserPod().signIn(user);
+        auto& db = *service->published();
+        course = LearningCourse::create(QStringLiteral("en-US"), QStringLiteral("en-US_es-ES"), QStringLiteral("es-ES"),
+                                        QStringLiteral("user"));
+        db.writeTxn([&] { db.collection<LearningCourse>().put(course); });
+        std::vector<TermInformation> infos(kTerms);
+        std::vector<WordIsar> terms;
+        terms.reserve(kTerms);
+        for (int i = 0; i < kTerms; ++i) {
+            infos[i].language = QStringLiteral("en");
+            infos[i].text = QStringLiteral("word %1").arg(i);
+            infos[i].translation = QStringLiteral("palabra %1").arg(i);
+            infos[i].translationLanguage = QStringLiteral("es");
+            WordIsar w = WordIsar::create(QStringLiteral("user"), {.languagePair = course.languagePair()});
+            w.languagePairString = QStringLiteral("en-US_es-ES");
+            w.repetitions = QStringLiteral("1101");
+            terms.push_back(std::move(w));
+        }
+        db.writeTxn([&] {
+            db.collection<TermInformation>().putAll(infos);
+            auto collection = db.collection<WordIsar>();
+            collection.putAll(terms);
+            for (int i = 0; i < kTerms; ++i) {
+                collection.setLink(terms[i].id, "information", infos[i].id);
+                collection.setLink(terms[i].id, "course", course.id);
+            }
+        });
+        QCoro::waitFor(wordsServicePod().loadDeckForCourse(course, true));
+    }
+};
+
+Fixture& fixture() {
+    static Fixture f;
+    return f;
+}
+
+void reportPercentiles(benchmark::State& state, std::vector<double>& micros) {
+    if (micros.empty()) return;
+    std::sort(micros.begin(), micros.end());
+    const auto at = [&](double q) { return micros[std::min(micros.size() - 1, static_cast<std::size_t>(q * micros.size()))]; };
+    state.counters["p50_us"] = at(0.50);
+    state.counters["p99_us"] = at(0.99);
+}
+
+void BM_AnswerCard_Engine(benchmark::State& state) {
+    auto& f = fixture();
+    LearningManager& engine = learningProvider();
+    const std::vector<WordRef>& deck = wordsServicePod().currentDeck();
+    std::size_t next = 0;
+    const auto newLesson = [&] {
+        std::vector<CardRef> cards;
+        for (int i = 0; i < kLessonCards; ++i) cards.push_back(std::make_shared<OriginFirstCard>(deck[next++ % deck.size()]));
+        FlashcardsSession record = FlashcardsSession::create(
+            QStringLiteral("en-US_es-ES"), {.course = f.course, .plannedWordsCount = kLessonCards});
+        record.id = QCoro::waitFor(flashcardsSessionsServicePod().saveSession(record));
+        LearningManagerTestAccess::start(engine, std::move(cards), std::move(record));
+    };
+    std::vector<double> micros;
+    newLesson();
+    for (auto _ : state) {
+        if (engine.cards().empty()) {
+            state.PauseTiming();
+            newLesson();
+            state.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        QCoro::waitFor(engine.rememberCard());
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    reportPercentiles(state, micros);
+}
+BENCHMARK(BM_AnswerCard_Engine)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_AnswerCard_RawSqlite(benchmark::State& state) {
+    auto& f = fixture();
+    sqlite3* raw = f.service->published()->raw();
+    sqlite3_exec(raw, "CREATE TABLE IF NOT EXISTS bench_entry (id INTEGER PRIMARY KEY, sessionId INTEGER, "
+                      "termId INTEGER, answeredAt INTEGER, outcome TEXT)",
+                 nullptr, nullptr, nullptr);
+    sqlite3_stmt* update = nullptr;
+    sqlite3_stmt* insert = nullptr;
+    sqlite3_prepare_v2(raw, "UPDATE WordIsar SET repetitions = repetitions || '1', lastRepetitionDate = ?1 WHERE id = ?2",
+                       -1, &update, nullptr);
+    sqlite3_prepare_v2(raw, "INSERT INTO bench_entry (sessionId, termId, answeredAt, outcome) VALUES (1, ?1, ?2, 'remember')",
+                       -1, &insert, nullptr);
+    if (!update || !insert) {
+        state.SkipWithError(sqlite3_errmsg(raw));
+        return;
+    }
+    const std::vector<WordRef>& deck = wordsServicePod().currentDeck();
+    std::vector<double> micros;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const std::int64_t id = deck[next++ % deck.size()]->id;
+        const auto t0 = std::chrono::steady_clock::now();
+        const std::int64_t now = clockPod().now().micros;
+        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        sqlite3_bind_int64(update, 1, now);
+        sqlite3_bind_int64(update, 2, id);
+        sqlite3_step(update);
+        sqlite3_reset(update);
+        sqlite3_bind_int64(insert, 1, id);
+        sqlite3_bind_int64(insert, 2, now);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+        sqlite3_exec(raw, "COMMIT", nullptr, nullptr, nullptr);
+        micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+    }
+    sqlite3_finalize(update);
+    sqlite3_finalize(insert);
+    reportPercentiles(state, micros);
+}
+BENCHMARK(BM_AnswerCard_RawSqlite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+}  // namespace
+}  // namespace tavirol
