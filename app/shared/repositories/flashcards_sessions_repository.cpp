@@ -5,6 +5,9 @@
 #include "shared/repositories/course_linking.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QPointer>
+#include <sqlite3.h>
+
 namespace tavirol {
 
 using isar::Condition;
@@ -36,6 +39,96 @@ QCoro::Task<std::int64_t> FlashcardsSessionsRepository::save(FlashcardsSession s
     });
     WordsSyncRepository::notifyLocalChange();
     co_return id;
+}
+
+namespace {
+
+// Whether stored entries hold at least one entry; an unreadable value reads as none, as it
+// does for a whole record.
+constexpr const char* kHasEntries =
+    "CASE WHEN json_valid(t0.\"wordStats\") THEN COALESCE(json_array_length(t0.\"wordStats\"), 0) > 0 ELSE 0 END";
+
+}  // namespace
+
+LessonStartsReader::LessonStartsReader(std::shared_ptr<isar::Isar> db, std::int64_t courseId, QString userId,
+                                       QObject* context)
+    : db_(std::move(db)),
+      courseId_(courseId),
+      userId_(std::move(userId)),
+      hasEntries_(std::make_shared<std::unordered_map<isar::Id, bool>>()) {
+    QObject::connect(db_.get(), &isar::Isar::objectChanged, context,
+                     [known = hasEntries_](const QString& collection, qint64 id) {
+                         if (collection == QLatin1String("FlashcardsSession")) known->erase(id);
+                     });
+}
+
+std::vector<LessonStartRow> LessonStartsReader::read() {
+    const auto& table = db_->table("FlashcardsSession");
+    const Condition c = FlashcardsSessionQuery::userIdEqualTo(userId_) &&
+                        Condition::link("course", LearningCourseQuery::idEqualTo(courseId_) &&
+                                                      LearningCourseQuery::deletedAtIsNull());
+    std::vector<isar::Value> params;
+    // The entries are the large column: decoded only for lessons not known yet.
+    const bool first = hasEntries_->empty();
+    const std::string sql = "SELECT t0.id, t0.\"sessionStartedAt\", t0.\"timeZoneOffsetMinutes\"" +
+                            (first ? ", " + std::string(kHasEntries) : std::string()) + " FROM " + table.quoted +
+                            " AS t0 WHERE " + db_->compileWhere(table, c, params) +
+                            db_->compileOrder(table, {{"sessionStartedAt", true}});
+    std::vector<LessonStartRow> rows;
+    std::vector<std::pair<std::size_t, isar::Id>> unknown;
+    {
+        isar::Statement st = db_->prepare(sql);
+        st.bindAll(params);
+        while (st.step()) {
+            sqlite3_stmt* s = st.get();
+            const isar::Id id = sqlite3_column_int64(s, 0);
+            LessonStartRow row;
+            row.start = Instant::fromMicros(sqlite3_column_int64(s, 1));
+            if (sqlite3_column_type(s, 2) != SQLITE_NULL) row.offsetMinutes = sqlite3_column_int64(s, 2);
+            if (first) {
+                row.hasEntries = sqlite3_column_int(s, 3) != 0;
+                (*hasEntries_)[id] = row.hasEntries;
+            } else if (auto known = hasEntries_->find(id); known != hasEntries_->end()) {
+                row.hasEntries = known->second;
+            } else {
+                unknown.emplace_back(rows.size(), id);
+            }
+            rows.push_back(row);
+        }
+    }
+    if (!unknown.empty()) {
+        isar::Statement st =
+            db_->prepare("SELECT " + std::string(kHasEntries) + " FROM " + table.quoted + " AS t0 WHERE t0.id = ?");
+        for (const auto& [index, id] : unknown) {
+            st.bind(1, isar::Value(id));
+            const bool has = st.step() && sqlite3_column_int(st.get(), 0) != 0;
+            sqlite3_reset(st.get());
+            rows[index].hasEntries = has;
+            (*hasEntries_)[id] = has;
+        }
+    }
+    return rows;
+}
+
+QCoro::Task<void> FlashcardsSessionsRepository::listenLessonStartsForCourseAndUserId(
+    LearningCourse course, QString userId, QObject* context,
+    std::function<void(std::vector<LessonStartRow>)> onRows) const {
+    QPointer<QObject> guard(context);
+    if (course.id == kUnsavedRecordId || course.deletedAt) {
+        if (guard) onRows({});
+        co_return;
+    }
+    auto db = co_await database();
+    if (!guard) co_return;
+    auto reader = std::make_shared<LessonStartsReader>(db, course.id, userId, context);
+    auto last = std::make_shared<std::vector<LessonStartRow>>(reader->read());
+    onRows(*last);
+    db->collection<FlashcardsSession>().watchLazy(context, [reader, last, onRows] {
+        auto rows = reader->read();
+        if (rows == *last) return;
+        *last = rows;
+        onRows(std::move(rows));
+    });
 }
 
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::query(LearningCourse course, QString userId,

@@ -6,10 +6,37 @@
 #include "shared/models/flashcards_session.h"
 #include "shared/repositories/base_repository.h"
 
+#include <functional>
+#include <memory>
+#include <unordered_map>
 #include <optional>
 #include <vector>
 
 namespace tavirol {
+
+// What the day of a lesson needs, read without decoding the rest of the record.
+struct LessonStartRow {
+    Instant start;
+    std::optional<std::int64_t> offsetMinutes;
+    bool hasEntries = false;
+    bool operator==(const LessonStartRow&) const = default;
+};
+
+// Reads the LessonStartRow list of one course and user, newest start first. Whether a
+// lesson has entries is read from its stored entries once and remembered until the
+// database reports a change of that lesson (while `context` lives), so a read after one
+// save decodes the entries of that one lesson only.
+class LessonStartsReader {
+public:
+    LessonStartsReader(std::shared_ptr<isar::Isar> db, std::int64_t courseId, QString userId, QObject* context);
+    std::vector<LessonStartRow> read();
+
+private:
+    std::shared_ptr<isar::Isar> db_;
+    std::int64_t courseId_;
+    QString userId_;
+    std::shared_ptr<std::unordered_map<isar::Id, bool>> hasEntries_;
+};
 
 class FlashcardsSessionsRepository : public BaseRepository<FlashcardsSession> {
 public:
@@ -24,6 +51,12 @@ public:
     // Started on the local calendar day of `day`.
     QCoro::Task<std::vector<FlashcardsSession>> getSessionsForDayAndCourseAndUserId(Instant day, LearningCourse course,
                                                                                     QString userId) const;
+    // The start, offset and whether there are entries of the records of
+    // getSessionsForCourseAndUserId, in its order; `onRows` gets them once the handle is there
+    // and again after every committed change of the collection that alters them, for as
+    // long as `context` lives. An unusable course gives one empty list.
+    QCoro::Task<void> listenLessonStartsForCourseAndUserId(LearningCourse course, QString userId, QObject* context,
+                                                          std::function<void(std::vector<LessonStartRow>)> onRows) const;
     QCoro::Task<std::int64_t> countFinishedSessions(QString userId) const;
     QCoro::Task<std::int64_t> countAnsweredSessionsBefore(QString userId, Instant time) const;
     QCoro::Task<std::optional<Instant>> lastAnsweredAt(QString userId) const;

@@ -3,12 +3,87 @@
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "shared/repositories/flashcards_sessions_repository.h"
+#include "services/logger/logger_service.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/streak_freeze_service.h"
+
+#include <QPointer>
 
 namespace tavirol {
 
 const Pod<FlashcardsSessionsService> flashcardsSessionsServicePod(
     [] { return std::make_shared<FlashcardsSessionsService>(); });
+
+namespace {
+
+DaySet studiedDaysOf(const std::vector<LessonStartRow>& rows) {
+    std::vector<StreakSession> sessions;
+    sessions.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (row.hasEntries) sessions.push_back(StreakStatsCalculationsService::streakSessionOf(row.start, row.offsetMinutes));
+    }
+    return StreakStatsCalculationsService::studiedDays(sessions, clockPod().now());
+}
+
+QCoro::Task<void> loggingFailure(QCoro::Task<void> task) {
+    try {
+        co_await task;
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("flashcards_sessions"))
+            .warning(QStringLiteral("Studied days stopped: ") + QString::fromUtf8(e.what()));
+    }
+}
+
+// Follows the current course for one listener: a change of course (or of user) drops the
+// watch of the previous one and starts anew.
+class StudiedDaysFollower : public QObject {
+public:
+    StudiedDaysFollower(QObject* parent, std::function<void(DaySet)> onDays)
+        : QObject(parent), onDays_(std::move(onDays)) {
+        connect(profileServicePod.get().get(), &ProfileService::changed, this, [this] { follow(false); });
+        follow(true);
+    }
+
+private:
+    void follow(bool first) {
+        const std::optional<LearningCourse> course = profileServicePod().currentCourse();
+        const std::optional<std::int64_t> courseId = course ? std::optional(course->id) : std::nullopt;
+        const QString userId = FlashcardsSessionsService::queryUserId();
+        if (!first && courseId == courseId_ && userId == userId_) return;
+        courseId_ = courseId;
+        userId_ = userId;
+        delete scope_.data();
+        scope_ = new QObject(this);
+        if (!course) {
+            onDays_({});
+            return;
+        }
+        FlashcardsSessionsRepository repository;
+        auto listening = repository.listenLessonStartsForCourseAndUserId(
+            *course, userId, scope_.data(),
+            [onDays = onDays_](std::vector<LessonStartRow> rows) { onDays(studiedDaysOf(rows)); });
+        [[maybe_unused]] QCoro::Task<void> running = loggingFailure(std::move(listening));
+    }
+
+    std::function<void(DaySet)> onDays_;
+    std::optional<std::int64_t> courseId_;
+    QString userId_;
+    QPointer<QObject> scope_;
+};
+
+}  // namespace
+
+void FlashcardsSessionsService::listenStudiedDays(QObject* context, std::function<void(DaySet)> onDays) {
+    new StudiedDaysFollower(context, std::move(onDays));
+}
+
+void FlashcardsSessionsService::listenCurrentStreakLength(QObject* context,
+                                                          std::function<void(CurrentStreak)> onStreak) {
+    listenStudiedDays(context, [onStreak = std::move(onStreak)](const DaySet& studied) {
+        const DaySet kept = KeptDays::keptDaysOf(studied, streakFreezeServicePod().state().frozenDays);
+        onStreak(StreakStatsCalculationsService::calculateCurrentStreak(kept, clockPod().now()));
+    });
+}
 
 QString FlashcardsSessionsService::queryUserId() {
     return currentUserPod().uid().value_or(QString());
@@ -59,5 +134,69 @@ QCoro::Task<std::optional<FlashcardsSession>> FlashcardsSessionsService::lastSes
     std::optional<FlashcardsSession> first(std::move(sessions.front()));
     co_return first;
 }
+
+// ---- the derived streak values ----
+
+StudiedDays::StudiedDays() {
+    flashcardsSessionsServicePod().listenStudiedDays(this, [this](DaySet days) {
+        if (value_ == days) return;
+        value_ = std::move(days);
+        emit changed();
+    });
+}
+
+DaySet KeptDays::keptDaysOf(const DaySet& studied, const DaySet& frozen) {
+    if (frozen.empty()) return studied;
+    DaySet kept = studied;
+    kept.insert(frozen.begin(), frozen.end());
+    return kept;
+}
+
+KeptDays::KeptDays() {
+    auto studied = studiedDaysPod.get();
+    auto freezes = streakFreezeServicePod.get();
+    auto update = [this, studied, freezes] {
+        if (!studied->value()) return;
+        DaySet kept = keptDaysOf(*studied->value(), freezes->state().frozenDays);
+        if (value_ == kept) return;
+        value_ = std::move(kept);
+        emit changed();
+    };
+    connect(studied.get(), &StudiedDays::changed, this, update);
+    connect(freezes.get(), &StreakFreezeService::changed, this, update);
+    update();
+}
+
+CurrentStreakValue::CurrentStreakValue() {
+    auto kept = keptDaysPod.get();
+    auto update = [this, kept] {
+        if (!kept->value()) return;
+        CurrentStreak streak = StreakStatsCalculationsService::calculateCurrentStreak(*kept->value(), clockPod().now());
+        if (value_ == streak) return;
+        value_ = std::move(streak);
+        emit changed();
+    };
+    connect(kept.get(), &KeptDays::changed, this, update);
+    update();
+}
+
+PreviousLongestStreak::PreviousLongestStreak() {
+    auto kept = keptDaysPod.get();
+    auto update = [this, kept] {
+        if (!kept->value()) return;
+        LongestStreak longest = StreakStatsCalculationsService::calculateLongestStreak(
+            StreakStatsCalculationsService::excludeCurrentStreak(*kept->value(), clockPod().now()));
+        if (value_ == longest) return;
+        value_ = std::move(longest);
+        emit changed();
+    };
+    connect(kept.get(), &KeptDays::changed, this, update);
+    update();
+}
+
+const Pod<StudiedDays> studiedDaysPod([] { return std::make_shared<StudiedDays>(); });
+const Pod<KeptDays> keptDaysPod([] { return std::make_shared<KeptDays>(); });
+const Pod<CurrentStreakValue> currentStreakPod([] { return std::make_shared<CurrentStreakValue>(); });
+const Pod<PreviousLongestStreak> previousLongestStreakPod([] { return std::make_shared<PreviousLongestStreak>(); });
 
 }  // namespace tavirol

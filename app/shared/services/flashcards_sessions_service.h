@@ -6,10 +6,13 @@
 // every call works through a new repository over the one database handle.
 #include "base/di/pod.h"
 #include "shared/models/flashcards_session.h"
+#include "shared/services/streak_stats_calculations_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,10 +36,79 @@ public:
     // The current course's latest-started record, or none.
     QCoro::Task<std::optional<FlashcardsSession>> lastSession();
 
+    // The studied days of the current course's lessons with answers: once at once (the
+    // empty set without a course), again after every change of those lessons, and anew
+    // after a change of current course, for as long as `context` lives. Only each lesson's
+    // start, offset and whether it has answers are read. A database failure is logged and
+    // ends the stream.
+    void listenStudiedDays(QObject* context, std::function<void(DaySet)> onDays);
+    // For every set of studied days, the current streak over it plus the frozen days of the
+    // streak-freeze state read at that moment.
+    void listenCurrentStreakLength(QObject* context, std::function<void(CurrentStreak)> onStreak);
+
     // The user id the queries use: the signed-in user's, else the empty text.
     static QString queryUserId();
 };
 
 extern const Pod<FlashcardsSessionsService> flashcardsSessionsServicePod;
+
+// The derived streak values. Each holds none until its sources gave a first value, then
+// follows them and signals `changed` when its value changes.
+class StudiedDays : public QObject {
+    Q_OBJECT
+public:
+    StudiedDays();
+    const std::optional<DaySet>& value() const { return value_; }
+signals:
+    void changed();
+
+private:
+    std::optional<DaySet> value_;
+};
+
+// The studied days plus the frozen days of the streak-freeze state.
+class KeptDays : public QObject {
+    Q_OBJECT
+public:
+    KeptDays();
+    const std::optional<DaySet>& value() const { return value_; }
+    static DaySet keptDaysOf(const DaySet& studied, const DaySet& frozen);
+signals:
+    void changed();
+
+private:
+    std::optional<DaySet> value_;
+};
+
+// The current streak of the kept days, now (the clock's).
+class CurrentStreakValue : public QObject {
+    Q_OBJECT
+public:
+    CurrentStreakValue();
+    const std::optional<CurrentStreak>& value() const { return value_; }
+signals:
+    void changed();
+
+private:
+    std::optional<CurrentStreak> value_;
+};
+
+// The longest run of the kept days before the current streak.
+class PreviousLongestStreak : public QObject {
+    Q_OBJECT
+public:
+    PreviousLongestStreak();
+    const std::optional<LongestStreak>& value() const { return value_; }
+signals:
+    void changed();
+
+private:
+    std::optional<LongestStreak> value_;
+};
+
+extern const Pod<StudiedDays> studiedDaysPod;
+extern const Pod<KeptDays> keptDaysPod;
+extern const Pod<CurrentStreakValue> currentStreakPod;
+extern const Pod<PreviousLongestStreak> previousLongestStreakPod;
 
 }  // namespace tavirol

@@ -3,6 +3,7 @@
 #include "../term_store_test_base.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/flashcards_sessions_service.h"
+#include "shared/services/streak_freeze_service.h"
 
 namespace tavirol::test {
 namespace {
@@ -26,6 +27,45 @@ protected:
         return run(service().saveSession(s));
     }
     FlashcardsSessionsService& service() { return flashcardsSessionsServicePod(); }
+
+    void TearDown() override {
+        // The streak values hold the freeze client, which goes before the backend.
+        previousLongestStreakPod.overrideWith(nullptr);
+        currentStreakPod.overrideWith(nullptr);
+        keptDaysPod.overrideWith(nullptr);
+        studiedDaysPod.overrideWith(nullptr);
+        streakFreezeServicePod.overrideWith(nullptr);
+        TermStoreTest::TearDown();
+    }
+
+    // A lesson at noon (local) of calendar day `day`, with one answer or none.
+    FlashcardsSession saveLessonOn(std::int64_t day, bool answered = true) {
+        FlashcardsSession s = FlashcardsSession::create(spanish.courseKeyValue(), {.course = spanish});
+        s.sessionStartedAt =
+            Instant::fromDateTime(QDateTime(StreakStatsCalculationsService::calendarDateOfDay(day), QTime(12, 0)));
+        if (answered) s.wordStats.push_back(WordFlashcardsSessionStats{.wasRemembered = true});
+        s.id = run(service().saveSession(s));
+        return s;
+    }
+    // The freeze client on the fake backend, its state holding these frozen days.
+    void freezeDays(const std::vector<std::int64_t>& days) {
+        Json frozen = Json::array();
+        for (const auto d : days) {
+            frozen.push_back({{"local_date", StreakStatsCalculationsService::calendarDateOfDay(d)
+                                                 .toString(Qt::ISODate)
+                                                 .toStdString()},
+                              {"kind", "freeze"}});
+        }
+        backend.script("GET", "/api/v1/public/treats/streak-freeze",
+                       ScriptedAnswer::json({{"enabled", true}, {"held", 1}, {"max_held", 3}, {"frozen_days", frozen}}));
+        auto freezes = std::make_shared<StreakFreezeService>(
+            std::make_shared<TreatsApi>(publicApiServicePod.get()),
+            [] { return TreatsConfig{.enabled = true, .streakFreezeEnabled = true}; });
+        freezes->setUser(QStringLiteral("u1"));
+        waitUntil([&] { return !freezes->isLoading(); });
+        ASSERT_EQ(freezes->state().frozenDays.size(), days.size());
+        streakFreezeServicePod.overrideWith(freezes);
+    }
     LearningCourse spanish;
 };
 
@@ -62,6 +102,77 @@ TEST_F(FlashcardsSessionsServiceTest, CountsAndQueriesFollowTheLocalDays) {
     EXPECT_EQ(run(service().saveSession(again)), newest);
     EXPECT_EQ(run(service().getSessionsForCurrentCourse()).size(), 3u);
     EXPECT_NE(today, newest);
+}
+
+TEST_F(FlashcardsSessionsServiceTest, StudiedDaysFollowTheAnsweredLessonsOfTheCurrentCourse) {
+    const std::int64_t t = StreakStatsCalculationsService::today(clock->now());
+    QObject context;
+    std::vector<DaySet> sets;
+    service().listenStudiedDays(&context, [&](DaySet days) { sets.push_back(std::move(days)); });
+    ASSERT_EQ(sets, std::vector<DaySet>{DaySet{}}) << "no course: the empty set at once";
+
+    FlashcardsSession unanswered = saveLessonOn(t - 3, /*answered=*/false);
+    saveLessonOn(t - 1);
+    const FlashcardsSession damaged = saveLessonOn(t - 2);
+    sql(QStringLiteral("UPDATE FlashcardsSession SET wordStats = '[{oops' WHERE id = %1")
+            .arg(damaged.id)
+            .toUtf8()
+            .constData());
+    selectCourse();
+    waitUntil([&] { return sets.back() == DaySet{t - 1}; });
+    EXPECT_EQ(sets.back(), DaySet{t - 1})
+        << "the course is followed once chosen; lessons without (readable) answers are no days";
+
+    const std::size_t before = sets.size();
+    saveLessonOn(t);
+    waitUntil([&] { return sets.size() > before; });
+    EXPECT_EQ(sets.back(), (DaySet{t - 1, t}));
+
+    // A stored lesson that gets its first answer is read again.
+    unanswered.wordStats.push_back({});
+    run(service().saveSession(unanswered));
+    waitUntil([&] { return sets.back().size() == 3; });
+    EXPECT_EQ(sets.back(), (DaySet{t - 3, t - 1, t}));
+
+    // A lesson of another user changes nothing the stream shows.
+    FlashcardsSession other = FlashcardsSession::create(spanish.courseKeyValue(), {.course = spanish});
+    other.userId = QStringLiteral("u2");
+    other.sessionStartedAt = clock->now().addDays(-5);
+    other.wordStats.push_back({});
+    run(service().saveSession(other));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sets.size(), before + 2);
+}
+
+TEST_F(FlashcardsSessionsServiceTest, StreakValuesCountFrozenDaysAndFollowSaves) {
+    const std::int64_t t = StreakStatsCalculationsService::today(clock->now());
+    freezeDays({t - 2});
+    selectCourse();
+    for (const std::int64_t d : {t - 6, t - 5, t - 4, t - 1, t}) saveLessonOn(d);
+
+    auto current = currentStreakPod.get();
+    auto longest = previousLongestStreakPod.get();
+    waitUntil([&] { return current->value() && current->value()->length == 3; });
+    ASSERT_TRUE(current->value());
+    EXPECT_EQ(current->value()->length, 3) << "the frozen day joins the two studied ones";
+    ASSERT_TRUE(longest->value());
+    EXPECT_EQ(longest->value()->length, 3);
+    EXPECT_EQ(longest->value()->lastDay, StreakStatsCalculationsService::dateOfDay(t - 4));
+    EXPECT_EQ(*keptDaysPod().value(), (DaySet{t - 6, t - 5, t - 4, t - 2, t - 1, t}));
+    EXPECT_EQ(*studiedDaysPod().value(), (DaySet{t - 6, t - 5, t - 4, t - 1, t}));
+
+    QObject context;
+    std::optional<CurrentStreak> streamed;
+    service().listenCurrentStreakLength(&context, [&](CurrentStreak s) { streamed = s; });
+    waitUntil([&] { return streamed.has_value(); });
+    EXPECT_EQ(streamed, current->value());
+
+    // The one missing day closes the gap: one run, nothing before it.
+    saveLessonOn(t - 3);
+    waitUntil([&] { return current->value()->length == 7; });
+    EXPECT_EQ(current->value()->length, 7);
+    EXPECT_EQ(longest->value()->length, 0);
+    EXPECT_EQ(streamed->length, 7);
 }
 
 }  // namespace
