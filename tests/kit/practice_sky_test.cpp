@@ -1,5 +1,8 @@
 // The practice sky's math at the hours that matter.
+#include "platform/reduced_motion.h"
 #include "shared/components/practice_sky.h"
+#include "shared/components/stage_art.h"
+#include "support/fake_reduced_motion.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -66,6 +69,40 @@ PracticeSkyStage { width: 326; height: 300 }
         // the top edge has the sky's top colour
         EXPECT_EQ(QColor(image.pixel(2, 0)), skyColors(hour).first) << hour;
         h.savePng(QStringLiteral("practice_sky_%1h").arg(hour));
+    }
+}
+
+// On the stage's clock the stars twinkle, the clouds drift and the card pops up and away;
+// under reduced motion the clock stands still and the card stays in full view.
+TEST_F(PracticeSkyStageScreenTest, StarsCloudsAndCardFollowTheStageClock) {
+    struct Case {
+        bool reduced;
+        double startSeconds;
+        double card;
+    } cases[] = {{false, 2.4, 1.0}, {false, 4.56, 0.0}, {true, 4.56, 1.0}};
+    for (const auto& c : cases) {
+        reducedMotionPod.overrideWith(std::make_shared<test::FakeReducedMotion>(c.reduced));
+        test::ScreenHarness h(QSize(326, 300));
+        ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+PracticeSkyStage { width: 326; height: 300; hour: 0; startAt: 0 }
+)", {{"startAt", c.startSeconds / StageArt::kLoopSeconds}})) << h.lastErrors().toStdString();
+        h.settle(50);
+        const double t = h.root()->property("clock").toDouble();
+        if (c.reduced) EXPECT_DOUBLE_EQ(t, c.startSeconds / StageArt::kLoopSeconds);
+        auto* card = h.find(QStringLiteral("reminderCard"));
+        ASSERT_TRUE(card);
+        EXPECT_NEAR(card->opacity(), c.card, 1e-9) << c.startSeconds;
+        EXPECT_NEAR(card->scale(), 0.3 + 0.7 * StageArt::easeOutBack(c.card), 1e-9);
+        const auto stars = h.findAll(QStringLiteral("star"));
+        ASSERT_EQ(stars.size(), 9);
+        for (int i : {0, 4, 8})
+            EXPECT_NEAR(stars[i]->opacity(), 0.35 + 0.65 * StageArt::wave(t, 2.4, 0.4 * i), 1e-6) << i;
+        const auto clouds = h.findAll(QStringLiteral("cloud"));
+        ASSERT_EQ(clouds.size(), 2);
+        EXPECT_NEAR(clouds[1]->x(), 236 + 70 * (-0.14 + 0.31 * StageArt::wave(t, 8, 4)), 1e-6);
+        if (c.startSeconds == 2.4) h.savePng(QStringLiteral("practice_sky_card_shown"));
     }
 }
 

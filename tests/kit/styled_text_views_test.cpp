@@ -72,6 +72,14 @@ TEST_F(TextHighlightModelTest, TermIsBoldAndOtherWordsAreLinks) {
     EXPECT_EQ(model.wordOf(QStringLiteral("w:2")), QStringLiteral("pan"));
     EXPECT_EQ(model.wordOf(QStringLiteral("w:3")), QString());
     EXPECT_EQ(markup.count(QStringLiteral("<a ")), 3);
+    // the view draws the underline itself, at the words' places in the sentence
+    EXPECT_EQ(markup.count(QStringLiteral("text-decoration:none")), 3);
+    QList<QPair<int, int>> ranges;
+    for (const auto& r : model.underlinedRanges()) {
+        const auto m = r.toMap();
+        ranges << qMakePair(m.value(QStringLiteral("start")).toInt(), m.value(QStringLiteral("end")).toInt());
+    }
+    EXPECT_EQ(ranges, (QList<QPair<int, int>>{{0, 2}, {9, 13}, {14, 17}}));
 }
 
 TEST_F(TextHighlightModelTest, LongPressSpeaksLooksUpOpensTheSheetAndAddsToHighlightedWords) {

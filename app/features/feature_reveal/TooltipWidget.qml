@@ -106,11 +106,13 @@ Item {
                     y: 16
                     width: bubble.width - 32
                     spacing: 8
-                    ImageAsset {
+                    TintedIcon {
+                        objectName: "tooltipInfoIcon"
                         width: 24
                         height: 24
                         anchors.verticalCenter: parent.verticalCenter
                         source: Assets.icon("info24")
+                        color: Theme.colors.onPrimary
                     }
                     Text {
                         objectName: "tooltipText"
@@ -122,11 +124,13 @@ Item {
                         lineHeight: Theme.texts.bodySmall.lineHeight
                         color: Theme.colors.onPrimary
                     }
-                    ImageAsset {
+                    TintedIcon {
+                        objectName: "tooltipCrossIcon"
                         width: 16
                         height: 16
                         anchors.verticalCenter: parent.verticalCenter
                         source: Assets.icon("cross24")
+                        color: Theme.colors.onPrimary
                     }
                 }
             }

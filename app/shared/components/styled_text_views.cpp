@@ -25,7 +25,7 @@ int linkIndex(const QString& link) {
 }
 
 QString link(int index, const QString& inner) {
-    return QStringLiteral("<a href=\"w:%1\">%2</a>").arg(index).arg(inner);
+    return QStringLiteral("<a href=\"w:%1\" style=\"text-decoration:none\">%2</a>").arg(index).arg(inner);
 }
 
 QString coloured(const QColor& c, const QString& inner) {
@@ -63,6 +63,17 @@ QString TextHighlightModel::markup() const {
         case TextHighlight::Look::underlined: out += link(n, coloured(textColor_, text)); break;
         }
         if (s.look == TextHighlight::Look::underlined) ++n;
+    }
+    return QStringLiteral("<span style=\"white-space:pre-wrap\">") + out + QStringLiteral("</span>");
+}
+
+QVariantList TextHighlightModel::underlinedRanges() const {
+    QVariantList out;
+    qsizetype at = 0;
+    for (const auto& s : spans()) {
+        if (s.look == TextHighlight::Look::underlined)
+            out << QVariantMap{{QStringLiteral("start"), at}, {QStringLiteral("end"), at + s.text.size()}};
+        at += s.text.size();
     }
     return out;
 }

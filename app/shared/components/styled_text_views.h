@@ -13,6 +13,7 @@
 #include <QColor>
 #include <QObject>
 #include <QStringList>
+#include <QVariant>
 #include <QtQml/qqmlregistration.h>
 #include <vector>
 
@@ -25,6 +26,7 @@ class TextHighlightModel : public QObject {
     Q_PROPERTY(QString sentence READ sentence WRITE setSentence NOTIFY changed)
     Q_PROPERTY(QColor textColor MEMBER textColor_ NOTIFY changed)
     Q_PROPERTY(QString markup READ markup NOTIFY changed)
+    Q_PROPERTY(QVariantList underlinedRanges READ underlinedRanges NOTIFY changed)
 public:
     static inline const QString kListName = QStringLiteral("Highlighted words");
     using QObject::QObject;
@@ -32,7 +34,11 @@ public:
     void setTerm(const QString& t);
     QString sentence() const { return sentence_; }
     void setSentence(const QString& s);
+    // Rich text whose characters sit at the sentence's own positions (white space kept), the
+    // links without an underline: the view draws its own under `underlinedRanges`.
     QString markup() const;
+    // [start, end) of every underlined word, as {start, end} maps, in sentence positions.
+    QVariantList underlinedRanges() const;
     // The spans as computed (for tests and tools).
     std::vector<TextHighlight::Span> spans() const;
     // The word behind a link, or empty.
