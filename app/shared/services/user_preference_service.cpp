@@ -182,7 +182,10 @@ QCoro::Task<void> UserPreferenceService::setEnableSounds(bool on) {
 }
 
 QCoro::Task<void> UserPreferenceService::saveLessonPreferences(FlashcardLearningPreferences prefs) {
-    co_await updateCurrentUserPreferences(state_.copyWith({.flashcardLearningPreferences = std::move(prefs)}));
+    // Built before the co_await: GCC 12 destroys a braced temporary of the awaited
+    // expression twice.
+    UserPreference next = state_.copyWith({.flashcardLearningPreferences = std::move(prefs)});
+    co_await updateCurrentUserPreferences(std::move(next));
 }
 
 QCoro::Task<void> UserPreferenceService::setPlayingTranslation(bool on) {
