@@ -168,5 +168,19 @@ void BM_AnswerCard_RawSqlite(benchmark::State& state) {
 }
 BENCHMARK(BM_AnswerCard_RawSqlite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 
+// The same two, run last, with SQLite's own checkpoint at commit in place of the database
+// layer's checkpoint worker: the comparison the worker is measured against.
+void BM_AnswerCard_Engine_CheckpointAtCommit(benchmark::State& state) {
+    sqlite3_wal_autocheckpoint(fixture().service->published()->raw(), 1000);
+    BM_AnswerCard_Engine(state);
+}
+BENCHMARK(BM_AnswerCard_Engine_CheckpointAtCommit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+void BM_AnswerCard_RawSqlite_CheckpointAtCommit(benchmark::State& state) {
+    sqlite3_wal_autocheckpoint(fixture().service->published()->raw(), 1000);
+    BM_AnswerCard_RawSqlite(state);
+}
+BENCHMARK(BM_AnswerCard_RawSqlite_CheckpointAtCommit)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
 }  // namespace
 }  // namespace tavirol

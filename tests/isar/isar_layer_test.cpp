@@ -2,6 +2,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QStringList>
 #include <thread>
@@ -640,6 +641,53 @@ TEST_F(IsarLayerTest, SizesCountAndSecondReadOnlyHandleFromAWorker) {
     });
     EXPECT_EQ(seen, 500);
     EXPECT_EQ(notes.count(), 501);  // the main handle is still usable after the reader closed
+}
+
+TEST_F(IsarLayerTest, TheLogIsCheckpointedByAWorkerAndStaysBounded) {
+    constexpr int kPages = 16;
+    auto db = isar::Isar::open(
+        {.directory = tempPath(), .name = "db", .schemas = {&Note::isarSchema()}, .checkpointPages = kPages});
+    auto notes = db->collection<Note>();
+    {
+        // SQLite's own checkpoint at commit is off on the writing handle.
+        isar::Statement st = db->prepare("PRAGMA wal_autocheckpoint");
+        ASSERT_TRUE(st.step());
+        EXPECT_EQ(sqlite3_column_int(st.get(), 0), 0);
+    }
+    const QString file = isar::Isar::fileFor(tempPath(), "db");
+    const auto put = [&](int count) {
+        for (int i = 0; i < count; ++i) {
+            db->writeTxn([&] {
+                Note n = note(QString(3000, QChar('a' + i % 26)), "ann", i);
+                notes.put(n);
+            });
+        }
+    };
+
+    // A few commits past the threshold, then none: the worker copies them into the file
+    // while the handle stays open.
+    const qint64 before = QFileInfo(file).size();
+    put(20);
+    EXPECT_TRUE(test::waitUntil([&] { return QFileInfo(file).size() >= before + 20 * 3000; }, 10000))
+        << "file size " << QFileInfo(file).size();
+
+    // A long run of commits: the log is reused instead of growing with the data.
+    put(800);
+    std::int64_t pageSize = 0;
+    {
+        isar::Statement st = db->prepare("PRAGMA page_size");
+        ASSERT_TRUE(st.step());
+        pageSize = sqlite3_column_int64(st.get(), 0);
+    }
+    const qint64 logBound = 2 * 4 * kPages * (pageSize + 24);  // the writer's own bound, doubled
+    EXPECT_LE(QFileInfo(file + "-wal").size(), logBound);
+    EXPECT_GT(QFileInfo(file).size(), 800 * 3000);
+
+    db.reset();
+    db = open();
+    notes = db->collection<Note>();
+    EXPECT_EQ(notes.count(), 820);
+    EXPECT_EQ(notes.filter(Condition::equalTo("rank", 799)).findFirst()->title, QString(3000, QChar('a' + 799 % 26)));
 }
 
 TEST_F(IsarLayerTest, OpenRulesAndSizeCap) {

@@ -28,7 +28,8 @@ struct Entry {
 };
 
 std::shared_ptr<isar::Isar> openAt(const QString& dir) {
-    return isar::Isar::open({.directory = dir, .name = "killed", .schemas = {&Entry::isarSchema()}});
+    // A small log threshold: the worker checkpoints many times while the writer is killed.
+    return isar::Isar::open({.directory = dir, .name = "killed", .schemas = {&Entry::isarSchema()}, .checkpointPages = 8});
 }
 
 // Runs only in the child process that the test below starts.

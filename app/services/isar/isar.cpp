@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
@@ -131,6 +133,103 @@ bool Statement::step() {
     db_->fail("statement failed", ext);
 }
 
+// ---- the checkpoint worker -------------------------------------------------------------
+
+// How many times its threshold the log may reach before the writer checkpoints itself.
+constexpr int kCheckpointBehind = 4;
+
+// Copies the write-ahead log of one file into the file, on a thread and a connection of its
+// own, whenever the writing handle asks. Requests made while a checkpoint runs are merged.
+class CheckpointWorker {
+public:
+    explicit CheckpointWorker(QString path) : path_(std::move(path)), thread_([this] { run(); }) {}
+    ~CheckpointWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    CheckpointWorker(const CheckpointWorker&) = delete;
+    CheckpointWorker& operator=(const CheckpointWorker&) = delete;
+
+    // Checkpoints on the caller's connection, after the worker's checkpoint in progress (if
+    // any) ended: a checkpoint that overlaps none of the caller's commits copies the whole log,
+    // so the next write transaction starts it anew from its beginning.
+    void checkpointOn(sqlite3* db) {
+        std::lock_guard running(running_);
+        sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+    }
+
+    void request() {
+        {
+            std::lock_guard lock(mutex_);
+            if (requested_) return;
+            requested_ = true;
+        }
+        wake_.notify_one();
+    }
+
+private:
+    void run() {
+        sqlite3* conn = nullptr;
+        const QByteArray file = path_.toUtf8();
+        int opened = sqlite3_open_v2(file.constData(), &conn, SQLITE_OPEN_READWRITE, nullptr);
+        // A first read makes the connection find the file in WAL mode; until then it has no
+        // log to checkpoint.
+        if (opened == SQLITE_OK) opened = sqlite3_exec(conn, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+        if (opened != SQLITE_OK) {
+            DevLogger(QStringLiteral("isar")).error(QStringLiteral("checkpoint worker cannot open %1: %2")
+                                                        .arg(path_, QString::fromUtf8(sqlite3_errstr(opened))));
+        }
+        bool reported = false;
+        std::unique_lock lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return requested_ || stopping_; });
+            if (stopping_) break;
+            requested_ = false;
+            lock.unlock();
+            // Passive: copies what no reader still needs and never waits for anyone. A
+            // checkpoint already running elsewhere (SQLITE_BUSY) leaves the work to it.
+            int rc = opened;
+            if (opened == SQLITE_OK) {
+                std::lock_guard running(running_);
+                rc = sqlite3_wal_checkpoint_v2(conn, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            }
+            if (rc != SQLITE_OK && (rc & 0xff) != SQLITE_BUSY && (rc & 0xff) != SQLITE_LOCKED && !reported) {
+                reported = true;  // once per handle: the writer's own checkpoints still bound the log
+                DevLogger(QStringLiteral("isar")).error(
+                    QStringLiteral("checkpoint of %1 failed: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))));
+            }
+            lock.lock();
+        }
+        lock.unlock();
+        if (conn) sqlite3_close_v2(conn);
+    }
+
+    QString path_;
+    std::mutex mutex_;
+    std::mutex running_;  // held while a checkpoint runs
+    std::condition_variable wake_;
+    bool requested_ = false;
+    bool stopping_ = false;
+    std::thread thread_;  // last: starts once the state above exists
+};
+
+// Called by SQLite after each commit of the writing handle, with the log's size in pages.
+int Isar::walCommitted(void* self, sqlite3* db, const char*, int pages) {
+    auto* isar = static_cast<Isar*>(self);
+    if (pages >= isar->checkpointPages_ * kCheckpointBehind && isar->checkpointer_) {
+        // Commits follow each other faster than the worker's checkpoints end, so the log is
+        // never copied whole and never starts anew: the writer bounds it itself this once.
+        isar->checkpointer_->checkpointOn(db);
+    } else if (pages >= isar->checkpointPages_ && isar->checkpointer_) {
+        isar->checkpointer_->request();
+    }
+    return SQLITE_OK;
+}
+
 // ---- the database ----------------------------------------------------------------------
 
 QString Isar::fileFor(const QString& directory, const QString& name) {
@@ -235,6 +334,10 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
             const std::int64_t pages = options.maxSizeMiB * 1024 * 1024 / std::max<std::int64_t>(pageSize, 512);
             db->exec(("PRAGMA max_page_count = " + std::to_string(pages)).c_str());
             db->createSchema();
+            // Replaces SQLite's own checkpoint at commit (a stall of milliseconds now and then).
+            db->checkpointPages_ = std::max(1, options.checkpointPages);
+            db->checkpointer_ = std::make_unique<CheckpointWorker>(db->path_);
+            sqlite3_wal_hook(db->db_, &Isar::walCommitted, db.get());
         }
     } catch (...) {
         if (!db->readOnly_) {
@@ -247,9 +350,15 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
 }
 
 Isar::~Isar() {
+    checkpointer_.reset();
     for (auto& [sql, c] : cache_) sqlite3_finalize(c->stmt);
     cache_.clear();
-    if (db_) sqlite3_close_v2(db_);
+    if (db_) {
+        // The log goes into the file even when other handles keep the file open (the last
+        // connection to close would do it anyway).
+        if (!readOnly_) sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        sqlite3_close_v2(db_);
+    }
     if (!readOnly_) {
         std::lock_guard lock(openMutex());
         openPaths().erase(path_);

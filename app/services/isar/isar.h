@@ -11,6 +11,12 @@
 // Writes are allowed only inside writeTxn(); reads work inside and outside. After a commit
 // the handle emits collectionChanged once per changed collection and objectChanged once per
 // changed id; a rolled-back transaction emits nothing.
+//
+// A writable handle never copies the write-ahead log into the file while committing: once
+// the log holds Options::checkpointPages pages, a worker thread with a connection of its own
+// does it (a passive checkpoint, which never blocks the writer), and the handle does it once
+// more when it closes. Should commits outpace the worker (the log reaching four times the
+// threshold), the committing handle checkpoints itself, so the log never grows without bound.
 #include "services/isar/isar_query.h"
 #include "services/isar/isar_schema.h"
 #include "services/isar/isar_types.h"
@@ -30,6 +36,7 @@
 namespace tavirol::isar {
 
 class Isar;
+class CheckpointWorker;
 template <class T>
 class Collection;
 
@@ -69,6 +76,7 @@ public:
         std::vector<const SchemaInfo*> schemas;        // the collections, in order
         std::int64_t maxSizeMiB = 1024;                // the file may not grow beyond this
         bool readOnly = false;                         // a second handle that only reads
+        int checkpointPages = 1000;                    // log size (pages) that wakes the checkpoint worker
     };
 
     // Opens (creating the file, tables, new columns and indexes as needed). Throws IsarError.
@@ -144,8 +152,11 @@ private:
     void endRead();
     std::string compile(const Table& table, const std::string& alias, const Condition& c,
                         std::vector<Value>& params, int& aliasCounter) const;
+    static int walCommitted(void* self, sqlite3* db, const char* schema, int pages);
 
     sqlite3* db_ = nullptr;
+    std::unique_ptr<CheckpointWorker> checkpointer_;
+    int checkpointPages_ = 1000;
     QString path_;
     QString name_;
     bool readOnly_ = false;

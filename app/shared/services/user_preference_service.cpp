@@ -155,21 +155,25 @@ QCoro::Task<std::optional<std::int64_t>> UserPreferenceService::incrementAppOpen
     }
     if (state_.uid.value_or(QString()) != user->uid) co_await load(user->uid);
     const std::int64_t count = state_.appOpenCount + 1;
-    co_await updateCurrentUserPreferences(state_.copyWith({.appOpenCount = count}));
+    UserPreference next = state_.copyWith({.appOpenCount = count});
+    co_await updateCurrentUserPreferences(std::move(next));
     log_.info(QStringLiteral("App open count updated to %1").arg(count));
     co_return count;
 }
 
 QCoro::Task<void> UserPreferenceService::updateLastTimeAskedForReminders() {
-    co_await updateCurrentUserPreferences(state_.copyWith({.lastTimeAskedForReminders = clockPod().now()}));
+    UserPreference next = state_.copyWith({.lastTimeAskedForReminders = clockPod().now()});
+    co_await updateCurrentUserPreferences(std::move(next));
 }
 
 QCoro::Task<void> UserPreferenceService::setEnableVibration(bool on) {
-    co_await updateCurrentUserPreferences(state_.copyWith({.enableVibration = on}));
+    UserPreference next = state_.copyWith({.enableVibration = on});
+    co_await updateCurrentUserPreferences(std::move(next));
 }
 
 QCoro::Task<void> UserPreferenceService::setEnableSoundEffects(bool on) {
-    co_await updateCurrentUserPreferences(state_.copyWith({.enableSoundEffects = on}));
+    UserPreference next = state_.copyWith({.enableSoundEffects = on});
+    co_await updateCurrentUserPreferences(std::move(next));
 }
 
 QCoro::Task<void> UserPreferenceService::setEnableSounds(bool on) {
@@ -189,7 +193,8 @@ QCoro::Task<void> UserPreferenceService::saveLessonPreferences(FlashcardLearning
 }
 
 QCoro::Task<void> UserPreferenceService::setPlayingTranslation(bool on) {
-    co_await saveLessonPreferences(state_.flashcardLearningPreferences.copyWith({.playTranslation = on}));
+    FlashcardLearningPreferences next = state_.flashcardLearningPreferences.copyWith({.playTranslation = on});
+    co_await saveLessonPreferences(std::move(next));
 }
 
 QCoro::Task<void> UserPreferenceService::setSessionWordsLimit(std::int64_t limit) {

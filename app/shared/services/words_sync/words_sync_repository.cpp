@@ -152,10 +152,13 @@ void LessonsSyncRepository::keepSyncState(isar::Isar& db, std::vector<Flashcards
     auto collection = db.collection<FlashcardsSession>();
     for (auto& s : sessions) {
         if (s.id == kUnsavedRecordId) continue;
-        const auto stored = collection.get(s.id);
-        if (!stored) continue;
-        if (stored->syncId) s.syncId = stored->syncId;
-        if (stored->remoteId) s.remoteId = stored->remoteId;
+        // Only the two sync columns: the whole record would parse every entry of the lesson.
+        const auto stored = collection.filter(isar::Condition::idEqualTo(s.id));
+        const auto syncIds = stored.property("syncId", &FlashcardsSession::syncId);
+        if (syncIds.empty()) continue;
+        if (syncIds.front()) s.syncId = syncIds.front();
+        const auto remoteIds = stored.property("remoteId", &FlashcardsSession::remoteId);
+        if (!remoteIds.empty() && remoteIds.front()) s.remoteId = remoteIds.front();
     }
 }
 
