@@ -201,6 +201,13 @@ void AuthService::feedCurrentUser(const std::optional<CloudUser>& u) {
 
 // --- telling the services who the user is ------------------------------------------------------
 
+QCoro::Task<void> AuthService::syncUserIdentifiers(std::optional<CloudUser> user) {
+    auto fb = syncFacebookUserId(user);
+    co_await fb;
+    auto an = syncAnalyticsUser(user);
+    co_await an;
+}
+
 QCoro::Task<void> AuthService::syncFacebookUserId(std::optional<CloudUser> u) {
     if (u) {
         auto t = facebookSdkServicePod().setUserId(u->uid);
@@ -322,10 +329,8 @@ QCoro::Task<AuthResult> AuthService::signInWithEmail(FirebaseAuthRequestParams p
             throw AuthKeyError(kUnknownError);
         }
     }
-    auto fb = syncFacebookUserId(result->user);
-    co_await fb;
-    auto an = syncAnalyticsUser(result->user);
-    co_await an;
+    auto ids = syncUserIdentifiers(result->user);
+    co_await ids;
     cloud_support::startDetached(analyticsServicePod().logLogin(QStringLiteral("email")), log_, QStringLiteral("Logging the login failed"));
     startSavingPushToken();
     co_return *result;
@@ -364,10 +369,8 @@ QCoro::Task<AuthResult> AuthService::createAccountWithEmail(FirebaseAuthRequestP
             throw AuthKeyError(kUnknownError);
         }
     }
-    auto fb = syncFacebookUserId(result->user);
-    co_await fb;
-    auto an = syncAnalyticsUser(result->user);
-    co_await an;
+    auto ids = syncUserIdentifiers(result->user);
+    co_await ids;
     cloud_support::startDetached(analyticsServicePod().logSignUp(QStringLiteral("email")), log_, QStringLiteral("Logging the sign-up failed"));
     cloud_support::startDetached(facebookSdkServicePod().logSignUp(QStringLiteral("email")), log_, QStringLiteral("Logging the sign-up failed"));
     auto push = saveFcmToken();
@@ -416,10 +419,8 @@ QCoro::Task<AuthResult> AuthService::signInWithApple() {
             throw;
         }
     }
-    auto fb = syncFacebookUserId(result->user);
-    co_await fb;
-    auto an = syncAnalyticsUser(result->user);
-    co_await an;
+    auto ids = syncUserIdentifiers(result->user);
+    co_await ids;
     if (linked || result->isNewUser) {
         cloud_support::startDetached(facebookSdkServicePod().logSignUp(QStringLiteral("apple")), log_, QStringLiteral("Logging the sign-up failed"));
         cloud_support::startDetached(analyticsServicePod().logSignUp(QStringLiteral("apple")), log_, QStringLiteral("Logging the sign-up failed"));
@@ -488,10 +489,8 @@ QCoro::Task<AuthResult> AuthService::signInWithGoogle(bool isSignIn) {
         }
         throw AuthKeyError(googleSignInErrorMessage(failure));
     }
-    auto fb = syncFacebookUserId(result->user);
-    co_await fb;
-    auto an = syncAnalyticsUser(result->user);
-    co_await an;
+    auto ids = syncUserIdentifiers(result->user);
+    co_await ids;
     if (linked || result->isNewUser) {
         cloud_support::startDetached(facebookSdkServicePod().logSignUp(QStringLiteral("google")), log_, QStringLiteral("Logging the sign-up failed"));
         cloud_support::startDetached(analyticsServicePod().logSignUp(QStringLiteral("google")), log_, QStringLiteral("Logging the sign-up failed"));
@@ -928,10 +927,8 @@ QCoro::Task<void> AuthService::handleAppUserChange(std::optional<CloudUser> u) {
         [id](bool allowed) { return branchIoServicePod().applyTrackingConsent(allowed, id); },
         [id](bool allowed) { return facebookSdkServicePod().applyTrackingConsent(allowed, id); });
     co_await consent;
-    auto fb = syncFacebookUserId(u);
-    co_await fb;
-    auto an = syncAnalyticsUser(u);
-    co_await an;
+    auto ids = syncUserIdentifiers(u);
+    co_await ids;
     cloud_support::startDetached(branchIoServicePod().syncPendingAttribution(), log_,
                                  QStringLiteral("Failed to sync Branch marketing attribution"));
 

@@ -157,6 +157,8 @@ signals:
 
 private:
     QCoro::Task<std::optional<CloudUser>> runAnonymousSignIn();
+    // The social-events and analytics user ids, one after the other.
+    QCoro::Task<void> syncUserIdentifiers(std::optional<CloudUser> user);
     QCoro::Task<void> syncFacebookUserId(std::optional<CloudUser> user);
     QCoro::Task<void> syncAnalyticsUser(std::optional<CloudUser> user);
     QCoro::Task<void> deleteAnonymousUser(CloudUser user);
