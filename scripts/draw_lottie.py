@@ -10,6 +10,7 @@ import os
 PRIMARY = [0.204, 0.353, 0.851, 1]   # the theme's primary blue
 SOFT = [0.204, 0.353, 0.851, 0.25]
 INK = [0.106, 0.106, 0.122, 1]
+WHITE = [1, 1, 1, 1]
 
 
 def kf(t, v, ease=True):
@@ -78,7 +79,8 @@ def loading():
         delay = i * 10
         scale = animated([kf(0 + delay, [60, 60]), kf(20 + delay, [120, 120]), kf(40 + delay, [60, 60]),
                           kf(60 + delay, [60, 60])])
-        dot = {"ty": "gr", "it": [ellipse(14), fill(PRIMARY), transform(s=scale)]}
+        # white with a primary ring: seen on the primary colour and on light surfaces alike
+        dot = {"ty": "gr", "it": [ellipse(14), stroke(PRIMARY, 3), fill(WHITE), transform(s=scale)]}
         layers.append(layer(f"dot{i}", [dot], 100, 80, position=(x, 50, 0)))
     return animation("loading", 100, 80, layers)
 

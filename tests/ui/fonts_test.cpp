@@ -127,7 +127,7 @@ Rectangle {
     color: "white"
     Column {
         x: 16; y: 16; spacing: 12
-        Text { objectName: "displayLarge"; text: "Illuminating minimum"; font: Theme.texts.displayLarge.font }
+        Text { objectName: "displayLarge"; text: "Illuminating minimum"; font: Theme.texts.displayLarge.font; width: 358; wrapMode: Text.Wrap }
         Text { objectName: "titleLarge"; text: "Illuminating minimum"; font: Theme.texts.titleLarge.font }
         Text { objectName: "bodyMedium"; text: "Illuminating minimum"; font: Theme.texts.bodyMedium.font }
         Text { objectName: "labelLarge"; text: "Illuminating minimum"; font: Theme.texts.labelLarge.font }
