@@ -109,31 +109,39 @@ QCoro::Task<void> WordListsService::addTermsToWordListByName(std::vector<WordIsa
     emit changed();
 }
 
+QCoro::Task<void> WordListsService::editStoredLists(std::vector<std::int64_t> listIds,
+                                                    std::function<void(WordList&)> edit) const {
+    auto repo = repository();
+    std::vector<WordList> lists;
+    for (const auto id : listIds) {
+        QCoro::Task<std::optional<WordList>> reading = repo.getById(id);
+        auto list = co_await std::move(reading);
+        if (!list) continue;
+        auto db = co_await repo.database();
+        WordListLinks::load(*db, *list);
+        edit(*list);
+        lists.push_back(std::move(*list));
+    }
+    for (const auto& l : lists) {
+        QCoro::Task<void> updating = repo.updateWordListLinkedWords(l);
+        co_await std::move(updating);
+    }
+    if (!lists.empty()) {
+        QCoro::Task<std::vector<std::int64_t>> saving = repo.saveList(lists);
+        co_await std::move(saving);
+    }
+}
+
 QCoro::Task<bool> WordListsService::addWordsToWordLists(std::vector<std::int64_t> listIds, std::vector<WordIsar> terms) {
     if (listIds.empty() || terms.empty()) co_return true;
     bool ok = true;
     try {
-        auto repo = repository();
-        std::vector<WordList> lists;
-        for (const auto id : listIds) {
-            QCoro::Task<std::optional<WordList>> reading = repo.getById(id);
-            auto list = co_await std::move(reading);
-            if (!list) continue;
-            auto db = co_await repo.database();
-            WordListLinks::load(*db, *list);
+        auto editing = editStoredLists(std::move(listIds), [&terms](WordList& list) {
             for (const auto& t : terms) {
-                if (!contains(list->words, t.id)) list->words.push_back(t);
+                if (!contains(list.words, t.id)) list.words.push_back(t);
             }
-            lists.push_back(std::move(*list));
-        }
-        for (const auto& l : lists) {
-            QCoro::Task<void> updating = repo.updateWordListLinkedWords(l);
-            co_await std::move(updating);
-        }
-        if (!lists.empty()) {
-            QCoro::Task<std::vector<std::int64_t>> saving = repo.saveList(lists);
-            co_await std::move(saving);
-        }
+        });
+        co_await std::move(editing);
     } catch (const std::exception& e) {
         logError(DevLogger::root(), QStringLiteral("Wordlist add-only words failed"), e);
         ok = false;
@@ -144,29 +152,14 @@ QCoro::Task<bool> WordListsService::addWordsToWordLists(std::vector<std::int64_t
 QCoro::Task<bool> WordListsService::toggleWordListsForWord(WordIsar term, std::vector<std::int64_t> listIds) {
     bool ok = true;
     try {
-        auto repo = repository();
-        std::vector<WordList> lists;
-        for (const auto id : listIds) {
-            QCoro::Task<std::optional<WordList>> reading = repo.getById(id);
-            auto list = co_await std::move(reading);
-            if (!list) continue;
-            auto db = co_await repo.database();
-            WordListLinks::load(*db, *list);
-            if (contains(list->words, term.id)) {
-                std::erase_if(list->words, [&](const WordIsar& w) { return w.id == term.id; });
+        auto editing = editStoredLists(std::move(listIds), [&term](WordList& list) {
+            if (contains(list.words, term.id)) {
+                std::erase_if(list.words, [&](const WordIsar& w) { return w.id == term.id; });
             } else {
-                list->words.push_back(term);
+                list.words.push_back(term);
             }
-            lists.push_back(std::move(*list));
-        }
-        for (const auto& l : lists) {
-            QCoro::Task<void> updating = repo.updateWordListLinkedWords(l);
-            co_await std::move(updating);
-        }
-        if (!lists.empty()) {
-            QCoro::Task<std::vector<std::int64_t>> saving = repo.saveList(lists);
-            co_await std::move(saving);
-        }
+        });
+        co_await std::move(editing);
     } catch (const std::exception& e) {
         logError(DevLogger::root(), QStringLiteral("Wordlist toggling words failed"), e);
         ok = false;

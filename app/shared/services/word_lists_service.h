@@ -53,6 +53,9 @@ signals:
 
 private:
     QCoro::Task<std::optional<LearningCourse>> ensureCourse(LanguagePair pair) const;
+    // Reads the stored lists of these ids with their terms, edits each, then writes their
+    // term links and saves them together. Missing ids are skipped.
+    QCoro::Task<void> editStoredLists(std::vector<std::int64_t> listIds, std::function<void(WordList&)> edit) const;
     std::shared_ptr<LearningCoursesService> courses_;
     DevLogger log_{QStringLiteral("word_lists_service")};
 };
