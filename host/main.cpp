@@ -2,26 +2,65 @@
 // environment file, translation tables, assets) and runs App's entry point.
 //
 //   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
+//           [--startup-report]
 #include "main/main.h"
+#include "shared/utils/process_start.h"
 
 #include <QCommandLineParser>
 #include <QCoroTask>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QQuickItem>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <memory>
+#include <optional>
 
 namespace {
 
-QCoro::Task<void> start(QQuickView& view, QString screenshot, QString openLink, bool anonymous) {
+bool holdsVisibleItem(const QQuickItem* item, const QString& objectName) {
+    if (!item || !item->isVisible()) return false;
+    if (item->objectName() == objectName) return true;
+    const auto children = item->childItems();
+    return std::any_of(children.begin(), children.end(),
+                       [&](const QQuickItem* child) { return holdsVisibleItem(child, objectName); });
+}
+
+// Prints "first_frame_ms=<N>" once a frame showing the initial screen has been drawn, then
+// exits 0 (1 when no such frame came within the time limit).
+void reportFirstFrame(QQuickView& view) {
+    auto done = std::make_shared<bool>(false);
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, done] {
+        if (*done || !holdsVisibleItem(view.rootObject(), QStringLiteral("initialScreen"))) return;
+        *done = true;
+        const std::optional<double> ms = tavirol::millisecondsSinceProcessStart();
+        if (!ms) {
+            std::fprintf(stderr, "the process start time is not readable\n");
+            QCoreApplication::exit(1);
+            return;
+        }
+        std::printf("first_frame_ms=%.0f\n", *ms);
+        std::fflush(stdout);
+        QCoreApplication::exit(0);
+    });
+    QTimer::singleShot(30'000, &view, [done] {
+        if (*done) return;
+        std::fprintf(stderr, "the initial screen drew no frame\n");
+        QCoreApplication::exit(1);
+    });
+}
+
+QCoro::Task<void> start(QQuickView& view, QString screenshot, QString openLink, bool anonymous, bool startupReport) {
     tavirol::HostContext ctx;
     if (!openLink.isEmpty()) ctx.openLink = openLink;
     ctx.signInAnonymously = anonymous;
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
+    if (startupReport) reportFirstFrame(view);
     co_await tavirol::runApp(view, ctx);
     view.show();
     if (screenshot.isEmpty()) co_return;
@@ -66,6 +105,11 @@ int main(int argc, char** argv) {
     QCommandLineOption anonymous(QStringLiteral("anonymous"), QStringLiteral("Start with an anonymous user when nobody is signed in."));
     parser.addOption(anonymous);
     parser.addOption(quitAfter);
+    QCommandLineOption startupReport(
+        QStringLiteral("startup-report"),
+        QStringLiteral("Print first_frame_ms=<N>, the milliseconds from the process start to the initial screen's "
+                       "first frame, and exit."));
+    parser.addOption(startupReport);
     parser.process(app);
 
     if (parser.isSet(quitAfter)) {
@@ -81,6 +125,7 @@ int main(int argc, char** argv) {
     QQuickView view;
     view.setTitle(QStringLiteral("Tavirol"));
     view.resize(390, 844);
-    auto task = start(view, parser.value(screenshot), parser.value(openLink), parser.isSet(anonymous));
+    auto task = start(view, parser.value(screenshot), parser.value(openLink), parser.isSet(anonymous),
+                      parser.isSet(startupReport));
     return app.exec();
 }

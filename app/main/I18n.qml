@@ -16,4 +16,9 @@ QtObject {
     function tArgs(key: string, args: list<string>): string {
         return locale.length >= 0 ? backend.translateWith(key, args) : key;
     }
+
+    // The plural form of the key for `count` (the table's "one", "other", ... below the key).
+    function plural(key: string, count: real, args: list<string>): string {
+        return locale.length >= 0 ? backend.translatePlural(key, count, args) : key;
+    }
 }

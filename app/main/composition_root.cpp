@@ -11,6 +11,7 @@
 #include "platform/tracking_status.h"
 #include "features/initial/app_initialization_ports.h"
 #include "features/request_review/request_review.h"
+#include "features/term_view/term_sheets.h"
 #include "main/profile_bindings.h"
 #include "shared/services/review_service.h"
 #include "platform/app_lifecycle.h"
@@ -43,8 +44,25 @@
 #include "services/logger/log_file.h"
 #include "shared/components/toast_service.h"
 #include "shared/services/migration_helper.h"
+#include "shared/services/text_to_speech/text_to_speech.h"
+#include "shared/components/collection_image.h"
+#include "shared/services/collections/collection_notifier.h"
+#include "shared/services/collections/local_files_manager.h"
+#include "shared/services/term_store_ports.h"
 
 namespace tavirol {
+
+namespace {
+// Collection pictures come from the local files.
+class LocalCollectionImageFiles final : public CollectionImageFiles {
+public:
+    QCoro::Task<std::optional<QString>> getCollectionImageFilePath(QString imageKey) override {
+        auto files = localFilesPod.get();
+        auto path = files->getCollectionImageFilePath(std::move(imageKey));
+        co_return co_await path;
+    }
+};
+}  // namespace
 
 void composeServices(const HostContext& context) {
     // Base: time and the desktop's platform layers.
@@ -65,8 +83,15 @@ void composeServices(const HostContext& context) {
     launchSplashPod.bind([] { return std::make_shared<DesktopLaunchSplash>(); });
     systemChromePod.bind([] { return std::make_shared<DesktopSystemChrome>(); });
     storeReviewPod.bind([] { return std::make_shared<DesktopStoreReview>(); });
+    // No pronunciation service on this host yet: a silent player (loading, then idle).
+    textToSpeechPod.bind([] { return std::make_shared<SilentTextToSpeech>(); });
+    // The term sheets open words (a long-pressed word of a text, a related word).
+    termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
+    relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // What the one-time initialisation asks of the account layer, profile and treats.
-    appInitializationPortsPod.bind([] { return std::make_shared<AppInitializationDefaults>(); });
+    appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {
+        return std::make_shared<AppInitializationDefaults>(anonymous);
+    });
     // The review prompt's fallback dialog is a screen of the root navigator.
     reviewFallbackDialogPod.bind([] { return std::make_shared<StoreListingDialog>(); });
 
@@ -92,6 +117,10 @@ void composeServices(const HostContext& context) {
     profileServiceUidProvider.bind([] { return std::make_shared<ProfileServiceUidSource>(); });
     linkRouterPod.bind([] { return std::make_shared<AppLinkRouter>(); });
     documentStorePod.bind([] { return std::make_shared<DesktopDocumentStore>(); });
+    // The local word dictionaries: the term store asks the collection store for them, and
+    // the collection pictures come from the local files.
+    dictionaryWordsPod.bind([]() -> std::shared_ptr<DictionaryWords> { return collectionProvider.get(); });
+    collectionImageFilesPod.bind([] { return std::make_shared<LocalCollectionImageFiles>(); });
     fileStoragePod.bind([] {
         QString bucket;
         try {
@@ -99,7 +128,9 @@ void composeServices(const HostContext& context) {
         } catch (const std::exception&) {
             // No options: the cloud start logs that; the storage still names its objects.
         }
-        return std::make_shared<DesktopFileStorage>(bucket);
+        // The host's assets hold the default objects (the small word dictionaries).
+        return std::make_shared<DesktopFileStorage>(bucket, std::function<QString()>{},
+                                                    [] { return hostAssetsPod().path(QStringLiteral("storage")); });
     });
     cloudFunctionsPod.bind([] { return std::make_shared<DesktopCloudFunctions>(); });
     productAnalyticsSinkPod.bind([] { return std::make_shared<DesktopProductAnalyticsSink>(); });

@@ -16,4 +16,8 @@ QString I18nBackend::translateWith(const QString& key, const QStringList& args) 
     return i18nServicePod().translate(key, args);
 }
 
+QString I18nBackend::translatePlural(const QString& key, double count, const QStringList& args) const {
+    return i18nServicePod().translatePlural(key, count, args);
+}
+
 }  // namespace tavirol

@@ -18,6 +18,7 @@ public:
     QString locale() const;
     Q_INVOKABLE QString translate(const QString& key) const;
     Q_INVOKABLE QString translateWith(const QString& key, const QStringList& args) const;
+    Q_INVOKABLE QString translatePlural(const QString& key, double count, const QStringList& args) const;
 
 signals:
     void localeChanged();

@@ -8,9 +8,6 @@
 #include "platform/host_assets.h"
 #include "platform/launch_splash.h"
 #include "platform/link_attribution.h"
-#include "services/dotenv/dotenv_service.h"
-#include "services/firebase/auth_service.h"
-#include "services/firebase/cloud_support.h"
 #include "platform/system_chrome.h"
 #include "services/logger/logger_service.h"
 
@@ -30,24 +27,6 @@ void registerQmlModule() {
     qml_register_types_Tavirol();
 }
 
-namespace {
-// The account layer reads the environment file (the older backend's switch and key).
-QCoro::Task<void> ensureEnvironmentLoaded() {
-    if (dotenvServicePod().isLoaded()) co_return;
-    try {
-        auto t = dotenvServicePod().load();
-        co_await t;
-    } catch (const std::exception& e) {
-        DevLogger::root().error(QStringLiteral("Loading the environment file failed"), e);
-    }
-}
-
-QCoro::Task<void> startAnonymously() {
-    auto t = authServicePod().signInAnonymously();
-    co_await t;
-}
-}  // namespace
-
 QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     composeServices(context);
     registerQmlModule();
@@ -64,16 +43,8 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // The theme's typefaces ship with the host; registered before any text is laid out.
     registerFontFolder(hostAssetsPod().path(QStringLiteral("fonts")));
     co_await runStartupInitialisations();
-    // The account layer follows the identity service from here on (a later start of the
-    // listener by the one-time initialisation finds it running).
-    {
-        auto env = ensureEnvironmentLoaded();
-        co_await env;
-    }
-    authServicePod().startListeningUserMessages();
-    if (context.signInAnonymously)
-        cloud_support::startDetached(startAnonymously(), DevLogger(QStringLiteral("auth_service")),
-                                     QStringLiteral("Anonymous sign-in at start failed"));
+    // The account layer's listener starts in the one-time initialisation of the initial
+    // screen (with the host's anonymous sign-in, when asked, right after it).
     DevLogger::root().infoWithDelimiters(QStringLiteral("main started"));
 
     view.setResizeMode(QQuickView::SizeRootObjectToView);

@@ -60,6 +60,9 @@ public:
     // Apple and Google credentials (`idToken`/`accessToken` from the provider's client).
     virtual QCoro::Task<AuthResult> signInWithProvider(QString providerId, QString idToken, QString accessToken) = 0;
     virtual QCoro::Task<AuthResult> linkWithProvider(QString providerId, QString idToken, QString accessToken) = 0;
+    // Checks a provider credential as a sign-in would (same failures), without changing who
+    // is signed in.
+    virtual QCoro::Task<void> verifyProviderCredential(QString providerId, QString idToken, QString accessToken) = 0;
     virtual QCoro::Task<void> reauthenticateWithProvider(QString providerId, QString idToken, QString accessToken) = 0;
     // Replaces whoever is signed in by the token's user.
     virtual QCoro::Task<AuthResult> signInWithCustomToken(QString token) = 0;

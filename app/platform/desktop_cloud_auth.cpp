@@ -285,6 +285,11 @@ QCoro::Task<AuthResult> DesktopCloudAuth::linkWithProvider(QString, QString, QSt
     co_return AuthResult{};
 }
 
+QCoro::Task<void> DesktopCloudAuth::verifyProviderCredential(QString, QString, QString) {
+    throw notAvailable();
+    co_return;
+}
+
 QCoro::Task<void> DesktopCloudAuth::reauthenticateWithProvider(QString, QString, QString) {
     throw notAvailable();
     co_return;

@@ -41,6 +41,7 @@ public:
     QCoro::Task<void> reauthenticateWithEmail(QString email, QString password) override;
     QCoro::Task<AuthResult> signInWithProvider(QString providerId, QString idToken, QString accessToken) override;
     QCoro::Task<AuthResult> linkWithProvider(QString providerId, QString idToken, QString accessToken) override;
+    QCoro::Task<void> verifyProviderCredential(QString providerId, QString idToken, QString accessToken) override;
     QCoro::Task<void> reauthenticateWithProvider(QString providerId, QString idToken, QString accessToken) override;
     QCoro::Task<AuthResult> signInWithCustomToken(QString token) override;
     QCoro::Task<void> updateProfile(std::optional<QString> displayName, std::optional<QString> photoUrl) override;

@@ -10,15 +10,21 @@ namespace tavirol {
 
 const Pod<FileStorage> fileStoragePod;
 
-DesktopFileStorage::DesktopFileStorage(QString bucket, std::function<QString()> root)
-    : bucket_(std::move(bucket)), root_(std::move(root)) {
+DesktopFileStorage::DesktopFileStorage(QString bucket, std::function<QString()> root,
+                                       std::function<QString()> defaults)
+    : bucket_(std::move(bucket)), root_(std::move(root)), defaults_(std::move(defaults)) {
     if (!root_) root_ = [] { return cloud_files::cloudFolder() + QStringLiteral("/storage"); };
 }
 
 QString DesktopFileStorage::objectPath(const StorageRef& ref) const {
     if (ref.segments.isEmpty()) throw CloudError(QStringLiteral("invalid-argument"), QStringLiteral("no object named"));
     for (const auto& s : ref.segments) cloud_files::requireSinglePathSegment(s, "an object name");
-    return root_() + QLatin1Char('/') + ref.fullPath();
+    const QString own = root_() + QLatin1Char('/') + ref.fullPath();
+    if (defaults_ && !QFileInfo(own).isFile()) {
+        const QString fallback = defaults_() + QLatin1Char('/') + ref.fullPath();
+        if (QFileInfo(fallback).isFile()) return fallback;
+    }
+    return own;
 }
 
 QCoro::Task<StorageMetadata> DesktopFileStorage::metadata(StorageRef ref) {

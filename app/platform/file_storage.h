@@ -3,7 +3,8 @@
 // time) and download into a local file. Failures are CloudError with the provider's code
 // ("object-not-found" for a missing object). The desktop keeps the objects as files under
 // "cloud/storage/" in the support folder (update time = the file's modification time); each
-// path segment of a reference must be one safe segment.
+// path segment of a reference must be one safe segment. An object missing there is read
+// from the folder of default objects when one is given (the host's assets ship some).
 #include "base/di/pod.h"
 #include "base/time/instant.h"
 
@@ -54,7 +55,8 @@ public:
 class DesktopFileStorage final : public FileStorage {
 public:
     // `root` gives the storage folder (by default "<support>/cloud/storage").
-    explicit DesktopFileStorage(QString bucket, std::function<QString()> root = {});
+    explicit DesktopFileStorage(QString bucket, std::function<QString()> root = {},
+                                std::function<QString()> defaults = {});
 
     QString bucket() const override { return bucket_; }
     QCoro::Task<StorageMetadata> metadata(StorageRef ref) override;
@@ -66,6 +68,7 @@ public:
 private:
     QString bucket_;
     std::function<QString()> root_;
+    std::function<QString()> defaults_;
 };
 
 extern const Pod<FileStorage> fileStoragePod;

@@ -174,6 +174,32 @@ TEST_F(I18nServiceTest, TranslationFillsArgumentsInOrderAndGivesBackUnknownKeys)
     EXPECT_FALSE(service.hasKey("no.such.key"));
 }
 
+TEST_F(I18nServiceTest, PluralFormsFollowTheLocaleRulesWithZeroAndOtherAsFallbacks) {
+    files["translations/en-US.json"] =
+        R"({"days": {"zero": "no days", "one": "{} day", "other": "{} days"}, "words": {"other": "{} words"},
+            "plain": "just {}"})";
+    files["translations/source.csv"] = "key,en-US,pl-PL\nx,y,z\n";
+    files["translations/pl-PL.json"] =
+        R"({"days": {"one": "{} dzień", "few": "{} dni [few]", "many": "{} dni", "other": "{} dnia"}})";
+    I18nService service(assets(files));
+    service.initSync();
+    struct Case {
+        const char* key;
+        double count;
+        const char* expected;
+    };
+    for (const Case& c : {Case{"days", 0, "no days"}, Case{"days", 1, "1 day"}, Case{"days", 2, "2 days"},
+                          Case{"words", 1, "1 words"}, Case{"plain", 3, "just 3"}, Case{"none", 1, "none"}}) {
+        EXPECT_EQ(service.translatePlural(c.key, c.count, {QString::number(c.count)}), c.expected) << c.key << c.count;
+    }
+    EXPECT_TRUE(service.hasKey("days")) << "a key with plural forms is a key";
+    ASSERT_TRUE(service.setLocale(UiLocale::fromTag("pl-PL")));
+    for (const Case& c : {Case{"days", 1, "1 dzień"}, Case{"days", 3, "3 dni [few]"}, Case{"days", 5, "5 dni"},
+                          Case{"days", 0, "no days"}}) {
+        EXPECT_EQ(service.translatePlural(c.key, c.count, {QString::number(c.count)}), c.expected) << c.count;
+    }
+}
+
 TEST_F(I18nServiceTest, InitFailsOnAMissingOrMalformedSourceTable) {
     files.remove("translations/source.csv");
     I18nService missing(assets(files));

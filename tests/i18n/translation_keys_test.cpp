@@ -25,7 +25,7 @@ std::optional<QByteArray> hostAsset(const QString& path) {
 bool isNotAKey(const QString& literal) {
     static const QSet<QString> lastSegments{"txt", "json", "ini", "csv", "moc", "key", "ext", "qml", "svg", "png",
                                             "webp", "jpg", "isar", "tmp", "mp3", "wav", "ttf", "db", "asc", "desc",
-                                            "id", "env", "html", "com", "org", "lottie"};
+                                            "id", "env", "html", "com", "org", "lottie", "h", "cpp"};
     return lastSegments.contains(literal.section(QLatin1Char('.'), -1));
 }
 

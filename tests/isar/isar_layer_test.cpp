@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <sqlite3.h>
 #include <QSignalSpy>
 #include <QStringList>
 #include <thread>
@@ -92,6 +93,46 @@ TEST_F(IsarLayerTest, PutGetRoundTripsEveryKindOfField) {
     EXPECT_EQ(notes.count(), 1);
     EXPECT_FALSE(notes.get(n.id + 1).has_value());
     EXPECT_TRUE(QFileInfo::exists(tempPath() + "/db.isar"));
+}
+
+TEST_F(IsarLayerTest, StoredTextListsReadAsTheFullJsonReaderReadsThem) {
+    // Plain lists take a quick path; everything else (escapes, other element types, damaged
+    // text, ill-formed UTF-8) the full reader: the result must not depend on which one ran.
+    struct Case {
+        const char* stored;
+        std::vector<QString> expected;
+    };
+    const Case cases[] = {
+        {"[]", {}},
+        {" [ \n] ", {}},
+        {R"(["a","ä", "ñandú 🙂" ])", {"a", "ä", "ñandú 🙂"}},
+        {R"([""])", {""}},
+        {R"(["say \"hi\"", "tab\there", "\u00e9"])", {"say \"hi\"", "tab\there", "é"}},
+        {R"(["a", 1])", {"a", ""}},
+        {R"(["a",])", {}},
+        {R"(["a"] x)", {}},
+        {"[\"\xC3(\"]", {}},          // a broken two-byte sequence
+        {"[\"\xC0\xAF\"]", {}},       // an overlong form
+        {"[\"\xED\xA0\x80\"]", {}},   // a surrogate
+        {"[\"a\x01\"]", {}},          // a raw control character
+        {"{}", {}},
+    };
+    auto db = open();
+    auto notes = db->collection<Note>();
+    Note n = note("t", "o");
+    db->writeTxn([&] { notes.put(n); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored);
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->raw(), "UPDATE Note SET words = ? WHERE id = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_text(st, 1, c.stored, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, n.id);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        EXPECT_EQ(notes.get(n.id)->words, c.expected);
+        // The quick path, when it answers, answers what the full reader does.
+        if (const auto quick = isar::quick_json::plainStringArray(c.stored)) EXPECT_EQ(*quick, c.expected);
+    }
 }
 
 TEST_F(IsarLayerTest, WritesOutsideATransactionAreRefused) {

@@ -48,8 +48,28 @@ TEST(LanguageViewsQmlTest, PairLabelAndFlagSources) {
     EXPECT_TRUE(views.flagSource(QStringLiteral("en-US")).toLocalFile().endsWith(QStringLiteral("flags/us.webp")));
     EXPECT_TRUE(views.flagSource(QStringLiteral("es")).toLocalFile().endsWith(QStringLiteral("flags/es.webp")));
     EXPECT_TRUE(views.flagSource(QStringLiteral("ca")).isEmpty());
-    EXPECT_TRUE(views.flagSource(QStringLiteral("de-DE")).isEmpty());  // no picture shipped for DE
+    EXPECT_TRUE(views.flagSource(QStringLiteral("de-QQ")).isEmpty());  // no picture shipped for QQ
     EXPECT_TRUE(views.flagSource(QString()).isEmpty());
+    // Every Debian flag is shipped: the canonical region, Hong Kong for Traditional Chinese.
+    EXPECT_TRUE(views.flagSource(QStringLiteral("de-DD")).toLocalFile().endsWith(QStringLiteral("flags/de.webp")));
+    EXPECT_TRUE(views.flagSource(QStringLiteral("zh-Hant-TW")).toLocalFile().endsWith(QStringLiteral("flags/hk.webp")));
+    EXPECT_TRUE(views.flagSource(QStringLiteral("nn")).toLocalFile().endsWith(QStringLiteral("flags/no.webp")));
+}
+
+TEST(LanguageViewsQmlTest, OnlyTwoLetterRegionsReachAFilePath) {
+    LanguageViewsQml views;
+    // Course codes come from the backend and sync: any other region text shows the badge.
+    for (const char* tag : {"en-../x", "en-Latn-../../etc", "fr-F1", "fr-null", "fr-FRA", "fr-Ü1", "de-D/"}) {
+        EXPECT_TRUE(views.flagSource(QString::fromUtf8(tag)).isEmpty()) << tag;
+    }
+    EXPECT_EQ(views.badgeText(QStringLiteral("en-../x")), QStringLiteral("EN"));
+    for (const char* country : {"DE", "de", "HK"}) EXPECT_TRUE(FlagChoice::isPictureCountry(country)) << country;
+    for (const char* country : {"", "D", "DEU", "..", "D1", "null", "É1"}) EXPECT_FALSE(FlagChoice::isPictureCountry(QString::fromUtf8(country))) << country;
+}
+
+TEST(LanguageViewsQmlTest, FlagsAreDrawnTenToSeven) {
+    const std::pair<int, int> cases[] = {{28, 20}, {40, 28}, {48, 34}, {68, 48}, {20, 14}, {29, 21}};
+    for (const auto& [width, height] : cases) EXPECT_EQ(FlagChoice::flagHeight(width), height) << width;
 }
 
 class LanguageViewsScreenTest : public test::TempDirTest {
@@ -160,7 +180,7 @@ Rectangle {
         Row {
             spacing: 12
             CountryFlagIcon { objectName: "flagCatalan"; locale: "ca" }
-            CountryFlagIcon { objectName: "flagGerman"; locale: "de-DE" }
+            CountryFlagIcon { objectName: "flagGerman"; locale: "de-QQ" }
             CountryFlagIcon { objectName: "flagUs"; locale: "en-US"; size: 48 }
         }
     }

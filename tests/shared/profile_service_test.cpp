@@ -1,4 +1,6 @@
+#include "services/firebase/remote_config.h"
 #include "shared/repositories/user_preference_repository.h"
+#include "support/fake_remote_config_source.h"
 #include "shared/utils/json.h"
 #include "term_store_test_base.h"
 
@@ -204,6 +206,80 @@ TEST_F(ProfileServiceTest, ProfileFields) {
     EXPECT_EQ(stored->uid, "u1");
     EXPECT_EQ(stored->swipeSessionsCount, 9);
     EXPECT_EQ(stored->recentCollectionsIds, (std::vector<QString>{"b", "c", "d", "e", "f"}));
+}
+
+TEST_F(ProfileServiceTest, ANewNotificationTimeGoesToTheWriterOfTheReminderKindAndTheBackend) {
+    struct Case {
+        const char* remindersDisabled;
+        std::int64_t hour;
+        QStringList expectedCalls;
+    };
+    // Local reminders keep the hour in the user document; without them the cloud function
+    // that schedules pushes gets it (with the previous hour). The backend always does.
+    const Case cases[] = {
+        {"false", 9, {"hour 9", "patch 9"}},
+        {"true", 20, {"hourFunction 20", "patch 20"}},
+    };
+    auto remote = std::make_shared<FakeRemoteConfigSource>();
+    remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(remote));
+    userChange(user("u1"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hour);
+        remote->values["are_local_reminders_disabled"] = c.remindersDisabled;
+        writer->calls.clear();
+        profile().setNotificationTime(c.hour, 11);
+        EXPECT_EQ(profile().notificationTime(), c.hour);
+        ASSERT_TRUE(waitUntil([this] { return profile().isIdle(); }));
+        EXPECT_EQ(writer->calls, c.expectedCalls);
+        const auto stored = run(ProfileRepository().getCurrentProfile());
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->notificationTime, c.hour);
+    }
+}
+
+TEST_F(ProfileServiceTest, ResettingLanguagesKeepsOnlyTheCurrentCourse) {
+    const auto french = storeCourse("fr-FR_en-US", "u1");
+    storeTerm(spanish, "perro");
+    storeTerm(french, "chien");
+    userChange(user("u1"));
+    run(profile().setCurrentLearningCourse(german));
+    storeTerm(german, "hund");
+    ASSERT_EQ(profile().languagePairs().size(), 3u);
+
+    run(profile().resetLanguages());
+
+    EXPECT_EQ(profile().languagePairs().size(), 1u);
+    EXPECT_TRUE(profile().languagePairExists(german.languagePair()));
+    EXPECT_FALSE(profile().languagePairExists(spanish.languagePair()));
+    EXPECT_FALSE(profile().languagePairExists(french.languagePair()));
+    ASSERT_TRUE(profile().currentCourse());
+    EXPECT_EQ(profile().currentCourse()->id, german.id);
+    // The other courses' terms went with them; the current course's stayed.
+    const auto terms = db().collection<WordIsar>().findAll();
+    ASSERT_EQ(terms.size(), 1u);
+    EXPECT_EQ(terms.front().text, "hund");
+    for (const auto& course : db().collection<LearningCourse>().findAll()) {
+        if (course.id != german.id) EXPECT_TRUE(course.deletedAt) << course.normalizedLanguagePair.toStdString();
+    }
+    EXPECT_TRUE(logText().contains("Course tombstoned: en-US_es-ES"));
+    EXPECT_TRUE(logText().contains("Course tombstoned: fr-FR_en-US"));
+}
+
+TEST_F(ProfileServiceTest, TheRemoteBootstrapRestoresTheProfileStampsTheLoginAndWarmsTheCurrentPair) {
+    userChange(user("u1"));
+    writer->calls.clear();
+    dictionary->ensured.clear();
+    run(profile().refreshRemoteBootstrap(user("u1")));
+    EXPECT_TRUE(writer->calls.contains("lastLogin"));
+    EXPECT_TRUE(writer->calls.contains("restore u1"));
+    ASSERT_TRUE(waitUntil([this] { return profile().isIdle() && !dictionary->ensured.empty(); }));
+    const LanguagePair pair = profile().currentLanguagePair();
+    EXPECT_TRUE(std::find(dictionary->ensured.begin(), dictionary->ensured.end(),
+                          std::vector<LocaleCode>{pair.originLanguage, pair.translationLanguage}) !=
+                dictionary->ensured.end());
+    const auto stored = run(ProfileRepository().getCurrentProfile());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->uid, "u1");
 }
 
 }  // namespace

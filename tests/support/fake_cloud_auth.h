@@ -89,6 +89,10 @@ public:
         setUser(linked);
         co_return AuthResult{linked, false};
     }
+    QCoro::Task<void> verifyProviderCredential(QString, QString, QString) override {
+        enter("verifyProviderCredential");
+        co_return;
+    }
     QCoro::Task<void> reauthenticateWithProvider(QString, QString, QString) override {
         enter("reauthenticateWithProvider");
         co_return;

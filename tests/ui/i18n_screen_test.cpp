@@ -3,6 +3,7 @@
 // the locale wrapper once, after the frame.
 #include "core/navigation/app_navigation.h"
 #include "platform/key_value_store.h"
+#include "services/dotenv/dotenv_service.h"
 #include "services/i18n/i18n_service.h"
 #include "support/fake_key_value_store.h"
 #include "support/screen_harness.h"
@@ -24,7 +25,17 @@ void collectTexts(QQuickItem* item, QStringList& out) {
     for (QQuickItem* child : item->childItems()) collectTexts(child, out);
 }
 
-class RootViewScreenTest : public test::TempDirTest {};
+class RootViewScreenTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        // the program reads its environment before any screen; the services behind the
+        // home tab need it (the addresses lead nowhere)
+        dotenvServicePod().loadFromText(QStringLiteral(
+            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:9\nAPI_ANON_KEY=d\n"
+            "TAVIROL_API_URL=http://127.0.0.1:9\n"));
+    }
+};
 
 TEST_F(RootViewScreenTest, HomeShowsNoTranslationKeys) {
     test::signIn(QStringLiteral("u-1"));

@@ -35,7 +35,13 @@ protected:
     // The parameter lines the placeholder page of the current location shows.
     QStringList shownParameters() const {
         const auto& pages = nav->rootStack().back().isShell ? nav->tabStack() : nav->rootStack();
-        return pages.back().screen.properties.value(QStringLiteral("parameters")).toStringList();
+        const QVariantMap& properties = pages.back().screen.properties;
+        if (properties.contains(QStringLiteral("parameters")))
+            return properties.value(QStringLiteral("parameters")).toStringList();
+        // A built screen takes what it read as its own properties.
+        QStringList shown;
+        for (auto it = properties.cbegin(); it != properties.cend(); ++it) shown << it.key() + QStringLiteral(": ") + it.value().toString();
+        return shown;
     }
 
     std::unique_ptr<AppNavigation> nav;
@@ -44,7 +50,7 @@ protected:
 
 TEST_F(NavigationTest, RouteTableHasEveryRouteOnce) {
     EXPECT_EQ(RouteNames::all().size(), 79u);
-    EXPECT_EQ(ModalRouteNames::all().size(), 54u);
+    EXPECT_EQ(ModalRouteNames::all().size(), 57u);
     EXPECT_EQ(nav->tabRoutes().size(), 5u);
     EXPECT_EQ(nav->redirectRoutes().size(), 3u);
     EXPECT_EQ(nav->globalRoutes().size(), 70u);
@@ -295,6 +301,46 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     EXPECT_EQ(screenViews, QStringList{QStringLiteral("termView")});
     // going elsewhere removes the sheet with its page; its task completes without a result
     nav->go(QStringLiteral("/profile"));
+    EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
+}
+
+TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {
+    test::signIn();
+    nav->go(QStringLiteral("/home"));
+    const TransitionStyle fade{QStringLiteral("fade"), 350, 350};
+    QVariant result;
+    int completed = 0;
+    auto show = [&](QString name) -> QCoro::Task<void> {
+        auto showing = nav->showPage(name, PageScreen{}, fade);
+        result = co_await showing;
+        ++completed;
+    };
+    auto first = show(QStringLiteral("streak-repair"));
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("streak-repair")}));
+    const PageEntry& page = nav->rootStack().back();
+    EXPECT_FALSE(page.isModal);
+    EXPECT_EQ(page.transition, fade);
+    EXPECT_EQ(page.screen.properties.value(QStringLiteral("pageKey")).toInt(), page.key);
+    EXPECT_EQ(nav->currentLocation(), QStringLiteral("/home")) << "such pages are not locations";
+
+    // replaced: the first wait completes and the new page takes its place
+    const int replaced = nav->replacePage(page.key, QStringLiteral("streak-freeze-saved"), PageScreen{}, fade);
+    ASSERT_NE(replaced, 0);
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 1; }, 1000));
+    EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("streak-freeze-saved")}));
+    EXPECT_TRUE(nav->closePage(replaced, 7));
+    EXPECT_FALSE(nav->closePage(replaced)) << "already gone";
+    EXPECT_EQ(nav->replacePage(replaced, QStringLiteral("x"), PageScreen{}, fade), 0);
+
+    // closed with a result; a page cleared with the stack completes without one
+    auto second = show(QStringLiteral("streak-freeze-saved"));
+    EXPECT_TRUE(nav->closePage(nav->rootStack().back().key, 7));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 2; }, 1000));
+    EXPECT_EQ(result.toInt(), 7);
+    auto third = show(QStringLiteral("streak-freeze-saved"));
+    nav->go(QStringLiteral("/profile"));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 3; }, 1000));
+    EXPECT_FALSE(result.isValid());
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
 }
 

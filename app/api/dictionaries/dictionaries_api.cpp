@@ -36,12 +36,14 @@ QCoro::Task<Json> DictionariesApi::object(HttpRequest request, QString failureTe
 }
 
 QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookup(QString text, QString sourceLanguageCode,
-                                                              QString translationLanguageCode) {
+                                                              QString translationLanguageCode,
+                                                              std::shared_ptr<CancelToken> cancel) {
     Query q{{QStringLiteral("text"), text},
             {QStringLiteral("source_language_code"), sourceLanguageCode},
             {QStringLiteral("translation_language_code"), translationLanguageCode}};
-    QCoro::Task<Json> call = object(makeRequest("GET", kV1 + QStringLiteral("/lookup"), std::nullopt, std::move(q)),
-                                    QStringLiteral("Failed dictionary lookup"),
+    HttpRequest request = makeRequest("GET", kV1 + QStringLiteral("/lookup"), std::nullopt, std::move(q));
+    request.cancelToken = std::move(cancel);
+    QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed dictionary lookup"),
                                     QStringLiteral("Unexpected dictionary lookup response shape"));
     const Json body = co_await std::move(call);
     auto response = DictionaryLookupResponse::fromJson(body);
@@ -51,13 +53,15 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookup(QString text, QStr
 }
 
 QCoro::Task<DictionaryLookupResponse> DictionariesApi::reverseLookup(QString text, QString sourceLanguageCode,
-                                                                     QString translationLanguageCode) {
+                                                                     QString translationLanguageCode,
+                                                                     std::shared_ptr<CancelToken> cancel) {
     Query q{{QStringLiteral("text"), text},
             {QStringLiteral("source_language_code"), sourceLanguageCode},
             {QStringLiteral("translation_language_code"), translationLanguageCode}};
+    HttpRequest request = makeRequest("GET", kV1 + QStringLiteral("/lookup/reverse"), std::nullopt, std::move(q));
+    request.cancelToken = std::move(cancel);
     QCoro::Task<Json> call =
-        object(makeRequest("GET", kV1 + QStringLiteral("/lookup/reverse"), std::nullopt, std::move(q)),
-               QStringLiteral("Failed dictionary reverse lookup"),
+        object(std::move(request), QStringLiteral("Failed dictionary reverse lookup"),
                QStringLiteral("Unexpected dictionary reverse lookup response shape"));
     const Json body = co_await std::move(call);
     auto response = DictionaryLookupResponse::fromJson(body);
@@ -67,7 +71,8 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::reverseLookup(QString tex
 
 QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupPair(QString text, QString translationText,
                                                                   QString posCode, QString languageCode,
-                                                                  QString translationLanguageCode) {
+                                                                  QString translationLanguageCode,
+                                                                  std::shared_ptr<CancelToken> cancel) {
     const auto category = TermLexicalCategories::fromString(posCode);
     const QString pos =
         category == TermLexicalCategory::unknown ? posCode.trimmed() : TermLexicalCategories::backendCode(category);
@@ -76,33 +81,38 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupPair(QString text, 
             {QStringLiteral("translation_text"), translationText},
             {QStringLiteral("translation_language_code"), translationLanguageCode},
             {QStringLiteral("pos_code"), pos}};
-    QCoro::Task<Json> call = object(makeRequest("GET", kV1 + QStringLiteral("/lookup/pair"), std::nullopt, std::move(q)),
-                                    QStringLiteral("Failed dictionary lookup pair"),
+    HttpRequest request = makeRequest("GET", kV1 + QStringLiteral("/lookup/pair"), std::nullopt, std::move(q));
+    request.cancelToken = cancel;
+    QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed dictionary lookup pair"),
                                     QStringLiteral("Unexpected dictionary lookup pair response shape"));
     const Json body = co_await std::move(call);
     auto response = DictionaryLookupResponse::fromJson(body);
     if (!response.validationError) co_return response;
-    QCoro::Task<DictionaryLookupResponse> forward = lookup(text, languageCode, translationLanguageCode);
+    QCoro::Task<DictionaryLookupResponse> forward = lookup(text, languageCode, translationLanguageCode, std::move(cancel));
     co_return co_await std::move(forward);
 }
 
 QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupInitialV2(QString text, QString sourceLanguageCode,
-                                                                       QString translationLanguageCode) {
+                                                                       QString translationLanguageCode,
+                                                                       std::shared_ptr<CancelToken> cancel) {
     Json body = {{"text", text.toStdString()},
                  {"source_language_code", sourceLanguageCode.toStdString()},
                  {"translation_language_code", translationLanguageCode.toStdString()}};
-    QCoro::Task<Json> call = object(makeRequest("POST", kV2 + QStringLiteral("/lookup/initial"), std::move(body)),
-                                    QStringLiteral("Failed progressive dictionary lookup initial"),
+    HttpRequest request = makeRequest("POST", kV2 + QStringLiteral("/lookup/initial"), std::move(body));
+    request.cancelToken = std::move(cancel);
+    QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed progressive dictionary lookup initial"),
                                     QStringLiteral("Unexpected progressive dictionary lookup response shape"));
     const Json answer = co_await std::move(call);
     co_return DictionaryLookupResponse::fromJson(answer);
 }
 
-QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupCompleteV2(QString token) {
+QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupCompleteV2(QString token,
+                                                                        std::shared_ptr<CancelToken> cancel) {
     Json body = {{"token", token.toStdString()}};
+    HttpRequest request = makeRequest("POST", kV2 + QStringLiteral("/lookup/complete"), std::move(body));
+    request.cancelToken = std::move(cancel);
     QCoro::Task<Json> call =
-        object(makeRequest("POST", kV2 + QStringLiteral("/lookup/complete"), std::move(body)),
-               QStringLiteral("Failed progressive dictionary lookup completion"),
+        object(std::move(request), QStringLiteral("Failed progressive dictionary lookup completion"),
                QStringLiteral("Unexpected progressive dictionary lookup completion response shape"));
     const Json answer = co_await std::move(call);
     co_return DictionaryLookupResponse::fromJson(answer);

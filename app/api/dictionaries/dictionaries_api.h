@@ -20,17 +20,22 @@ class DictionariesApi {
 public:
     explicit DictionariesApi(std::shared_ptr<PublicApiService> api);
 
+    // The lookups take an optional cancel token, passed to their requests.
     QCoro::Task<DictionaryLookupResponse> lookup(QString text, QString sourceLanguageCode,
-                                                 QString translationLanguageCode);
+                                                 QString translationLanguageCode,
+                                                 std::shared_ptr<CancelToken> cancel = {});
     // `text` is in the translation language; `sourceLanguageCode` is the learned language.
     QCoro::Task<DictionaryLookupResponse> reverseLookup(QString text, QString sourceLanguageCode,
-                                                        QString translationLanguageCode);
+                                                        QString translationLanguageCode,
+                                                        std::shared_ptr<CancelToken> cancel = {});
     // A word with its translation; an answer with a validation error falls back to lookup().
     QCoro::Task<DictionaryLookupResponse> lookupPair(QString text, QString translationText, QString posCode,
-                                                     QString languageCode, QString translationLanguageCode);
+                                                     QString languageCode, QString translationLanguageCode,
+                                                     std::shared_ptr<CancelToken> cancel = {});
     QCoro::Task<DictionaryLookupResponse> lookupInitialV2(QString text, QString sourceLanguageCode,
-                                                          QString translationLanguageCode);
-    QCoro::Task<DictionaryLookupResponse> lookupCompleteV2(QString token);
+                                                          QString translationLanguageCode,
+                                                          std::shared_ptr<CancelToken> cancel = {});
+    QCoro::Task<DictionaryLookupResponse> lookupCompleteV2(QString token, std::shared_ptr<CancelToken> cancel = {});
 
     QCoro::Task<DictionarySenseDetailsResponse> getSenseDetails(QString languageCode, std::int64_t senseId,
                                                                 QString translationLanguageCode);

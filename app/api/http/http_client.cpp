@@ -355,6 +355,15 @@ QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpReques
     }
     for (const auto& [n, v] : headers.list()) qreq.setRawHeader(n, v);
 
+    const auto cancelledFailure = [&request] {
+        const QString reason = request.cancelToken->reason();
+        return HttpException(HttpFailureKind::cancel,
+                             reason.isEmpty() ? QStringLiteral("The request was cancelled")
+                                              : QStringLiteral("The request was cancelled: ") + reason,
+                             request);
+    };
+    if (request.cancelToken && request.cancelToken->isCancelled()) throw cancelledFailure();
+
     QNetworkReply* raw = nullptr;
     if (multipart) {
         raw = nam.sendCustomRequest(qreq, hop.method, multipart.get());
@@ -402,6 +411,13 @@ QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpReques
         pastDeadline = true;
         raw->abort();
     });
+    bool cancelled = false;
+    if (request.cancelToken) {
+        QObject::connect(request.cancelToken.get(), &CancelToken::cancelled, raw, [&cancelled, raw] {
+            cancelled = true;
+            raw->abort();
+        });
+    }
     QObject::connect(raw, &QNetworkReply::uploadProgress, raw, [&arm](qint64 sent, qint64 total) {
         arm(sent < total ? Phase::sending : Phase::receiving);
     });
@@ -425,11 +441,13 @@ QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpReques
     timer.stop();
     deadlineTimer.stop();
     QObject::disconnect(raw, nullptr, nullptr, nullptr);
+    if (request.cancelToken) QObject::disconnect(request.cancelToken.get(), nullptr, raw, nullptr);
     raw->deleteLater();
 
     const QVariant statusAttr = raw->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = raw->error();
 
+    if (cancelled) throw cancelledFailure();
     if (tooLarge) {
         throw HttpException(HttpFailureKind::badResponse,
                             QStringLiteral("The answer is larger than the limit of %1 bytes").arg(maxBodyBytes), request);

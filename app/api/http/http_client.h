@@ -3,6 +3,7 @@
 // interceptor chain, time-outs, JSON bodies, query parameters and multipart uploads.
 // Every request is awaited with QCoro; failures are thrown as HttpException.
 #include "api/api_json.h"
+#include "api/http/cancel_token.h"
 
 #include <QByteArray>
 #include <QCoro/QCoroTask>
@@ -49,6 +50,8 @@ struct HttpRequest {
     std::optional<std::vector<MultipartField>> multipart;  // sent as multipart/form-data
     // The full URL the request goes to; filled by the client before the interceptors run.
     QUrl url;
+    // When set, cancelling it aborts the request (failure kind cancel).
+    std::shared_ptr<CancelToken> cancelToken;
 
     // Query parameters in their map text form: "{a: 1, b: x}".
     QString queryText() const;

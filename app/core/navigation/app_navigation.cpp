@@ -398,10 +398,10 @@ void AppNavigation::apply(std::vector<PageEntry> root, std::vector<PageEntry> ta
     const auto prevTabTop = tab_.empty() ? 0 : tab_.back().key;
     const auto prevTabName = topName(tab_);
     std::vector<int> closedSheets;
+    std::vector<int> closedPages;
     for (const auto& old : root_) {
-        if (!old.isModal) continue;
         const bool kept = std::any_of(root.begin(), root.end(), [&](const PageEntry& p) { return p.key == old.key; });
-        if (!kept) closedSheets.push_back(old.key);
+        if (!kept) (old.isModal ? closedSheets : closedPages).push_back(old.key);
     }
 
     root_ = std::move(root);
@@ -440,6 +440,7 @@ void AppNavigation::apply(std::vector<PageEntry> root, std::vector<PageEntry> ta
     emit changed();
     // a sheet removed with its page completes without a result
     for (int key : closedSheets) emit sheetClosed(key, key == resultKey ? result : QVariant());
+    for (int key : closedPages) emit pageClosed(key, key == resultKey ? result : QVariant());
 }
 
 void AppNavigation::redirectOnUserChange(bool isSignedIn) {
@@ -479,6 +480,57 @@ void AppNavigation::clearStackAndRedirect(RouteName route) {
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Failed to clear stack and redirect"), e);
     }
+}
+
+// ---------------------------------------------------------------------------------
+// pages outside the route table
+
+int AppNavigation::pushPage(const QString& name, PageScreen screen, TransitionStyle transition) {
+    ensureStarted();
+    PageEntry page;
+    page.key = nextKey();
+    page.name = name;
+    page.screen = std::move(screen);
+    page.screen.properties.insert(QStringLiteral("pageKey"), page.key);
+    page.transition = std::move(transition);
+    auto root = root_;
+    root.push_back(page);
+    apply(std::move(root), tab_, false);
+    return page.key;
+}
+
+QCoro::Task<QVariant> AppNavigation::showPage(QString name, PageScreen screen, TransitionStyle transition) {
+    const int key = pushPage(name, std::move(screen), std::move(transition));
+    while (true) {
+        const auto [closedKey, result] = co_await qCoro(this, &AppNavigation::pageClosed);
+        if (closedKey == key) co_return result;
+    }
+}
+
+bool AppNavigation::closePage(int key, const QVariant& result) {
+    const auto it = std::find_if(root_.begin(), root_.end(), [key](const PageEntry& p) { return p.key == key; });
+    if (it == root_.end() || it->isShell) return false;
+    auto root = root_;
+    root.erase(root.begin() + (it - root_.begin()));
+    resultKey_ = key;
+    result_ = result;
+    apply(std::move(root), tab_, false);
+    return true;
+}
+
+int AppNavigation::replacePage(int key, const QString& name, PageScreen screen, TransitionStyle transition) {
+    const auto it = std::find_if(root_.begin(), root_.end(), [key](const PageEntry& p) { return p.key == key; });
+    if (it == root_.end() || it->isShell) return 0;
+    PageEntry page;
+    page.key = nextKey();
+    page.name = name;
+    page.screen = std::move(screen);
+    page.screen.properties.insert(QStringLiteral("pageKey"), page.key);
+    page.transition = std::move(transition);
+    auto root = root_;
+    root[static_cast<size_t>(it - root_.begin())] = page;
+    apply(std::move(root), tab_, false);
+    return page.key;
 }
 
 // ---------------------------------------------------------------------------------
@@ -610,7 +662,8 @@ QVariantList AppNavigation::tabItems() const {
 
 QString AppNavigation::currentLocation() const {
     for (auto it = root_.rbegin(); it != root_.rend(); ++it) {
-        if (it->isModal) continue;
+        // sheets and named pages (pushed outside the route table) are not locations
+        if (it->isModal || (!it->isShell && it->location.isEmpty())) continue;
         if (it->isShell) return tab_.empty() ? QString() : tab_.back().location.toString();
         return it->location.toString();
     }

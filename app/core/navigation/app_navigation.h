@@ -117,6 +117,19 @@ public:
     void redirectToRestoreOnboardingSession();
     void clearStackAndRedirect(RouteName route);
 
+    // --- pages outside the route table -----------------------------------------------
+    // Pushes a full-screen page by name on the root navigator (not in the route table) and
+    // gives its key; the page's properties get "pageKey", with which it closes itself.
+    int pushPage(const QString& name, PageScreen screen, TransitionStyle transition);
+    // Pushes such a page and completes with the value it is closed with once it is gone
+    // (closed, popped, replaced or cleared with the stack).
+    QCoro::Task<QVariant> showPage(QString name, PageScreen screen, TransitionStyle transition);
+    // Removes the root page of the key (a sheet or a page) with a result; false when absent.
+    Q_INVOKABLE bool closePage(int key, const QVariant& result = {});
+    // Puts a new named page in the place of the root page of the key; its key, or 0 when
+    // the page is gone.
+    int replacePage(int key, const QString& name, PageScreen screen, TransitionStyle transition);
+
     // --- sheets -----------------------------------------------------------------
     // Opens a sheet; the task completes with the value it is closed with (none: invalid).
     QCoro::Task<QVariant> openDynamicHeightModal(PageScreen content, ModalRouteName name,
@@ -159,6 +172,8 @@ public:
 signals:
     void changed();
     void sheetClosed(int key, const QVariant& result);
+    // A root page that is not a sheet went away.
+    void pageClosed(int key, const QVariant& result);
 
 private:
     struct Match {

@@ -4,7 +4,9 @@
 #include "core/navigation/query_params.h"
 #include "services/logger/logger_service.h"
 
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 namespace tavirol {
 
@@ -78,10 +80,12 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     // --- tab routes, in tab-bar order -----------------------------------------------
     AppRoute home = withBuilder(RouteName::home, [](const RouterState& s) {
         const bool showGift = QueryParams::fromUri(s.uri).getBool(QueryParam::showGift).value_or(false);
-        return placeholder(s, {QStringLiteral("showGift: ") + shown(showGift)});
+        return PageScreen{qml("features/home/HomeScreen.qml"), {{QStringLiteral("showGift"), showGift}}};
     });
     home.tabIcon = qml("shared/widgets/AppNavigationTabImage.qml");
-    home.routes.push_back(simple(RouteName::streakCalendar));
+    home.routes.push_back(withBuilder(RouteName::streakCalendar, [](const RouterState&) {
+        return PageScreen{qml("features/streak_calendar/StreakCalendarScreen.qml"), {}};
+    }));
     r.tabRoutes.push_back(std::move(home));
 
     AppRoute audio = simple(RouteName::audio);
@@ -100,7 +104,10 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         const QString tab = queryValue(s, QStringLiteral("tab")) == QStringLiteral("publicDecks")
                                 ? QStringLiteral("publicDecks")
                                 : QStringLiteral("catalog");
-        return placeholder(s, {QStringLiteral("tab: ") + tab});
+        // The word of the day sits atop the tab until the catalogue screen is built.
+        PageScreen page = placeholder(s, {QStringLiteral("tab: ") + tab});
+        page.url = qml("features/daily_word/ExploreDailyWordPage.qml");
+        return page;
     });
     explore.tabIcon = qml("shared/widgets/AppNavigationExploreTab.qml");
     r.tabRoutes.push_back(std::move(explore));
@@ -136,17 +143,36 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
         return placeholder(s, {QStringLiteral("wordListId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("wordListId"))))});
     }));
-    for (RouteName n : {RouteName::uiLanguageSelection, RouteName::newLanguagePairOrigin}) g.push_back(simple(n));
-    g.push_back(withBuilder(RouteName::newLanguagePairTranslation, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("origin: ") + s.pathParameters.value(QStringLiteral("origin"))});
+    g.push_back(withBuilder(RouteName::uiLanguageSelection, [](const RouterState&) {
+        return PageScreen{qml("features/ui_language/UILanguageSelectionScreen.qml"), {}};
     }));
-    for (RouteName n : {RouteName::welcome, RouteName::signIn, RouteName::signUp, RouteName::linkAccount,
-                        RouteName::linkAccountEmail, RouteName::resetPassword, RouteName::newPassword}) {
-        g.push_back(simple(n));
+    g.push_back(withBuilder(RouteName::newLanguagePairOrigin, [](const RouterState&) {
+        return PageScreen{qml("features/languages/LanguagesOriginScreen.qml"), {}};
+    }));
+    g.push_back(withBuilder(RouteName::newLanguagePairTranslation, [](const RouterState& s) {
+        return PageScreen{qml("features/languages/LanguagesTranslationScreen.qml"),
+                          {{QStringLiteral("origin"), s.pathParameters.value(QStringLiteral("origin"))}}};
+    }));
+    // The welcome and account screens.
+    for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
+             {RouteName::welcome, "features/welcome/WelcomeScreen.qml"},
+             {RouteName::signInIntroScreen, "features/auth/SignInIntroScreen.qml"},
+             {RouteName::signIn, "features/auth/LogInScreen.qml"},
+             {RouteName::signUpIntroScreen, "features/auth/SignUpIntroScreen.qml"},
+             {RouteName::signUp, "features/auth/SignUpScreen.qml"},
+             {RouteName::linkAccount, "features/auth/LinkAccountScreen.qml"},
+             {RouteName::linkAccountEmail, "features/auth/LinkAccountEmailScreen.qml"},
+             {RouteName::resetPassword, "features/auth/ResetPasswordScreen.qml"},
+             {RouteName::newPassword, "features/auth/NewPasswordScreen.qml"}}) {
+        const QUrl url = qml(file);
+        g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
-    g.push_back(withBuilder(RouteName::flashcardsLearning, [](const RouterState& s) { return placeholder(s); },
+    g.push_back(withBuilder(RouteName::flashcardsLearning,
+                            [](const RouterState&) { return PageScreen{qml("features/flashcards_learning/FlashcardsLearningScreen.qml"), {}}; },
                             welcomeWithoutUser()));
-    g.push_back(simple(RouteName::flashcardsLearningSettings));
+    g.push_back(withBuilder(RouteName::flashcardsLearningSettings, [](const RouterState&) {
+        return PageScreen{qml("features/flashcards_learning_settings/FlashcardsLearningSettingsScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::flashcardsLearningResult,
                             [](const RouterState& s) {
                                 return placeholder(s, {QStringLiteral("sessionEnded: ") +
@@ -163,8 +189,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
           RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
           RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
           RouteName::onboardingLearningTime, RouteName::onboardingNotificationsSchedule,
-          RouteName::onboardingHomeWidget, RouteName::onboardingRestoreSession, RouteName::signUpIntroScreen,
-          RouteName::signInIntroScreen}) {
+          RouteName::onboardingHomeWidget, RouteName::onboardingRestoreSession}) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
@@ -192,27 +217,38 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::termAddition, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("start: ") + shown(queryValue(s, QStringLiteral("start"))),
-                               QStringLiteral("onSuccess: ") + extraText(s.extra)});
+        return PageScreen{qml("features/term_addition/TermAdditionScreen.qml"),
+                          {{QStringLiteral("start"), queryValue(s, QStringLiteral("start")).value_or(QString())},
+                           {QStringLiteral("routeExtra"), s.extra}}};
     }));
-    g.push_back(simple(RouteName::termAdditionManual));
+    g.push_back(withBuilder(RouteName::termAdditionManual, [](const RouterState&) {
+        return PageScreen{qml("features/term_addition/TermAdditionManualScreen.qml"), {}};
+    }));
     // The success page keeps the sign-in rule; a missing or unreadable term id goes home.
     g.push_back(withBuilder(
         RouteName::termAdditionSuccess,
         [](const RouterState& s) {
-            return placeholder(s, {QStringLiteral("termId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("termId"))))});
+            return PageScreen{qml("features/term_addition/TermAdditionSuccessScreen.qml"),
+                              {{QStringLiteral("termId"),
+                                QVariant::fromValue(parseIntLenient(queryValue(s, QStringLiteral("termId"))).value_or(0))}}};
         },
         RedirectRule([](const std::optional<SignedInUser>& user, const RouterState& s) -> std::optional<QString> {
             if (!parseIntLenient(queryValue(s, QStringLiteral("termId")))) return RouteNames::path(RouteName::home);
             return defaultRedirect(RouteName::termAdditionSuccess, user);
         })));
     g.push_back(withBuilder(RouteName::termPicker, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("collectionId: ") + shown(QueryParams::fromUri(s.uri).get(QueryParam::collectionId))});
+        const auto collectionId = QueryParams::fromUri(s.uri).get(QueryParam::collectionId);
+        PageScreen page = placeholder(s, {QStringLiteral("collectionId: ") + shown(collectionId)});
+        page.url = qml("features/dictionary_pick_terms/DictionaryPickTermsScreen.qml");
+        page.properties.insert(QStringLiteral("collectionId"), collectionId.value_or(QString()));
+        return page;
     }));
     g.push_back(withBuilder(
         RouteName::termUpdate,
         [](const RouterState& s) {
-            return placeholder(s, {QStringLiteral("termId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("termId"))))});
+            return PageScreen{qml("features/term_update/TermUpdateScreen.qml"),
+                              {{QStringLiteral("termId"),
+                                QVariant::fromValue(parseIntLenient(queryValue(s, QStringLiteral("termId"))).value_or(0))}}};
         },
         requiring(RouteName::termUpdate,
                   [](const RouterState& s) { return parseIntLenient(queryValue(s, QStringLiteral("termId"))).has_value(); })));

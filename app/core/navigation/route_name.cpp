@@ -162,6 +162,9 @@ const char* const kModalNames[] = {
     "wordPicture",
     "wordReport",
     "wordsImport",
+    "confirmLanguagePairDelete",
+    "languagePairSelection",
+    "language_pairs/set_current_pair",
 };
 // clang-format on
 

@@ -166,6 +166,10 @@ enum class ModalRouteName {
     wordPicture,
     wordReport,
     wordsImport,
+    // The language-pair modal, its removal confirmation and the confirmation of a pair the user has.
+    confirmLanguagePairDelete,
+    languagePairSelection,
+    languagePairsSetCurrentPair,
 };
 
 namespace ModalRouteNames {

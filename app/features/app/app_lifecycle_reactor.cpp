@@ -1,4 +1,6 @@
 #include "features/app/app_lifecycle_reactor.h"
+#include "features/ui_language/ui_language_policy.h"
+#include "core/navigation/app_navigation.h"
 
 #include "base/session/current_user.h"
 
@@ -60,7 +62,11 @@ void AppRootViewServices::updateShortcutsMenu() { log_.debug(QStringLiteral("qui
 void AppRootViewServices::reportPermissionOnStart() {
     if (currentUserPod().isSignedIn()) reportPermissionIfChanged();
 }
-void AppRootViewServices::enforceUiLanguagePolicy() { log_.debug(QStringLiteral("interface-language policy: none yet")); }
+void AppRootViewServices::enforceUiLanguagePolicy() {
+    // Runs once remote configuration is ready, while the root view (and its navigation) is up.
+    detached(uiLanguagePolicyPod().enforce(ViewContext(appNavigationPod.get().get())), log_,
+             "interface-language policy failed");
+}
 
 namespace {
 QCoro::Task<void> afterReady(QPointer<QObject> context, std::function<void()> then) {

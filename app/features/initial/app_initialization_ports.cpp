@@ -26,6 +26,13 @@ void AppInitializationDefaults::startListeningUserMessages() { authServicePod().
 QCoro::Task<void> AppInitializationDefaults::initialLocalStateReady() {
     auto ready = authServicePod().initialLocalStateReady();
     co_await ready;
+    if (!signInAnonymouslyAtStart_ || currentUserPod().isSignedIn()) co_return;
+    try {
+        auto signIn = authServicePod().signInAnonymously();
+        co_await signIn;
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("auth_service")).error(QStringLiteral("Anonymous sign-in at start failed"), e);
+    }
 }
 
 QCoro::Task<void> AppInitializationDefaults::applyExistingTrackingConsent() {

@@ -8,6 +8,12 @@ namespace tavirol {
 
 class AppInitializationDefaults final : public AppInitializationPorts {
 public:
+    // `signInAnonymouslyAtStart`: once the first user change is handled and nobody is
+    // signed in, an anonymous user is signed in before the first navigation (the host's
+    // "--anonymous"); a failure is logged and the start goes on signed out.
+    explicit AppInitializationDefaults(bool signInAnonymouslyAtStart = false)
+        : signInAnonymouslyAtStart_(signInAnonymouslyAtStart) {}
+
     QCoro::Task<void> ensureDatabase() override;
     QCoro::Task<void> loadStorageFolderPath() override;
     void startListeningUserMessages() override;
@@ -18,6 +24,7 @@ public:
     QCoro::Task<void> syncTreats() override;
 
 private:
+    bool signInAnonymouslyAtStart_ = false;
     DevLogger log_{QStringLiteral("app_init_service")};
 };
 

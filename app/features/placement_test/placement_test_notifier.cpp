@@ -156,4 +156,41 @@ void PlacementTestNotifier::swipeAsUnknownTerm(const CardRef& card) {
     }
 }
 
+const OnboardingTerm* PlacementTestNotifier::topTerm() const {
+    if (state_.currentStackCards.empty()) return nullptr;
+    const auto* origin = dynamic_cast<const OriginFirstCard*>(state_.currentStackCards.back().get());
+    return origin && origin->onboardingTerm() ? &*origin->onboardingTerm() : nullptr;
+}
+
+QString PlacementTestNotifier::topText() const {
+    const OnboardingTerm* term = topTerm();
+    return term ? term->text : QString();
+}
+
+QString PlacementTestNotifier::topTranslation() const {
+    const OnboardingTerm* term = topTerm();
+    return term ? term->translation : QString();
+}
+
+QString PlacementTestNotifier::topExample() const {
+    const OnboardingTerm* term = topTerm();
+    return term ? term->example : QString();
+}
+
+void PlacementTestNotifier::swipeTopAsKnown() {
+    if (!topTerm()) return;
+    const CardRef top = state_.currentStackCards.back();
+    swipeAsKnownTerm(top);
+}
+
+void PlacementTestNotifier::swipeTopAsUnknown() {
+    if (!topTerm()) return;
+    const CardRef top = state_.currentStackCards.back();
+    swipeAsUnknownTerm(top);
+}
+
+void PlacementTestNotifier::start() {
+    [[maybe_unused]] QCoro::Task<void> running = initialize();
+}
+
 }  // namespace tavirol

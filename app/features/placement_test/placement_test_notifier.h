@@ -14,6 +14,7 @@
 #include <QCoro/QCoroTask>
 #include <QObject>
 #include <QString>
+#include <QtQml/qqmlregistration.h>
 #include <map>
 #include <memory>
 #include <optional>
@@ -78,8 +79,22 @@ struct PlacementTestState {
     bool isPlacementCompleted() const { return currentProgress() >= kCompletedAnswers; }
 };
 
+// In QML the notifier is handed out by the screen's owner (it is keyed by pair, never
+// created by QML); the screen reads its state through the properties and answers the top
+// card with swipeTopAsKnown / swipeTopAsUnknown.
 class PlacementTestNotifier : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("placement tests come from placementTestPod, one per language pair")
+    Q_PROPERTY(bool initialized READ isInitialized NOTIFY stateChanged)
+    Q_PROPERTY(bool fetchingTermsFailed READ isFetchingTermsFailed NOTIFY stateChanged)
+    Q_PROPERTY(int progress READ progress NOTIFY stateChanged)
+    Q_PROPERTY(int completedAnswers READ completedAnswers CONSTANT)
+    Q_PROPERTY(bool completed READ isCompleted NOTIFY stateChanged)
+    Q_PROPERTY(int cardCount READ cardCount NOTIFY stateChanged)
+    Q_PROPERTY(QString topText READ topText NOTIFY stateChanged)
+    Q_PROPERTY(QString topTranslation READ topTranslation NOTIFY stateChanged)
+    Q_PROPERTY(QString topExample READ topExample NOTIFY stateChanged)
 public:
     static constexpr std::size_t kKeptWords = 50;
     static constexpr std::size_t kWordsPerLevel = 10;
@@ -95,6 +110,22 @@ public:
     void swipeAsKnownTerm(const CardRef& card);
     void swipeAsUnknownTerm(const CardRef& card);
     void updateCurrentStackWith(TermProficiency level, int count);
+    // The top card as answered from QML (nothing when the stack is empty).
+    Q_INVOKABLE void swipeTopAsKnown();
+    Q_INVOKABLE void swipeTopAsUnknown();
+    // Starts initialize() without waiting (its failures are kept in the state).
+    Q_INVOKABLE void start();
+
+    bool isInitialized() const { return state_.isInitialized; }
+    bool isFetchingTermsFailed() const { return state_.isFetchingTermsFailed; }
+    int progress() const { return state_.currentProgress(); }
+    static int completedAnswers() { return PlacementTestState::kCompletedAnswers; }
+    bool isCompleted() const { return state_.isPlacementCompleted(); }
+    int cardCount() const { return static_cast<int>(state_.currentStackCards.size()); }
+    QString topText() const;
+    QString topTranslation() const;
+    QString topExample() const;
+
     // After this every operation does nothing.
     void dispose() { disposed_ = true; }
     bool isDisposed() const { return disposed_; }
@@ -105,6 +136,7 @@ signals:
 private:
     void setState(PlacementTestState state);
     static const OnboardingTerm& termOf(const CardRef& card);
+    const OnboardingTerm* topTerm() const;
 
     LanguagePair pair_;
     PlacementTestState state_;

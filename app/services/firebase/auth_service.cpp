@@ -81,11 +81,31 @@ QString googleSignInErrorMessage(const std::exception_ptr& error) {
     } catch (const CloudError& e) {
         if (e.code() == QLatin1String("email-already-in-use") || e.code() == QLatin1String("credential-already-in-use"))
             return QStringLiteral("firebase.auth.emailAlreadyInUse");
+        if (e.code() == QLatin1String("operation-not-allowed")) return kNotAvailableOnDeviceKey;
         return AppError::kUnknownKey;
     } catch (const PlatformError& e) {
         if (e.code() == QLatin1String("sign_in_canceled") || e.code() == QLatin1String("failed_to_recover_auth"))
             return QStringLiteral("cancelled");
+        if (e.code() == QLatin1String("not-available")) return kNotAvailableOnDeviceKey;
         return AppError::kUnknownKey;
+    } catch (...) {
+    }
+    return AppError::kUnknownKey;
+}
+
+QString appleSignInErrorMessage(const std::exception_ptr& error) {
+    try {
+        if (error) std::rethrow_exception(error);
+    } catch (const AuthKeyError& e) {
+        return e.key();
+    } catch (const CloudError& e) {
+        if (e.code() == QLatin1String("email-already-in-use") || e.code() == QLatin1String("credential-already-in-use"))
+            return QStringLiteral("firebase.auth.emailAlreadyInUse");
+        if (e.code() == QLatin1String("operation-not-allowed")) return kNotAvailableOnDeviceKey;
+        return QStringLiteral("cancelled");
+    } catch (const PlatformError& e) {
+        if (e.code() == QLatin1String("not-available")) return kNotAvailableOnDeviceKey;
+        return QStringLiteral("cancelled");
     } catch (...) {
     }
     return AppError::kUnknownKey;
@@ -410,7 +430,7 @@ QCoro::Task<AuthResult> AuthService::signInWithApple() {
                 throw AuthKeyError(QStringLiteral("firebase.auth.emailAlreadyInUse"));
             }
             log_.error(QStringLiteral("sign in apple: firebase error: ") + e.code());
-            throw AuthKeyError(QStringLiteral("cancelled"));
+            throw AuthKeyError(appleSignInErrorMessage(failure));
         } catch (const PlatformError& e) {
             log_.error(QStringLiteral("sign in apple: platform error: ") + e.code());
             throw;
@@ -498,6 +518,66 @@ QCoro::Task<AuthResult> AuthService::signInWithGoogle(bool isSignIn) {
         cloud_support::startDetached(analyticsServicePod().logLogin(QStringLiteral("google")), log_, QStringLiteral("Logging the login failed"));
     }
     if (!linked) startSavingPushToken();
+    co_return *result;
+}
+
+QCoro::Task<AuthResult> AuthService::signInWithProviderReplacingAnonymous(QString providerId) {
+    const bool google = providerId == provider_ids::kGoogle;
+    std::optional<AuthResult> result;
+    std::exception_ptr failure;
+    try {
+        QString idToken;
+        QString accessToken;
+        if (google) {
+            auto client = googleSignInClientPod.get();
+            if (client->isSignedIn()) {
+                auto s = client->signOut();
+                co_await s;
+            }
+            auto si = client->signIn();
+            const auto account = co_await si;
+            if (!account) throw AuthKeyError(QStringLiteral("cancelled"));
+            auto check = cloudFunctionsServicePod().checkUserExists(account->email);
+            const auto exists = co_await check;
+            if (exists == false) throw AuthKeyError(QStringLiteral("no-user-exists"));
+            idToken = account->idToken;
+            accessToken = account->accessToken;
+        }
+        auto auth = cloudAuthPod.get();
+        // The anonymous user goes only once the provider has accepted the credential.
+        if (const auto current = auth->currentUser(); current && current->isAnonymous) {
+            auto check = auth->verifyProviderCredential(providerId, idToken, accessToken);
+            co_await check;
+            auto removal = deleteCurrentAnonymousUser();
+            co_await removal;
+        }
+        auto t = auth->signInWithProvider(providerId, idToken, accessToken);
+        result = co_await t;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    const QString method = google ? QStringLiteral("google") : QStringLiteral("apple");
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const AuthKeyError&) {
+        } catch (const CloudError& e) {
+            log_.error(QStringLiteral("sign in ") + method + QStringLiteral(": identity service error: ") + e.code());
+        } catch (const PlatformError& e) {
+            log_.error(QStringLiteral("sign in ") + method + QStringLiteral(": platform error: ") + e.code());
+        } catch (const std::exception& e) {
+            log_.error(QStringLiteral("sign in ") + method + QStringLiteral(": unknown error: ") + QString::fromUtf8(e.what()));
+        }
+        throw AuthKeyError(google ? googleSignInErrorMessage(failure) : appleSignInErrorMessage(failure));
+    }
+    auto ids = syncUserIdentifiers(result->user);
+    co_await ids;
+    if (result->isNewUser) {
+        cloud_support::startDetached(analyticsServicePod().logSignUp(method), log_, QStringLiteral("Logging the sign-up failed"));
+    } else {
+        cloud_support::startDetached(analyticsServicePod().logLogin(method), log_, QStringLiteral("Logging the login failed"));
+    }
+    startSavingPushToken();
     co_return *result;
 }
 

@@ -76,8 +76,13 @@ private:
 // The rule that decides whether an unfinished onboarding is restored after a user change.
 bool shouldRestoreOnboardingOnUserChange(const QString& routeName, bool isSignedIn, const std::optional<QString>& step);
 
+// The key of a refusal by a sign-in method this device does not offer.
+inline const QString kNotAvailableOnDeviceKey = QStringLiteral("auth_pages.toast.notAvailableOnDevice");
+
 // The key (or fixed text) of a Google sign-in failure.
 QString googleSignInErrorMessage(const std::exception_ptr& error);
+// The key (or fixed text) of an Apple sign-in failure.
+QString appleSignInErrorMessage(const std::exception_ptr& error);
 
 // The timings of the account layer; tests shrink them.
 struct AuthTimings {
@@ -117,6 +122,12 @@ public:
     QCoro::Task<AuthResult> createAccountWithEmail(FirebaseAuthRequestParams params, std::optional<QString> displayName);
     QCoro::Task<AuthResult> signInWithApple();
     QCoro::Task<AuthResult> signInWithGoogle(bool isSignIn = true);
+    // Signs in with an existing Apple or Google account in place of the device's anonymous
+    // user. The provider's credential is obtained and checked first (Google: the account
+    // must exist); only then are the anonymous user, its document and its profile deleted,
+    // so a cancelled or refused sign-in leaves them as they were. Throws AuthKeyError with
+    // the texts of appleSignInErrorMessage / googleSignInErrorMessage.
+    QCoro::Task<AuthResult> signInWithProviderReplacingAnonymous(QString providerId);
     // The message text on failure.
     QCoro::Task<std::expected<AuthResult, QString>> signInWithCustomToken(QString token);
     void setEmailCredential(std::optional<std::pair<QString, QString>> credential);

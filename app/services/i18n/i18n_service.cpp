@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QLocale>
 #include <QRegularExpression>
+#include <memory>
+#include <unicode/locid.h>
+#include <unicode/plurrule.h>
 
 namespace tavirol {
 
@@ -192,7 +195,28 @@ QString I18nService::translate(const QString& key, const QStringList& args) cons
     return i18n::substitute(translate(key), args);
 }
 
-bool I18nService::hasKey(const QString& key) const { return texts_.contains(key); }
+QString I18nService::translatePlural(const QString& key, double count, const QStringList& args) const {
+    const QString prefix = key + QLatin1Char('.');
+    QString text;
+    if (count == 0 && texts_.contains(prefix + QStringLiteral("zero"))) {
+        text = texts_.value(prefix + QStringLiteral("zero"));
+    } else {
+        UErrorCode status = U_ZERO_ERROR;
+        const QByteArray tag = current_.tag().replace(QLatin1Char('-'), QLatin1Char('_')).toUtf8();
+        std::unique_ptr<icu::PluralRules> rules(icu::PluralRules::forLocale(icu::Locale(tag.constData()), status));
+        QString category = QStringLiteral("other");
+        if (U_SUCCESS(status) && rules) {
+            const icu::UnicodeString chosen = rules->select(count);
+            category = QString(reinterpret_cast<const QChar*>(chosen.getBuffer()), chosen.length());
+        }
+        text = texts_.value(prefix + category, texts_.value(prefix + QStringLiteral("other"), translate(key)));
+    }
+    return i18n::substitute(text, args);
+}
+
+bool I18nService::hasKey(const QString& key) const {
+    return texts_.contains(key) || texts_.contains(key + QStringLiteral(".other"));
+}
 
 const Pod<I18nService> i18nServicePod([] { return std::make_shared<I18nService>(); });
 

@@ -104,7 +104,11 @@ public:
 
     QString translate(const QString& key) const override;
     QString translate(const QString& key, const QStringList& args) const;
-    // Whether the current table holds a text for the key.
+    // The plural form of the key for `count`: "key.zero" for 0 when the table has it, else
+    // the form the locale's plural rules choose ("key.one", "key.few", ...), else
+    // "key.other", else the key's own text; then the positional arguments.
+    QString translatePlural(const QString& key, double count, const QStringList& args = {}) const;
+    // Whether the current table holds a text for the key (or the plural forms of a key).
     bool hasKey(const QString& key) const;
 
 signals:

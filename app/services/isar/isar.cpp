@@ -272,7 +272,11 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
     }
     try {
         const QByteArray file = db->path_.toUtf8();
-        const int rc = sqlite3_open_v2(file.constData(), &db->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        // One handle per thread at a time (the owner's; workers open their own), so SQLite's
+        // lock around every call on the connection is not needed: reading a large result
+        // makes several such calls per column.
+        const int rc = sqlite3_open_v2(file.constData(), &db->db_,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
         if (rc != SQLITE_OK) db->fail("cannot open " + db->path_.toStdString(), rc);
         sqlite3_extended_result_codes(db->db_, 1);
         sqlite3_busy_timeout(db->db_, 10000);

@@ -202,11 +202,14 @@ public:
         return *this;
     }
 
-    std::vector<T> findAll() const {
+    // `expectedRows`: room made at once for that many records (a caller that knows about how
+    // many come saves the moves of a growing list).
+    std::vector<T> findAll(std::size_t expectedRows = 0) const {
         std::vector<Value> params;
         Statement st = db_->prepare(selectSql(table_->selectPrefix, params));
         st.bindAll(params);
         std::vector<T> out;
+        out.reserve(expectedRows);
         while (st.step()) out.push_back(readRow(st.get()));
         return out;
     }

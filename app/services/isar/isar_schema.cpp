@@ -2,6 +2,97 @@
 
 namespace tavirol::isar {
 
+namespace quick_json {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The length of the well-formed UTF-8 sequence at p (RFC 3629: no overlong forms, no
+// surrogates, nothing above U+10FFFF), or 0.
+std::size_t utf8Sequence(const unsigned char* p, const unsigned char* end) {
+    const unsigned char c = p[0];
+    auto cont = [&](std::size_t i) { return p + i < end && (p[i] & 0xC0) == 0x80; };
+    if (c >= 0xC2 && c <= 0xDF) return cont(1) ? 2 : 0;
+    if (c >= 0xE0 && c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 0;
+        if (c == 0xE0 && p[1] < 0xA0) return 0;   // overlong
+        if (c == 0xED && p[1] >= 0xA0) return 0;  // surrogates
+        return 3;
+    }
+    if (c >= 0xF0 && c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 0;
+        if (c == 0xF0 && p[1] < 0x90) return 0;   // overlong
+        if (c == 0xF4 && p[1] >= 0x90) return 0;  // above U+10FFFF
+        return 4;
+    }
+    return 0;
+}
+
+}  // namespace
+
+bool isEmptyArray(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i >= text.size() || text[i] != '[') return false;
+    ++i;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    if (i >= text.size() || text[i] != ']') return false;
+    ++i;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    return i == text.size();
+}
+
+std::optional<std::vector<QString>> plainStringArray(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    auto skipBlanks = [&] {
+        while (p < end && isBlank(static_cast<char>(*p))) ++p;
+    };
+    skipBlanks();
+    if (p >= end || *p != '[') return std::nullopt;
+    ++p;
+    std::vector<QString> out;
+    skipBlanks();
+    if (p < end && *p == ']') {
+        ++p;
+    } else {
+        for (;;) {
+            skipBlanks();
+            if (p >= end || *p != '"') return std::nullopt;
+            const auto* start = ++p;
+            while (p < end && *p != '"') {
+                if (*p == '\\' || *p < 0x20) return std::nullopt;  // escapes and controls: the full reader
+                if (*p < 0x80) {
+                    ++p;
+                    continue;
+                }
+                const std::size_t n = utf8Sequence(p, end);
+                if (n == 0) return std::nullopt;
+                p += n;
+            }
+            if (p >= end) return std::nullopt;
+            out.push_back(QString::fromUtf8(reinterpret_cast<const char*>(start), p - start));
+            ++p;  // the closing quote
+            skipBlanks();
+            if (p < end && *p == ',') {
+                ++p;
+                continue;
+            }
+            if (p < end && *p == ']') {
+                ++p;
+                break;
+            }
+            return std::nullopt;
+        }
+    }
+    skipBlanks();
+    if (p != end) return std::nullopt;
+    return out;
+}
+
+}  // namespace quick_json
+
 SchemaInfo::SchemaInfo(std::string name) : name_(std::move(name)) { checkIdentifier(name_); }
 
 void SchemaInfo::checkIdentifier(std::string_view name) {

@@ -15,11 +15,27 @@
 #include "services/isar/isar_types.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
 
 namespace tavirol::isar {
+
+// Quick readers of the stored JSON of lists, for the common shapes; each gives none for any
+// other text, which then goes through the full JSON reader (so the result is the same).
+namespace quick_json {
+// Whether the text is an empty array ("[]", blanks allowed).
+bool isEmptyArray(std::string_view text);
+// An array of plain strings: no escapes, no control characters, well-formed UTF-8.
+std::optional<std::vector<QString>> plainStringArray(std::string_view text);
+}  // namespace quick_json
+
+template <class M>
+struct IsVector : std::false_type {};
+template <class E, class A>
+struct IsVector<std::vector<E, A>> : std::true_type {};
 
 struct ColumnInfo {
     std::string name;
@@ -148,6 +164,21 @@ public:
             if (sqlite3_column_type(s, c) == SQLITE_NULL) {
                 r.*member = whenMissing;
                 return;
+            }
+            if constexpr (IsVector<M>::value) {
+                // Most stored lists are empty or hold plain texts: read without building JSON.
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+                if (quick_json::isEmptyArray(text)) {
+                    r.*member = M{};
+                    return;
+                }
+                if constexpr (std::is_same_v<M, std::vector<QString>>) {
+                    if (auto texts = quick_json::plainStringArray(text)) {
+                        r.*member = std::move(*texts);
+                        return;
+                    }
+                }
             }
             Json j = StoreTraits<Json>::parse(s, c);
             try {

@@ -20,6 +20,15 @@ std::optional<QString> countryCodeFor(const LocaleCode& locale) {
     return CountryCodeMap::countryFor(norwegian ? QStringLiteral("no") : language);
 }
 
+bool isPictureCountry(const QString& country) {
+    if (country.size() != 2) return false;
+    for (const QChar c : country)
+        if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z')))) return false;
+    return true;
+}
+
+int flagHeight(int width) { return (width * 7 + 9) / 10; }
+
 QString badgeText(const LocaleCode& locale) { return LocaleCode::canonicalLanguage(locale.languageCode).toUpper(); }
 
 }  // namespace tavirol::FlagChoice
@@ -34,6 +43,21 @@ std::optional<LanguagePair> pairOf(const QString& text) {
     } catch (const AppError&) {
         return std::nullopt;
     }
+}
+
+// Every subtag after the language is a script of four ASCII letters or a region of two;
+// "null" stands for no subtag in stored codes and is no script either.
+bool hasPlainSubtags(const QString& tag) {
+    const QStringList subtags = tag.split(QLatin1Char('-'));
+    for (qsizetype i = 1; i < subtags.size(); ++i) {
+        const QString& s = subtags.at(i);
+        if (s.size() != 2 && s.size() != 4) return false;
+        if (s.compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0) return false;
+        for (const QChar c : s)
+            if (!((c >= QLatin1Char('A') && c <= QLatin1Char('Z')) || (c >= QLatin1Char('a') && c <= QLatin1Char('z'))))
+                return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -56,9 +80,13 @@ QString LanguageViewsQml::translationOf(const QString& pairText) const {
 }
 
 QUrl LanguageViewsQml::flagSource(const QString& localeTag) const {
-    if (localeTag.trimmed().isEmpty()) return {};
-    const auto country = FlagChoice::countryCodeFor(LanguagePair::localeFromCode(localeTag.trimmed()));
-    if (!country || country->isEmpty() || country->compare(QStringLiteral("null"), Qt::CaseInsensitive) == 0) return {};
+    const QString tag = localeTag.trimmed();
+    if (tag.isEmpty()) return {};
+    // Course codes come from the backend and sync: only a region of two ASCII letters may
+    // name a picture file; any other text draws the badge.
+    if (!hasPlainSubtags(tag)) return {};
+    const auto country = FlagChoice::countryCodeFor(LanguagePair::localeFromCode(tag));
+    if (!country || !FlagChoice::isPictureCountry(*country)) return {};
     // A country whose picture is not shipped shows the badge.
     const QString file = assetFile(AssetPath::assets.flagPng(*country));
     if (!QFileInfo::exists(file)) return {};

@@ -17,6 +17,10 @@ namespace tavirol::FlagChoice {
 // region the learning-language table decides ("nb" and "nn" read as "no"); none when the
 // table has no country for the language.
 std::optional<QString> countryCodeFor(const LocaleCode& locale);
+// Whether a flag country may name a picture: exactly two ASCII letters.
+bool isPictureCountry(const QString& country);
+// The height of a flag `width` wide: flags are drawn 10 to 7, rounded up (28 -> 20, 68 -> 48).
+int flagHeight(int width);
 // The badge drawn in place of a missing flag: the language code in upper case.
 QString badgeText(const LocaleCode& locale);
 
@@ -42,6 +46,7 @@ public:
     // or its country's picture is not shipped.
     Q_INVOKABLE QUrl flagSource(const QString& localeTag) const;
     Q_INVOKABLE QString badgeText(const QString& localeTag) const;
+    Q_INVOKABLE int flagHeight(qreal width) const { return FlagChoice::flagHeight(qRound(width)); }
 };
 
 }  // namespace tavirol

@@ -141,7 +141,10 @@ bool hasNumbers(const QString& s) {
 
 bool isValidEmail(const QString& s) {
     static const QRegularExpression re(QStringLiteral(
-        "^(([^<>()[\\]\\\\.,;:\\s@\\\"]+(\\.[^<>()[\\]\\\\.,;:\\s@\\\"]+)*)|(\\\".+\\\"))@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\])|(([a-zA-Z\\-0-9]+\\.)+[a-zA-Z]{2,}))$"));
+        "^(([^<>()[\\]\\\\.,;:\\s@\\\"]+(\\.[^<>()[\\]\\\\.,;:\\s@\\\"]+)*)|(\\\".+\\\"))@((\\[[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\.[0-9]{1,3}\\])|(([a-zA-Z\\-0-9]+\\.)+[a-zA-Z]{2,}))$"),
+        // With Unicode properties the white-space class covers every white space (no-break and
+        // em spaces too), not only the ASCII ones.
+        QRegularExpression::UseUnicodePropertiesOption);
     // "$" would also match before a final line feed.
     return !s.endsWith(QLatin1Char('\n')) && re.match(s).hasMatch();
 }

@@ -131,9 +131,34 @@ QCoro::Task<void> FlashcardsSessionsRepository::listenLessonStartsForCourseAndUs
     });
 }
 
+QCoro::Task<void> FlashcardsSessionsRepository::listenSessionsForCourseAndUserId(
+    LearningCourse course, QString userId, QObject* context,
+    std::function<void(std::vector<FlashcardsSession>)> onSessions) const {
+    QPointer<QObject> guard(context);
+    if (course.id == kUnsavedRecordId || course.deletedAt) {
+        if (guard) onSessions({});
+        co_return;
+    }
+    auto db = co_await database();
+    if (!guard) co_return;
+    auto read = [db, course, userId] {
+        auto sessions = db->collection<FlashcardsSession>()
+                            .filter(FlashcardsSessionQuery::userIdEqualTo(userId) &&
+                                    Condition::link("course", LearningCourseQuery::idEqualTo(course.id) &&
+                                                                  LearningCourseQuery::deletedAtIsNull()))
+                            .sortByDesc("sessionStartedAt")
+                            .findAll();
+        for (auto& s : sessions) s.course = course;
+        return sessions;
+    };
+    onSessions(read());
+    db->collection<FlashcardsSession>().watchLazy(context, [read, onSessions] { onSessions(read()); });
+}
+
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::query(LearningCourse course, QString userId,
                                                                                 std::optional<Instant> start,
-                                                                                std::optional<Instant> end) const {
+                                                                                std::optional<Instant> end,
+                                                                                std::int64_t limit) const {
     if (course.id == kUnsavedRecordId || course.deletedAt) co_return std::vector<FlashcardsSession>{};
     auto db = co_await database();
     Condition c = FlashcardsSessionQuery::userIdEqualTo(userId) &&
@@ -146,7 +171,9 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::query(
         c = std::move(c) &&
             Condition::greaterThan("sessionStartedAt", Instant::fromDateTime(DateTimeX::startOfDay(start->toLocal())));
     }
-    auto sessions = db->collection<FlashcardsSession>().filter(std::move(c)).sortByDesc("sessionStartedAt").findAll();
+    auto found = db->collection<FlashcardsSession>().filter(std::move(c)).sortByDesc("sessionStartedAt");
+    if (limit >= 0) found.limit(limit);
+    auto sessions = found.findAll();
     for (auto& s : sessions) s.course = course;
     co_return sessions;
 }
@@ -154,6 +181,15 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::query(
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSessionsForCourseAndUserId(
     LearningCourse course, QString userId) const {
     co_return co_await query(std::move(course), std::move(userId), std::nullopt, std::nullopt);
+}
+
+QCoro::Task<std::optional<FlashcardsSession>> FlashcardsSessionsRepository::getLastSessionForCourseAndUserId(
+    LearningCourse course, QString userId) const {
+    auto reading = query(std::move(course), std::move(userId), std::nullopt, std::nullopt, 1);
+    std::vector<FlashcardsSession> sessions = co_await reading;
+    if (sessions.empty()) co_return std::nullopt;
+    std::optional<FlashcardsSession> last(std::move(sessions.front()));
+    co_return last;
 }
 
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSessionsForLastPeriodAndCourseAndUserId(

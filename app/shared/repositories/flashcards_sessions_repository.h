@@ -44,6 +44,9 @@ public:
 
     QCoro::Task<std::int64_t> save(FlashcardsSession session) const;
     QCoro::Task<std::vector<FlashcardsSession>> getSessionsForCourseAndUserId(LearningCourse course, QString userId) const;
+    // The first of getSessionsForCourseAndUserId (the latest started), reading that one record only.
+    QCoro::Task<std::optional<FlashcardsSession>> getLastSessionForCourseAndUserId(LearningCourse course,
+                                                                                  QString userId) const;
     // Started before the end of today and, with a duration, not before the start of the
     // day of (now - duration).
     QCoro::Task<std::vector<FlashcardsSession>> getSessionsForLastPeriodAndCourseAndUserId(
@@ -57,6 +60,11 @@ public:
     // long as `context` lives. An unusable course gives one empty list.
     QCoro::Task<void> listenLessonStartsForCourseAndUserId(LearningCourse course, QString userId, QObject* context,
                                                           std::function<void(std::vector<LessonStartRow>)> onRows) const;
+    // The records of getSessionsForCourseAndUserId, once the handle is there and again after
+    // every committed change of the collection, for as long as `context` lives. An unusable
+    // course gives one empty list.
+    QCoro::Task<void> listenSessionsForCourseAndUserId(LearningCourse course, QString userId, QObject* context,
+                                                       std::function<void(std::vector<FlashcardsSession>)> onSessions) const;
     QCoro::Task<std::int64_t> countFinishedSessions(QString userId) const;
     QCoro::Task<std::int64_t> countAnsweredSessionsBefore(QString userId, Instant time) const;
     QCoro::Task<std::optional<Instant>> lastAnsweredAt(QString userId) const;
@@ -68,7 +76,8 @@ public:
 
 private:
     QCoro::Task<std::vector<FlashcardsSession>> query(LearningCourse course, QString userId,
-                                                      std::optional<Instant> start, std::optional<Instant> end) const;
+                                                      std::optional<Instant> start, std::optional<Instant> end,
+                                                      std::int64_t limit = -1) const;
 };
 
 }  // namespace tavirol

@@ -36,6 +36,42 @@ QHash<std::int64_t, std::int64_t> linkRows(isar::Isar& db, const char* table) {
     return out;
 }
 
+using Informations = QHash<std::int64_t, Linked<TermInformation>>;
+
+// The information records with ids from `lowest` to `highest`, by id.
+Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t highest, std::size_t expected) {
+    Informations informations;
+    informations.reserve(static_cast<qsizetype>(expected));
+    for (auto& info :
+         db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAll(expected)) {
+        const std::int64_t id = info.id;
+        informations.insert(id, Linked<TermInformation>(std::move(info)));
+    }
+    return informations;
+}
+
+// Points the terms at their course (one shared value per course) and information.
+std::vector<WordIsar> attachLinks(isar::Isar& db, std::vector<WordIsar> terms,
+                                  const QHash<std::int64_t, std::int64_t>& courseOf,
+                                  const QHash<std::int64_t, std::int64_t>& informationOf,
+                                  const Informations& informations) {
+    auto courseRecords = db.collection<LearningCourse>();
+    QHash<std::int64_t, Linked<LearningCourse>> courses;
+    for (auto& t : terms) {
+        t.course.reset();
+        t.information.reset();
+        if (const auto it = courseOf.constFind(t.id); it != courseOf.constEnd()) {
+            auto found = courses.find(*it);
+            if (found == courses.end()) found = courses.insert(*it, Linked<LearningCourse>(courseRecords.get(*it)));
+            t.course = *found;
+        }
+        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
+            t.information = informations.value(*it);
+        }
+    }
+    return terms;
+}
+
 // The course and information links of the terms. A long list (a whole deck) reads each
 // link table and the information records in one query each instead of two queries per
 // term; the terms of one course share one course value.
@@ -55,28 +91,9 @@ std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
             highest = std::max(highest, *it);
         }
     }
-    QHash<std::int64_t, Linked<TermInformation>> informations;
-    if (lowest <= highest) {
-        for (auto& info : db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAll()) {
-            const std::int64_t id = info.id;
-            informations.insert(id, Linked<TermInformation>(std::move(info)));
-        }
-    }
-    auto courseRecords = db.collection<LearningCourse>();
-    QHash<std::int64_t, Linked<LearningCourse>> courses;
-    for (auto& t : terms) {
-        t.course.reset();
-        t.information.reset();
-        if (const auto it = courseOf.constFind(t.id); it != courseOf.constEnd()) {
-            auto found = courses.find(*it);
-            if (found == courses.end()) found = courses.insert(*it, Linked<LearningCourse>(courseRecords.get(*it)));
-            t.course = *found;
-        }
-        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
-            t.information = informations.value(*it);
-        }
-    }
-    return terms;
+    Informations informations;
+    if (lowest <= highest) informations = readInformations(db, lowest, highest, terms.size());
+    return attachLinks(db, std::move(terms), courseOf, informationOf, informations);
 }
 
 std::optional<WordIsar> withLinks(isar::Isar& db, std::optional<WordIsar> term) {
@@ -134,8 +151,16 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
     Condition onCourse = courseId ? WordIsarQuery::course(LearningCourseQuery::idEqualTo(*courseId) && liveCourse())
                          : languagePair ? liveCourseOfPair(*languagePair)
                                         : WordIsarQuery::course(liveCourse());
-    co_return withLinks(*db,
-                        db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll());
+    // Room for the course's terms at once (a count over the link index), so that the list of a
+    // large deck does not move its records as it grows.
+    std::size_t expected = 0;
+    if (courseId) {
+        isar::Statement count = db->prepare("SELECT count(*) FROM \"_link_WordIsar_course\" WHERE dst = ?");
+        count.bind(1, isar::Value(*courseId));
+        if (count.step()) expected = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
+    }
+    co_return withLinks(
+        *db, db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll(expected));
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllUserTermsWithoutInformation(LanguagePair pair,

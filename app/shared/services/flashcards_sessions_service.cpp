@@ -7,6 +7,7 @@
 #include "shared/services/profile_service.h"
 #include "shared/services/streak_freeze_service.h"
 
+#include <QCoroSignal>
 #include <QPointer>
 
 namespace tavirol {
@@ -128,11 +129,95 @@ QCoro::Task<std::optional<FlashcardsSession>> FlashcardsSessionsService::lastSes
     const std::optional<LearningCourse> course = profileServicePod().currentCourse();
     if (!course) co_return std::nullopt;
     FlashcardsSessionsRepository repository;
-    auto query = repository.getSessionsForCourseAndUserId(*course, queryUserId());
-    std::vector<FlashcardsSession> sessions = co_await query;
-    if (sessions.empty()) co_return std::nullopt;
-    std::optional<FlashcardsSession> first(std::move(sessions.front()));
-    co_return first;
+    auto query = repository.getLastSessionForCourseAndUserId(*course, queryUserId());
+    std::optional<FlashcardsSession> last = co_await query;
+    co_return last;
+}
+
+// ---- the latest lesson record ----
+
+LastSession::LastSession() {
+    connect(profileServicePod.get().get(), &ProfileService::changed, this, [this] { follow(false); });
+    follow(true);
+}
+
+void LastSession::follow(bool first) {
+    const std::optional<LearningCourse> course = profileServicePod().currentCourse();
+    const std::optional<std::int64_t> courseId = course ? std::optional(course->id) : std::nullopt;
+    const QString userId = FlashcardsSessionsService::queryUserId();
+    if (!first && courseId == courseId_ && userId == userId_) return;
+    courseId_ = courseId;
+    userId_ = userId;
+    ++generation_;
+    delete watch_.data();
+    watch_ = new QObject(this);
+    [[maybe_unused]] QCoro::Task<void> reading = watchAndRead(generation_);
+}
+
+QCoro::Task<void> LastSession::watchAndRead(std::uint64_t generation) {
+    QPointer<LastSession> self(this);
+    QPointer<QObject> watch(watch_);
+    std::optional<LogError> failure;
+    try {
+        if (profileServicePod().currentCourse()) {
+            FlashcardsSessionsRepository repository;
+            auto opening = repository.database();
+            const std::shared_ptr<isar::Isar> db = co_await opening;
+            if (!self || !watch || generation != generation_) co_return;
+            db->collection<FlashcardsSession>().watchLazy(watch, [this] { scheduleRead(); });
+        }
+    } catch (const std::exception& e) {
+        failure = LogError(e);
+    }
+    if (!self || generation != generation_) co_return;
+    if (failure) {
+        log_.error(QStringLiteral("Latest lesson record stopped"), *failure);
+        co_return;
+    }
+    auto reading = read(generation);
+    co_await reading;
+}
+
+void LastSession::scheduleRead() {
+    if (readPending_) return;
+    readPending_ = true;
+    // After the write that changed the records has returned to its caller: several commits
+    // in a row are read once, and an answer does not wait for this read.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            readPending_ = false;
+            [[maybe_unused]] QCoro::Task<void> reading = read(generation_);
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<void> LastSession::read(std::uint64_t generation) {
+    QPointer<LastSession> self(this);
+    std::optional<FlashcardsSession> latest;
+    std::optional<LogError> failure;
+    try {
+        QCoro::Task<std::optional<FlashcardsSession>> reading = flashcardsSessionsServicePod().lastSession();
+        latest = co_await reading;
+    } catch (const std::exception& e) {
+        failure = LogError(e);
+    }
+    if (!self || generation != generation_) co_return;
+    if (failure) {
+        log_.error(QStringLiteral("Error reading the latest lesson record"), *failure);
+        co_return;
+    }
+    value_ = std::move(latest);
+    loaded_ = true;
+    emit changed();
+}
+
+QCoro::Task<std::optional<FlashcardsSession>> LastSession::firstValue() {
+    QPointer<LastSession> self(this);
+    if (!loaded_) co_await qCoro(this, &LastSession::changed);
+    if (!self) co_return std::nullopt;
+    std::optional<FlashcardsSession> value = value_;
+    co_return value;
 }
 
 // ---- the derived streak values ----
@@ -194,6 +279,7 @@ PreviousLongestStreak::PreviousLongestStreak() {
     update();
 }
 
+const Pod<LastSession> lastSessionPod([] { return std::make_shared<LastSession>(); });
 const Pod<StudiedDays> studiedDaysPod([] { return std::make_shared<StudiedDays>(); });
 const Pod<KeptDays> keptDaysPod([] { return std::make_shared<KeptDays>(); });
 const Pod<CurrentStreakValue> currentStreakPod([] { return std::make_shared<CurrentStreakValue>(); });

@@ -5,11 +5,13 @@
 // user from currentUserPod() at every call (the empty text when nobody is signed in), and
 // every call works through a new repository over the one database handle.
 #include "base/di/pod.h"
+#include "services/logger/logger_service.h"
 #include "shared/models/flashcards_session.h"
 #include "shared/services/streak_stats_calculations_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
+#include <QPointer>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -33,7 +35,7 @@ public:
     QCoro::Task<std::int64_t> getSessionsCountForLastPeriodForCurrentCourse(std::int64_t durationMicros);
     // The number of the current course's records started today; 0 without a current course.
     QCoro::Task<std::int64_t> getSessionsCountForTodayForCurrentCourse();
-    // The current course's latest-started record, or none.
+    // The current course's latest-started record, or none (read alone, not with the others).
     QCoro::Task<std::optional<FlashcardsSession>> lastSession();
 
     // The studied days of the current course's lessons with answers: once at once (the
@@ -51,6 +53,42 @@ public:
 };
 
 extern const Pod<FlashcardsSessionsService> flashcardsSessionsServicePod;
+
+// The current course's latest-started lesson record of the signed-in user, followed: read
+// once at creation, again after every committed change of the lesson records (a save of the
+// lesson engine included) and anew after a change of current course or user; none without
+// a current course. `changed` follows every read, so a watcher sees each save of the
+// lesson. The reads run after the write has returned (several writes in a row are read
+// once), so an answer never waits for them. A failed read is logged and keeps the value.
+class LastSession : public QObject {
+    Q_OBJECT
+public:
+    LastSession();
+    // Whether the first read is done.
+    bool isLoaded() const { return loaded_; }
+    const std::optional<FlashcardsSession>& value() const { return value_; }
+    // The value once the first read is done.
+    QCoro::Task<std::optional<FlashcardsSession>> firstValue();
+signals:
+    void changed();
+
+private:
+    void follow(bool first);
+    QCoro::Task<void> watchAndRead(std::uint64_t generation);
+    void scheduleRead();
+    QCoro::Task<void> read(std::uint64_t generation);
+
+    std::optional<FlashcardsSession> value_;
+    bool loaded_ = false;
+    bool readPending_ = false;
+    std::optional<std::int64_t> courseId_;
+    QString userId_;
+    std::uint64_t generation_ = 0;
+    QPointer<QObject> watch_;
+    DevLogger log_{QStringLiteral("flashcards_sessions")};
+};
+
+extern const Pod<LastSession> lastSessionPod;
 
 // The derived streak values. Each holds none until its sources gave a first value, then
 // follows them and signals `changed` when its value changes.

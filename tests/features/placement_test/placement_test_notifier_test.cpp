@@ -123,6 +123,40 @@ TEST_F(PlacementTestNotifierTest, FiveAnswersCompleteTheTest) {
     }
 }
 
+TEST_F(PlacementTestNotifierTest, TheScreenReadsTheTopCardAndAnswersItThroughQml) {
+    loadWords(50);
+    auto test = notifier();
+    QObject& object = *test;
+    EXPECT_EQ(object.property("initialized"), false);
+    EXPECT_EQ(object.property("completedAnswers"), 5);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&object, "start"));
+    waitUntil([&] { return object.property("initialized").toBool(); });
+    EXPECT_EQ(object.property("cardCount"), 3);
+    EXPECT_EQ(object.property("topText"), "de-w2");
+    EXPECT_EQ(object.property("topTranslation"), "en-w2");
+    EXPECT_EQ(object.property("topExample"), "Satz 2");
+
+    int changes = 0;
+    QObject::connect(test.get(), &PlacementTestNotifier::stateChanged, [&] { ++changes; });
+    for (const char* answer : {"swipeTopAsKnown", "swipeTopAsUnknown", "swipeTopAsUnknown", "swipeTopAsKnown"}) {
+        const QString before = object.property("topText").toString();
+        ASSERT_TRUE(QMetaObject::invokeMethod(&object, answer));
+        EXPECT_NE(object.property("topText").toString(), before) << answer;
+    }
+    EXPECT_EQ(test->state().knownTerms.size(), 2u);
+    EXPECT_EQ(test->state().unknownTerms.size(), 2u);
+    EXPECT_EQ(object.property("progress"), 4);
+    EXPECT_EQ(object.property("completed"), false);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&object, "swipeTopAsUnknown"));
+    EXPECT_EQ(object.property("completed"), true);
+    EXPECT_EQ(object.property("cardCount"), 0);
+    EXPECT_EQ(object.property("topText"), QString());
+    EXPECT_GT(changes, 5);
+    // Nothing left to answer: a further swipe changes nothing.
+    ASSERT_TRUE(QMetaObject::invokeMethod(&object, "swipeTopAsKnown"));
+    EXPECT_EQ(object.property("progress"), 5);
+}
+
 TEST_F(PlacementTestNotifierTest, AFailedDrawIsLoggedAndFlagged) {
     collection->fail = true;
     runTask(notifier()->initialize());

@@ -1,6 +1,7 @@
 // The lesson-record service over the current course: saving and the queries and counts the
 // screens ask (today, a last period, all, the latest).
 #include "../term_store_test_base.h"
+#include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/streak_freeze_service.h"
@@ -29,6 +30,7 @@ protected:
     FlashcardsSessionsService& service() { return flashcardsSessionsServicePod(); }
 
     void TearDown() override {
+        lastSessionPod.overrideWith(nullptr);
         // The streak values hold the freeze client, which goes before the backend.
         previousLongestStreakPod.overrideWith(nullptr);
         currentStreakPod.overrideWith(nullptr);
@@ -102,6 +104,44 @@ TEST_F(FlashcardsSessionsServiceTest, CountsAndQueriesFollowTheLocalDays) {
     EXPECT_EQ(run(service().saveSession(again)), newest);
     EXPECT_EQ(run(service().getSessionsForCurrentCourse()).size(), 3u);
     EXPECT_NE(today, newest);
+}
+
+TEST_F(FlashcardsSessionsServiceTest, TheLatestRecordFollowsTheCurrentCourseAndEveryChange) {
+    LastSession& last = lastSessionPod();
+    EXPECT_EQ(runTask(last.firstValue()), std::nullopt) << "no course: none";
+    const Instant now = clock->now();
+    const std::int64_t first = saveStartedAt(now.addSeconds(-60));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(last.value(), std::nullopt) << "still no course";
+
+    selectCourse();
+    waitUntil([&] { return last.value() && last.value()->id == first; });
+    ASSERT_TRUE(last.value());
+
+    // A record started earlier, and a later one of another user, leave it be.
+    int changes = 0;
+    QObject::connect(&last, &LastSession::changed, [&] { ++changes; });
+    saveStartedAt(now.addSeconds(-120));
+    FlashcardsSession other = FlashcardsSession::create(spanish.courseKeyValue(), {.course = spanish});
+    other.userId = QStringLiteral("u2");
+    other.sessionStartedAt = now.addSeconds(60);
+    run(service().saveSession(other));
+    waitUntil([&] { return changes > 0; });
+    EXPECT_EQ(last.value()->id, first);
+
+    // A later record takes its place; a new save of it shows its new content.
+    const std::int64_t newest = saveStartedAt(now);
+    waitUntil([&] { return last.value()->id == newest; });
+    FlashcardsSession answered = *last.value();
+    answered.wordStats.push_back(WordFlashcardsSessionStats{.wasRemembered = true});
+    run(service().saveSession(answered));
+    waitUntil([&] { return last.value()->wordStats.size() == 1; });
+    EXPECT_EQ(last.value()->id, newest);
+
+    // Gone with the course's records.
+    run(FlashcardsSessionsRepository().deleteByUserIdAndCourseId(QStringLiteral("u1"), spanish.id));
+    waitUntil([&] { return !last.value(); });
+    EXPECT_EQ(last.value(), std::nullopt);
 }
 
 TEST_F(FlashcardsSessionsServiceTest, StudiedDaysFollowTheAnsweredLessonsOfTheCurrentCourse) {

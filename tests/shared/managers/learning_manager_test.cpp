@@ -6,6 +6,7 @@
 #include "shared/managers/learning_manager.h"
 #include "shared/managers/learning_manager_ports.h"
 #include "shared/repositories/user_preference_repository.h"
+#include "shared/services/flashcards_sessions_service.h"
 #include "support/fake_remote_config_source.h"
 
 #include <QElapsedTimer>
@@ -109,6 +110,7 @@ protected:
         randomSourcePod.overrideWith(random);
     }
     void TearDown() override {
+        lastSessionPod.overrideWith(nullptr);
         learningProvider.overrideWith(nullptr);
         TermStoreTest::TearDown();
     }
@@ -493,6 +495,210 @@ TEST_F(LearningManagerTest, ALessonEndedWithoutAnswersIsAbandonedAndOnlyAsksForA
     runTask(lm().rememberCard());
     EXPECT_EQ(lm().cards().size(), 1u);
     EXPECT_EQ(lm().cardsRevision(), 1);
+}
+
+
+TEST_F(LearningManagerTest, AFillingModeChangeKeepsOnlyWhatTheNewModeAllowsWithinTheLesson) {
+    struct Case {
+        const char* name;
+        FlashcardLearningDeckFillingMode from;
+        FlashcardLearningDeckFillingMode to;
+        std::size_t expectedCardsBefore;
+        std::size_t expectedCardsAfter;  // after one answer and the change
+    };
+    // Three terms are due, three are scheduled for tomorrow; the answered term is never drawn
+    // again and nothing that is not due comes in with spaced repetition.
+    const Case cases[] = {
+        {"all -> spaced repetition", FlashcardLearningDeckFillingMode::all,
+         FlashcardLearningDeckFillingMode::spacedRepetition, 6, 2},
+        {"spaced repetition -> all", FlashcardLearningDeckFillingMode::spacedRepetition,
+         FlashcardLearningDeckFillingMode::all, 3, 5},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FlashcardLearningPreferences prefs = swipePrefs();
+        prefs.deckFillingMode = c.from;
+        QStringList due;
+        for (int i = 0; i < 3; ++i) due << QStringLiteral("due%1-%2").arg(round).arg(i);
+        openCourse(due, prefs);
+        std::set<std::int64_t> lateIds;
+        for (int i = 0; i < 3; ++i) {
+            WordIsar late = storeTerm(spanish, QStringLiteral("late%1-%2").arg(round).arg(i));
+            late.nextRepetitionDate = clock->now().addDays(1);
+            db().writeTxn([&] { db().collection<WordIsar>().put(late); });
+            lateIds.insert(late.id);
+        }
+        ++round;
+        clock->advanceMicros(Instant::kMicrosPerSecond);  // the new terms are due from now on
+        run(wordsServicePod().loadDeckForCourse(spanish, true));
+        start();
+        ASSERT_EQ(lm().cards().size(), c.expectedCardsBefore);
+        const std::int64_t plannedBefore = lm().plannedCardsCount();
+        const WordRef answered = lm().currentTerm();
+        runTask(lm().rememberCard());
+        const std::size_t left = lm().cards().size();
+
+        prefs.deckFillingMode = c.to;
+        setPrefs(prefs);
+        lm().applyChangedSettings();
+
+        EXPECT_EQ(lm().cards().size(), c.expectedCardsAfter) << stackTexts().join(',').toStdString();
+        EXPECT_EQ(lm().plannedCardsCount(),
+                  plannedBefore + static_cast<std::int64_t>(c.expectedCardsAfter) - static_cast<std::int64_t>(left));
+        EXPECT_EQ(lm().activeSession()->plannedWordsCount, 1 + static_cast<std::int64_t>(c.expectedCardsAfter));
+        ASSERT_TRUE(lm().preferences());
+        EXPECT_EQ(lm().preferences()->deckFillingMode, c.to);
+        for (const CardRef& card : lm().cards()) {
+            EXPECT_NE(card->word()->id, answered->id);
+            if (c.to == FlashcardLearningDeckFillingMode::spacedRepetition) {
+                EXPECT_FALSE(lateIds.contains(card->word()->id)) << WordIsarX::displayText(*card->word()).toStdString();
+            }
+        }
+        // The next answer goes on as usual on the rebuilt stack.
+        runTask(lm().rememberCard());
+        EXPECT_EQ(lm().actions().size(), 2u);
+        EXPECT_EQ(lm().cards().size(), c.expectedCardsAfter - 1);
+    }
+}
+
+TEST_F(LearningManagerTest, TypingResultsScoreTheTermAndMoveTheRunOfCorrectAnswers) {
+    struct Case {
+        const char* name;
+        LearningSessionWordOutcome outcome;
+        LearningSessionAnswerEvent event;
+        bool goesBack;
+        int expectedRun;  // after one correct swipe and the typing result
+        QString expectedHistoryTail;
+    };
+    // The outcome and event as the typing card reports a correct, partial and wrong answer.
+    const Case cases[] = {
+        {"correct", LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect, false, 2, "1"},
+        {"partial", LearningSessionWordOutcome::almost, LearningSessionAnswerEvent::ignored, false, 1, ""},
+        {"wrong", LearningSessionWordOutcome::dontRemember, LearningSessionAnswerEvent::typingIncorrect, true, 0, "0"},
+    };
+    remote->values["learning_flashcards_config"] = R"({"session_milestones": {"enabled": true, "milestone_step": 10}})";
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList texts;
+        for (int i = 0; i < 5; ++i) texts << QStringLiteral("y%1-%2").arg(round).arg(i);
+        ++round;
+        openCourse(texts);
+        start();
+        std::vector<WordRef> terms;
+        for (const QString& t : texts) terms.push_back(deckTerm(t));
+        // Bottom first: three typing cards, the typed term, and a swipe card on top.
+        LearningManagerTestAccess::setCards(
+            lm(), {std::make_shared<TypingModeCard>(terms[0]), std::make_shared<TypingModeCard>(terms[1]),
+                   std::make_shared<TypingModeCard>(terms[2]), std::make_shared<TypingModeCard>(terms[3]),
+                   std::make_shared<OriginFirstCard>(terms[4])});
+        runTask(lm().rememberCard());
+        ASSERT_EQ(lm().consecutiveCorrectCount(), 1);
+        const WordRef typed = terms[3];
+        const QString history = typed->repetitions;
+
+        runTask(lm().handleTypingResult(c.outcome, c.event));
+
+        ASSERT_EQ(lm().actions().size(), 2u);
+        EXPECT_EQ(lm().actions().back().event, c.event);
+        EXPECT_EQ(lm().actions().back().cardType, RepetitionWordCardType::typingMode);
+        EXPECT_EQ(lm().consecutiveCorrectCount(), c.expectedRun);
+        const WordFlashcardsSessionStats& entry = lm().activeSession()->wordStats.back();
+        EXPECT_EQ(entry.wordIsarId, typed->id);
+        EXPECT_EQ(entry.outcome, c.outcome);
+        EXPECT_EQ(storedRecord(lm().activeSession()->id)->wordStats.size(), 2u);
+        if (c.outcome == LearningSessionWordOutcome::almost) {
+            EXPECT_EQ(typed->repetitions.size(), history.size() + 1);
+        } else {
+            EXPECT_EQ(typed->repetitions, history + c.expectedHistoryTail);
+        }
+        EXPECT_EQ(storedTerm(typed->id)->repetitions, typed->repetitions);
+        // Three cards were left: a card that goes back lands at the bottom, as a typing card.
+        ASSERT_EQ(lm().cards().size(), c.goesBack ? 4u : 3u);
+        if (c.goesBack) {
+            EXPECT_EQ(lm().cards().front()->word(), typed);
+            EXPECT_EQ(lm().cards().front()->type(), RepetitionWordCardType::typingMode);
+        }
+    }
+}
+
+TEST_F(LearningManagerTest, MilestonesComeOncePerCountAndFollowTheSwipeFailurePolicy) {
+    struct Case {
+        const char* policy;
+        int expectedRun;
+        std::set<int> expectedShown;
+        std::vector<int> expectedRaised;  // the milestone raised by each answer, 0 for none
+        int expectedRunAfterUndo;
+    };
+    // Step 2; answers: right, right, left, right, right. A left swipe breaks the run, or is
+    // passed over with "ignore_left_swipe"; a count already reached is not raised again.
+    const Case cases[] = {
+        {"breaks", 2, {2}, {0, 2, 0, 0, 0}, 1},
+        {"ignore_left_swipe", 4, {2, 4}, {0, 2, 0, 0, 4}, 3},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.policy);
+        remote->values["learning_flashcards_config"] =
+            QStringLiteral(R"({"session_milestones": {"enabled": true, "milestone_step": 2,
+                              "regular_swipe_failure_policy": "%1"}})")
+                .arg(c.policy)
+                .toStdString();
+        QStringList texts;
+        for (int i = 0; i < 6; ++i) texts << QStringLiteral("m%1-%2").arg(round).arg(i);
+        ++round;
+        openCourse(texts);
+        start();
+        ASSERT_TRUE(lm().milestoneConfig().enabled);
+        std::vector<int> raised;
+        for (const bool right : {true, true, false, true, true}) {
+            runTask(right ? lm().rememberCard() : lm().dontRememberCard());
+            raised.push_back(lm().activeMilestone() ? lm().activeMilestone()->count : 0);
+            if (lm().activeMilestone()) lm().dismissActiveMilestone(lm().activeMilestone()->count);
+            EXPECT_FALSE(lm().activeMilestone());
+        }
+        EXPECT_EQ(raised, c.expectedRaised);
+        EXPECT_EQ(lm().consecutiveCorrectCount(), c.expectedRun);
+        EXPECT_EQ(lm().shownMilestones(), c.expectedShown);
+
+        // Undo counts the run again from the answers left; reached counts stay reached.
+        runTask(lm().undoAction());
+        EXPECT_EQ(lm().consecutiveCorrectCount(), c.expectedRunAfterUndo);
+        EXPECT_EQ(lm().shownMilestones(), c.expectedShown);
+        runTask(lm().rememberCard());
+        EXPECT_FALSE(lm().activeMilestone());
+    }
+    // Switched off: no run is counted and nothing is raised.
+    remote->values["learning_flashcards_config"] = R"({"session_milestones": {"enabled": false, "milestone_step": 1}})";
+    openCourse({"off-1", "off-2"});
+    start();
+    runTask(lm().rememberCard());
+    EXPECT_EQ(lm().consecutiveCorrectCount(), 0);
+    EXPECT_FALSE(lm().activeMilestone());
+}
+
+TEST_F(LearningManagerTest, TheLatestRecordFollowsTheLessonToItsEnd) {
+    openCourse({"uno", "dos"});
+    LastSession& last = lastSessionPod();
+    std::vector<std::optional<FlashcardsSession>> seen;
+    QObject::connect(&last, &LastSession::changed, [&] { seen.push_back(last.value()); });
+    EXPECT_EQ(runTask(last.firstValue()), std::nullopt);
+
+    start();
+    const std::int64_t id = lm().activeSession()->id;
+    waitUntil([&] { return last.value() && last.value()->id == id; });
+    runTask(lm().rememberCard());
+    waitUntil([&] { return last.value() && last.value()->wordStats.size() == 1; });
+    runTask(lm().endSession());
+    EXPECT_FALSE(lm().activeSession());
+    // What the result screen reads once the engine has let go of the record.
+    waitUntil([&] { return last.value() && last.value()->completionStatus != SessionCompletionStatus::inProgress; });
+    ASSERT_TRUE(last.value());
+    EXPECT_EQ(last.value()->id, id);
+    EXPECT_EQ(last.value()->completionStatus, SessionCompletionStatus::partial);
+    EXPECT_EQ(last.value()->wordStats.size(), 1u);
+    EXPECT_GE(seen.size(), 3u);  // the start, the answer, the end
 }
 
 

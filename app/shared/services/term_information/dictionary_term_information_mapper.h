@@ -19,6 +19,7 @@ struct DictionarySenseSelection {
 struct DictionaryTermInformationBundle {
     TermInformation main;
     std::vector<TermInformation> alternatives;  // best first
+    bool operator==(const DictionaryTermInformationBundle&) const = default;
 };
 
 enum class DictionaryLookupMode { forward, reverse };

@@ -1,0 +1,94 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Tavirol
+
+// The words of a pick-terms flow in three columns of square cards, with placeholders that
+// load more when the first of them comes into view, the skeleton before the first page and
+// the empty state of the mode after an empty end.
+Item {
+    id: grid
+    objectName: "pickTermsGrid"
+    required property DictionaryPickTermsController controller
+    readonly property real cellSide: Math.max(0, (width - 32) / 3)
+
+    DictionaryPickTermsGridSkeleton {
+        x: 8
+        y: 8
+        visible: grid.controller.showSkeleton
+        cellSide: grid.cellSide
+    }
+
+    AppEmptyState {
+        objectName: "pickTermsEmpty"
+        visible: grid.controller.showEmpty
+        anchors.centerIn: parent
+        width: parent.width
+        showAnimation: false
+        title: I18n.t(grid.controller.emptyTitleKey)
+        subtitle: I18n.t(grid.controller.emptySubtitleKey)
+        showRefreshButton: grid.controller.emptyRefresh
+        onRefreshRequested: grid.controller.refresh()
+    }
+
+    Flickable {
+        id: flick
+        objectName: "pickTermsFlick"
+        anchors.fill: parent
+        visible: !grid.controller.showSkeleton && !grid.controller.showEmpty
+        contentHeight: cells.height + 16
+        clip: true
+        Grid {
+            id: cells
+            x: 8
+            y: 8
+            columns: 3
+            spacing: 8
+            Repeater {
+                model: grid.controller.cells
+                delegate: Item {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    width: grid.cellSide
+                    height: cell.modelData.kind === "spacer" ? 30 : grid.cellSide
+
+                    DictionaryPickTermsSuggestionCard {
+                        visible: cell.modelData.kind === "card"
+                        anchors.fill: parent
+                        key: cell.modelData.key ?? ""
+                        word: cell.modelData.word ?? ""
+                        prefix: cell.modelData.prefix ?? ""
+                        transliteration: cell.modelData.transliteration ?? ""
+                        translation: cell.modelData.translation ?? ""
+                        imageUrl: cell.modelData.imageUrl ?? ""
+                        picked: cell.modelData.picked ?? false
+                        blocked: cell.modelData.blocked ?? false
+                        onTapped: {
+                            const picked = grid.controller.toggle(cell.modelData.key);
+                            AppHaptics.selectionClick();
+                            if (picked)
+                                grid.pickedWord(cell.modelData.word);
+                        }
+                    }
+                    ContainerSkeleton {
+                        visible: cell.modelData.kind === "placeholder"
+                        anchors.fill: parent
+                        cornerRadius: 16
+                        kind: "background"
+                    }
+                    VisibleCheckWidget {
+                        objectName: cell.modelData.trigger === true ? "load_more_terms_trigger_" + cell.index : ""
+                        visible: cell.modelData.trigger === true
+                        anchors.fill: parent
+                        threshold: 30
+                        onVisibleReported: grid.controller.loadMore()
+                    }
+                }
+            }
+        }
+    }
+
+    // A picked word, for its pronunciation.
+    signal pickedWord(string word)
+}

@@ -1,0 +1,53 @@
+import QtQuick
+import QtQuick.Controls.Basic
+import Tavirol
+
+// The floating submit bar of a pick-terms flow: the button names what a press does (add
+// the picked words, continue, pick more), spins while saving and shows a check when done.
+// Its background fades in from the top so the cards scroll away under it.
+Item {
+    id: bar
+    objectName: "pickTermsSubmit"
+    required property DictionaryPickTermsController controller
+    property bool selectedCountLabel: true
+    property bool successToast: true
+    implicitHeight: 64 + 16 + 24
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0.0; color: Theme.withOpacity(Theme.pageBackground, 0) }
+            GradientStop { position: 0.15; color: Theme.withOpacity(Theme.pageBackground, 0.7) }
+            GradientStop { position: 0.3; color: Theme.pageBackground }
+        }
+    }
+
+    AppButton {
+        id: button
+        objectName: "pickTermsSubmitButton"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        anchors.margins: 16
+        anchors.bottomMargin: 24
+        height: 64
+        presets: ["filledPrimary", "minimumSize:64"]
+        enabled: bar.controller.completed
+        text: {
+            const c = bar.controller;
+            if (c.submitStatus === "loading")
+                return "";
+            if (c.submitStatus === "success")
+                return I18n.t("common.actions.done");
+            if (bar.selectedCountLabel && c.pickedCount > 0)
+                return I18n.plural("explore_pages.collection.actions.addSelected", c.pickedCount, [String(c.pickedCount)]);
+            return c.completed ? I18n.t("terms_picker.submit.continue") : I18n.t("terms_picker.submit.pick_more");
+        }
+        onClicked: bar.controller.submit(bar.successToast)
+    }
+    BusyIndicator {
+        visible: bar.controller.submitStatus === "loading"
+        anchors.centerIn: button
+        width: 20
+        height: 20
+        running: visible
+    }
+}

@@ -1,0 +1,120 @@
+#pragma once
+// The lesson screen's decisions: progress, what blocks touches, the back rule (home before
+// the first answer, the confirmation sheet after it, at once during the onboarding's first
+// lesson), the milestone display (its sound after the frame, dismissed after 1600 ms), the
+// automatic end (active, empty stack, not busy, no milestone), the one redirect to the
+// results, and leaving (the lesson record ended, then the engine's stack cleared).
+#include "base/di/pod.h"
+#include "features/flashcards_learning/flashcards_stack.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <memory>
+#include <optional>
+
+namespace tavirol {
+
+class LessonEngine;
+
+// The onboarding's part in a lesson: whether this is its first lesson, and the hand-over at
+// its end. By default: the profile's onboarding step, and the result route.
+class LessonOnboarding {
+public:
+    virtual ~LessonOnboarding() = default;
+    virtual bool isFirstLesson() const = 0;
+    virtual void completeOnboardingLearningSession(bool sessionEnded) = 0;
+};
+
+// The lesson's audio: the platform audio session and the lesson's sound effects. By default
+// silent.
+class LessonSounds {
+public:
+    virtual ~LessonSounds() = default;
+    virtual void beginLearningSession() {}
+    virtual QCoro::Task<void> endLearningSession() { co_return; }
+    virtual void prepareLessonSoundEffects() {}
+    // The milestone: the pronunciation stopped, then the combo sound.
+    virtual QCoro::Task<void> playMilestoneSound() { co_return; }
+};
+
+extern const Pod<LessonOnboarding> lessonOnboardingPod;
+extern const Pod<LessonSounds> lessonSoundsPod;
+
+class FlashcardsLearningViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int progressValue READ progressValue NOTIFY changed)
+    Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
+    Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
+    Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
+    Q_PROPERTY(bool milestoneShowing READ milestoneShowing NOTIFY changed)
+    Q_PROPERTY(int milestoneCount READ milestoneCount NOTIFY changed)
+    Q_PROPERTY(bool noAnswerYet READ noAnswerYet NOTIFY changed)
+    Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
+    Q_PROPERTY(bool settingsVisible READ settingsVisible NOTIFY changed)
+    Q_PROPERTY(bool canSpeak READ canSpeak NOTIFY changed)
+    Q_PROPERTY(QObject* stack READ stackObject CONSTANT)
+    Q_PROPERTY(QObject* stackState READ stackStateObject CONSTANT)
+    // How long a milestone shows, in milliseconds.
+    Q_PROPERTY(int milestoneDisplayMs MEMBER milestoneDisplayMs_ NOTIFY changed)
+public:
+    static constexpr int kMilestoneDisplayMs = 1600;
+
+    explicit FlashcardsLearningViewModel(QObject* parent = nullptr);
+    ~FlashcardsLearningViewModel() override;
+
+    int progressValue() const;
+    int progressTotal() const;
+    QString progressLabel() const;
+    bool blocked() const;
+    bool milestoneShowing() const;
+    int milestoneCount() const;
+    bool noAnswerYet() const;
+    bool canUndo() const;
+    bool settingsVisible() const;
+    bool canSpeak() const;
+    FlashcardsStackModel& stack() { return stack_; }
+    FlashcardsStackState& stackState() { return stackState_; }
+    QObject* stackObject() { return &stack_; }
+    QObject* stackStateObject() { return &stackState_; }
+    bool isRedirecting() const { return redirecting_; }
+
+    // The back arrow and the platform's back.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void swipeLeft();
+    Q_INVOKABLE void swipeRight();
+    Q_INVOKABLE void undo();
+    // Speaks the shown side of the top card again (the translation on a translation-first front).
+    Q_INVOKABLE void listenAgain();
+    // Pushes the lesson settings; the lesson takes the changes when that page closes.
+    Q_INVOKABLE void openSettings();
+    // Ends the lesson and goes to the results (or hands over to the onboarding).
+    QCoro::Task<void> redirectToResults(bool sessionEnded);
+
+signals:
+    void changed();
+    // A left swipe: the progress bar plays its failure animation.
+    void failureAnimation();
+    // The confirmation sheet was opened (tests wait for it).
+    void confirmationOpened();
+
+private:
+    void onEngineChanged();
+    void handleMilestoneShown(int count);
+    QCoro::Task<void> askToLeave();
+    void onNavigationChanged();
+
+    std::shared_ptr<LessonEngine> engine_;
+    FlashcardsStackModel stack_;
+    FlashcardsStackState stackState_;
+    bool redirecting_ = false;
+    std::optional<int> lastShownMilestone_;
+    QTimer milestoneTimer_;
+    int milestoneDisplayMs_ = kMilestoneDisplayMs;
+    bool settingsOpen_ = false;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tavirol

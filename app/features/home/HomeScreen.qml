@@ -1,0 +1,99 @@
+import QtQuick
+import Tavirol
+
+// Home: the word map's place as the background and, over it, the draggable content sheet
+// with the practice card, the words tile and the statistics (their slot stays empty until
+// the statistics are built). The sheet rests where it shows exactly the practice card and
+// the words tile; it snaps to 0.03, that size and 0.75.
+Rectangle {
+    id: page
+    objectName: "homeScreen"
+    property bool showGift: false
+    // The statistics section, when its file exists.
+    property url statistics: ""
+    color: Theme.uniqueColors.creamBackground
+
+    HomeSheetModel { id: sheetModel }
+    AddWordLaunchHost {}
+    // Checks the streak (spends freezes, offers a repair) whenever home has been in view.
+    StreakFreezeHost { anchors.fill: parent }
+
+    Rectangle {
+        id: sheet
+        objectName: "homeContentSheet"
+        readonly property real available: page.height
+        width: page.width
+        height: sheet.available * sheetModel.size
+        y: page.height - sheet.height
+        Behavior on height { enabled: !drag.active && !Motion.reduced; NumberAnimation { duration: 200 } }
+        radius: 24
+        color: Theme.colors.surface
+        clip: true
+
+        Rectangle {
+            width: 40
+            height: 4
+            radius: 4
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 8
+            color: Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.1)
+        }
+
+        Column {
+            id: content
+            x: 16
+            y: 32
+            width: sheet.width - 32
+            spacing: 16
+            Column {
+                id: topBlock
+                width: content.width
+                spacing: 16
+                onHeightChanged: measureLater.restart()
+                PracticeCard {
+                    id: practiceCard
+                    width: topBlock.width
+                    height: practiceCard.implicitHeight
+                    onAddTermsRequested: AppNavigation.pushNamed("termAddition")
+                    onSpacedRepetitionInfoRequested: AppNavigation.openSheet(
+                        "qrc:/Tavirol/shared/components/SpacedRepetitionDetailsModal.qml", {}, "spacedRepetitionInfo")
+                }
+                HomeMenuTileWords { width: topBlock.width }
+            }
+            Loader {
+                width: content.width
+                active: String(page.statistics).length > 0
+                source: page.statistics
+            }
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: false
+            property real startSize: 0
+            onActiveChanged: {
+                if (drag.active) {
+                    drag.startSize = sheetModel.size;
+                } else {
+                    sheetModel.release();
+                }
+            }
+            onTranslationChanged: {
+                if (drag.active)
+                    sheetModel.dragTo(drag.startSize - drag.translation.y / sheet.available);
+            }
+        }
+    }
+
+    // Measures the top block after the frame in which it was laid out.
+    Timer {
+        id: measureLater
+        interval: 0
+        running: true
+        onTriggered: {
+            if (topBlock.height > 0)
+                sheetModel.measure(topBlock.height, sheet.available);
+        }
+    }
+}

@@ -1,0 +1,44 @@
+#include "features/home/home_hosts.h"
+
+#include "core/navigation/app_navigation.h"
+#include "core/navigation/home_launch.h"
+#include "shared/services/words_service.h"
+
+#include <QTimer>
+
+namespace tavirol {
+
+AddWordLaunchHost::AddWordLaunchHost(QObject* parent) : QObject(parent) {
+    connect(&homeLaunchPod(), &HomeLaunch::pendingChanged, this, &AddWordLaunchHost::schedule);
+    connect(&appNavigationPod(), &AppNavigation::changed, this, &AddWordLaunchHost::schedule);
+    schedule();
+}
+
+AddWordLaunchHost::~AddWordLaunchHost() { *alive_ = false; }
+
+void AddWordLaunchHost::schedule() {
+    const auto& pending = homeLaunchPod().pending();
+    if (!pending || pending->action == HomeLaunchAction::lesson || !appNavigationPod().isHomeOnTop()) return;
+    auto alive = alive_;
+    QTimer::singleShot(0, this, [this, alive] {
+        if (*alive) check();
+    });
+}
+
+bool AddWordLaunchHost::check() {
+    auto& launch = homeLaunchPod();
+    if (!launch.pending() || !appNavigationPod().isHomeOnTop()) return false;
+    const HomeLaunchAction action = launch.pending()->action;
+    if (action == HomeLaunchAction::lesson) return false;
+    if (!launch.take(action)) return false;
+    // The photo start of the add-a-word screen comes with its own screen; both open it.
+    return appNavigationPod().pushNamed(QStringLiteral("termAddition"));
+}
+
+HomeWordsTileModel::HomeWordsTileModel(QObject* parent) : QObject(parent) {
+    connect(&wordsServicePod(), &WordsService::changed, this, &HomeWordsTileModel::changed);
+}
+
+int HomeWordsTileModel::count() const { return static_cast<int>(wordsServicePod().currentDeck().size()); }
+
+}  // namespace tavirol

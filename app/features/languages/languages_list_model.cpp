@@ -1,0 +1,100 @@
+#include "features/languages/languages_list_model.h"
+
+#include "features/ui_language/ui_language_offer_sheet.h"
+#include "platform/haptics.h"
+#include "api/client_environment.h"
+#include "platform/toast_presenter.h"
+
+namespace tavirol {
+
+LanguagesListModel::LanguagesListModel(QObject* parent) : QAbstractListModel(parent) {}
+
+int LanguagesListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(shown_.size());
+}
+
+QVariant LanguagesListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() >= rowCount()) return {};
+    const auto& l = shown_[static_cast<std::size_t>(index.row())];
+    switch (role) {
+    case CodeRole: return l.fullLanguageCode();
+    case NameRole: return l.name;
+    case HasAudioRole: return l.hasAudio();
+    case SelectedRole: return selected_ && selected_->fullLanguageCode() == l.fullLanguageCode();
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> LanguagesListModel::roleNames() const {
+    return {{CodeRole, "code"}, {NameRole, "name"}, {HasAudioRole, "hasAudio"}, {SelectedRole, "selected"}};
+}
+
+std::vector<LearningLanguage> LanguagesListModel::filtered(const std::vector<LearningLanguage>& languages, const QString& query) {
+    const QString q = query.trimmed().toLower();
+    if (q.isEmpty()) return languages;
+    std::vector<LearningLanguage> out;
+    for (const auto& l : languages) {
+        const QString code = l.fullLanguageCode();
+        if (l.name.toLower().contains(q) || l.nativeName.toLower().contains(q) ||
+            LearningLanguage::displayNameForCode(code).toLower().contains(q) || code.toLower().contains(q))
+            out.push_back(l);
+    }
+    return out;
+}
+
+void LanguagesListModel::refilter() {
+    beginResetModel();
+    shown_ = filtered(all_, query_);
+    endResetModel();
+    emit countChanged();
+}
+
+void LanguagesListModel::setLanguages(std::vector<LearningLanguage> languages) {
+    const auto contentOf = [](const std::vector<LearningLanguage>& list) {
+        QStringList out;
+        for (const auto& l : list) out << l.name + QLatin1Char('\n') + l.fullLanguageCode();
+        return out;
+    };
+    const bool changed = contentOf(languages) != contentOf(all_);
+    all_ = std::move(languages);
+    refilter();
+    if (changed) emit scrollTargetChanged();
+}
+
+void LanguagesListModel::setSelected(const std::optional<LearningLanguage>& language) {
+    selected_ = language;
+    if (!shown_.empty()) emit dataChanged(index(0), index(rowCount() - 1), {SelectedRole});
+    emit selectedChanged();
+}
+
+void LanguagesListModel::setQuery(const QString& query) {
+    if (query == query_) return;
+    const bool sameFilter = query.trimmed().toLower() == query_.trimmed().toLower();
+    query_ = query;
+    emit queryChanged();
+    if (!sameFilter) refilter();
+}
+
+int LanguagesListModel::scrollTarget() const {
+    if (!selected_) return -1;
+    const QString code = selected_->fullLanguageCode();
+    for (std::size_t i = 0; i < all_.size(); ++i)
+        if (all_[i].fullLanguageCode() == code) return i > 0 ? static_cast<int>(i) * kRowExtent : -1;
+    return -1;
+}
+
+void LanguagesListModel::tap(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    hapticsPod().selectionClick();
+    selectSoundPod().play();
+    emit picked(shown_[static_cast<std::size_t>(row)]);
+}
+
+void LanguagesListModel::tapMuted(int row) {
+    if (row < 0 || row >= rowCount()) return;
+    hapticsPod().selectionClick();
+    selectSoundPod().play();
+    toastPresenterPod().showInfoToast(uiTranslatorPod().translate(QStringLiteral("languages_pages.toasts.audioNotSupported")));
+}
+
+}  // namespace tavirol

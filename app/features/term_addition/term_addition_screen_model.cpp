@@ -1,0 +1,264 @@
+#include "features/term_addition/term_addition_screen_model.h"
+
+#include "core/navigation/app_navigation.h"
+#include "platform/toast_presenter.h"
+#include "services/firebase/remote_config.h"
+#include "shared/helpers/app_haptics.h"
+#include "shared/services/feature_reveal_service.h"
+#include "shared/services/profile_service.h"
+#include "shared/services/text_to_speech/text_to_speech.h"
+#include "shared/services/words_service.h"
+
+namespace tavirol {
+
+namespace {
+
+std::vector<QString> collectUnique(const std::vector<QString>& texts) {
+    std::vector<QString> out;
+    QStringList seen;
+    for (const auto& raw : texts) {
+        const QString t = raw.trimmed();
+        if (t.isEmpty() || seen.contains(t.toLower())) continue;
+        seen << t.toLower();
+        out.push_back(t);
+    }
+    return out;
+}
+
+QStringList toList(const std::vector<QString>& v) { return QStringList(v.begin(), v.end()); }
+
+}  // namespace
+
+ResolvedTranslations resolveTranslations(const std::vector<TermInformation>& alternatives, const TermInformation& main) {
+    const auto split = [](const std::vector<QString>& all) {
+        return ResolvedTranslations{all.front(), std::vector<QString>(all.begin() + 1, all.end())};
+    };
+    if (auto own = collectUnique(main.allTranslations()); !own.empty()) return split(own);
+    for (const auto& a : alternatives)
+        if (auto theirs = collectUnique(a.allTranslations()); !theirs.empty()) return split(theirs);
+    if (!main.translation.isEmpty()) return {main.translation, {}};
+    return {};
+}
+
+QString termAdditionCardKey(const TermInformation& entry) {
+    if (auto key = entry.dictionarySenseKey()) return *key;
+    return QStringLiteral("term-") + QString::number(entry.id);
+}
+
+TermAdditionCardModel::TermAdditionCardModel(QString key, QString heading, QString subheading, QStringList others,
+                                             std::optional<TermInformation> entry, bool tertiary, QObject* parent)
+    : QObject(parent),
+      key_(std::move(key)),
+      heading_(std::move(heading)),
+      subheading_(std::move(subheading)),
+      others_(std::move(others)),
+      entry_(std::move(entry)) {
+    if (!entry_) return;
+    button_ = new TermInDeckStateButtonModel(this);
+    button_->setTertiary(tertiary);
+    button_->setCheckWhenInDeck(true);
+    button_->setEntry(*entry_);
+    button_->setOnAdded([self = QPointer(this)](const WordIsar& term) {
+        if (self) emit self->saved(term.id);
+    });
+}
+
+TermAdditionScreenModel::TermAdditionScreenModel(QObject* parent)
+    : QObject(parent), handle_(termAdditionStateProvider().acquire()) {
+    connect(handle_.get(), &TermAdditionStateNotifier::stateChanged, this, &TermAdditionScreenModel::rebuild);
+    rebuild();
+}
+
+void TermAdditionScreenModel::setRouteExtra(const QVariant& extra) {
+    if (extra.canConvert<TermSavedCallback>()) handle_->onSuccess = extra.value<TermSavedCallback>().call;
+}
+
+QVariantList TermAdditionScreenModel::alternatives() const {
+    QVariantList out;
+    for (auto* card : alternatives_) out << QVariant::fromValue(static_cast<QObject*>(card));
+    return out;
+}
+
+bool TermAdditionScreenModel::showMainCard() const {
+    const auto& s = handle_->state();
+    return !s.dictionaryValidationError && !s.isGenerationServiceError &&
+           (!s.termText.isEmpty() || !s.termTranslation.isEmpty());
+}
+
+bool TermAdditionScreenModel::showAlternatives() const {
+    const auto& s = handle_->state();
+    return !s.dictionaryValidationError && !s.isGenerationServiceError && s.termInformation &&
+           !alternatives_.empty();
+}
+
+bool TermAdditionScreenModel::showSkeletons() const {
+    const auto& s = handle_->state();
+    return showMainCard() && s.isDirectTranslationLoading && s.termAlternatives.empty();
+}
+
+bool TermAdditionScreenModel::showDisclaimer() const {
+    const auto& s = handle_->state();
+    return !s.dictionaryValidationError && !s.isGenerationServiceError && s.termInformation;
+}
+
+bool TermAdditionScreenModel::canReport() const {
+    const auto& s = handle_->state();
+    if (!s.termInformation || !remoteConfigPod.isBound()) return false;
+    const auto& i = *s.termInformation;
+    return !i.text.trimmed().isEmpty() && !i.language.isEmpty() && !i.translationLanguage.isEmpty() &&
+           remoteConfigPod().isTranslationReportEnabled();
+}
+
+void TermAdditionScreenModel::rebuild() {
+    const auto& s = handle_->state();
+    const bool typingMain = !handle_->typingTranslation();
+    if (main_) main_->deleteLater();
+    for (auto* c : alternatives_) c->deleteLater();
+    alternatives_.clear();
+    main_ = nullptr;
+    if (s.termInformation) {
+        const auto resolved = resolveTranslations(s.termAlternatives, *s.termInformation);
+        const QString translation = resolved.shown.value_or(s.termInformation->translation);
+        // Typing in the learned language, the translation heads the card; else the term.
+        main_ = new TermAdditionCardModel(termAdditionCardKey(*s.termInformation),
+                                          typingMain ? translation : s.termInformation->text,
+                                          typingMain ? s.termInformation->text : translation, toList(resolved.others),
+                                          s.termInformation, false, this);
+    } else {
+        const QString other = typingMain ? s.termTranslation : s.termText;
+        const QString typed = typingMain ? s.termText : s.termTranslation;
+        main_ = new TermAdditionCardModel(QString(), other.isEmpty() ? typed : other, QString(), {}, std::nullopt,
+                                          false, this);
+    }
+    connect(main_, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::onSaved);
+    if (s.termInformation) {
+        for (const auto& a : s.termAlternatives) {
+            auto* card = new TermAdditionCardModel(termAdditionCardKey(a), typingMain ? a.translation : a.text,
+                                                   typingMain ? a.text : a.translation, {}, a, true, this);
+            connect(card, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::onSaved);
+            alternatives_.push_back(card);
+        }
+    }
+    emit cardsChanged();
+}
+
+void TermAdditionScreenModel::select(const QString& key) {
+    if (key == selected_) return;
+    selected_ = key;
+    emit selectedKeyChanged();
+}
+
+void TermAdditionScreenModel::onSaved(std::int64_t termId) {
+    auto term = std::make_shared<WordIsar>();
+    term->id = termId;
+    if (handle_->onSuccess) {
+        // The callback gets the stored term.
+        [](std::shared_ptr<TermAdditionStateNotifier> state, std::int64_t id) -> QCoro::Task<void> {
+            try {
+                QCoro::Task<std::optional<WordIsar>> read = wordsServicePod().getTerm(id);
+                const auto stored = co_await read;
+                if (stored) state->notifySuccess(std::make_shared<WordIsar>(*stored));
+            } catch (const std::exception& e) {
+                DevLogger(QStringLiteral("TermAdditionState")).error(QStringLiteral("Reading the saved term failed"), e);
+            }
+        }(handle_, termId);
+    }
+    appNavigationPod().pushNamed(QStringLiteral("termAdditionSuccess"),
+                                 {{QStringLiteral("termId"), QString::number(termId)}});
+}
+
+void TermAdditionScreenModel::openManual() { appNavigationPod().pushNamed(QStringLiteral("termAdditionManual")); }
+
+void TermAdditionScreenModel::openReport() {
+    const auto& s = handle_->state();
+    if (!s.termInformation || !canReport()) return;
+    const auto& i = *s.termInformation;
+    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/word_report/WordReportSheet.qml")),
+                                 {{QStringLiteral("word"), i.text},
+                                  {QStringLiteral("language"), i.language},
+                                  {QStringLiteral("translation"), i.translation},
+                                  {QStringLiteral("translationLanguage"), i.translationLanguage},
+                                  {QStringLiteral("senseId"), QVariant::fromValue(i.dictionarySenseId.value_or(0))}},
+                                 QStringLiteral("wordReport"));
+}
+
+void TermAdditionScreenModel::fieldFocused() {
+    if (revealed_) return;
+    revealed_ = true;
+    [](void) -> QCoro::Task<void> {
+        try {
+            QCoro::Task<void> reveal = featureRevealServicePod().revealFeature(FeatureRevealCode::typeNecessaryWord);
+            co_await reveal;
+        } catch (const std::exception& e) {
+            DevLogger(QStringLiteral("TermAdditionState")).warning(QStringLiteral("Feature reveal failed"), e);
+        }
+    }();
+}
+
+TermAdditionManualModel::TermAdditionManualModel(QObject* parent)
+    : QObject(parent), handle_(termAdditionStateProvider().acquire()) {
+    connect(handle_->formGroup(), &FormGroup::valueChanged, this, &TermAdditionManualModel::changed);
+}
+
+bool TermAdditionManualModel::canSave() const {
+    return !handle_->getFieldValue(QStringLiteral("textField")).trimmed().isEmpty() &&
+           !handle_->getFieldValue(QStringLiteral("translationField")).trimmed().isEmpty();
+}
+
+TermInformation TermAdditionManualModel::draft() const {
+    const auto pair = currentLanguagePairProvider().value();
+    TermInformation::Details details;
+    details.definition = handle_->getFieldValue(QStringLiteral("definitionField"));
+    details.example = handle_->getFieldValue(QStringLiteral("exampleField"));
+    return TermInformation::create(pair.originLanguage.languageCode, handle_->getFieldValue(QStringLiteral("textField")),
+                                   handle_->getFieldValue(QStringLiteral("translationField")),
+                                   pair.translationLanguage.languageCode, std::move(details));
+}
+
+QCoro::Task<void> TermAdditionManualModel::submit() {
+    if (saving_ || !canSave()) co_return;
+    saving_ = true;
+    emit changed();
+    QPointer<TermAdditionManualModel> self(this);
+    auto state = handle_;
+    std::optional<WordRef> saved;
+    try {
+        QCoro::Task<WordRef> save = wordsServicePod().saveTermWithInformation(WordIsarSource::manual, draft());
+        saved = co_await save;
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("TermAdditionState")).error(QStringLiteral("Saving a manual term failed"), e);
+        toastPresenterPod().showTranslatedErrorToast(AppError::kUnknownKey);
+    }
+    if (saved && *saved) {
+        auto haptic = appHapticsPod().lightImpact();
+        if (textToSpeechPod.isBound()) textToSpeechPod().playWordAddedSound();
+        state->notifySuccess(*saved);
+        if (self && self->isShown()) emit self->saved((*saved)->id);
+    }
+    if (self) {
+        self->saving_ = false;
+        emit self->changed();
+    }
+}
+
+void TermAdditionManualModel::save() { auto running = submit(); }
+
+void TermAdditionSuccessModel::setTermId(qint64 id) {
+    if (id == termId_) return;
+    termId_ = id;
+    emit changed();
+    auto listening = wordsServicePod().listenTerm(id, this, [self = QPointer(this)](std::optional<WordIsar> term) {
+        if (!self) return;
+        self->term_ = std::move(term);
+        emit self->changed();
+    });
+}
+
+void TermAdditionSuccessModel::addMore() { appNavigationPod().pop(); }
+
+void TermAdditionSuccessModel::close() {
+    appNavigationPod().pop();
+    appNavigationPod().pop();
+}
+
+}  // namespace tavirol

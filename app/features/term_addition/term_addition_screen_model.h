@@ -1,0 +1,183 @@
+#pragma once
+// The view models of the add-a-term screens: the result cards under the text field, the
+// screen that holds them, the manual add form's save and the success screen's term.
+#include "features/term_addition/term_addition_state.h"
+#include "features/term_view/term_in_deck_state.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace tavirol {
+
+// The translation shown on a card and the others: the main result's translations
+// (trimmed, no empties, repeats in another letter case dropped), else those of the first
+// alternative that has any, else the main result's translation alone (none when empty).
+struct ResolvedTranslations {
+    std::optional<QString> shown;
+    std::vector<QString> others;
+    bool operator==(const ResolvedTranslations&) const = default;
+};
+ResolvedTranslations resolveTranslations(const std::vector<TermInformation>& alternatives, const TermInformation& main);
+
+// The card key of an alternative: its dictionary sense key, else "term-<local id>".
+QString termAdditionCardKey(const TermInformation& entry);
+
+// One result card: what it shows and its add button.
+class TermAdditionCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Made by TermAdditionScreenModel")
+    Q_PROPERTY(QString cardKey READ cardKey CONSTANT)
+    Q_PROPERTY(QString heading READ heading CONSTANT)
+    Q_PROPERTY(QString subheading READ subheading CONSTANT)
+    Q_PROPERTY(QString otherTranslations READ otherTranslations CONSTANT)
+    Q_PROPERTY(QString partOfSpeech READ partOfSpeech CONSTANT)
+    Q_PROPERTY(QString definition READ definition CONSTANT)
+    Q_PROPERTY(QString example READ example CONSTANT)
+    Q_PROPERTY(bool placeholder READ placeholder CONSTANT)
+    Q_PROPERTY(tavirol::TermInDeckStateButtonModel* addButton READ addButton CONSTANT)
+public:
+    TermAdditionCardModel(QString key, QString heading, QString subheading, QStringList others,
+                          std::optional<TermInformation> entry, bool tertiary, QObject* parent);
+    QString cardKey() const { return key_; }
+    QString heading() const { return heading_; }
+    QString subheading() const { return subheading_; }
+    QString otherTranslations() const { return others_.join(QStringLiteral(", ")); }
+    QString partOfSpeech() const { return entry_ ? entry_->displayLexicalCategory().value_or(QString()) : QString(); }
+    QString definition() const { return entry_ ? entry_->definition : QString(); }
+    QString example() const { return entry_ ? entry_->example : QString(); }
+    bool placeholder() const { return !entry_; }
+    TermInDeckStateButtonModel* addButton() const { return button_; }
+    const std::optional<TermInformation>& entry() const { return entry_; }
+
+signals:
+    // A save through the add button succeeded.
+    void saved(std::int64_t termId);
+
+private:
+    QString key_, heading_, subheading_;
+    QStringList others_;
+    std::optional<TermInformation> entry_;
+    TermInDeckStateButtonModel* button_ = nullptr;
+};
+
+// The add-term screen: the shared add-term state and the cards built from it.
+class TermAdditionScreenModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tavirol::TermAdditionStateNotifier* state READ state CONSTANT)
+    Q_PROPERTY(QObject* mainCard READ mainCard NOTIFY cardsChanged)
+    Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY cardsChanged)
+    Q_PROPERTY(QString selectedKey READ selectedKey NOTIFY selectedKeyChanged)
+    Q_PROPERTY(bool showMainCard READ showMainCard NOTIFY cardsChanged)
+    Q_PROPERTY(bool showAlternatives READ showAlternatives NOTIFY cardsChanged)
+    Q_PROPERTY(bool showSkeletons READ showSkeletons NOTIFY cardsChanged)
+    Q_PROPERTY(bool showAddOwn READ showAddOwn NOTIFY cardsChanged)
+    Q_PROPERTY(bool showDisclaimer READ showDisclaimer NOTIFY cardsChanged)
+    Q_PROPERTY(bool canReport READ canReport NOTIFY cardsChanged)
+public:
+    explicit TermAdditionScreenModel(QObject* parent = nullptr);
+
+    TermAdditionStateNotifier* state() const { return handle_.get(); }
+    QObject* mainCard() const { return main_; }
+    QVariantList alternatives() const;
+    QString selectedKey() const { return selected_; }
+    bool showMainCard() const;
+    bool showAlternatives() const;
+    bool showSkeletons() const;
+    bool showAddOwn() const { return !handle_->termText().isEmpty(); }
+    bool showDisclaimer() const;
+    bool canReport() const;
+
+    // The route's extra value: a TermSavedCallback, when the opener passed one.
+    Q_INVOKABLE void setRouteExtra(const QVariant& extra);
+    Q_INVOKABLE void select(const QString& key);
+    Q_INVOKABLE void openManual();
+    Q_INVOKABLE void openReport();
+    // The text field gained focus: the feature reveal is told once per screen.
+    Q_INVOKABLE void fieldFocused();
+
+signals:
+    void cardsChanged();
+    void selectedKeyChanged();
+
+private:
+    void rebuild();
+    void onSaved(std::int64_t termId);
+
+    std::shared_ptr<TermAdditionStateNotifier> handle_;
+    TermAdditionCardModel* main_ = nullptr;
+    std::vector<TermAdditionCardModel*> alternatives_;
+    QString selected_;
+    bool revealed_ = false;
+};
+
+// The callback a screen opening "termAddition" passes as the route's extra value.
+struct TermSavedCallback {
+    std::function<void(const WordRef&)> call;
+};
+
+// Saving the manual add form.
+class TermAdditionManualModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(tavirol::TermAdditionStateNotifier* state READ state CONSTANT)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY changed)
+    Q_PROPERTY(bool saving READ saving NOTIFY changed)
+public:
+    explicit TermAdditionManualModel(QObject* parent = nullptr);
+    TermAdditionStateNotifier* state() const { return handle_.get(); }
+    // Both the term and the translation hold text once trimmed.
+    bool canSave() const;
+    bool saving() const { return saving_; }
+    // The term as the form would save it: trimmed texts of the current pair's languages.
+    TermInformation draft() const;
+    QCoro::Task<void> submit();
+    Q_INVOKABLE void save();
+    // Set by the screen: whether it is still shown.
+    std::function<bool()> isShown = [] { return true; };
+
+signals:
+    void changed();
+    // The save succeeded; the screen closes itself and opens the success screen.
+    void saved(qint64 termId);
+
+private:
+    std::shared_ptr<TermAdditionStateNotifier> handle_;
+    bool saving_ = false;
+};
+
+// The success screen's term, followed while the screen lives.
+class TermAdditionSuccessModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(int termId READ termIdProperty WRITE setTermIdProperty NOTIFY changed)
+    Q_PROPERTY(bool hasTerm READ hasTerm NOTIFY changed)
+    Q_PROPERTY(QString text READ text NOTIFY changed)
+    Q_PROPERTY(QString translation READ translation NOTIFY changed)
+public:
+    explicit TermAdditionSuccessModel(QObject* parent = nullptr) : QObject(parent) {}
+    qint64 termId() const { return termId_; }
+    int termIdProperty() const { return static_cast<int>(termId_); }
+    void setTermIdProperty(int id) { setTermId(id); }
+    void setTermId(qint64 id);
+    bool hasTerm() const { return term_.has_value(); }
+    // The texts as shown: the term's information holds them, the term's own fields are older.
+    QString text() const { return term_ ? WordIsarX::displayText(*term_) : QString(); }
+    QString translation() const { return term_ ? WordIsarX::displayTranslation(*term_) : QString(); }
+    Q_INVOKABLE void addMore();
+    Q_INVOKABLE void close();
+
+signals:
+    void changed();
+
+private:
+    qint64 termId_ = 0;
+    std::optional<WordIsar> term_;
+};
+
+}  // namespace tavirol
+
+Q_DECLARE_METATYPE(tavirol::TermSavedCallback)

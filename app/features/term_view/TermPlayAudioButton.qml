@@ -1,0 +1,157 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavirol
+
+// Plays the pronunciation of a text: a ring while loading, a full red ring after a failure,
+// the turtle badge while playing slowly, and once per installation a tip that a second tap
+// plays slower. The button is `size` square.
+Item {
+    id: button
+    objectName: "termPlayAudioButton"
+    required property string text
+    required property string locale
+    property real size: 40
+    // "tertiary" or "transparent"
+    property string colorStyle: "tertiary"
+    width: size
+    height: size
+
+    SlowReplayTipAnchor {
+        id: tipAnchor
+        laidOut: button.visible && button.width > 0 && button.Window.window !== null
+        centre: button.mapToItem(null, button.width / 2, button.height / 2)
+        screen: button.Window.window ? Qt.size(button.Window.width, button.Window.height) : Qt.size(0, 0)
+    }
+
+    TermPlayAudioButtonModel {
+        id: audio
+        text: button.text
+        locale: button.locale
+        anchor: tipAnchor
+    }
+
+    // The icon's phase: at rest its last frame (1.0), looping while the pronunciation plays.
+    property real phase: audio.restValue
+    NumberAnimation on phase {
+        running: audio.running
+        from: 0
+        to: 1
+        duration: audio.cycleMs
+        loops: Animation.Infinite
+        onRunningChanged: if (!running) button.phase = audio.restValue
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        radius: width / 2
+        color: button.colorStyle === "tertiary" ? Theme.colors.tertiary : "transparent"
+        opacity: audio.enabled || audio.loading ? 1 : 0.9
+    }
+
+    // A speaker with three waves that light up in turn while playing.
+    Item {
+        anchors.centerIn: parent
+        width: button.size * 0.5
+        height: button.size * 0.5
+        clip: true
+        Rectangle {
+            x: 0
+            y: parent.height * 0.35
+            width: parent.width * 0.22
+            height: parent.height * 0.3
+            color: Theme.colors.onSurface
+        }
+        Repeater {
+            model: 3
+            delegate: Rectangle {
+                id: wave
+                required property int index
+                x: parent.width * (0.3 + wave.index * 0.2)
+                y: parent.height * (0.3 - wave.index * 0.1)
+                width: 2
+                height: parent.height * (0.4 + wave.index * 0.2)
+                radius: 1
+                color: Theme.colors.onSurface
+                opacity: button.phase >= (wave.index + 1) / 4 ? 1 : 0.25
+            }
+        }
+    }
+
+    // Loading: a thin turning ring; error: a full ring in the error colour.
+    Canvas {
+        id: ring
+        objectName: "termPlayAudioRing"
+        anchors.fill: parent
+        visible: audio.loading || audio.error
+        property real turn: 0
+        RotationAnimation on rotation { running: audio.loading; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+        onVisibleChanged: requestPaint()
+        onPaint: {
+            const ctx = getContext("2d");
+            ctx.reset();
+            ctx.lineWidth = 1;
+            ctx.strokeStyle = audio.error ? Theme.colors.error : Theme.colors.outlineVariant;
+            ctx.beginPath();
+            ctx.arc(width / 2, height / 2, width / 2 - 1, 0, 2 * Math.PI);
+            ctx.stroke();
+            if (audio.loading) {
+                ctx.strokeStyle = Theme.colors.primary;
+                ctx.beginPath();
+                ctx.arc(width / 2, height / 2, width / 2 - 1, 0, Math.PI / 2);
+                ctx.stroke();
+            }
+        }
+        Connections {
+            target: audio
+            function onChanged() { ring.requestPaint(); }
+        }
+    }
+
+    TapHandler { enabled: audio.enabled; onTapped: audio.tap() }
+
+    // The slow badge over the lower right corner.
+    Rectangle {
+        objectName: "termPlayAudioSlowBadge"
+        visible: audio.slow
+        x: button.width - width + 4
+        y: button.height - height + 4
+        width: 18
+        height: 18
+        radius: 9
+        color: Theme.colors.surface
+        border.color: Theme.withOpacity(Theme.colors.onSurface, 0.12)
+        scale: visible ? 1 : 0.4
+        Behavior on scale { NumberAnimation { duration: 180 } }
+        Text {
+            anchors.centerIn: parent
+            text: "\u{1F422}"
+            font.pixelSize: 11
+        }
+    }
+
+    // The tip bubble lives in the window's content, next to the button.
+    Rectangle {
+        id: bubble
+        objectName: "slowReplayTip"
+        parent: button.Window.window ? button.Window.window.contentItem : button
+        visible: tipAnchor.showing
+        z: 1000
+        width: Math.min(240, tipText.implicitWidth + 24)
+        height: tipText.implicitHeight + 16
+        radius: 8
+        color: Theme.colors.onSurface
+        readonly property point origin: button.mapToItem(bubble.parent, 0, 0)
+        x: tipAnchor.alignment < 0 ? bubble.origin.x : tipAnchor.alignment > 0 ? bubble.origin.x + button.width - bubble.width : bubble.origin.x + (button.width - bubble.width) / 2
+        y: tipAnchor.above ? bubble.origin.y - bubble.height - 8 : bubble.origin.y + button.height + 8
+        Accessible.role: Accessible.AlertMessage
+        Text {
+            id: tipText
+            anchors.centerIn: parent
+            width: Math.min(implicitWidth, 216)
+            text: "\u{1F422} " + I18n.t("term_view.audio.tapAgainSlower")
+            wrapMode: Text.Wrap
+            font: Theme.texts.bodySmall.font
+            color: Theme.colors.surface
+        }
+    }
+}

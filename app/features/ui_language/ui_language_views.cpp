@@ -1,0 +1,59 @@
+#include "features/ui_language/ui_language_views.h"
+
+#include "core/navigation/app_navigation.h"
+#include "features/ui_language/ui_language_offer_sheet.h"
+#include "platform/haptics.h"
+#include "shared/components/toast_service.h"
+
+namespace tavirol {
+
+namespace {
+
+QCoro::Task<void> chooseTask(UiLanguage language, QPointer<QObject> page) {
+    try {
+        auto selecting = uiLanguagePolicyPod().select(page, language, UiLanguageSource::user);
+        co_await selecting;
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("ui_language_policy")).warning(QStringLiteral("Interface language choice failed"), LogError(e));
+        co_return;
+    }
+    if (page.isNull()) co_return;
+    toastServicePod().showSuccessToast(i18nServicePod().translate(QStringLiteral("ui_languages.success.message"), {language.name}));
+    appNavigationPod().pop();
+}
+
+}  // namespace
+
+UiLanguageViews::UiLanguageViews(QObject* parent) : QObject(parent) {
+    connect(i18nServicePod.get().get(), &I18nService::localeChanged, this, &UiLanguageViews::changed);
+}
+
+QString UiLanguageViews::currentTag() const { return UiLanguagePolicy::shownFor(i18nServicePod().currentLocale()).locale.tag(); }
+QString UiLanguageViews::currentName() const { return UiLanguagePolicy::shownFor(i18nServicePod().currentLocale()).name; }
+bool UiLanguageViews::enabled() const { return uiLanguagePolicyPod().isEnabled(); }
+
+QVariantList UiLanguageViews::offered() const {
+    const UiLocale current = i18nServicePod().currentLocale();
+    QVariantList out;
+    for (const auto& l : uiLanguagePolicyPod().offered()) {
+        out << QVariantMap{{QStringLiteral("tag"), l.locale.tag()},
+                           {QStringLiteral("name"), l.name},
+                           {QStringLiteral("current"), l.locale == current}};
+    }
+    return out;
+}
+
+void UiLanguageViews::choose(const QString& tag, QObject* page) {
+    hapticsPod().selectionClick();
+    selectSoundPod().play();
+    const auto language = UiLanguagePolicy::forLocale(UiLocale::fromTag(tag));
+    if (!language) return;
+    auto running = chooseTask(*language, QPointer<QObject>(page));
+}
+
+void UiLanguageViews::openSelection() {
+    hapticsPod().selectionClick();
+    appNavigationPod().pushNamed(QStringLiteral("uiLanguageSelection"));
+}
+
+}  // namespace tavirol

@@ -1,0 +1,111 @@
+#pragma once
+// The practice card at the top of home: what a lesson would take now (the number of words,
+// with the extra planned ones), a countdown to the next term due, or an invitation to add
+// terms. A tap on the ready face prepares the lesson and opens the lesson screen; a lesson
+// request left with HomeLaunch starts it the same way while it is fresh and home is on top.
+#include "base/di/pod.h"
+#include "base/time/instant.h"
+#include "shared/managers/repetition_word_card.h"
+#include "shared/models/learning_course.h"
+#include "shared/models/user_preference.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QTimer>
+#include <QtQml/qqmlregistration.h>
+#include <optional>
+#include <vector>
+
+namespace tavirol {
+
+struct PracticeCardData {
+    std::vector<WordRef> words;  // in the engine's order of selection
+    QString courseKey;
+    std::int64_t plannedWordsCount = 0;
+    std::int64_t wordCount = 0;  // the limit of a limited lesson, else the number of words
+    std::optional<Instant> nextDueAt;  // only when nothing is planned and it lies ahead
+};
+
+// What the card is computed from: the current course, its deck and the lesson preferences,
+// with a signal when any of them changes. By default the term store's services.
+class PracticeCardInputs : public QObject {
+    Q_OBJECT
+public:
+    virtual LearningCourse course() const = 0;
+    virtual std::vector<WordRef> deck() const = 0;
+    virtual FlashcardLearningPreferences preferences() const = 0;
+
+signals:
+    void changed();
+};
+
+extern const Pod<PracticeCardInputs> practiceCardInputsPod;
+
+// Pure; on the calling thread.
+PracticeCardData buildPracticeCardData(const LearningCourse& course, const std::vector<WordRef>& deck,
+                                       const FlashcardLearningPreferences& prefs, Instant now);
+
+namespace PracticeCardFaces {
+enum class Face { loading, ready, countdown, noCards };
+Face faceOf(const std::optional<PracticeCardData>& data);
+// The number on the ready face: min(wordCount, plannedWordsCount), never below 0.
+std::int64_t shownCount(const PracticeCardData& d);
+// plannedWordsCount - wordCount when wordCount is smaller, else 0.
+std::int64_t extraCount(const PracticeCardData& d);
+QString toText(Face f);
+}  // namespace PracticeCardFaces
+
+class PracticeCardModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // "loading", "ready", "countdown" or "noCards".
+    Q_PROPERTY(QString face READ face NOTIFY changed)
+    Q_PROPERTY(int shownCount READ shownCount NOTIFY changed)
+    Q_PROPERTY(int extraCount READ extraCount NOTIFY changed)
+    // Seconds from the build of the data to the next term due (countdown face).
+    Q_PROPERTY(double remainingSeconds READ remainingSeconds NOTIFY changed)
+    Q_PROPERTY(bool starting READ starting NOTIFY changed)
+    Q_PROPERTY(bool tappable READ tappable NOTIFY changed)
+public:
+    // Unlimited lessons plan the whole deck: that runs in a worker after this quiet time.
+    static constexpr int kUnlimitedDebounceMs = 150;
+
+    explicit PracticeCardModel(QObject* parent = nullptr);
+    ~PracticeCardModel() override;
+
+    QString face() const;
+    int shownCount() const;
+    int extraCount() const;
+    double remainingSeconds() const;
+    bool starting() const { return starting_; }
+    bool tappable() const;
+    const std::optional<PracticeCardData>& data() const { return data_; }
+
+    // A tap on the ready face.
+    Q_INVOKABLE void start();
+    // The countdown ran out: compute afresh.
+    Q_INVOKABLE void refresh();
+    // A fresh lesson request left with HomeLaunch is taken now (after the frame).
+    Q_INVOKABLE void checkLaunchRequest();
+
+signals:
+    void changed();
+    // The lesson screen was opened.
+    void lessonOpened();
+
+private:
+    void schedule();
+    void compute();
+    QCoro::Task<void> computeInWorker(int generation);
+    QCoro::Task<void> runStart(PracticeCardData data);
+    void scheduleLaunchCheck();
+
+    std::optional<PracticeCardData> data_;
+    bool failed_ = false;
+    bool starting_ = false;
+    int generation_ = 0;
+    QTimer debounce_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
+
+}  // namespace tavirol

@@ -1,0 +1,127 @@
+// The account flows on the desktop's own identity layer in the test's folder: the anonymous
+// start, e-mail sign-up and log-in, a refused Apple sign-in, the reset mail and linking.
+#include "core/navigation/app_navigation.h"
+#include "features/auth/auth_view_models.h"
+#include "features/welcome/welcome_ports.h"
+#include "features/welcome/welcome_view_model.h"
+#include "platform/desktop_cloud_auth.h"
+#include "services/account/auth_test_base.h"
+#include "platform/cloud_common.h"
+#include "support/log_text.h"
+#include "shared/components/toast_service.h"
+
+#include <QFile>
+
+namespace tavirol::test {
+namespace {
+
+class NoProfile final : public WelcomeProfileSource {
+public:
+    Profile profile() const override { return Profile::empty(); }
+    LanguagePair currentLanguagePair() const override { return LanguagePair::defaultPair(); }
+};
+
+class AuthFlowsTest : public AuthTest {
+protected:
+    void SetUp() override {
+        AuthTest::SetUp();
+        desktop = std::make_shared<DesktopCloudAuth>([this] { return path(QStringLiteral("identity")); }, 1000);
+        cloudAuthPod.overrideWith(desktop);
+        cloudIdentityPod.overrideWith(desktop);
+        // The desktop has no Google sign-in; the composition root binds the same stand-in.
+        googleSignInClientPod.overrideWith(std::make_shared<UnavailableGoogleSignIn>());
+        welcomeProfileSourcePod.overrideWith(std::make_shared<NoProfile>());
+        service();
+        appNavigationPod().setTransitionScale(0);
+        ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    }
+    QString startAnonymously() {
+        WelcomeViewModel welcome;
+        run(welcome.handleSubmitPressed());
+        const auto user = desktop->currentUser();
+        EXPECT_TRUE(user && user->isAnonymous);
+        return user ? user->uid : QString();
+    }
+    static QString route() { return appNavigationPod().currentRouteNameText(); }
+    std::shared_ptr<DesktopCloudAuth> desktop;
+};
+
+TEST_F(AuthFlowsTest, AnonymousStartThenEmailSignUpKeepsTheUidAndLogInGoesHome) {
+    const QString uid = startAnonymously();
+    EXPECT_EQ(route(), QStringLiteral("onboardingLearningLanguage"));
+    waitUntil([&] { return store->document(QStringLiteral("users"), uid).has_value(); });
+
+    SignUpViewModel signUp;
+    signUp.signUpWithEmail(QStringLiteral(" Ann "), QStringLiteral("ann@example.com"), QStringLiteral("secret1"));
+    waitUntil([&] { return route() == QStringLiteral("onboardingSignUpSuccess"); });
+    ASSERT_TRUE(desktop->currentUser());
+    EXPECT_EQ(desktop->currentUser()->uid, uid);
+    EXPECT_FALSE(desktop->currentUser()->isAnonymous);
+    EXPECT_EQ(desktop->currentUser()->displayName, QStringLiteral("Ann"));
+
+    run(desktop->signOut());
+    SignInViewModel signIn;
+    signIn.logIn(QStringLiteral("ann@example.com"), QStringLiteral("secret1"));
+    waitUntil([&] { return route() == QStringLiteral("home"); });
+    EXPECT_EQ(desktop->currentUser()->uid, uid);
+}
+
+TEST_F(AuthFlowsTest, WrongPasswordAndAppleKeepTheAnonymousUser) {
+    run(desktop->createUserWithEmail(QStringLiteral("bob@example.com"), QStringLiteral("secret1")));
+    run(desktop->signOut());
+    const QString uid = startAnonymously();
+    waitUntil([&] { return store->document(QStringLiteral("users"), uid).has_value(); });
+
+    SignInViewModel signIn;
+    signIn.logIn(QStringLiteral("bob@example.com"), QStringLiteral("wrong1"));
+    waitUntil([&] { return toastServicePod().showing(); });
+    EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("firebase.auth.wrongPassword")));
+    EXPECT_EQ(desktop->currentUser()->uid, uid);
+    toastServicePod().dismiss();
+
+    signIn.signInWithApple();
+    waitUntil([&] { return toastServicePod().showing(); });
+    EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("auth_pages.toast.notAvailableOnDevice")));
+    EXPECT_EQ(desktop->currentUser()->uid, uid) << "the anonymous user stays";
+    EXPECT_TRUE(store->document(QStringLiteral("users"), uid).has_value()) << "and so does its document";
+    toastServicePod().dismiss();
+
+    signIn.signInWithGoogle();
+    waitUntil([&] { return toastServicePod().showing(); });
+    EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("auth_pages.toast.notAvailableOnDevice")));
+    EXPECT_EQ(desktop->currentUser()->uid, uid);
+}
+
+TEST_F(AuthFlowsTest, ResetMailAddsOneOutboxLineAndAnInvalidFormSendsNothing) {
+    run(desktop->createUserWithEmail(QStringLiteral("cy@example.com"), QStringLiteral("secret1")));
+    const QString outbox = cloud_files::cloudFolder() + QStringLiteral("/outbox.jsonl");
+    const auto lines = [&] {
+        QFile f(outbox);
+        if (!f.open(QIODevice::ReadOnly)) return 0;
+        return static_cast<int>(f.readAll().count('\n'));
+    };
+    ASSERT_TRUE(appNavigationPod().push(QStringLiteral("/reset-password")));
+    ResetPasswordViewModel reset;
+    run(reset.reset(QStringLiteral(" cy@example.com")));
+    EXPECT_EQ(lines(), 0) << "a space before the address fails the form";
+    EXPECT_FALSE(logText().contains(QStringLiteral(" cy@example.com"))) << "the typed text stays out of the log";
+    run(reset.reset(QStringLiteral("cy@example.com")));
+    EXPECT_EQ(lines(), 1);
+    EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("auth_pages.resetPassword.toasts.reset_password_sent")));
+    EXPECT_EQ(route(), QStringLiteral("welcome")) << "back to the previous screen";
+}
+
+TEST_F(AuthFlowsTest, LinkingWithABlankNameKeepsTheDisplayName) {
+    const QString uid = startAnonymously();
+    run(desktop->updateProfile(QStringLiteral("Dee"), std::nullopt));
+    LinkAccountViewModel link;
+    EXPECT_EQ(link.initialName(), QStringLiteral("Dee"));
+    link.linkWithEmail(QStringLiteral("   "), QStringLiteral("dee@example.com"), QStringLiteral("secret1"));
+    waitUntil([&] { return route() == QStringLiteral("profile"); });
+    EXPECT_EQ(desktop->currentUser()->uid, uid);
+    EXPECT_EQ(desktop->currentUser()->displayName, QStringLiteral("Dee"));
+    EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("auth_pages.linkAccount.successToast")));
+}
+
+}  // namespace
+}  // namespace tavirol::test

@@ -1,0 +1,95 @@
+// The account screens offscreen over the account fakes and the real English table: what
+// they show, what a press does, and a picture of each for a person to look at.
+#include "core/navigation/app_navigation.h"
+#include "features/auth/auth_view_models.h"
+#include "services/account/auth_test_base.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/components/toast_service.h"
+#include "support/screen_harness.h"
+
+#include <QQuickItem>
+
+namespace tavirol::test {
+namespace {
+
+class AuthScreensScreenTest : public AuthTest {
+protected:
+    void SetUp() override {
+        AuthTest::SetUp();
+        i18nServicePod().initSync();
+        uiTranslatorPod.overrideWith(i18nServicePod.get());
+        service();
+        appNavigationPod().setTransitionScale(0);
+    }
+    static QString en(const char* key) { return i18nServicePod().translate(QString::fromUtf8(key)); }
+};
+
+TEST_F(AuthScreensScreenTest, SignInIntroShowsTheOptionsInOrder) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/SignInIntroScreen.qml"))) << h.lastErrors().toStdString();
+    h.settle();
+    EXPECT_EQ(h.text(QStringLiteral("signInIntroTitle")), QStringLiteral("Log in"));
+    EXPECT_EQ(h.text(QStringLiteral("authOptionText_email")), QStringLiteral("Continue with email"));
+    EXPECT_EQ(h.text(QStringLiteral("authOptionText_apple")), QStringLiteral("Continue with Apple"));
+    EXPECT_EQ(h.text(QStringLiteral("authOptionText_google")), QStringLiteral("Continue with Google"));
+    const auto y = [&](const char* n) { return h.find(QString::fromUtf8(n))->mapToScene({0, 0}).y(); };
+    EXPECT_LT(y("authOption_email"), y("authOption_apple"));
+    EXPECT_LT(y("authOption_apple"), y("authOption_google"));
+    h.savePng(QStringLiteral("sign_in_intro"));
+}
+
+TEST_F(AuthScreensScreenTest, LogInChecksOnlyTheEmail) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/LogInScreen.qml"))) << h.lastErrors().toStdString();
+    h.type(QStringLiteral("an n@example.com"), QStringLiteral("emailFieldInput"));
+    ASSERT_TRUE(h.click(QStringLiteral("logInButton")));
+    h.settle();
+    EXPECT_EQ(h.text(QStringLiteral("emailFieldError")), en("fields.email.invalid"));
+    EXPECT_EQ(h.text(QStringLiteral("passwordFieldError")), QString()) << "the password has no rules here";
+    EXPECT_EQ(auth->calls.value(QStringLiteral("signInWithEmail")), 0);
+    h.savePng(QStringLiteral("sign_in_email_invalid"));
+}
+
+TEST_F(AuthScreensScreenTest, SignUpScreens) {
+    {
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/SignUpIntroScreen.qml"))) << h.lastErrors().toStdString();
+        h.settle();
+        EXPECT_EQ(h.text(QStringLiteral("signUpIntroTitle")), en("auth_pages.signup.title"));
+        EXPECT_TRUE(h.find(QStringLiteral("signUpNightStage")));
+        h.savePng(QStringLiteral("sign_up_intro"));
+    }
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/SignUpScreen.qml"))) << h.lastErrors().toStdString();
+    h.type(QStringLiteral("Ann"), QStringLiteral("nameFieldInput"));
+    h.type(QStringLiteral("ann@example.com"), QStringLiteral("emailFieldInput"));
+    h.type(QStringLiteral("abcdef"), QStringLiteral("passwordFieldInput"));
+    ASSERT_TRUE(h.click(QStringLiteral("accountEmailSubmit")));
+    h.settle();
+    EXPECT_EQ(h.text(QStringLiteral("passwordFieldError")), en("fields.password.shouldContainNumbers"));
+    EXPECT_EQ(onboardingFlowPod().answers().name, QStringLiteral("Ann")) << "every change of the name is stored";
+    h.savePng(QStringLiteral("sign_up_email"));
+}
+
+TEST_F(AuthScreensScreenTest, LinkScreensAndPasswordScreens) {
+    auth->setUser(CloudUser{.uid = QStringLiteral("anon-9"), .isAnonymous = true, .displayName = QStringLiteral("Ann")});
+    const std::vector<std::pair<const char*, const char*>> screens{
+        {"features/auth/LinkAccountScreen.qml", "link_account"},
+        {"features/auth/LinkAccountEmailScreen.qml", "link_account_email"},
+        {"features/auth/ResetPasswordScreen.qml", "reset_password"},
+        {"features/auth/NewPasswordScreen.qml", "new_password"},
+    };
+    for (const auto& [file, picture] : screens) {
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile(QString::fromUtf8(file))) << h.lastErrors().toStdString();
+        h.settle();
+        h.savePng(QString::fromUtf8(picture));
+        if (QString::fromUtf8(picture) == QStringLiteral("link_account"))
+            EXPECT_EQ(h.text(QStringLiteral("linkAccountSubtitle")), en("auth_pages.linkAccount.subtitle"));
+        if (QString::fromUtf8(picture) == QStringLiteral("link_account_email"))
+            EXPECT_EQ(h.text(QStringLiteral("nameFieldInput")), QStringLiteral("Ann")) << "the account's display name";
+    }
+}
+
+}  // namespace
+}  // namespace tavirol::test

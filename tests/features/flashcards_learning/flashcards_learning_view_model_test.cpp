@@ -1,0 +1,153 @@
+// The lesson screen's decisions against a fake engine: back before and after an answer, the
+// confirmation sheet, the milestone display and its undo, the automatic end, the onboarding's
+// first lesson, and what leaving the screen does.
+#include "features/flashcards_learning/flashcards_learning_view_model.h"
+#include "core/navigation/app_navigation.h"
+#include "support/fake_lesson_engine.h"
+#include "support/screen_harness.h"
+#include "support/signed_in_user.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+struct FakeOnboarding final : LessonOnboarding {
+    bool firstLesson = false;
+    QList<bool> completed;
+    bool isFirstLesson() const override { return firstLesson; }
+    void completeOnboardingLearningSession(bool sessionEnded) override { completed << sessionEnded; }
+};
+
+class FlashcardsLearningViewModelTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        engine = std::make_shared<test::FakeLessonEngine>();
+        lessonEnginePod.overrideWith(engine);
+        onboarding = std::make_shared<FakeOnboarding>();
+        lessonOnboardingPod.overrideWith(onboarding);
+        test::signIn(QStringLiteral("u-1"));
+        appNavigationPod().setTransitionScale(0);
+        ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+        ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("flashcardsLearning")));
+        for (int i = 1; i <= 5; ++i)
+            engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(i, QStringLiteral("w%1").arg(i), "t")));
+        engine->planned = 5;
+    }
+    QString location() const { return appNavigationPod().currentLocation(); }
+
+    std::shared_ptr<test::FakeLessonEngine> engine;
+    std::shared_ptr<FakeOnboarding> onboarding;
+};
+
+TEST_F(FlashcardsLearningViewModelTest, BackBeforeAnAnswerGoesHome) {
+    FlashcardsLearningViewModel vm;
+    EXPECT_EQ(vm.progressLabel(), QStringLiteral("0/5"));
+    EXPECT_FALSE(vm.canUndo());
+    vm.back();
+    EXPECT_TRUE(location().startsWith(QStringLiteral("/home"))) << location().toStdString();
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("endSession")));  // dispose ends it
+}
+
+TEST_F(FlashcardsLearningViewModelTest, BackAfterAnAnswerAsksAndGoBackLeavesUnended) {
+    FlashcardsLearningViewModel vm;
+    vm.swipeRight();
+    EXPECT_EQ(vm.progressLabel(), QStringLiteral("1/5"));
+    EXPECT_TRUE(vm.canUndo());
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    vm.back();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) != nullptr; }));
+    // Continue closes the sheet; the lesson goes on unchanged.
+    ASSERT_TRUE(h.click(QStringLiteral("continuePracticeButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) == nullptr; }));
+    EXPECT_EQ(engine->stack.size(), 4u);
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("endSession")));
+    vm.back();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("goBackButton")) != nullptr; }));
+    h.savePng(QStringLiteral("lesson_leave_sheet"));
+    ASSERT_TRUE(h.click(QStringLiteral("goBackButton")));
+    ASSERT_TRUE(h.waitFor([&] { return location().startsWith(QStringLiteral("/flashcards-learning/result")) ||
+                                       location().contains(QStringLiteral("sessionEnded")); }));
+    EXPECT_TRUE(location().contains(QStringLiteral("sessionEnded=false"))) << location().toStdString();
+    EXPECT_TRUE(engine->calls.contains(QStringLiteral("endSession")));
+}
+
+TEST_F(FlashcardsLearningViewModelTest, MilestoneOnTheLastCardDelaysTheResultAndUndoCancelsIt) {
+    FlashcardsLearningViewModel vm;
+    vm.setProperty("milestoneDisplayMs", 40);
+    engine->stack.resize(1);
+    engine->planned = 1;
+    engine->notify();
+    // An undo within the display clears the milestone: no dismissal, no result.
+    engine->milestoneOnNextAnswer = 5;
+    vm.swipeRight();
+    EXPECT_TRUE(vm.milestoneShowing());
+    EXPECT_FALSE(vm.isRedirecting());
+    engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(7, "w7", "t")));
+    vm.undo();
+    EXPECT_FALSE(vm.milestoneShowing());
+    test::waitUntil([] { return false; }, 80);
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("dismiss 5")));
+    // Reached again on the last card: shown, dismissed after the display, then the result.
+    engine->milestoneOnNextAnswer = 10;
+    vm.swipeRight();
+    EXPECT_TRUE(vm.milestoneShowing());
+    EXPECT_FALSE(engine->calls.contains(QStringLiteral("endSession")));
+    ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }, 2000))
+        << location().toStdString();
+    EXPECT_LT(engine->calls.indexOf(QStringLiteral("dismiss 10")), engine->calls.indexOf(QStringLiteral("endSession")));
+}
+
+TEST_F(FlashcardsLearningViewModelTest, BlockedOrMilestoneBackDoesNothing) {
+    FlashcardsLearningViewModel vm;
+    const QString before = location();
+    engine->completing = true;
+    vm.back();
+    engine->completing = false;
+    engine->milestone = LearningSessionMilestone{5};
+    vm.back();
+    EXPECT_EQ(location(), before);
+}
+
+TEST_F(FlashcardsLearningViewModelTest, OnboardingsFirstLessonLeavesAtOnce) {
+    onboarding->firstLesson = true;
+    FlashcardsLearningViewModel vm;
+    EXPECT_FALSE(vm.settingsVisible());
+    vm.swipeLeft();
+    vm.back();
+    ASSERT_TRUE(test::waitUntil([&] { return !onboarding->completed.isEmpty(); }));
+    EXPECT_EQ(onboarding->completed, QList<bool>{false});
+    EXPECT_TRUE(engine->calls.contains(QStringLiteral("endSession")));
+}
+
+TEST_F(FlashcardsLearningViewModelTest, LeavingEndsTheLessonThenClearsTheStack) {
+    {
+        FlashcardsLearningViewModel vm;
+        vm.swipeRight();
+    }
+    ASSERT_TRUE(test::waitUntil([&] { return engine->calls.contains(QStringLiteral("clear")); }));
+    EXPECT_LT(engine->calls.lastIndexOf(QStringLiteral("endSession")), engine->calls.lastIndexOf(QStringLiteral("clear")));
+}
+
+TEST_F(FlashcardsLearningViewModelTest, AutomaticEndOnlyWhenActiveEmptyAndIdle) {
+    FlashcardsLearningViewModel vm;
+    engine->stack.clear();
+    engine->completing = true;
+    engine->notify();
+    EXPECT_FALSE(vm.isRedirecting());
+    engine->completing = false;
+    engine->active = false;
+    engine->notify();
+    EXPECT_FALSE(vm.isRedirecting());
+    engine->active = true;
+    engine->notify();
+    ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }));
+    EXPECT_EQ(engine->calls.count(QStringLiteral("endSession")), 1);
+}
+
+}  // namespace
+}  // namespace tavirol

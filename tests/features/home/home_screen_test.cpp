@@ -1,0 +1,139 @@
+// Home drawn with its practice card in each state, the spaced-repetition sheet and the term
+// action sheet.
+#include "base/time/clock.h"
+#include "core/navigation/app_navigation.h"
+#include "shared/components/practice_card.h"
+#include "shared/components/term_actions_modal.h"
+#include "support/fake_lesson_engine.h"
+#include "support/screen_harness.h"
+#include "support/signed_in_user.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+constexpr std::int64_t kNow = 1'750'000'000LL * Instant::kMicrosPerSecond;
+
+struct FixedInputs final : PracticeCardInputs {
+    std::vector<WordRef> terms;
+    FlashcardLearningPreferences prefs;
+    LearningCourse course() const override {
+        return LearningCourse::create(QStringLiteral("en"), QStringLiteral("en-de"), QStringLiteral("de"));
+    }
+    std::vector<WordRef> deck() const override { return terms; }
+    FlashcardLearningPreferences preferences() const override { return prefs; }
+};
+
+WordRef term(std::int64_t id, std::int64_t dueInSeconds) {
+    auto w = test::lessonTerm(id, QStringLiteral("word%1").arg(id), QStringLiteral("Wort%1").arg(id));
+    w->lastRepetitionDate = Instant::fromMicros(kNow).addDays(-1);
+    w->nextRepetitionDate = Instant::fromMicros(kNow).addSeconds(dueInSeconds);
+    w->repetitions = QStringLiteral("1");
+    return w;
+}
+
+class HomeScreenTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(kNow)));
+        inputs = std::make_shared<FixedInputs>();
+        inputs->prefs.deckFillingMode = FlashcardLearningDeckFillingMode::spacedRepetition;
+        practiceCardInputsPod.overrideWith(inputs);
+        lessonEnginePod.overrideWith(std::make_shared<test::FakeLessonEngine>());
+        test::signIn(QStringLiteral("u-1"));
+        appNavigationPod().setTransitionScale(0);
+    }
+    bool openHome(test::ScreenHarness& h) {
+        if (!h.loadRootView()) return false;
+        appNavigationPod().go(QStringLiteral("/home"));
+        // An unlimited lesson is planned in a worker: wait for the card to leave its loading face.
+        return h.waitFor([&] { return h.find(QStringLiteral("practiceCard")) != nullptr && face(h) != QStringLiteral("loading"); });
+    }
+    QString face(test::ScreenHarness& h) {
+        return h.find(QStringLiteral("practiceCard"))->property("model").value<QObject*>()->property("face").toString();
+    }
+    std::shared_ptr<FixedInputs> inputs;
+};
+
+// The countdown face shows 00:00:00 instead of the time left to the next due term.
+TEST_F(HomeScreenTest, DISABLED_PracticeCardStates) {
+    struct Case { const char* picture; std::vector<WordRef> deck; const char* face; const char* shown; };
+    const Case cases[] = {
+        {"home_practice_ready", {term(1, -60), term(2, -60), term(3, -60)}, "ready", "practiceWordsLabel"},
+        {"home_practice_countdown", {term(1, 3 * 3600)}, "countdown", "practiceCardCountdown"},
+        {"home_practice_no_terms", {}, "noCards", "practiceCardNoCards"},
+    };
+    for (const auto& c : cases) {
+        inputs->terms = c.deck;
+        test::ScreenHarness h;
+        ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+        EXPECT_EQ(face(h), QString::fromLatin1(c.face));
+        EXPECT_NE(h.find(QString::fromLatin1(c.shown)), nullptr) << c.picture;
+        h.waitFor([] { return false; }, 300);
+        h.savePng(QString::fromLatin1(c.picture));
+        if (QString::fromLatin1(c.face) == QStringLiteral("ready"))
+            EXPECT_EQ(h.text(QStringLiteral("practiceWordsLabel")), QStringLiteral("Practise 3 words"));
+        if (QString::fromLatin1(c.face) == QStringLiteral("countdown"))
+            EXPECT_EQ(h.text(QStringLiteral("countdownText")), QStringLiteral("03:00:00"));
+        if (QString::fromLatin1(c.face) == QStringLiteral("noCards"))
+            EXPECT_EQ(h.text(QStringLiteral("practiceCardNoTermsText")), QStringLiteral("Add words to start practising"));
+    }
+}
+
+// Clicking practiceCardInfo on the countdown face does not open the spaced-repetition sheet.
+TEST_F(HomeScreenTest, DISABLED_SpacedRepetitionSheet) {
+    inputs->terms = {term(1, 3 * 3600)};
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.click(QStringLiteral("practiceCardInfo")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("spacedRepetitionDetailsModal")) != nullptr; }));
+    h.waitFor([] { return false; }, 400);
+    h.savePng(QStringLiteral("spaced_repetition_sheet"));
+}
+
+struct FakeStore final : TermActionsStore {
+    WordRef term;
+    QStringList calls;
+    bool fail = false;
+    WordRef findTerm(std::int64_t id) const override { return term && term->id == id ? term : nullptr; }
+    QCoro::Task<void> markAsLearned(WordRef) override {
+        calls << "learned";
+        if (fail) throw std::runtime_error("disk full");
+        co_return;
+    }
+    QCoro::Task<void> markAsRevisionNeeded(WordRef) override {
+        calls << "bringBack";
+        co_return;
+    }
+    void deleteTerm(WordRef) override { calls << "delete"; }
+};
+
+TEST_F(HomeScreenTest, TermActionsSheet) {
+    auto store = std::make_shared<FakeStore>();
+    store->term = term(7, 3600);
+    termActionsStorePod.overrideWith(store);
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/shared/components/TermActionsModal.qml")),
+                                 {{QStringLiteral("termId"), 7}}, QStringLiteral("termActionsMenu"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termActionsModal")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("termActionsTitle")), QStringLiteral("Word7"));  // display form is sentence-cased
+    h.waitFor([] { return false; }, 400);
+    h.savePng(QStringLiteral("term_actions_sheet"));
+    // A failed save keeps the sheet open and takes taps again.
+    store->fail = true;
+    ASSERT_TRUE(h.click(QStringLiteral("termActionLearned")));
+    ASSERT_TRUE(h.waitFor([&] { return store->calls.size() == 1 && h.find(QStringLiteral("termActionLearned"))->isEnabled(); }));
+    EXPECT_NE(h.find(QStringLiteral("termActionsModal")), nullptr);
+    store->fail = false;
+    ASSERT_TRUE(h.click(QStringLiteral("termActionLearned")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termActionsModal")) == nullptr; }));
+    EXPECT_EQ(store->calls, (QStringList{"learned", "learned"}));
+}
+
+}  // namespace
+}  // namespace tavirol

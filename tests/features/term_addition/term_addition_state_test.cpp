@@ -1,0 +1,198 @@
+#include "features/term_addition/term_addition_state.h"
+#include "shared/term_store_test_base.h"
+#include "support/fake_debounce_timers.h"
+#include "support/fake_lookup_streams.h"
+
+namespace tavirol::test {
+namespace {
+
+using S = AsynchorousActionStatus;
+
+TermInformation info(const QString& text, const QString& translation, std::int64_t sense) {
+    auto i = TermInformation::create("en-US", text, translation, "es-ES");
+    i.dictionarySenseId = sense;
+    return i;
+}
+DictionaryTermInformationBundle bundleOf(std::vector<std::pair<QString, std::int64_t>> items) {
+    DictionaryTermInformationBundle b{info(items[0].first, items[0].first + "-es", items[0].second), {}};
+    for (std::size_t i = 1; i < items.size(); ++i)
+        b.alternatives.push_back(info(items[i].first, items[i].first + "-es", items[i].second));
+    return b;
+}
+
+class TermAdditionStateNotifierTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        (void)profile();
+        timers = std::make_shared<ManualDebounceTimers>();
+        debounceTimersPod.overrideWith(timers);
+        streams = std::make_shared<RecordingLookupStreams>();
+        getOrGenerateTermInformationProvider.overrideWith(streams);
+        notifier = std::make_unique<TermAdditionStateNotifier>();
+    }
+    void TearDown() override {
+        notifier.reset();
+        TermStoreTest::TearDown();
+    }
+    void type(const QString& text, int thenMs = 0) {
+        notifier->textFieldControl()->setValue(text);
+        timers->advance(thenMs);
+    }
+    static QString key(const QString& text, const char* language = "main") {
+        return text + "|en-US|es-ES|" + language;
+    }
+    // Delivers an update of the newest lookup through its forwarding, as the stream does.
+    void deliver(S status, std::optional<DictionaryTermInformationBundle> bundle = {},
+                 std::optional<QString> lookupKey = std::nullopt) {
+        ASSERT_FALSE(streams->watches.empty());
+        const auto& w = streams->watches.back();
+        w.forward(TermLookupUpdate{std::move(bundle), status, std::nullopt},
+                  lookupKey ? lookupKey : w.request.lookupKey);
+    }
+    const TermAdditionState& state() const { return notifier->state(); }
+
+    std::shared_ptr<ManualDebounceTimers> timers;
+    std::shared_ptr<RecordingLookupStreams> streams;
+    std::unique_ptr<TermAdditionStateNotifier> notifier;
+};
+
+TEST_F(TermAdditionStateNotifierTest, TypingWithinTheDebounceMakesOneLookupForTheLastText) {
+    type("a", 300);
+    type("ab", 300);
+    type("abc", 999);
+    EXPECT_TRUE(streams->watches.empty());
+    timers->advance(1);
+    ASSERT_EQ(streams->watches.size(), 1u);
+    const auto& r = streams->watches[0].request;
+    EXPECT_EQ(r, (TermLookupRequest{.text = "abc", .translation = "", .forwardToAddTerm = true,
+                                    .lookupKey = key("abc"), .progressive = true}));
+    EXPECT_EQ(state().activeLookupKey, key("abc"));
+    EXPECT_TRUE(state().isDirectTranslationLoading);
+
+    // Changing and restoring the text within the pause starts nothing; the lookup goes on.
+    type("abcd", 500);
+    type("abc", 2000);
+    EXPECT_EQ(streams->watches.size(), 1u);
+    deliver(S::completed, bundleOf({{"abc", 1}}));
+    EXPECT_EQ(state().termInformation->text, "abc");
+}
+
+TEST_F(TermAdditionStateNotifierTest, UpdatesApplyByStatusAndStaleOnesChangeNothing) {
+    const auto partial = bundleOf({{"bank", 7}, {"shore", 8}});
+    struct Case {
+        const char* name;
+        std::vector<std::pair<S, std::optional<DictionaryTermInformationBundle>>> updates;
+        bool hasInformation, loading, translationError, generationError, keyRuns;
+        std::size_t alternatives;
+    };
+    const std::vector<Case> cases{
+        {"fetching", {{S::fetching, {}}}, false, true, false, false, true, 0},
+        {"partial", {{S::partialCompleted, partial}}, true, true, false, false, true, 1},
+        {"completed", {{S::completed, partial}}, true, false, false, false, false, 1},
+        {"partial then background error", {{S::partialCompleted, partial}, {S::backgroundError, partial}},
+         true, false, false, true, false, 1},
+        {"error with nothing before", {{S::error, {}}}, false, false, true, true, false, 0},
+        {"error after a partial", {{S::partialCompleted, partial}, {S::error, {}}}, true, false, true, true, false, 1},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString word = "bank" + QString::number(++n);
+        type(word, 1000);
+        for (const auto& [status, bundle] : c.updates) deliver(status, bundle);
+        EXPECT_EQ(state().termInformation.has_value(), c.hasInformation);
+        EXPECT_EQ(state().termAlternatives.size(), c.alternatives);
+        EXPECT_EQ(state().isDirectTranslationLoading, c.loading);
+        EXPECT_EQ(state().isTranslationServiceError, c.translationError);
+        EXPECT_EQ(state().isGenerationServiceError, c.generationError);
+        EXPECT_EQ(notifier->runningLookupKey().has_value(), c.keyRuns);
+        EXPECT_EQ(state().activeLookupKey.has_value(), c.keyRuns);
+        // Anything of this lookup after it ended, or of another key, changes nothing.
+        const auto before = state();
+        for (const S stale : {S::completed, S::error, S::validationError, S::fetching}) {
+            deliver(stale, bundleOf({{"other", 9}}), key("other"));
+            if (!c.keyRuns) deliver(stale, bundleOf({{"other", 9}}));
+        }
+        EXPECT_EQ(state(), before);
+    }
+}
+
+TEST_F(TermAdditionStateNotifierTest, ARetypedWordIsLookedUpAgainEvenWhenTheHeadwordDiffered) {
+    type("bank", 1000);
+    deliver(S::partialCompleted, bundleOf({{"Bank", 7}}));  // the headword in another case
+    deliver(S::completed, bundleOf({{"Bank", 7}}));          // still the running lookup's key
+    EXPECT_EQ(state().termText, "Bank");
+    EXPECT_FALSE(state().isDirectTranslationLoading);
+    EXPECT_FALSE(notifier->runningLookupKey());
+    type("ban", 1000);
+    type("bank", 1000);
+    EXPECT_EQ(streams->watches.size(), 3u);
+    EXPECT_EQ(streams->watches.back().request.lookupKey, key("bank"));
+
+    // While a lookup runs, entering its text again starts no second one.
+    notifier->replaceText("bank");
+    timers->advance(1000);
+    EXPECT_EQ(streams->watches.size(), 3u);
+    deliver(S::completed, bundleOf({{"bank", 7}}));
+    EXPECT_EQ(state().termInformation->text, "bank");
+}
+
+TEST_F(TermAdditionStateNotifierTest, ClearingTheFieldKeepsTheLastErrorsAndStartsNothing) {
+    type("xq", 1000);
+    deliver(S::error);
+    type("", 1000);
+    EXPECT_EQ(streams->watches.size(), 1u);
+    EXPECT_FALSE(state().termInformation);
+    EXPECT_TRUE(state().isTranslationServiceError);
+    EXPECT_EQ(state().termText, "");
+}
+
+TEST_F(TermAdditionStateNotifierTest, SwitchingTheTypingLanguage) {
+    // Twice with an empty field: the next keystroke still starts the pause.
+    notifier->toggleLanguageField();
+    notifier->toggleLanguageField();
+    type("d");
+    EXPECT_TRUE(timers->starts > 0);
+    timers->advance(1000);
+    ASSERT_EQ(streams->watches.size(), 1u);
+    deliver(S::completed, bundleOf({{"dog", 3}}));
+
+    // A switch settles a change still waiting, in the language it was typed in.
+    type("cat", 400);
+    notifier->toggleLanguageField();
+    EXPECT_EQ(state().termText, "cat");
+    EXPECT_EQ(streams->watches.back().request.lookupKey, key("cat"));
+    EXPECT_TRUE(notifier->typingTranslation());
+    EXPECT_EQ(notifier->textFieldControl()->value(), "");  // the translation-language text held
+    timers->advance(2000);
+    EXPECT_EQ(streams->watches.size(), 2u);
+
+    type("perro", 1000);
+    const auto& r = streams->watches.back().request;
+    EXPECT_EQ(r.text, "");
+    EXPECT_EQ(r.translation, "perro");
+    EXPECT_EQ(r.lookupKey, key("perro", "translation"));
+    EXPECT_EQ(notifier->textFieldLocale(), LanguagePair::defaultPair().translationLanguage);
+}
+
+TEST_F(TermAdditionStateNotifierTest, PhotoSensesComeFirstWhileTheFieldHoldsThePhotoWord) {
+    const auto bank = bundleOf({{"bank", 3}, {"bank", 5}, {"bank", 7}});
+    notifier->preferPhotoSenses(" Bank ", {7, 3});
+    notifier->replaceText("bank");
+    const auto reordered = notifier->withPhotoSenses(bank);
+    EXPECT_EQ(reordered->main.dictionarySenseId, 7);
+    ASSERT_EQ(reordered->alternatives.size(), 1u);
+    EXPECT_EQ(reordered->alternatives[0].dictionarySenseId, 3);
+    EXPECT_EQ(photoSensesFirst(bank, {9}), bank);
+    EXPECT_EQ(photoSensesFirst(bank, {}), bank);
+
+    type("BANK");  // the same word in another case keeps the preference
+    EXPECT_EQ(notifier->withPhotoSenses(bank)->main.dictionarySenseId, 7);
+    type("bark");  // another word drops it
+    type("bank");
+    EXPECT_EQ(notifier->withPhotoSenses(bank), bank);
+}
+
+}  // namespace
+}  // namespace tavirol::test

@@ -1,0 +1,284 @@
+#include "shared/services/term_information/term_information_provider.h"
+#include "shared/services/term_information/term_information_service.h"
+#include "shared/term_store_test_base.h"
+#include "support/log_text.h"
+
+namespace tavirol::test {
+namespace {
+
+const std::string kV1 = "/api/v1/public/dictionaries";
+const std::string kV2 = "/api/v2/public/dictionaries";
+
+Json answer(const char* lemma, std::int64_t senseId, const char* translation) {
+    return {{"results",
+             {{{"id", 1},
+               {"lemma", lemma},
+               {"pos_code", "noun"},
+               {"senses", {{{"id", senseId}, {"text", "a definition"}, {"lexeme_translations", {translation}}}}}}}}};
+}
+Json withContinuation(Json j, bool required, const char* token) {
+    j["continuation"] = {{"required", required}, {"token", token}};
+    return j;
+}
+const Json kNothing = Json{{"results", Json::array()}};
+
+using S = AsynchorousActionStatus;
+
+class TermInformationServiceTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        (void)profile();  // the current pair: the default one, en-US and es-ES
+    }
+    void TearDown() override {
+        // The clients go before the backend, so that no open connection holds its stop.
+        getOrGenerateTermInformationProvider.overrideWith(nullptr);
+        termInformationServicePod.overrideWith(nullptr);
+        dictionariesApiPod.overrideWith(nullptr);
+        TermStoreTest::TearDown();
+    }
+    TermInformationService& service() { return termInformationServicePod(); }
+    static TermResolutionRequest request(const QString& text, const QString& translation = {},
+                                         LanguagePair pair = LanguagePair::defaultPair()) {
+        return TermResolutionRequest{pair, std::nullopt, text, translation, std::nullopt};
+    }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& r : backend.requests()) n += r.path == path;
+        return n;
+    }
+
+    // Watches a stream until it ends (or `stopAfter` arrives, when the handle is dropped).
+    struct Watched {
+        std::vector<TermLookupUpdate> updates;
+        std::shared_ptr<TermLookupStream> stream;
+        std::vector<S> statuses() const {
+            std::vector<S> out;
+            for (const auto& u : updates) out.push_back(u.status);
+            return out;
+        }
+    };
+    Watched watch(const TermLookupRequest& r, std::optional<S> dropAfter = std::nullopt) {
+        Watched w;
+        w.stream = getOrGenerateTermInformationProvider().watch(r);
+        if (w.stream->latest()) w.updates.push_back(*w.stream->latest());
+        QObject::connect(w.stream.get(), &TermLookupStream::updated, w.stream.get(),
+                         [&w, dropAfter](const TermLookupUpdate& u) {
+                             w.updates.push_back(u);
+                             if (dropAfter && u.status == *dropAfter) w.stream.reset();
+                         });
+        EXPECT_TRUE(waitUntil([&] { return !w.stream || w.stream->isDone(); }));
+        return w;
+    }
+};
+
+TEST_F(TermInformationServiceTest, EqualQuestionsShareOneRequestAndItsCacheUntilThePairOrTheTimeChanges) {
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::slow(200, answer("bank", 7, "banco")));
+    // Asked at once in two letter cases: one request, one answer for both.
+    auto first = service().resolveTermInformation(request("Bank"));
+    auto second = service().resolveTermInformation(request(" bank "));
+    const auto a = runTask(std::move(first));
+    const auto b = runTask(std::move(second));
+    ASSERT_TRUE(a && a->bundle);
+    ASSERT_TRUE(b && b->bundle);
+    EXPECT_EQ(a->bundle->main.text, "bank");
+    EXPECT_EQ(b->bundle->main.dictionarySenseId, 7);
+    EXPECT_EQ(a->source, TermResolutionSource::lookup);
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 1u);
+    EXPECT_EQ(backend.lastRequest().queryValue("text"), "Bank");  // sent with its letter case
+
+    // Later within the 600 seconds: from the cache.
+    clock->advanceSeconds(599);
+    for (int i = 0; i < 2; ++i) {
+        const auto again = run(service().resolveTermInformation(request("bank")));
+        ASSERT_TRUE(again && again->bundle);
+        EXPECT_EQ(again->bundle->main.dictionarySenseId, 7);
+    }
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 1u);
+    // Another pair empties every cache, so coming back asks again.
+    const auto german = LanguagePair::fromCanonicalString("de-DE_en-US");
+    run(service().resolveTermInformation(request("bank", {}, german)));
+    run(service().resolveTermInformation(request("bank")));
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 3u);
+    // 600 seconds after the request started the entry is gone.
+    clock->advanceSeconds(600);
+    run(service().resolveTermInformation(request("bank")));
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 4u);
+}
+
+TEST_F(TermInformationServiceTest, FailuresAreNotCachedButRefusalsAre) {
+    backend.script("GET", kV1 + "/lookup",
+                   {ScriptedAnswer::errorBody(500, "x", "boom"), ScriptedAnswer::json(answer("cat", 3, "gato"))});
+    EXPECT_FALSE(run(service().resolveTermInformation(request("cat"))));
+    EXPECT_TRUE(logText().contains("resolver:lookup-fallback source=TermResolutionSource.lookup query=\"cat\""));
+    EXPECT_TRUE(run(service().resolveTermInformation(request("cat"))));
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 2u);
+
+    backend.script("GET", kV1 + "/lookup/reverse",
+                   ScriptedAnswer::json({{"results", Json::array()},
+                                         {"validation_error", {{"code", "language_mismatch"}, {"message", "no"}}}}));
+    for (int i = 0; i < 2; ++i) {
+        const auto refused = run(service().resolveTermInformation(request("", "perro")));
+        ASSERT_TRUE(refused && refused->validationError);
+        EXPECT_FALSE(refused->bundle);
+        EXPECT_EQ(refused->source, TermResolutionSource::reverseLookup);
+    }
+    EXPECT_EQ(requestsTo(kV1 + "/lookup/reverse"), 1u);
+}
+
+TEST_F(TermInformationServiceTest, ASharedRequestIsAbortedOnlyWhenEveryCallerHasCancelled) {
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::slow(300, answer("dog", 5, "perro")));
+    auto leaving = std::make_shared<CancelToken>();
+    auto staying = std::make_shared<CancelToken>();
+    auto first = service().resolveTermInformation(request("dog"), leaving);
+    auto second = service().resolveTermInformation(request("dog"), staying);
+    leaving->cancel("closed");
+    try {
+        runTask(std::move(first));
+        ADD_FAILURE() << "the cancelled caller got an answer";
+    } catch (const HttpException& e) {
+        EXPECT_EQ(e.kind(), HttpFailureKind::cancel);
+    }
+    const auto kept = runTask(std::move(second));
+    ASSERT_TRUE(kept && kept->bundle);
+    EXPECT_EQ(kept->bundle->main.text, "dog");
+
+    // When both leave, the request is aborted and nothing is cached: the next one asks again.
+    clock->advanceSeconds(601);
+    auto a = std::make_shared<CancelToken>(), b = std::make_shared<CancelToken>();
+    auto third = service().resolveTermInformation(request("dog"), a);
+    auto fourth = service().resolveTermInformation(request("dog"), b);
+    a->cancel();
+    b->cancel();
+    for (auto* task : {&third, &fourth}) {
+        try {
+            runTask(std::move(*task));
+            ADD_FAILURE() << "a cancelled caller got an answer";
+        } catch (const HttpException& e) {
+            EXPECT_EQ(e.kind(), HttpFailureKind::cancel);
+        }
+    }
+    const auto before = requestsTo(kV1 + "/lookup");
+    EXPECT_TRUE(run(service().resolveTermInformation(request("dog"))));
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), before + 1);
+}
+
+TEST_F(TermInformationServiceTest, TheProgressiveStreamFollowsItsAnswers) {
+    const auto partial = withContinuation(answer("bank", 7, "banco"), true, " t1 ");
+    struct Case {
+        const char* name;
+        ScriptedAnswer initial;
+        ScriptedAnswer completion;
+        std::vector<S> statuses;
+        const char* finalMain;  // main text of the last update, "" for none
+        std::size_t completions, lookups;
+    };
+    const std::vector<Case> cases{
+        {"partial then complete", ScriptedAnswer::json(partial), ScriptedAnswer::json(answer("bank", 8, "orilla")),
+         {S::idle, S::fetching, S::partialCompleted, S::completed}, "bank", 1, 0},
+        {"no continuation needed", ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), false, "t1")),
+         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 0},
+        {"empty token", ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), true, "  ")),
+         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 0},
+        {"initial 404 falls back", ScriptedAnswer::errorBody(404, "x", "nope"), ScriptedAnswer::json(kNothing),
+         {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+        {"initial 405 falls back", ScriptedAnswer::errorBody(405, "x", "nope"), ScriptedAnswer::json(kNothing),
+         {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+        {"session error falls back", ScriptedAnswer::json({{"message", "  Progressive LOOKUP session error "}}, 500),
+         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+        {"other 500 fails", ScriptedAnswer::json({{"message", "database down"}}, 500), ScriptedAnswer::json(kNothing),
+         {S::idle, S::fetching, S::error}, "", 0, 0},
+        {"completion 500 keeps the partial", ScriptedAnswer::json(partial), ScriptedAnswer::errorBody(500, "x", "boom"),
+         {S::idle, S::fetching, S::partialCompleted, S::backgroundError}, "bank", 1, 0},
+        {"empty completion keeps the partial", ScriptedAnswer::json(partial), ScriptedAnswer::json(kNothing),
+         {S::idle, S::fetching, S::partialCompleted, S::backgroundError}, "bank", 1, 0},
+        {"nothing at all", ScriptedAnswer::json(withContinuation(kNothing, true, "t1")), ScriptedAnswer::json(kNothing),
+         {S::idle, S::fetching, S::error}, "", 1, 0},
+        {"refused", ScriptedAnswer::json({{"validation_error", {{"code", "word_not_found"}, {"message", "m"}}}}),
+         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::validationError}, "", 0, 0},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        backend.script("POST", kV2 + "/lookup/initial", c.initial);
+        backend.script("POST", kV2 + "/lookup/complete", c.completion);
+        backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(answer("bank", 9, "banco")));
+        // A distinct text per case, so the resolver's cache never answers for the backend.
+        const QString text = QStringLiteral("bank") + QString(++n, QLatin1Char(' '));
+        const auto w = watch(TermLookupRequest{.text = text, .progressive = true});
+        EXPECT_EQ(w.statuses(), c.statuses);
+        const auto& last = w.updates.back();
+        EXPECT_EQ(last.bundle ? last.bundle->main.text : QString(), c.finalMain);
+        EXPECT_EQ(last.validationError.has_value(), last.status == S::validationError);
+        EXPECT_EQ(requestsTo(kV2 + "/lookup/complete"), c.completions);
+        EXPECT_EQ(requestsTo(kV1 + "/lookup"), c.lookups);
+        if (c.completions) EXPECT_EQ(backend.lastRequest().jsonBody()["token"], "t1");
+        if (last.status == S::backgroundError) EXPECT_EQ(last.bundle, w.updates[2].bundle);
+        clock->advanceSeconds(601);
+    }
+}
+
+TEST_F(TermInformationServiceTest, ATextWithATranslationNeverGoesProgressiveAndEmptyRequestsSendNothing) {
+    backend.script("GET", kV1 + "/lookup/pair", ScriptedAnswer::json(answer("bank", 7, "banco")));
+    const auto w = watch(TermLookupRequest{.text = "bank", .translation = "banco", .progressive = true});
+    EXPECT_EQ(w.statuses(), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(requestsTo(kV1 + "/lookup/pair"), 1u);
+    EXPECT_EQ(requestsTo(kV2 + "/lookup/initial"), 0u);
+
+    backend.clearRequests();
+    EXPECT_EQ(watch(TermLookupRequest{.text = "", .translation = "  "}).statuses(), std::vector<S>{S::idle});
+    EXPECT_EQ(watch(TermLookupRequest{.text = "   "}).statuses(), (std::vector<S>{S::idle, S::error}));
+    EXPECT_EQ(backend.requestCount(), 0u);
+}
+
+TEST_F(TermInformationServiceTest, EqualRequestsShareOneStreamAndItsLookup) {
+    backend.script("POST", kV2 + "/lookup/initial", ScriptedAnswer::slow(100, answer("tree", 4, "árbol")));
+    std::vector<std::pair<S, std::optional<QString>>> forwarded;
+    const TermLookupRequest r{.text = "tree", .forwardToAddTerm = true, .lookupKey = "tree|k", .progressive = true};
+    auto one = getOrGenerateTermInformationProvider().watch(
+        r, [&](const TermLookupUpdate& u, const std::optional<QString>& key) { forwarded.emplace_back(u.status, key); });
+    auto two = getOrGenerateTermInformationProvider().watch(r);
+    EXPECT_EQ(one, two);
+    ASSERT_TRUE(waitUntil([&] { return one->isDone(); }));
+    EXPECT_EQ(requestsTo(kV2 + "/lookup/initial"), 1u);
+    ASSERT_EQ(forwarded.size(), 3u);
+    EXPECT_EQ(forwarded.back(), std::make_pair(S::completed, std::optional<QString>("tree|k")));
+    EXPECT_EQ(one->latest()->bundle->main.translation, "árbol");
+}
+
+TEST_F(TermInformationServiceTest, DroppingTheLastHandleDuringTheCompletionEndsTheStreamSilently) {
+    backend.script("POST", kV2 + "/lookup/initial",
+                   ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), true, "t1")));
+    backend.script("POST", kV2 + "/lookup/complete", ScriptedAnswer::slow(400, answer("bank", 8, "orilla")));
+    const auto w = watch(TermLookupRequest{.text = "bank", .progressive = true}, S::partialCompleted);
+    // Past the time the completion would have answered: nothing more, and no failure logged.
+    EXPECT_FALSE(waitUntil([&] { return w.updates.size() > 3 || logText().contains("progressive-complete"); }, 600));
+    EXPECT_EQ(w.statuses(), (std::vector<S>{S::idle, S::fetching, S::partialCompleted}));
+}
+
+TEST(ShouldFallbackToLegacyForwardLookup, OnlyMissingRoutesAndTheSessionErrorQualify) {
+    const auto failure = [](std::optional<int> status, Json body) {
+        std::optional<HttpResponse> response;
+        if (status) response = HttpResponse{.statusCode = *status, .data = std::move(body)};
+        return std::make_exception_ptr(
+            HttpException(response ? HttpFailureKind::badResponse : HttpFailureKind::receiveTimeout, "f",
+                          HttpRequest{}, response));
+    };
+    const std::vector<std::tuple<std::optional<int>, Json, bool>> cases{
+        {404, nullptr, true},
+        {405, "text", true},
+        {500, {{"message", " progressive lookup SESSION error\n"}}, true},
+        {500, {{"message", "progressive lookup"}}, false},
+        {500, {{"message", 5}}, false},
+        {500, "progressive lookup session error", false},
+        {502, {{"message", "progressive lookup session error"}}, false},
+        {std::nullopt, nullptr, false},
+    };
+    for (const auto& [status, body, expected] : cases)
+        EXPECT_EQ(shouldFallbackToLegacyForwardLookup(failure(status, body)), expected) << body.dump();
+    EXPECT_FALSE(shouldFallbackToLegacyForwardLookup(std::make_exception_ptr(AppError("x"))));
+}
+
+}  // namespace
+}  // namespace tavirol::test
