@@ -35,47 +35,39 @@ QCoro::Task<void> loggingFailure(QCoro::Task<void> task) {
     }
 }
 
-// Follows the current course for one listener: a change of course (or of user) drops the
-// watch of the previous one and starts anew.
-class StudiedDaysFollower : public QObject {
-public:
-    StudiedDaysFollower(QObject* parent, std::function<void(DaySet)> onDays)
-        : QObject(parent), onDays_(std::move(onDays)) {
-        connect(profileServicePod.get().get(), &ProfileService::changed, this, [this] { follow(false); });
-        follow(true);
-    }
-
-private:
-    void follow(bool first) {
-        const std::optional<LearningCourse> course = profileServicePod().currentCourse();
-        const std::optional<std::int64_t> courseId = course ? std::optional(course->id) : std::nullopt;
-        const QString userId = FlashcardsSessionsService::queryUserId();
-        if (!first && courseId == courseId_ && userId == userId_) return;
-        courseId_ = courseId;
-        userId_ = userId;
-        delete scope_.data();
-        scope_ = new QObject(this);
-        if (!course) {
-            onDays_({});
-            return;
-        }
-        FlashcardsSessionsRepository repository;
-        auto listening = repository.listenLessonStartsForCourseAndUserId(
-            *course, userId, scope_.data(),
-            [onDays = onDays_](std::vector<LessonStartRow> rows) { onDays(studiedDaysOf(rows)); });
-        [[maybe_unused]] QCoro::Task<void> running = loggingFailure(std::move(listening));
-    }
-
-    std::function<void(DaySet)> onDays_;
-    std::optional<std::int64_t> courseId_;
-    QString userId_;
-    QPointer<QObject> scope_;
-};
-
 }  // namespace
 
+CurrentCourseFollower::CurrentCourseFollower(QObject* parent, Start start) : QObject(parent), start_(std::move(start)) {
+    connect(profileServicePod.get().get(), &ProfileService::changed, this, [this] { follow(false); });
+    follow(true);
+}
+
+void CurrentCourseFollower::follow(bool first) {
+    const std::optional<LearningCourse> course = profileServicePod().currentCourse();
+    const std::optional<std::int64_t> courseId = course ? std::optional(course->id) : std::nullopt;
+    const QString userId = FlashcardsSessionsService::queryUserId();
+    if (!first && courseId == courseId_ && userId == userId_) return;
+    courseId_ = courseId;
+    userId_ = userId;
+    delete scope_.data();
+    scope_ = new QObject(this);
+    start_(course, userId, scope_.data());
+}
+
 void FlashcardsSessionsService::listenStudiedDays(QObject* context, std::function<void(DaySet)> onDays) {
-    new StudiedDaysFollower(context, std::move(onDays));
+    new CurrentCourseFollower(
+        context, [onDays = std::move(onDays)](const std::optional<LearningCourse>& course, const QString& userId,
+                                             QObject* scope) {
+            if (!course) {
+                onDays({});
+                return;
+            }
+            FlashcardsSessionsRepository repository;
+            auto listening = repository.listenLessonStartsForCourseAndUserId(
+                *course, userId, scope,
+                [onDays](std::vector<LessonStartRow> rows) { onDays(studiedDaysOf(rows)); });
+            [[maybe_unused]] QCoro::Task<void> running = loggingFailure(std::move(listening));
+        });
 }
 
 void FlashcardsSessionsService::listenCurrentStreakLength(QObject* context,
@@ -137,21 +129,11 @@ QCoro::Task<std::optional<FlashcardsSession>> FlashcardsSessionsService::lastSes
 // ---- the latest lesson record ----
 
 LastSession::LastSession() {
-    connect(profileServicePod.get().get(), &ProfileService::changed, this, [this] { follow(false); });
-    follow(true);
-}
-
-void LastSession::follow(bool first) {
-    const std::optional<LearningCourse> course = profileServicePod().currentCourse();
-    const std::optional<std::int64_t> courseId = course ? std::optional(course->id) : std::nullopt;
-    const QString userId = FlashcardsSessionsService::queryUserId();
-    if (!first && courseId == courseId_ && userId == userId_) return;
-    courseId_ = courseId;
-    userId_ = userId;
-    ++generation_;
-    delete watch_.data();
-    watch_ = new QObject(this);
-    [[maybe_unused]] QCoro::Task<void> reading = watchAndRead(generation_);
+    new CurrentCourseFollower(this, [this](const std::optional<LearningCourse>&, const QString&, QObject* scope) {
+        ++generation_;
+        watch_ = scope;
+        [[maybe_unused]] QCoro::Task<void> reading = watchAndRead(generation_);
+    });
 }
 
 QCoro::Task<void> LastSession::watchAndRead(std::uint64_t generation) {

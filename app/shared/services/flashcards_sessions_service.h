@@ -7,6 +7,7 @@
 #include "base/di/pod.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/flashcards_session.h"
+#include "shared/models/learning_course.h"
 #include "shared/services/streak_stats_calculations_service.h"
 
 #include <QCoro/QCoroTask>
@@ -54,6 +55,25 @@ public:
 
 extern const Pod<FlashcardsSessionsService> flashcardsSessionsServicePod;
 
+// Follows the current course and the signed-in user for as long as its parent lives: calls
+// `start` at once and again after every change of either, each time with a new `scope`
+// (the previous one is deleted first, which drops whatever watched under it). `course` is
+// none without a current course; `userId` is FlashcardsSessionsService::queryUserId().
+class CurrentCourseFollower : public QObject {
+public:
+    using Start =
+        std::function<void(const std::optional<LearningCourse>& course, const QString& userId, QObject* scope)>;
+    CurrentCourseFollower(QObject* parent, Start start);
+
+private:
+    void follow(bool first);
+
+    Start start_;
+    std::optional<std::int64_t> courseId_;
+    QString userId_;
+    QPointer<QObject> scope_;
+};
+
 // The current course's latest-started lesson record of the signed-in user, followed: read
 // once at creation, again after every committed change of the lesson records (a save of the
 // lesson engine included) and anew after a change of current course or user; none without
@@ -73,7 +93,6 @@ signals:
     void changed();
 
 private:
-    void follow(bool first);
     QCoro::Task<void> watchAndRead(std::uint64_t generation);
     void scheduleRead();
     QCoro::Task<void> read(std::uint64_t generation);
@@ -81,8 +100,6 @@ private:
     std::optional<FlashcardsSession> value_;
     bool loaded_ = false;
     bool readPending_ = false;
-    std::optional<std::int64_t> courseId_;
-    QString userId_;
     std::uint64_t generation_ = 0;
     QPointer<QObject> watch_;
     DevLogger log_{QStringLiteral("flashcards_sessions")};
