@@ -132,3 +132,36 @@ TEST_F(PodFamilyTest, FutureFamilyFailureAndOvertakenLoads) {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(slowFamily.isCreated(4));
 }
+
+TEST_F(PodFamilyTest, FutureFamilyDisposalWhenTheLastListenerLeaves) {
+    static const auto compute = [](int key) -> QCoro::Task<QString> {
+        QTimer timer;
+        timer.setSingleShot(true);
+        timer.start(1);
+        co_await timer;
+        co_return QString::number(key);
+    };
+    // Families live as long as the program, as providers do.
+    static const FuturePodFamily<int, QString> kept(compute, FamilyDisposal::keep);
+    static const FuturePodFamily<int, QString> unlessLoaded(compute, FamilyDisposal::autoDisposeUnlessLoaded);
+    static const FuturePodFamily<int, QString> always(compute, FamilyDisposal::autoDispose);
+    struct Case {
+        const FuturePodFamily<int, QString>* family;
+        bool keptWhenLoaded;
+        bool keptWhileLoading;
+    };
+    for (const auto& [family, keptWhenLoaded, keptWhileLoading] :
+         {Case{&kept, true, true}, Case{&unlessLoaded, true, false}, Case{&always, false, false}}) {
+        {
+            auto sub = family->listen(1, [] {});
+            (void)(*family)(1);
+            pumpUntil([&] { return !(*family)(1).loading; });
+        }
+        EXPECT_EQ(family->isCreated(1), keptWhenLoaded);
+        {
+            auto sub = family->listen(2, [] {});
+            (void)(*family)(2);
+        }
+        EXPECT_EQ(family->isCreated(2), keptWhileLoading);
+    }
+}

@@ -3,6 +3,8 @@
 #include "shared/services/words_sync/words_sync_repository.h"
 #include "term_store_test_base.h"
 
+#include <QCoreApplication>
+
 namespace tavirol::test {
 namespace {
 
@@ -129,6 +131,26 @@ TEST_F(WordListsServiceTest, RenameStoresTheNameAsGivenAndDeletingASyncedListLea
     EXPECT_TRUE(stones[0].isList);
     EXPECT_EQ(stones[0].syncId, "sync-1");
     EXPECT_TRUE(run(repo.getWordListsContainingAnyWordIds({}, "u1")).empty());
+}
+
+TEST_F(WordListsServiceTest, TheListOfASourceIdIsReadAfreshOnceNobodyWatchesIt) {
+    const auto waitLoaded = [](const QString& key) {
+        for (int i = 0; i < 400 && getWordListBySourceIdProvider(key).loading; ++i)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return getWordListBySourceIdProvider(key);
+    };
+    {
+        auto watch = getWordListBySourceIdProvider.listen("deck-7", [] {});
+        const auto none = waitLoaded("deck-7");
+        ASSERT_TRUE(none.value.has_value());
+        EXPECT_FALSE(none.value->has_value()) << "no list has that source yet";
+    }
+    run(lists().addTermsToWordListByName({}, "Shared deck", WordListSource::collection, QStringLiteral("deck-7")));
+    auto watch = getWordListBySourceIdProvider.listen("deck-7", [] {});
+    const auto found = waitLoaded("deck-7");
+    ASSERT_TRUE(found.value && found.value->has_value()) << "the earlier empty answer was dropped with its watcher";
+    EXPECT_EQ((*found.value)->wordListName, "Shared deck");
+    EXPECT_GT((*found.value)->id, 0);
 }
 
 }  // namespace

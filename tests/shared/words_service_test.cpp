@@ -53,6 +53,38 @@ TEST_F(WordsServiceTest, LoadsOfOneKeyShareOneReadAndAForcedLoadReadsOnceMore) {
     EXPECT_EQ(words().deckCourse().preferencesJson, "{\"x\":1}");
 }
 
+TEST_F(WordsServiceTest, ALargeDeckGetsEachTermsOwnInformation) {
+    // Large enough for the information records to be read beside the terms; another
+    // course's terms lie between, so the id range holds records of other terms too.
+    constexpr int kTerms = 2100;
+    std::vector<WordIsar> spanishTerms, germanTerms;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            for (auto* course : {&spanish, &german}) {
+                WordIsar w = WordIsar::create("u1", {.course = *course,
+                                                     .languagePair = course->languagePair(),
+                                                     .text = QString::number(i),
+                                                     .translation = QString::number(i)});
+                w.languagePairString = LanguagePairX::stringValue(course->languagePair());
+                TermInformation info;
+                info.text = (course == &spanish ? "es " : "de ") + QString::number(i);
+                info.translation = info.text + "-t";
+                w.information = info;
+                WordIsarLinks::putWithLinks(db(), w);
+                (course == &spanish ? spanishTerms : germanTerms).push_back(w);
+            }
+        }
+    });
+    runTask(words().loadDeckForCourse(spanish, true));
+    const auto& deck = words().currentDeck();
+    ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms));
+    for (const auto& term : deck) {
+        ASSERT_TRUE(term->information) << term->id;
+        EXPECT_EQ(term->information->text, "es " + term->text) << term->id;
+        EXPECT_EQ(term->course->id, spanish.id);
+    }
+}
+
 TEST_F(WordsServiceTest, OnlyTheNewestOfTwoCoursesLoadsChangesTheDeck) {
     storeTerm(spanish, "gato");
     storeTerm(german, "hund");

@@ -224,6 +224,7 @@ struct FamilyValue {
 enum class FamilyDisposal {
     keep,                      // the state stays until invalidated or reset
     autoDisposeUnlessLoaded,   // dropped (an unfinished load's answer too) unless a load succeeded
+    autoDispose,               // dropped (an unfinished load's answer too), loaded or not
 };
 
 template <class Key, class V>
@@ -278,10 +279,11 @@ public:
         return FamilySubscription([this, key, id] {
             std::lock_guard lock(mutex_);
             listeners_.remove(key, id);
-            if (disposal_ == FamilyDisposal::autoDisposeUnlessLoaded && !listeners_.has(key)) {
-                auto it = states_.find(key);
-                if (it != states_.end() && !(it->second.value.value && it->second.value.error.isEmpty())) states_.erase(it);
-            }
+            if (disposal_ == FamilyDisposal::keep || listeners_.has(key)) return;
+            auto it = states_.find(key);
+            if (it == states_.end()) return;
+            const bool loaded = it->second.value.value && it->second.value.error.isEmpty();
+            if (disposal_ == FamilyDisposal::autoDispose || !loaded) states_.erase(it);
         });
     }
 

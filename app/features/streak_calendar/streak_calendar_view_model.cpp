@@ -1,7 +1,7 @@
 #include "features/streak_calendar/streak_calendar_view_model.h"
 
 #include "base/time/clock.h"
-#include "features/streak_calendar/date_patterns.h"
+#include "services/i18n/localized_dates.h"
 #include "features/streak_calendar/words_by_day.h"
 #include "features/streak_freeze/streak_freeze_host.h"
 #include "services/i18n/i18n_service.h"
@@ -64,10 +64,10 @@ int StreakCalendarViewModel::hintCount() const {
 }
 
 QString StreakCalendarViewModel::bestText() const {
-    return StreakDates::formatDecimal(std::max(current_, previousBest_));
+    return LocalizedDates::formatDecimal(std::max(current_, previousBest_));
 }
 
-QString StreakCalendarViewModel::studiedCountText() const { return StreakDates::formatDecimal(studiedCount()); }
+QString StreakCalendarViewModel::studiedCountText() const { return LocalizedDates::formatDecimal(studiedCount()); }
 
 QString StreakCalendarViewModel::freezesText() const {
     return QString::number(freeze_.held) + QStringLiteral(" / ") + QString::number(freeze_.maxHeld);
@@ -108,7 +108,7 @@ void StreakCalendarViewModel::swipe(double velocity) {
 void StreakCalendarViewModel::openFreezeInfo() { StreakFreezeHost::showInfo(); }
 
 QString StreakCalendarViewModel::monthTitle() const {
-    return StreakDates::capitalised(StreakDates::formatPattern(shown(), QStringLiteral("LLLL y")));
+    return LocalizedDates::capitalised(LocalizedDates::formatPattern(shown(), QStringLiteral("LLLL y")));
 }
 
 QVariantList StreakCalendarViewModel::monthCells() const {
@@ -119,7 +119,7 @@ QVariantList StreakCalendarViewModel::monthCells() const {
     const auto cells =
         StreakCalendarModel::monthCells(month, freeze_.frozenDays, studied_.value_or(DaySet{}), clockPod().now());
     for (const auto& c : cells) {
-        QStringList label{StreakDates::formatSkeleton(c.date, QStringLiteral("MMMMd"))};
+        QStringList label{LocalizedDates::formatSkeleton(c.date, QStringLiteral("MMMMd"))};
         if (c.isToday) label << i18n.translate(QStringLiteral("streak_calendar.today"));
         if (const QString key = legendKey(c.kind); !key.isEmpty()) label << i18n.translate(key);
         out.append(QVariantMap{{QStringLiteral("day"), c.date.day()},
@@ -172,8 +172,8 @@ int StreakCalendarViewModel::recentWords() const {
         StreakCalendarModel::recentTotals(studied_.value_or(DaySet{}), words_, clockPod().now()).second);
 }
 
-QString StreakCalendarViewModel::recentDaysText() const { return StreakDates::formatDecimal(recentDays()); }
-QString StreakCalendarViewModel::recentWordsText() const { return StreakDates::formatDecimal(recentWords()); }
+QString StreakCalendarViewModel::recentDaysText() const { return LocalizedDates::formatDecimal(recentDays()); }
+QString StreakCalendarViewModel::recentWordsText() const { return LocalizedDates::formatDecimal(recentWords()); }
 
 QVariantList StreakCalendarViewModel::recentMonthLabels() const {
     const auto cells = StreakCalendarModel::recentCells(freeze_.frozenDays, studied_.value_or(DaySet{}), words_,
@@ -186,7 +186,7 @@ QVariantList StreakCalendarViewModel::recentMonthLabels() const {
             if (!c || c->date.day() != 1) continue;
             if (column - lastKept > 2) {
                 out.append(QVariantMap{{QStringLiteral("column"), column},
-                                       {QStringLiteral("text"), StreakDates::formatSkeleton(c->date, QStringLiteral("MMM"))}});
+                                       {QStringLiteral("text"), LocalizedDates::formatSkeleton(c->date, QStringLiteral("MMM"))}});
                 lastKept = column;
             }
             break;

@@ -4,7 +4,7 @@
 
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
-#include "features/streak_calendar/date_patterns.h"
+#include "services/i18n/localized_dates.h"
 #include "features/streak_calendar/streak_calendar_source.h"
 #include "platform/toast_presenter.h"
 #include "services/i18n/i18n_service.h"
@@ -76,7 +76,7 @@ int StreakRepairPageModel::price() const {
     return status ? static_cast<int>(status->repairPrice) : 0;
 }
 
-QString StreakRepairPageModel::priceText() const { return StreakDates::formatDecimal(price()); }
+QString StreakRepairPageModel::priceText() const { return LocalizedDates::formatDecimal(price()); }
 
 bool StreakRepairPageModel::canPay() const {
     const auto status = actions_ ? actions_->status() : std::nullopt;
@@ -201,7 +201,7 @@ int StreakFreezeInfoModel::price() const {
     return status ? static_cast<int>(status->price) : 0;
 }
 
-QString StreakFreezeInfoModel::priceText() const { return StreakDates::formatDecimal(price()); }
+QString StreakFreezeInfoModel::priceText() const { return LocalizedDates::formatDecimal(price()); }
 
 bool StreakFreezeInfoModel::canBuy() const {
     const auto status = actions_ ? actions_->status() : std::nullopt;

@@ -213,6 +213,20 @@ public:
         while (st.step()) out.push_back(readRow(st.get()));
         return out;
     }
+    // findAll into shared records, each read in place (no move of a large record).
+    std::vector<std::shared_ptr<T>> findAllShared(std::size_t expectedRows = 0) const {
+        std::vector<Value> params;
+        Statement st = db_->prepare(selectSql(table_->selectPrefix, params));
+        st.bindAll(params);
+        std::vector<std::shared_ptr<T>> out;
+        out.reserve(expectedRows);
+        while (st.step()) {
+            auto record = std::make_shared<T>();
+            readRowInto(*record, st.get());
+            out.push_back(std::move(record));
+        }
+        return out;
+    }
     std::optional<T> findFirst() const {
         Query q = *this;
         q.limit_ = 1;
@@ -284,10 +298,13 @@ private:
     }
     T readRow(sqlite3_stmt* s) const {
         T r{};
+        readRowInto(r, s);
+        return r;
+    }
+    void readRowInto(T& r, sqlite3_stmt* s) const {
         schema_->setId(r, sqlite3_column_int64(s, 0));
         const auto& readers = schema_->readers();
         for (std::size_t i = 0; i < readers.size(); ++i) readers[i](r, s, static_cast<int>(i) + 1);
-        return r;
     }
     friend class Collection<T>;
 

@@ -5,7 +5,10 @@
 #include "shared/repositories/word_picture_state.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QFileInfo>
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 #include <limits>
 #include <set>
 #include <sqlite3.h>
@@ -43,9 +46,9 @@ Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t 
     Informations informations;
     informations.reserve(static_cast<qsizetype>(expected));
     for (auto& info :
-         db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAll(expected)) {
-        const std::int64_t id = info.id;
-        informations.insert(id, Linked<TermInformation>(std::move(info)));
+         db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAllShared(expected)) {
+        const std::int64_t id = info->id;
+        informations.insert(id, Linked<TermInformation>(std::shared_ptr<const TermInformation>(std::move(info))));
     }
     return informations;
 }
@@ -94,6 +97,44 @@ std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
     Informations informations;
     if (lowest <= highest) informations = readInformations(db, lowest, highest, terms.size());
     return attachLinks(db, std::move(terms), courseOf, informationOf, informations);
+}
+
+// The information records of one course's terms, read by a worker on a read-only handle of
+// its own while the interface thread reads the terms. The id range comes from the two link
+// tables; every write happens on the interface thread, which is busy with this read, so both
+// handles see the same data. None when the range is empty or the second handle fails (the
+// caller then reads them itself).
+std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWorker(isar::Isar& db, std::int64_t courseId,
+                                                                    std::size_t expected) {
+    isar::Statement range = db.prepare(
+        "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
+        "JOIN \"_link_WordIsar_course\" c ON c.src = l.src WHERE c.dst = ?");
+    range.bind(1, isar::Value(courseId));
+    if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return std::nullopt;
+    const std::int64_t lowest = sqlite3_column_int64(range.get(), 0);
+    const std::int64_t highest = sqlite3_column_int64(range.get(), 1);
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    const QString name = db.name();
+    return QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
+        try {
+            auto reader = isar::Isar::open(
+                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+            return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+    });
+}
+
+// The terms with their links, the information records coming from `pending` when given.
+std::vector<WordIsar> withLinksAndInformations(isar::Isar& db, std::vector<WordIsar> terms,
+                                               std::optional<QFuture<std::optional<Informations>>> pending) {
+    if (!pending || terms.size() < 64) return withLinks(db, std::move(terms));
+    const auto courseOf = linkRows(db, "_link_WordIsar_course");
+    const auto informationOf = linkRows(db, "_link_WordIsar_information");
+    const std::optional<Informations> informations = pending->result();
+    if (!informations) return withLinks(db, std::move(terms));
+    return attachLinks(db, std::move(terms), courseOf, informationOf, *informations);
 }
 
 std::optional<WordIsar> withLinks(isar::Isar& db, std::optional<WordIsar> term) {
@@ -159,8 +200,12 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
         count.bind(1, isar::Value(*courseId));
         if (count.step()) expected = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
     }
-    co_return withLinks(
-        *db, db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll(expected));
+    // A large course's information records are read side by side with its terms.
+    constexpr std::size_t kSideBySideFrom = 2000;
+    std::optional<QFuture<std::optional<Informations>>> informations;
+    if (courseId && expected >= kSideBySideFrom) informations = readCourseInformationsInWorker(*db, *courseId, expected);
+    auto terms = db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll(expected);
+    co_return withLinksAndInformations(*db, std::move(terms), std::move(informations));
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllUserTermsWithoutInformation(LanguagePair pair,

@@ -8,6 +8,14 @@ namespace tavirol {
 
 const Pod<WordListsService> wordListsServicePod([] { return std::make_shared<WordListsService>(); });
 
+const FuturePodFamily<QString, std::optional<WordList>> getWordListBySourceIdProvider(
+    [](QString sourceId) -> QCoro::Task<std::optional<WordList>> {
+        auto service = wordListsServicePod.get();
+        auto reading = service->getWordListBySourceId(std::move(sourceId));
+        co_return co_await reading;
+    },
+    FamilyDisposal::autoDispose);
+
 namespace {
 
 void logError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }

@@ -4,6 +4,7 @@
 // of a pair makes "Favorites". Name errors of a new list go to the word-list form through
 // newWordListErrorChanged, never as exceptions. Logs go to "word_lists_service".
 #include "base/di/pod.h"
+#include "base/di/pod_family.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/word_list.h"
 #include "shared/repositories/word_lists_repository.h"
@@ -61,5 +62,8 @@ private:
 };
 
 extern const Pod<WordListsService> wordListsServicePod;
+// The current pair's word list whose source id is the key, or none; dropped when nobody
+// listens any more, so a screen opened again reads it afresh.
+extern const FuturePodFamily<QString, std::optional<WordList>> getWordListBySourceIdProvider;
 
 }  // namespace tavirol

@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QString>
 
-namespace tavirol::StreakDates {
+namespace tavirol::LocalizedDates {
 
 // The interface locale's tag ("en-US").
 QString interfaceLocale();
@@ -17,4 +17,4 @@ QString formatDecimal(qint64 n, const QString& localeTag = interfaceLocale());
 // The text with its first letter upper-cased.
 QString capitalised(const QString& text);
 
-}  // namespace tavirol::StreakDates
+}  // namespace tavirol::LocalizedDates

@@ -1,4 +1,4 @@
-#include "features/streak_calendar/date_patterns.h"
+#include "services/i18n/localized_dates.h"
 
 #include "services/i18n/i18n_service.h"
 
@@ -8,7 +8,7 @@
 #include <unicode/dtptngen.h>
 #include <unicode/smpdtfmt.h>
 
-namespace tavirol::StreakDates {
+namespace tavirol::LocalizedDates {
 
 namespace {
 
@@ -75,4 +75,4 @@ QString capitalised(const QString& text) {
     return text.left(1).toUpper() + text.mid(1);
 }
 
-}  // namespace tavirol::StreakDates
+}  // namespace tavirol::LocalizedDates
