@@ -44,6 +44,10 @@ seeded=$work/seeded
 mkdir -p "$seeded/runtime" && chmod 700 "$seeded/runtime"
 env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
     HOME="$seeded" XDG_RUNTIME_DIR="$seeded/runtime" "$seed" 50000 >/dev/null
+# One start on the template first, as a returning user has had: the one-time passes over
+# stored data are done and not measured.
+env -u XDG_CONFIG_HOME -u XDG_DATA_HOME -u XDG_CACHE_HOME -u XDG_STATE_HOME \
+    HOME="$seeded" XDG_RUNTIME_DIR="$seeded/runtime" TAVIROL_DEV_BACKEND=off "$host" --startup-report >/dev/null 2>&1
 
 : >"$work/fresh" ; : >"$work/terms" ; : >"$work/bare"
 i=0

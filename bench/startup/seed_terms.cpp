@@ -37,10 +37,10 @@ int main(int argc, char** argv) {
     terms.reserve(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {
         TermInformation& info = infos[static_cast<std::size_t>(i)];
-        info.language = QStringLiteral("en");
+        info.language = QStringLiteral("en-US");
         info.text = QStringLiteral("word %1").arg(i);
         info.translation = QStringLiteral("palabra %1").arg(i);
-        info.translationLanguage = QStringLiteral("es");
+        info.translationLanguage = QStringLiteral("es-ES");
         info.example = QStringLiteral("An example with word %1.").arg(i);
         info.translationAlternatives = {QStringLiteral("vocablo %1").arg(i), QStringLiteral("término %1").arg(i)};
         info.synonyms = {QStringLiteral("term %1").arg(i)};
