@@ -55,7 +55,18 @@ void reportFirstFrame(QQuickView& view) {
     });
 }
 
-QCoro::Task<void> start(QQuickView& view, QString screenshot, QString openLink, bool anonymous, bool startupReport) {
+// Writes the window's picture and exits (1 when it cannot be written).
+void saveScreenshotAndExit(QQuickView& view, const QString& screenshot) {
+    const QImage image = view.grabWindow();
+    const bool ok = !image.isNull() && image.save(screenshot, "PNG");
+    if (!ok) std::fprintf(stderr, "could not write screenshot %s\n", qPrintable(screenshot));
+    QCoreApplication::exit(ok ? 0 : 1);
+}
+
+// `screenshot` is taken after the first frame unless `screenshotAtQuit`: then the quit timer
+// takes it, so the picture shows the screen after its entry motion.
+QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQuit, QString openLink, bool anonymous,
+                        bool startupReport) {
     tavirol::HostContext ctx;
     if (!openLink.isEmpty()) ctx.openLink = openLink;
     ctx.signInAnonymously = anonymous;
@@ -63,18 +74,13 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, QString openLink, 
     if (startupReport) reportFirstFrame(view);
     co_await tavirol::runApp(view, ctx);
     view.show();
-    if (screenshot.isEmpty()) co_return;
+    if (screenshot.isEmpty() || screenshotAtQuit) co_return;
     // Grab the window once its first frame has been drawn.
     QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, screenshot] {
         static bool taken = false;
         if (taken) return;
         taken = true;
-        QTimer::singleShot(0, &view, [&view, screenshot] {
-            const QImage image = view.grabWindow();
-            const bool ok = !image.isNull() && image.save(screenshot, "PNG");
-            if (!ok) std::fprintf(stderr, "could not write screenshot %s\n", qPrintable(screenshot));
-            QCoreApplication::exit(ok ? 0 : 1);
-        });
+        QTimer::singleShot(0, &view, [&view, screenshot] { saveScreenshotAndExit(view, screenshot); });
     }, Qt::QueuedConnection);
     view.update();
 }
@@ -94,7 +100,8 @@ int main(int argc, char** argv) {
     QCommandLineParser parser;
     parser.addHelpOption();
     QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                  QStringLiteral("Write a PNG of the window after its first frame and exit."),
+                                  QStringLiteral("Write a PNG of the window after its first frame and exit; with "
+                                                 "--quit-after-ms, when that time is up."),
                                   QStringLiteral("FILE"));
     QCommandLineOption quitAfter(QStringLiteral("quit-after-ms"), QStringLiteral("Quit after N milliseconds."),
                                  QStringLiteral("N"));
@@ -112,6 +119,10 @@ int main(int argc, char** argv) {
     parser.addOption(startupReport);
     parser.process(app);
 
+    QQuickView view;
+    view.setTitle(QStringLiteral("Tavirol"));
+    view.resize(390, 844);
+    const QString screenshotFile = parser.value(screenshot);
     if (parser.isSet(quitAfter)) {
         bool ok = false;
         const int ms = parser.value(quitAfter).toInt(&ok);
@@ -119,13 +130,15 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--quit-after-ms needs a whole number of milliseconds\n");
             return 2;
         }
-        QTimer::singleShot(ms, &app, &QCoreApplication::quit);
+        QTimer::singleShot(ms, &app, [&view, screenshotFile] {
+            if (screenshotFile.isEmpty())
+                QCoreApplication::quit();
+            else
+                saveScreenshotAndExit(view, screenshotFile);
+        });
     }
 
-    QQuickView view;
-    view.setTitle(QStringLiteral("Tavirol"));
-    view.resize(390, 844);
-    auto task = start(view, parser.value(screenshot), parser.value(openLink), parser.isSet(anonymous),
+    auto task = start(view, screenshotFile, parser.isSet(quitAfter), parser.value(openLink), parser.isSet(anonymous),
                       parser.isSet(startupReport));
     return app.exec();
 }

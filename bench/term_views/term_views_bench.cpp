@@ -6,6 +6,7 @@
 #include "shared/managers/spaced_repetition.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <benchmark/benchmark.h>
 #include <random>
 
@@ -109,3 +110,12 @@ BENCHMARK(BM_RawHorizontalAdvance)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavirol
+
+// Font metrics need a GUI application (run with QT_QPA_PLATFORM=offscreen).
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

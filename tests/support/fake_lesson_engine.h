@@ -59,6 +59,20 @@ public:
         return std::make_pair(stack.back()->word()->text, LocaleCode(QStringLiteral("en")));
     }
 
+    // The exercise cards' answers are recorded, not applied.
+    std::vector<RepetitionAction> actions;
+    void completeOneOfFourCard(int mistakes) override { calls << QStringLiteral("oneOfFour %1").arg(mistakes); }
+    void completeMatchPairsCard(std::map<std::int64_t, int> mistakes) override {
+        QStringList parts;
+        for (const auto& [id, n] : mistakes) parts << QStringLiteral("%1:%2").arg(id).arg(n);
+        calls << QStringLiteral("matchPairs {%1}").arg(parts.join(QStringLiteral(", ")));
+    }
+    void handleTypingResult(LearningSessionWordOutcome outcome, LearningSessionAnswerEvent event) override {
+        calls << QStringLiteral("typing %1 %2").arg(LearningSessionWordOutcomes::toStored(outcome),
+                                                    LearningSessionAnswerEvents::name(event));
+    }
+    std::vector<RepetitionAction> answeredActions() const override { return actions; }
+
     // Sets the milestone an answer reaches.
     std::optional<int> milestoneOnNextAnswer;
 

@@ -173,10 +173,10 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     g.push_back(withBuilder(RouteName::flashcardsLearningSettings, [](const RouterState&) {
         return PageScreen{qml("features/flashcards_learning_settings/FlashcardsLearningSettingsScreen.qml"), {}};
     }));
+    // The result flow is the same whether the lesson ran to its end or was left early.
     g.push_back(withBuilder(RouteName::flashcardsLearningResult,
-                            [](const RouterState& s) {
-                                return placeholder(s, {QStringLiteral("sessionEnded: ") +
-                                                       shown(queryValue(s, QStringLiteral("sessionEnded")))});
+                            [](const RouterState&) {
+                                return PageScreen{qml("features/flashcards_learning_result/FlashcardsLearningResultsScreen.qml"), {}};
                             },
                             welcomeWithoutUser()));
     for (RouteName n :

@@ -19,6 +19,7 @@ Item {
         spacing: 4
         scale: Math.min(1, lines.height / Math.max(1, column.implicitHeight))
         Text {
+            objectName: "pickTermsCardWord"
             width: column.width
             horizontalAlignment: Text.AlignHCenter
             textFormat: Text.PlainText

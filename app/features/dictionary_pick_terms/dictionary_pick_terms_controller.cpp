@@ -86,7 +86,10 @@ QVariantList DictionaryPickTermsController::cells() const {
     QVariantList out;
     if (!viewModel_) return out;
     const auto& state = viewModel_->state();
-    const auto [learning, translation] = viewModel_->flowCourse().canonicalCodes();
+    // The words are keyed by the language alone ("en"), not by the course's full tags.
+    const LanguagePair pair = viewModel_->flowCourse().languagePair();
+    const QString learning = pair.originLanguage.languageCode;
+    const QString translation = pair.translationLanguage.languageCode;
     const auto kinds = PickTermsGrid::cells(static_cast<int>(state.suggestions.size()), state.allSuggestionsShown);
     bool firstPlaceholder = true;
     for (std::size_t i = 0; i < kinds.size(); ++i) {

@@ -15,10 +15,19 @@ Item {
         onFailureAnimation: progressController.triggerFailureAnimation()
     }
     ProgressBarController { id: progressController }
+    // The first-lesson guide of this lesson screen (its step, idle help and swing).
+    FirstLessonGuideModel {
+        id: guideModel
+        stackState: vm.stackState
+    }
 
     FlashcardsStackBackground {
         anchors.fill: parent
         dragState: vm.stackState as FlashcardsStackState
+    }
+    FirstLessonGuideBackdrop {
+        anchors.fill: parent
+        nudge: guideModel.nudge
     }
 
     Item {
@@ -54,6 +63,12 @@ Item {
                 enabled: vm.settingsVisible && !vm.milestoneShowing && !vm.blocked
                 onClicked: vm.openSettings()
             }
+            LessonGuideButton {
+                anchors.verticalCenter: parent.verticalCenter
+                shown: guideModel.buttonVisible
+                enabled: !vm.milestoneShowing && !vm.blocked
+                onClicked: guideModel.replay(!(vm.stackState as FlashcardsStackState).frontSide)
+            }
         }
     }
 
@@ -70,22 +85,34 @@ Item {
             anchors.topMargin: page.compact ? 16 : 40
             anchors.bottomMargin: page.compact ? 16 : 40 + 110
             viewModel: vm
+            guideNudge: guideModel.nudge
+            exerciseViews: ({
+                "oneOfFour": Qt.resolvedUrl("exercises/OneOfFourFlashcard.qml"),
+                "matchPairs": Qt.resolvedUrl("exercises/MatchPairsFlashcard.qml"),
+                "typing": Qt.resolvedUrl("exercises/TypingModeFlashcard.qml")
+            })
             Component.onCompleted: (vm.stackState as FlashcardsStackState).screenWidth = page.width
         }
 
-        Rectangle {
-            objectName: "milestoneOverlay"
-            visible: vm.milestoneShowing
-            anchors.centerIn: parent
-            width: 180
-            height: 180
-            radius: 90
-            color: Theme.colors.primary
-            Text {
+        TreatsLessonBursts {
+            anchors.fill: stack
+        }
+        FirstLessonGuide {
+            anchors.fill: parent
+            model: guideModel
+            cardPaddingLeft: stack.anchors.leftMargin
+            cardPaddingRight: stack.anchors.rightMargin
+            cardPaddingTop: stack.anchors.topMargin
+            cardPaddingBottom: stack.anchors.bottomMargin
+        }
+        // A fresh overlay for every milestone count.
+        Repeater {
+            model: vm.milestoneShowing ? [vm.milestoneCount] : []
+            delegate: LearningSessionMilestoneOverlay {
+                required property int modelData
                 anchors.centerIn: parent
-                text: String(vm.milestoneCount)
-                font: Theme.texts.displayLarge.font
-                color: Theme.colors.onPrimary
+                count: modelData
+                screenWidth: Window.width
             }
         }
     }

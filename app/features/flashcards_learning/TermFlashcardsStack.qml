@@ -15,6 +15,9 @@ Item {
     property string rightSwipeTipKey: "learning_pages.learning.rememberSwipeTip"
     // Exercise card files by kind; a kind without a file shows an empty card.
     property var exerciseViews: ({})
+    // The first-lesson guide's swing of the top term card (-1...1): turned about its bottom
+    // centre by 0.14 rad per unit and moved 72 sideways.
+    property real guideNudge: 0
 
     Text {
         id: swipeLabel
@@ -97,12 +100,26 @@ Item {
                     onFlipped: front => stack.dragState.setSide(front)
                 }
                 Loader {
+                    id: exercise
                     objectName: "exerciseCard_" + slot.depth
                     active: slot.kind !== "term"
                     anchors.fill: parent
                     source: slot.kind !== "term" && stack.exerciseViews[slot.kind] !== undefined
                             ? stack.exerciseViews[slot.kind] : ""
                 }
+                // An exercise card finds its card in the stack by key and knows whether it is on top.
+                Binding { target: exercise.item; property: "stackModel"; value: stack.viewModel.stack; when: exercise.item !== null }
+                Binding { target: exercise.item; property: "cardKey"; value: slot.cardKey; when: exercise.item !== null }
+                Binding { target: exercise.item; property: "isTop"; value: slot.isTop; when: exercise.item !== null }
+                transform: [
+                    Rotation {
+                        readonly property real nudge: slot.isTop && slot.kind === "term" ? stack.guideNudge : 0
+                        origin.x: slot.width / 2
+                        origin.y: slot.height
+                        angle: nudge * 0.14 * 180 / Math.PI
+                    },
+                    Translate { x: slot.isTop && slot.kind === "term" ? stack.guideNudge * 72 : 0 }
+                ]
 
                 DragHandler {
                     id: drag

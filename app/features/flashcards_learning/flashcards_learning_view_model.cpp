@@ -22,8 +22,15 @@ void goToResults(bool sessionEnded) {
 
 class ProfileOnboarding final : public LessonOnboarding {
 public:
+    // Read from property bindings: a profile that cannot be read counts as "not the first
+    // lesson" rather than letting the failure escape into the view.
     bool isFirstLesson() const override {
-        return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
+        try {
+            return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
+        } catch (const std::exception& e) {
+            log().warning(QStringLiteral("Reading the onboarding step failed: ") + QString::fromUtf8(e.what()));
+            return false;
+        }
     }
     // The onboarding flow takes over here once it is built; until then the lesson ends on
     // its results like any other.

@@ -46,8 +46,33 @@ Item {
         height: 136
         radius: 68
         color: Theme.questionable.speakerButtonBackground
-        SpeakerGlyph { anchors.centerIn: parent; width: 72; height: 72 }
-        MouseArea { anchors.fill: parent; onClicked: face.tapped("origin") }
+        SpeakerGlyph {
+            id: speaker
+            objectName: "termFaceSpeakerGlyph"
+            anchors.centerIn: parent
+            width: 72
+            height: 72
+            // Plays once when the face appears, and again from its start on every tap.
+            function play() {
+                speakerRun.stop();
+                if (Motion.reduced) {
+                    speaker.progress = 1;
+                    return;
+                }
+                speakerRun.start();
+            }
+            NumberAnimation { id: speakerRun; target: speaker; property: "progress"; from: 0; to: 1; duration: 800 }
+        }
+        onVisibleChanged: if (visible) speaker.play()
+        Component.onCompleted: if (visible) speaker.play()
+        MouseArea {
+            anchors.fill: parent
+            onClicked: {
+                speaker.play();
+                AppHaptics.lightImpact();
+                face.tapped("origin");
+            }
+        }
     }
 
     Column {

@@ -6,8 +6,6 @@ import Tavirol
 Rectangle {
     id: page
     objectName: "flashcardsLearningSettingsScreen"
-    // The settings menu's learning group, when its file exists.
-    property url learningGroup: ""
     color: Theme.pageBackground
 
     CustomAppBar {
@@ -26,11 +24,7 @@ Rectangle {
             x: Theme.sizes.screenPaddingHorizontal
             width: page.width - 2 * Theme.sizes.screenPaddingHorizontal
             spacing: 28
-            Loader {
-                width: column.width
-                active: String(page.learningGroup).length > 0
-                source: page.learningGroup
-            }
+            SettingsLearningGroup { width: column.width }
             Column {
                 width: column.width
                 spacing: 8

@@ -2,15 +2,14 @@ import QtQuick
 import Tavirol
 
 // Home: the word map's place as the background and, over it, the draggable content sheet
-// with the practice card, the words tile and the statistics (their slot stays empty until
-// the statistics are built). The sheet rests where it shows exactly the practice card and
-// the words tile; it snaps to 0.03, that size and 0.75.
+// with the practice card, the words tile and the statistics. The sheet rests where it shows
+// exactly the practice card and the words tile; it snaps to 0.03, that size and 0.75.
 Rectangle {
     id: page
     objectName: "homeScreen"
     property bool showGift: false
-    // The statistics section, when its file exists.
-    property url statistics: ""
+    // The statistics section.
+    property url statistics: "qrc:/Tavirol/features/home/HomeStatistics.qml"
     color: Theme.uniqueColors.creamBackground
 
     HomeSheetModel { id: sheetModel }

@@ -38,7 +38,8 @@ Rectangle {
         id: list
         objectName: "languagesListView"
         anchors.fill: parent
-        topMargin: languages.headerHeight + 16 + 48 + 1
+        // Under the header at its full height: the header shrinks as the list scrolls.
+        topMargin: (languages.title.length > 0 ? 160 + 16 : 0) + 48 + 1
         bottomMargin: 48 + 96
         clip: true
         model: languages.model

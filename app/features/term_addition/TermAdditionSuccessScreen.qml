@@ -24,47 +24,44 @@ Rectangle {
     Item {
         id: cardArea
         anchors { left: parent.left; right: parent.right; top: bar.bottom; bottom: buttons.top; bottomMargin: 16 }
-        Rectangle {
+        DecoratedFlashcard {
             id: card
             objectName: "termAdditionSuccessCard"
             readonly property real w: screen.width - 60
             width: card.w
             height: Math.min(card.w * 1.6, cardArea.height / 0.8)
             anchors.centerIn: parent
-            radius: 24
-            color: Theme.colors.primaryContainer
             NumberAnimation on scale { from: 1.12; to: 0.8; duration: 300; easing.type: Easing.OutCirc }
-            Column {
-                anchors.centerIn: parent
-                width: parent.width - 48
-                spacing: 12
-                visible: vm.hasTerm
-                Text {
-                    objectName: "termAdditionSuccessText"
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: vm.text
-                    font: Theme.texts.displaySmall.font
-                    color: Theme.colors.onPrimaryContainer
-                    wrapMode: Text.Wrap
-                }
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    text: vm.translation
-                    font: Theme.texts.titleLarge.font
-                    color: Theme.colors.onPrimaryContainer
-                    wrapMode: Text.Wrap
-                }
+            // While the stream has no term, the frame stays empty.
+            TermFlashcardFace {
+                anchors.fill: parent
+                face: "addedWord"
+                empty: !vm.hasTerm
+                title: vm.text
+                prefix: vm.prefix
+                category: vm.category
+                transcription: vm.transcription
+                translation: vm.translation
+                picture: vm.picture
             }
-            Rectangle {
-                width: 48
-                height: 48
-                radius: 24
-                color: Theme.colors.primary
-                x: parent.width - 48 + 16
-                y: -16
-                Text { anchors.centerIn: parent; text: "✓"; color: Theme.colors.onPrimary; font: Theme.texts.titleLarge.font }
+        }
+        Rectangle {
+            objectName: "termAdditionSuccessBadge"
+            width: 48
+            height: 48
+            radius: 24
+            color: Theme.colors.primary
+            scale: card.scale
+            transformOrigin: Item.Center
+            // On the card's top right corner, 16 to the right and 16 up, scaled with the card.
+            x: card.x + card.width / 2 + card.scale * (card.width / 2 - 8) - 24
+            y: card.y + card.height / 2 + card.scale * (8 - card.height / 2) - 24
+            TintedIcon {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+                source: Assets.icon("check16")
+                color: Theme.colors.onPrimary
             }
         }
     }

@@ -247,11 +247,45 @@ void TermAdditionSuccessModel::setTermId(qint64 id) {
     if (id == termId_) return;
     termId_ = id;
     emit changed();
-    auto listening = wordsServicePod().listenTerm(id, this, [self = QPointer(this)](std::optional<WordIsar> term) {
-        if (!self) return;
+    auto listening = wordsServicePod().listenTerm(id, this, [self = QPointer(this), id](std::optional<WordIsar> term) {
+        if (!self || self->termId_ != id) return;
+        if (!term) {
+            self->term_.reset();
+            emit self->changed();
+            return;
+        }
+        auto reading = self->reload(id);
+        Q_UNUSED(reading);
+    });
+}
+
+QCoro::Task<void> TermAdditionSuccessModel::reload(qint64 id) {
+    QPointer<TermAdditionSuccessModel> self(this);
+    try {
+        auto read = wordsServicePod().getTerm(id);
+        std::optional<WordIsar> term = co_await read;
+        if (!self || self->termId_ != id) co_return;
         self->term_ = std::move(term);
         emit self->changed();
-    });
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("TermAdditionState")).error(QStringLiteral("Reading the added term failed"), e);
+    }
+}
+
+QString TermAdditionSuccessModel::prefix() const {
+    return term_ && term_->information ? term_->information->prefix.value_or(QString()) : QString();
+}
+
+QString TermAdditionSuccessModel::category() const {
+    return term_ && term_->information ? term_->information->displayLexicalCategory().value_or(QString()) : QString();
+}
+
+QString TermAdditionSuccessModel::transcription() const {
+    return term_ && term_->information ? term_->information->displayTranscription().value_or(QString()) : QString();
+}
+
+QString TermAdditionSuccessModel::picture() const {
+    return term_ && term_->information ? term_->information->preferredLargeImageUrl().value_or(QString()) : QString();
 }
 
 void TermAdditionSuccessModel::addMore() { appNavigationPod().pop(); }

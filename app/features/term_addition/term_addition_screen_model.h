@@ -157,6 +157,10 @@ class TermAdditionSuccessModel : public QObject {
     Q_PROPERTY(bool hasTerm READ hasTerm NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString translation READ translation NOTIFY changed)
+    Q_PROPERTY(QString prefix READ prefix NOTIFY changed)
+    Q_PROPERTY(QString category READ category NOTIFY changed)
+    Q_PROPERTY(QString transcription READ transcription NOTIFY changed)
+    Q_PROPERTY(QString picture READ picture NOTIFY changed)
 public:
     explicit TermAdditionSuccessModel(QObject* parent = nullptr) : QObject(parent) {}
     qint64 termId() const { return termId_; }
@@ -167,6 +171,10 @@ public:
     // The texts as shown: the term's information holds them, the term's own fields are older.
     QString text() const { return term_ ? WordIsarX::displayText(*term_) : QString(); }
     QString translation() const { return term_ ? WordIsarX::displayTranslation(*term_) : QString(); }
+    QString prefix() const;
+    QString category() const;
+    QString transcription() const;
+    QString picture() const;
     Q_INVOKABLE void addMore();
     Q_INVOKABLE void close();
 
@@ -174,6 +182,9 @@ signals:
     void changed();
 
 private:
+    // The stream gives the term without its linked details: read it again with them.
+    QCoro::Task<void> reload(qint64 id);
+
     qint64 termId_ = 0;
     std::optional<WordIsar> term_;
 };

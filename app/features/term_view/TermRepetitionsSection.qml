@@ -88,15 +88,21 @@ Column {
         color: Theme.colors.onSurface
     }
 
-    // Built only while shown, so a section without a bar holds no hidden bar.
+    // Built only while shown, so a section without a bar holds no hidden bar. Loaded by its
+    // file: an inline component would be bound to this file's context, which the loader of a
+    // sheet page does not share.
     Loader {
+        id: barLoader
+        objectName: "termRepetitionsMemoryBar"
         active: section.showMemoryBar
         visible: active
         width: section.width
-        sourceComponent: TermTileProgress {
-            width: section.width
-            model: section.progress ? section.progress : ownProgress
-            TermTileProgressModel { id: ownProgress }
+        source: Qt.resolvedUrl("TermTileProgress.qml")
+        Binding {
+            target: barLoader.item
+            property: "model"
+            value: section.progress
+            when: barLoader.item !== null && section.progress !== null
         }
     }
 }

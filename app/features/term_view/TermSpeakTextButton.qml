@@ -26,11 +26,12 @@ Item {
         visible: watch.state === "loading"
         size: 14
     }
-    Text {
+    SpeakerGlyph {
+        objectName: "termSpeakTextGlyph"
         anchors.centerIn: parent
         visible: watch.state !== "loading"
-        text: "\u{1F50A}\u{FE0E}"
-        font.pixelSize: 16
+        width: 18
+        height: 18
         color: button.ink
     }
     TapHandler { enabled: !watch.speaking; onTapped: watch.speak() }

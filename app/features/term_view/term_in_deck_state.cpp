@@ -1,5 +1,6 @@
 #include "features/term_view/term_in_deck_state.h"
 
+#include "core/navigation/app_navigation.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
@@ -9,14 +10,28 @@
 
 namespace tavirol {
 
-const Pod<TermActionsMenu> termActionsMenuPod;
-
 namespace {
 const DevLogger& log() {
     static const DevLogger l(QStringLiteral("term-in-deck"));
     return l;
 }
+
+// The term's action sheet (shared/components/TermActionsModal.qml), as high as its content,
+// under the modal name "termActionsMenu"; completes when the sheet closes.
+class TermActionsSheetMenu final : public TermActionsMenu {
+public:
+    QCoro::Task<void> open(std::shared_ptr<WordIsar> term) override {
+        if (!term) co_return;
+        auto opening = appNavigationPod().openDynamicHeightModal(
+            PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/shared/components/TermActionsModal.qml")),
+                       {{QStringLiteral("termId"), QVariant::fromValue(static_cast<double>(term->id))}}},
+            ModalRouteName::termActionsMenu);
+        co_await opening;
+    }
+};
 }  // namespace
+
+const Pod<TermActionsMenu> termActionsMenuPod([] { return std::make_shared<TermActionsSheetMenu>(); });
 
 QString TermInDeckStates::toString(TermInDeckStateButtonColor c) {
     return c == TermInDeckStateButtonColor::primary ? QStringLiteral("TermInDeckStateButtonColor.primary")

@@ -31,8 +31,8 @@ TermInDeckState stateOf(bool adding, bool inDeck, bool checkWhenInDeck, TermInDe
 TermInDeckState restingState(bool inDeck, bool checkWhenInDeck, TermInDeckStateButtonColor color);
 }  // namespace TermInDeckStates
 
-// Opens the actions sheet of a saved term and completes when it closes; bound where the
-// term actions sheet is composed.
+// Opens the actions sheet of a saved term and completes when it closes; by default the
+// sheet of TermActionsModal.qml.
 class TermActionsMenu {
 public:
     virtual ~TermActionsMenu() = default;

@@ -65,7 +65,6 @@ Rectangle {
             font.pixelSize: 48
             fontSizeMode: Text.Fit
             minimumPixelSize: 16
-            maximumLineCount: 2
             wrapMode: Text.Wrap
             verticalAlignment: Text.AlignBottom
             color: Theme.colors.onPrimary
@@ -83,7 +82,6 @@ Rectangle {
             font.pixelSize: subtitle.style.pixelSize
             fontSizeMode: Text.Fit
             minimumPixelSize: 14
-            maximumLineCount: 3
             wrapMode: Text.Wrap
             color: Theme.colors.onPrimary
             opacity: subtitle.entry

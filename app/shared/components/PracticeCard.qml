@@ -154,15 +154,18 @@ Item {
                 Loader {
                     id: countdownLoader
                     anchors.verticalCenter: parent.verticalCenter
-                    // The remaining time is taken when the face is made.
+                    // The remaining time is taken when the face is made; given inline, the
+                    // countdown has it before its clock starts.
                     active: practice.face === "countdown"
-                    source: "SpacedRepetitionCountdown.qml"
-                    onLoaded: {
-                        const countdown = countdownLoader.item as SpacedRepetitionCountdown;
-                        countdown.remainingSeconds = practice.remainingSeconds;
-                        countdown.color = Theme.colors.onPrimary;
-                        countdown.ended.connect(practice.refresh);
+                    // The linter cannot follow ids into a Loader's unbound component (see
+                    // docs/qml-lint.md).
+                    // qmllint disable unqualified
+                    sourceComponent: SpacedRepetitionCountdown {
+                        remainingSeconds: practice.remainingSeconds
+                        color: Theme.colors.onPrimary
+                        onEnded: practice.refresh()
                     }
+                    // qmllint enable unqualified
                 }
                 Image {
                     objectName: "practiceCardInfo"
@@ -177,9 +180,10 @@ Item {
             }
         }
 
+        // Under the faces, so that the countdown's information icon takes its own taps.
         MouseArea {
             objectName: "practiceCardTapArea"
-            z: 4
+            z: 2
             anchors.fill: parent
             onPressed: stackFrame.press = 1
             onCanceled: stackFrame.press = 0

@@ -27,13 +27,16 @@ Item {
         id: clock
         objectName: "spacedRepetitionClock"
         active: view.days < 1
-        source: "Countdown.qml"
-        onLoaded: {
-            const countdown = clock.item as Countdown;
-            countdown.seconds = view.startSeconds;
-            countdown.textFor = function (remaining) { return SpacedRepetitionTime.clockText(remaining); };
-            countdown.color = Qt.binding(() => view.color);
-            countdown.finished.connect(view.ended);
+        // An inline component gets its seconds before it completes and starts counting; a
+        // file loaded by url would start at 0 and end at once.
+        // The linter cannot follow ids into a Loader's unbound component (see docs/qml-lint.md).
+        // qmllint disable unqualified
+        sourceComponent: Countdown {
+            seconds: view.startSeconds
+            textFor: function (remaining) { return SpacedRepetitionTime.clockText(remaining); }
+            color: view.color
+            onFinished: view.ended()
         }
+        // qmllint enable unqualified
     }
 }

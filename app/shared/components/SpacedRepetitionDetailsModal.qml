@@ -30,6 +30,10 @@ Column {
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }
+    SpacedRepetitionDemonstrationTile {
+        width: sheet.width - 48
+        height: implicitHeight
+    }
     AppButton {
         objectName: "spacedRepetitionClose"
         visible: info.enabled

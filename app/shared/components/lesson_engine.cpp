@@ -40,6 +40,14 @@ public:
     std::optional<std::pair<QString, LocaleCode>> getTextAndLanguageToPlay(bool frontSide) const override {
         return m_->getTextAndLanguageToPlay(frontSide);
     }
+    void completeOneOfFourCard(int mistakes) override { detach(m_->completeOneOfFourCard(mistakes)); }
+    void completeMatchPairsCard(std::map<std::int64_t, int> mistakes) override {
+        detach(m_->completeMatchPairsCard(std::move(mistakes)));
+    }
+    void handleTypingResult(LearningSessionWordOutcome outcome, LearningSessionAnswerEvent event) override {
+        detach(m_->handleTypingResult(outcome, event));
+    }
+    std::vector<RepetitionAction> answeredActions() const override { return m_->actions(); }
 
 private:
     std::shared_ptr<LearningManager> m_;

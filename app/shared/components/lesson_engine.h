@@ -4,11 +4,14 @@
 // default implementation forwards to learningProvider; tests put a fake in its place.
 #include "base/di/pod.h"
 #include "shared/managers/learning_session_milestone.h"
+#include "shared/managers/repetition_action.h"
 #include "shared/managers/repetition_word_card.h"
+#include "shared/models/learning_session_word_outcome.h"
 #include "shared/models/locale_code.h"
 
 #include <QCoroTask>
 #include <QObject>
+#include <map>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -40,6 +43,14 @@ public:
     virtual QCoro::Task<void> endSession() = 0;
     virtual void clearLearningStack() = 0;
     virtual std::optional<std::pair<QString, LocaleCode>> getTextAndLanguageToPlay(bool frontSide) const = 0;
+
+    // The exercise cards' answers, started without waiting (dropped while busy).
+    virtual void completeOneOfFourCard(int /*mistakes*/) {}
+    // Mistakes by term id; a term missing from the map made none.
+    virtual void completeMatchPairsCard(std::map<std::int64_t, int> /*mistakesByWordId*/) {}
+    virtual void handleTypingResult(LearningSessionWordOutcome /*outcome*/, LearningSessionAnswerEvent /*event*/) {}
+    // The answers of the running lesson, oldest first.
+    virtual std::vector<RepetitionAction> answeredActions() const { return {}; }
 
 signals:
     void changed();

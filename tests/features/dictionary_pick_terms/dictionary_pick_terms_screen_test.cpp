@@ -6,6 +6,7 @@
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -32,15 +33,25 @@ protected:
     std::shared_ptr<test::FakePickTermsStore> store;
 };
 
-// The four cards of the first page never all show a front within the wait; cause not found yet.
-TEST_F(DictionaryPickTermsScreenTest, DISABLED_GridPicksAndTheSubmitButton) {
+TEST_F(DictionaryPickTermsScreenTest, GridPicksAndTheSubmitButton) {
     source->searchPages[1] = test::page({test::word(1, "casa", "house"), test::word(2, "perro", "dog"),
                                          test::word(3, "gato", "cat"), test::word(4, "sol", "sun")},
                                         true, 1);
     test::ScreenHarness h;
     ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
-    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("pickTermsCardFront")).size() == 4; }));
-    EXPECT_EQ(h.findAll(QStringLiteral("load_more_terms_trigger_4")).size(), 1);
+    // Every cell holds a card, shown only for the words; each shows its word.
+    const auto shownWords = [&] {
+        QStringList words;
+        for (auto* word : h.findAll(QStringLiteral("pickTermsCardWord")))
+            if (word->isVisible()) words << word->property("text").toString();
+        return words;
+    };
+    ASSERT_TRUE(h.waitFor([&] { return shownWords().size() == 4; }));
+    EXPECT_EQ(shownWords(), QStringList({"casa", "perro", "gato", "sol"}));
+    // The first placeholder comes into view at once and asks for the next page; that page is
+    // empty, so the placeholders and their trigger go.
+    EXPECT_TRUE(h.waitFor([&] { return source->calls.contains(QStringLiteral("search 2")); }));
+    EXPECT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("load_more_terms_trigger_4")).isEmpty(); }));
     EXPECT_EQ(h.text(QStringLiteral("pickTermsSubmitButton")), t("terms_picker.submit.pick_more"));
     EXPECT_FALSE(h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled());
     h.savePng(QStringLiteral("pick_terms_grid"));

@@ -3,6 +3,7 @@
 // first lesson, and what leaving the screen does.
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "core/navigation/app_navigation.h"
+#include "services/dotenv/dotenv_service.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
@@ -25,6 +26,10 @@ class FlashcardsLearningViewModelTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // The profile builds the API clients, which read their addresses from the environment;
+        // none of them is reached here.
+        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
+                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
         engine = std::make_shared<test::FakeLessonEngine>();
         lessonEnginePod.overrideWith(engine);
         onboarding = std::make_shared<FakeOnboarding>();
@@ -147,6 +152,20 @@ TEST_F(FlashcardsLearningViewModelTest, AutomaticEndOnlyWhenActiveEmptyAndIdle) 
     engine->notify();
     ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }));
     EXPECT_EQ(engine->calls.count(QStringLiteral("endSession")), 1);
+}
+
+// The onboarding check reads the profile from bindings; a profile that cannot be built (here:
+// no environment for its API clients) must not escape into QML, where it would wreck the
+// page stack. It reads as "not the first lesson".
+class FlashcardsLearningOnboardingTest : public test::TempDirTest {};
+
+TEST_F(FlashcardsLearningOnboardingTest, AnUnreadableProfileCountsAsNotTheFirstLesson) {
+    lessonEnginePod.overrideWith(std::make_shared<test::FakeLessonEngine>());
+    test::signIn(QStringLiteral("u-1"));
+    FlashcardsLearningViewModel vm;
+    bool visible = false;
+    EXPECT_NO_THROW(visible = vm.settingsVisible());
+    EXPECT_TRUE(visible);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // action sheet.
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
+#include "services/dotenv/dotenv_service.h"
+#include "features/term_view/term_in_deck_state.h"
 #include "shared/components/practice_card.h"
 #include "shared/components/term_actions_modal.h"
 #include "support/fake_lesson_engine.h"
@@ -39,6 +41,10 @@ class HomeScreenTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        // The profile builds the API clients, which read their addresses from the environment;
+        // none of them is reached here.
+        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
+                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
         clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(kNow)));
         inputs = std::make_shared<FixedInputs>();
         inputs->prefs.deckFillingMode = FlashcardLearningDeckFillingMode::spacedRepetition;
@@ -59,8 +65,7 @@ protected:
     std::shared_ptr<FixedInputs> inputs;
 };
 
-// The countdown face shows 00:00:00 instead of the time left to the next due term.
-TEST_F(HomeScreenTest, DISABLED_PracticeCardStates) {
+TEST_F(HomeScreenTest, PracticeCardStates) {
     struct Case { const char* picture; std::vector<WordRef> deck; const char* face; const char* shown; };
     const Case cases[] = {
         {"home_practice_ready", {term(1, -60), term(2, -60), term(3, -60)}, "ready", "practiceWordsLabel"},
@@ -84,8 +89,7 @@ TEST_F(HomeScreenTest, DISABLED_PracticeCardStates) {
     }
 }
 
-// Clicking practiceCardInfo on the countdown face does not open the spaced-repetition sheet.
-TEST_F(HomeScreenTest, DISABLED_SpacedRepetitionSheet) {
+TEST_F(HomeScreenTest, SpacedRepetitionSheet) {
     inputs->terms = {term(1, 3 * 3600)};
     test::ScreenHarness h;
     ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
@@ -118,8 +122,8 @@ TEST_F(HomeScreenTest, TermActionsSheet) {
     termActionsStorePod.overrideWith(store);
     test::ScreenHarness h;
     ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
-    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/shared/components/TermActionsModal.qml")),
-                                 {{QStringLiteral("termId"), 7}}, QStringLiteral("termActionsMenu"));
+    // Opened the way the in-deck button opens it; the task ends when the sheet closes.
+    auto opening = termActionsMenuPod().open(store->term);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termActionsModal")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("termActionsTitle")), QStringLiteral("Word7"));  // display form is sentence-cased
     h.waitFor([] { return false; }, 400);
@@ -133,6 +137,7 @@ TEST_F(HomeScreenTest, TermActionsSheet) {
     ASSERT_TRUE(h.click(QStringLiteral("termActionLearned")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termActionsModal")) == nullptr; }));
     EXPECT_EQ(store->calls, (QStringList{"learned", "learned"}));
+    EXPECT_TRUE(h.waitFor([&] { return opening.isReady(); }));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/screen_harness.h"
 
 #include <QQmlProperty>
+#include <QQuickItem>
 
 namespace tavirol::test {
 namespace {
@@ -32,6 +33,12 @@ protected:
         getOrGenerateTermInformationProvider.overrideWith(streams);
     }
     bool visible(ScreenHarness& h, const char* name) { return h.find(QString::fromUtf8(name)) != nullptr; }
+    // The alternative cards have headings of the same name, so read the one inside the main card.
+    static QString headingOfMainCard(ScreenHarness& h) {
+        auto* card = h.find("termAdditionMainCard");
+        auto* heading = card ? card->findChild<QQuickItem*>("termAdditionCardHeading") : nullptr;
+        return heading ? heading->property("text").toString() : QString();
+    }
     // The add-term screen's shared state, while the screen holds it.
     std::shared_ptr<TermAdditionStateNotifier> addState() { return termAdditionStateProvider().acquire(); }
     void deliver(S status, std::optional<DictionaryTermInformationBundle> bundle,
@@ -44,8 +51,7 @@ protected:
     std::shared_ptr<RecordingLookupStreams> streams;
 };
 
-// Reads "bank" for the card heading although the drawn main card shows "banco"; which heading the lookup finds is unsettled.
-TEST_F(TermAdditionScreenTest, DISABLED_TypingShowsTheResultCardsOrTheRefusal) {
+TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
     h.settle();
@@ -63,7 +69,7 @@ TEST_F(TermAdditionScreenTest, DISABLED_TypingShowsTheResultCardsOrTheRefusal) {
     EXPECT_EQ(h.findAll("termAdditionAlternativeCard").size(), 2);
     EXPECT_TRUE(visible(h, "termAdditionDisclaimer"));
     EXPECT_TRUE(visible(h, "termAdditionAddOwn"));
-    EXPECT_EQ(h.text("termAdditionCardHeading"), "banco");
+    EXPECT_EQ(headingOfMainCard(h), "banco");
     h.savePng("add_term_result");
 
     h.type("x", "termAdditionField");
@@ -75,8 +81,7 @@ TEST_F(TermAdditionScreenTest, DISABLED_TypingShowsTheResultCardsOrTheRefusal) {
     h.savePng("add_term_validation_error");
 }
 
-// Not yet rerun after the success screen and this check moved to the shown texts (the term's own text fields stay empty).
-TEST_F(TermAdditionScreenTest, DISABLED_TheManualFormSavesOnlyWithATermAndATranslation) {
+TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
     auto state = addState();
     state->textFieldControl()->setValue("  bank ");
     ScreenHarness h;
@@ -101,14 +106,14 @@ TEST_F(TermAdditionScreenTest, DISABLED_TheManualFormSavesOnlyWithATermAndATrans
     ASSERT_EQ(saved.size(), 1u);
     const auto stored = run(wordsServicePod().getTerm(saved[0]));
     ASSERT_TRUE(stored);
-    EXPECT_EQ(WordIsarX::displayText(*stored), "bank");
+    EXPECT_EQ(WordIsarX::displayText(*stored), "Bank");  // trimmed, shown with a capital
 
     // The success screen shows the stored term.
     ScreenHarness success;
     ASSERT_TRUE(success.loadModuleFile("features/term_addition/TermAdditionSuccessScreen.qml",
                                        {{"termId", QVariant::fromValue(int(saved[0]))}}))
         << success.lastErrors().toStdString();
-    EXPECT_TRUE(success.waitFor([&] { return success.text("termAdditionSuccessText") == "bank"; }));
+    EXPECT_TRUE(success.waitFor([&] { return success.text("termFaceTitle") == "Bank"; }));
     success.settle(350);
     success.savePng("add_term_success");
 }

@@ -103,7 +103,8 @@ public:
         ++asked;
         auto released = qCoro(&gate, &QObject::objectNameChanged);
         co_await released;
-        co_return answer;
+        const std::optional<QString> copy = answer;  // co_return of a member would move it away
+        co_return copy;
     }
     QCoro::Task<void> save(TermInformation) override {
         ++saved;
@@ -112,8 +113,7 @@ public:
     void release() { gate.setObjectName(gate.objectName() + "x"); }
 };
 
-// Fails: after the stale fetch is dropped, the next gated answer never reaches translation().
-TEST(TermTranslationSectionModelTest, DISABLED_StoredTranslationsShowAtOnceAndLateAnswersChangeNothing) {
+TEST(TermTranslationSectionModelTest, StoredTranslationsShowAtOnceAndLateAnswersChangeNothing) {
     auto translator = std::make_shared<GatedTranslator>();
     termContentTranslatorPod.overrideWith(translator);
     TermInformation i = record("bank", "banco", 1);
@@ -204,8 +204,7 @@ protected:
     LearningCourse spanish;
 };
 
-// Fails: adding() is already false right after the first tap; the save does not stay pending here.
-TEST_F(TermInDeckStateButtonModelTest, DISABLED_AnAddTurnsTheButtonIntoTheMenuOrTheCheckAndCallsBackOnce) {
+TEST_F(TermInDeckStateButtonModelTest, AnAddTurnsTheButtonIntoTheMenuOrTheCheckAndCallsBackOnce) {
     TermInDeckStateButtonModel button;
     int calls = 0;
     QString added;
@@ -215,11 +214,20 @@ TEST_F(TermInDeckStateButtonModelTest, DISABLED_AnAddTurnsTheButtonIntoTheMenuOr
     });
     button.setEntry(record("cat", "gato", 501));
     EXPECT_EQ(button.stateName(), "notInDeckPrimary");
-    auto first = button.tapAsync();
-    EXPECT_TRUE(button.adding());
-    EXPECT_FALSE(button.tappable());
-    runTask(button.tapAsync());  // a second tap while saving does nothing
-    runTask(std::move(first));
+    // The store may finish the save before the tap returns, so the second tap comes from the
+    // moment the button reports that it is adding.
+    QStringList states;
+    bool tappedWhileAdding = false;
+    QObject::connect(&button, &TermInDeckStateButtonModel::changed, [&] {
+        states << button.stateName();
+        if (!button.adding() || tappedWhileAdding) return;
+        tappedWhileAdding = true;
+        EXPECT_FALSE(button.tappable());
+        runTask(button.tapAsync());  // a second tap while saving does nothing
+    });
+    runTask(button.tapAsync());
+    EXPECT_TRUE(tappedWhileAdding);
+    EXPECT_EQ(states.first(), "adding");
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(added, "Cat");
     EXPECT_EQ(button.stateName(), "inDeck");

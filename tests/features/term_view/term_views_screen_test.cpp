@@ -142,6 +142,7 @@ TEST_F(TermViewsScreenTest, StoredTermSheetWithStatisticsAndBar) {
     EXPECT_EQ(h.text("termTitle"), "Bank");
     EXPECT_EQ(h.text("termFooter"), "Banco, orilla");  // only the first letter is upper-cased
     EXPECT_EQ(h.findAll("termRepetitionChip").size(), 3);
+    EXPECT_EQ(h.text("termTileProgressLabel"), "Learned");  // the last answer marked it learned
     h.savePng("term_sheet_stored");
 }
 

@@ -1,0 +1,68 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavirol
+
+// The match-pairs card: translations on the left, terms on the right. Tiles report where
+// they lie; a tap or a drag goes to MatchPairsFlashcardModel, which judges a drag by the point
+// where the finger was released.
+Item {
+    id: card
+    objectName: "matchPairsFlashcard"
+    property string cardKey
+    property bool isTop: false
+    property QtObject stackModel: null
+    readonly property MatchPairsFlashcardModel model: vm
+
+    MatchPairsFlashcardModel {
+        id: vm
+        stack: card.stackModel
+        cardKey: card.cardKey
+        isTop: card.isTop
+    }
+
+    DecoratedFlashcard {
+        id: frame
+        anchors.fill: parent
+        transform: Translate { x: vm.finishing ? card.width * 1.5 : 0; Behavior on x { enabled: !Motion.reduced; NumberAnimation { duration: 300; easing.type: Easing.InCubic } } }
+
+        Row {
+            id: columns
+            visible: card.isTop
+            anchors.fill: parent
+            opacity: card.isTop ? 1 : 0
+            Behavior on opacity { enabled: !Motion.reduced; NumberAnimation { duration: 250; easing.type: Easing.OutCubic } }
+            Repeater {
+                model: ["translation", "origin"]
+                delegate: Column {
+                    id: column
+                    required property string modelData
+                    width: columns.width / 2
+                    height: columns.height
+                    Repeater {
+                        model: column.modelData === "origin" ? vm.originTiles : vm.translationTiles
+                        delegate: MatchTile {
+                            required property var modelData
+                            required property int index
+                            objectName: "matchTile_" + column.modelData + "_" + modelData.id
+                            side: column.modelData
+                            wordId: modelData.id
+                            text: modelData.text
+                            matched: modelData.matched
+                            mismatched: modelData.mismatched
+                            candidate: modelData.candidate
+                            corner: modelData.corner
+                            draggingSide: vm.draggingSide
+                            area: frame
+                            width: column.width
+                            height: Math.min(column.height / 5, card.height / 5)
+                            onGeometryReported: (x, y, w, h) => vm.setTileRect(column.modelData, modelData.id, x, y, w, h)
+                            onTapped: vm.tileTapped(column.modelData, modelData.id)
+                            onDragBegan: vm.dragStarted(column.modelData, modelData.id)
+                            onReleasedAt: (x, y) => vm.dragReleased(x, y)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,48 @@
+#include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
+
+#include "services/firebase/remote_config.h"
+#include "shared/helpers/app_haptics.h"
+#include "shared/managers/learning_manager_ports.h"
+#include "shared/services/profile_service.h"
+
+namespace tavirol {
+
+namespace {
+void detach(QCoro::Task<void> task) { [[maybe_unused]] QCoro::Task<void> running = std::move(task); }
+}  // namespace
+
+void LessonEffects::errorHaptic() {
+    try {
+        detach(appHapticsPod().error());
+    } catch (...) {
+    }
+}
+
+void LessonEffects::lightHaptic() {
+    try {
+        detach(appHapticsPod().lightImpact());
+    } catch (...) {
+    }
+}
+
+TreatsAmounts LessonTreatsSource::amounts() const {
+    try {
+        if (const auto held = treatsServicePod().currentAmounts()) return *held;
+    } catch (const std::exception&) {
+        // No treats owner wired: the remote amounts stand in.
+    }
+    return remoteConfigPod().getTreatsConfig().amounts;
+}
+
+bool FirstLessonGuideSettings::guideEnabled() const { return remoteConfigPod().isFirstLessonGuideEnabled(); }
+bool FirstLessonGuideSettings::isOnboardingLesson() const {
+    return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
+}
+std::int64_t FirstLessonGuideSettings::startedLessons() const { return profileServicePod().swipeSessionsCount(); }
+
+const Pod<LessonEffects> lessonEffectsPod([] { return std::make_shared<LessonEffects>(); });
+const Pod<LessonTreatsSource> lessonTreatsSourcePod([] { return std::make_shared<LessonTreatsSource>(); });
+const Pod<FirstLessonGuideSettings> firstLessonGuideSettingsPod([] { return std::make_shared<FirstLessonGuideSettings>(); });
+const Pod<ExerciseTimings> exerciseTimingsPod([] { return std::make_shared<ExerciseTimings>(); });
+
+}  // namespace tavirol

@@ -1,0 +1,165 @@
+// The exercise cards, the milestone overlay and the first-lesson guide drawn on the lesson
+// screen over a fake engine, with a picture of each.
+#include "core/navigation/app_navigation.h"
+#include "features/flashcards_learning/exercises/first_lesson_guide.h"
+#include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
+#include "features/flashcards_learning/exercises/match_pairs_flashcard.h"
+#include "features/flashcards_learning/exercises/one_of_four_flashcard.h"
+#include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
+#include "support/fake_lesson_engine.h"
+#include "support/screen_harness.h"
+#include "support/signed_in_user.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+struct GuideOn final : FirstLessonGuideSettings {
+    bool enabled = false;
+    bool guideEnabled() const override { return enabled; }
+    bool isOnboardingLesson() const override { return false; }
+    std::int64_t startedLessons() const override { return 1; }
+};
+
+class LessonScreenFixture : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        engine = std::make_shared<test::FakeLessonEngine>();
+        lessonEnginePod.overrideWith(engine);
+        guide = std::make_shared<GuideOn>();
+        firstLessonGuideSettingsPod.overrideWith(guide);
+        engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(99, "sun", "Sonne")));
+        engine->planned = 6;
+        test::signIn(QStringLiteral("u-1"));
+        appNavigationPod().setTransitionScale(0);
+        ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    }
+    bool openLesson(test::ScreenHarness& h, const QString& waitFor) {
+        if (!h.loadRootView()) return false;
+        appNavigationPod().pushNamed(QStringLiteral("flashcardsLearning"));
+        return h.waitFor([&] { return h.find(waitFor) != nullptr; });
+    }
+    template <class Model>
+    Model* modelOf(test::ScreenHarness& h, const QString& name) {
+        auto* item = h.find(name);
+        return item ? qobject_cast<Model*>(item->property("model").value<QObject*>()) : nullptr;
+    }
+    std::vector<WordRef> terms(std::initializer_list<std::pair<const char*, const char*>> list) {
+        std::vector<WordRef> out;
+        std::int64_t id = 1;
+        for (const auto& [text, translation] : list) out.push_back(test::lessonTerm(id++, text, translation));
+        return out;
+    }
+
+    std::shared_ptr<test::FakeLessonEngine> engine;
+    std::shared_ptr<GuideOn> guide;
+};
+
+class OneOfFourFlashcardScreenTest : public LessonScreenFixture {};
+
+TEST_F(OneOfFourFlashcardScreenTest, WrongThenRightAnswer) {
+    engine->stack.push_back(std::make_shared<OneOfFourTranslationCard>(
+        terms({{"the house", "das Haus"}, {"the tree", "der Baum"}, {"the cat", "die Katze"}, {"the dog", "der Hund"}})));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("oneOfFourOption_3"))) << h.lastErrors().toStdString();
+    auto* vm = modelOf<OneOfFourFlashcardModel>(h, QStringLiteral("oneOfFourFlashcard"));
+    ASSERT_NE(vm, nullptr);
+    EXPECT_EQ(h.text(QStringLiteral("oneOfFourQuestion")), QStringLiteral("The house"));
+    const int right = vm->question()->correctIndex;
+    const int wrong = (right + 1) % 4;
+    ASSERT_TRUE(h.click(QStringLiteral("oneOfFourOption_%1").arg(wrong)));
+    ASSERT_TRUE(h.waitFor([&] { return vm->optionState(wrong) == OneOfFourOptionState::hidden; }));
+    ASSERT_TRUE(h.click(QStringLiteral("oneOfFourOption_%1").arg(right)));
+    ASSERT_TRUE(h.waitFor([&] { return vm->optionState(right) == OneOfFourOptionState::correct; }));
+    h.settle(450);
+    h.savePng(QStringLiteral("exercise_one_of_four"));
+    ASSERT_TRUE(h.waitFor([&] { return engine->calls.contains(QStringLiteral("oneOfFour 1")); }));
+}
+
+class MatchPairsFlashcardScreenTest : public LessonScreenFixture {};
+
+TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLeaves) {
+    engine->stack.push_back(std::make_shared<MatchPairsCard>(terms(
+        {{"house", "Haus"}, {"tree", "Baum"}, {"cat", "Katze"}, {"dog", "Hund"}, {"sun", "Sonne"}})));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("matchTile_origin_5"))) << h.lastErrors().toStdString();
+    auto* vm = modelOf<MatchPairsFlashcardModel>(h, QStringLiteral("matchPairsFlashcard"));
+    ASSERT_NE(vm, nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_1")));
+    ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_1")));
+    EXPECT_EQ(vm->matchedIds(), std::vector<std::int64_t>{1});
+    // A drag of "Baum" released over "tree" joins them.
+    auto* from = h.find(QStringLiteral("matchTile_translation_2"));
+    auto* to = h.find(QStringLiteral("matchTile_origin_2"));
+    const QPoint start = from->mapToScene(QPointF(from->width() / 2, from->height() / 2)).toPoint();
+    const QPoint end = to->mapToScene(QPointF(to->width() / 2, to->height() / 2)).toPoint();
+    QTest::mousePress(&h.view(), Qt::LeftButton, {}, start);
+    for (int i = 1; i <= 10; ++i) QTest::mouseMove(&h.view(), start + (end - start) * i / 10, 10);
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, end, 10);
+    EXPECT_EQ(vm->matchedIds(), (std::vector<std::int64_t>{1, 2}));
+    // A wrong pairing marks both tiles.
+    ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_3")));
+    ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_4")));
+    EXPECT_EQ(vm->mistakes(), (std::map<std::int64_t, int>{{3, 1}, {4, 1}}));
+    h.settle(200);
+    h.savePng(QStringLiteral("exercise_match_pairs"));
+}
+
+class TypingModeFlashcardScreenTest : public LessonScreenFixture {};
+
+TEST_F(TypingModeFlashcardScreenTest, TypedLettersFillCellsAndTheResultShows) {
+    engine->stack.push_back(std::make_shared<TypingModeCard>(test::lessonTerm(1, "New York", "Nowy Jork")));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("typingField"))) << h.lastErrors().toStdString();
+    auto* vm = modelOf<TypingModeFlashcardModel>(h, QStringLiteral("typingModeFlashcard"));
+    ASSERT_NE(vm, nullptr);
+    h.type(QStringLiteral("new yo"), QStringLiteral("typingField"));
+    ASSERT_TRUE(h.waitFor([&] { return vm->cursor() == 5; }));
+    EXPECT_EQ(vm->typedLetters().mid(0, 5).join(QString()), QStringLiteral("newyo"));
+    h.savePng(QStringLiteral("exercise_typing_input"));
+    h.type(QStringLiteral("kk"));
+    ASSERT_TRUE(h.waitFor([&] { return vm->state() == TypingModeState::resultPartial; }));
+    EXPECT_EQ(h.text(QStringLiteral("typingStatus")), QStringLiteral("Almost!"));
+    h.settle(700);
+    h.savePng(QStringLiteral("exercise_typing_result"));
+}
+
+class LearningSessionMilestoneOverlayScreenTest : public LessonScreenFixture {};
+
+TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
+    engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(1, "house", "Haus")));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("termCard_0"))) << h.lastErrors().toStdString();
+    engine->milestone = LearningSessionMilestone{15};
+    engine->notify();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("learning_milestone_overlay_counter")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_counter")), QStringLiteral("15 in a row"));
+    EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_subtitle")), QStringLiteral("Unstoppable!"));
+    h.settle(650);
+    h.savePng(QStringLiteral("lesson_milestone_overlay"));
+}
+
+class FirstLessonGuideScreenTest : public LessonScreenFixture {};
+
+TEST_F(FirstLessonGuideScreenTest, PawTapsTheFirstCardAndASwipeEndsIt) {
+    guide->enabled = true;
+    engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(1, "house", "Haus")));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("guidePaw"))) << h.lastErrors().toStdString();
+    auto* view = h.find(QStringLiteral("firstLessonGuide"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->property("step").toString(), QStringLiteral("tap"));
+    EXPECT_TRUE(h.find(QStringLiteral("lessonGuideButton"))->property("shown").toBool());
+    h.settle(600);
+    h.savePng(QStringLiteral("lesson_first_guide"));
+    engine->rememberCard();
+    EXPECT_EQ(view->property("step").toString(), QStringLiteral("done"));
+}
+
+}  // namespace
+}  // namespace tavirol

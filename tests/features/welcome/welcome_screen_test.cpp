@@ -1,0 +1,82 @@
+// The welcome screen offscreen over the account fakes and the real English table: the
+// story page, its texts and the start button are on screen once the entry motion is over,
+// and a picture of the first and the last page for a person to look at.
+#include "core/navigation/app_navigation.h"
+#include "features/welcome/welcome_ports.h"
+#include "services/account/auth_test_base.h"
+#include "services/i18n/i18n_service.h"
+#include "support/screen_harness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace tavirol::test {
+namespace {
+
+class WelcomeScreenTest : public AuthTest {
+protected:
+    void SetUp() override {
+        AuthTest::SetUp();
+        i18nServicePod().initSync();
+        uiTranslatorPod.overrideWith(i18nServicePod.get());
+        service();
+        appNavigationPod().setTransitionScale(0);
+    }
+    static QString en(const char* key) { return i18nServicePod().translate(QString::fromUtf8(key)); }
+
+    // Drawn for a person: visible, not see-through along its parents, of some size and
+    // inside the window.
+    static bool onScreen(const QQuickItem* item) {
+        if (!item || !item->isVisible() || item->width() < 1 || item->height() < 1) return false;
+        double opacity = 1;
+        for (const QQuickItem* i = item; i; i = i->parentItem()) opacity *= i->opacity();
+        if (opacity < 0.99) return false;
+        const QRectF box = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        const QRectF window(QPointF(0, 0), item->window()->size());
+        return window.intersects(box);
+    }
+};
+
+TEST_F(WelcomeScreenTest, PictureTextsAndStartButtonShowAfterLoad) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeScreen")) != nullptr; }));
+    // The start button comes in after the texts: once it shows, the page is complete.
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("welcomeStartButton"))); }, 5000));
+    QQuickItem* picture = h.find(QStringLiteral("storyPicture"));
+    EXPECT_TRUE(onScreen(picture));
+    ASSERT_TRUE(picture);
+    EXPECT_FALSE(picture->property("missing").toBool());
+    EXPECT_TRUE(onScreen(h.find(QStringLiteral("storyTitle"))));
+    EXPECT_TRUE(onScreen(h.find(QStringLiteral("storySubtitle"))));
+    EXPECT_EQ(h.text(QStringLiteral("storyTitle")), en("welcome_screen.carousel.card1.title"));
+    EXPECT_NE(h.text(QStringLiteral("storyTitle")), QStringLiteral("welcome_screen.carousel.card1.title"));
+    EXPECT_TRUE(h.text(QStringLiteral("welcomeStartButton")).startsWith(en("welcome.start")));
+    EXPECT_TRUE(onScreen(h.find(QStringLiteral("welcomeSignInButton"))));
+    h.savePng(QStringLiteral("welcome_page_1"));
+
+    // Every page's texts fit their boxes (no line is cut off), in the English table.
+    auto* controller = qvariant_cast<QObject*>(h.find(QStringLiteral("storyPlayer"))->property("controller"));
+    ASSERT_TRUE(controller);
+    for (int page = 0; page < 7; ++page) {
+        SCOPED_TRACE(page + 1);
+        if (page > 0) QMetaObject::invokeMethod(controller, "next");
+        ASSERT_TRUE(h.waitFor([&] { return controller->property("currentIndex").toInt() == page; }));
+        h.settle();
+        for (const char* name : {"storyTitle", "storySubtitle"}) {
+            QQuickItem* text = h.find(QString::fromUtf8(name));
+            ASSERT_TRUE(text);
+            EXPECT_FALSE(text->property("truncated").toBool()) << name;
+            EXPECT_LE(text->property("contentHeight").toDouble(), text->height() + 0.5) << name;
+        }
+    }
+    // The last page once its texts came in: the fade over the fireworks, white texts on black.
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storySubtitle"))); }, 4000));
+    EXPECT_EQ(h.text(QStringLiteral("storyTitle")), en("welcome_screen.carousel.card7.title"));
+    EXPECT_TRUE(onScreen(h.find(QStringLiteral("storyFade"))));
+    h.savePng(QStringLiteral("welcome_page_7"));
+}
+
+}  // namespace
+}  // namespace tavirol::test
