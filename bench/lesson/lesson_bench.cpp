@@ -64,6 +64,7 @@ void BM_PracticeCardData_Default(benchmark::State& state) {
     const auto deck = makeDeck(static_cast<std::size_t>(state.range(0)));
     const LearningCourse course = LearningCourse::create(QStringLiteral("en"), QStringLiteral("en-de"), QStringLiteral("de"));
     FlashcardLearningPreferences prefs;
+    prefs.isUnlimitedSession = false;  // a limited lesson at its default size
     std::int64_t planned = 0;
     for (auto _ : state) {
         const PracticeCardData d = buildPracticeCardData(course, deck, prefs, kNow);

@@ -7,7 +7,9 @@
 #include <QTimeZone>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <set>
+#include <unordered_map>
 
 namespace tavirol {
 
@@ -101,10 +103,20 @@ std::int64_t LearningStatsCalculations::dayOf(const FlashcardsSession& lesson) {
     return Streaks::dayOf(entry.start, entry.offsetSeconds);
 }
 
+std::int64_t LearningStatsCalculations::dayOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone) {
+    const Instant start = lesson.sessionStartedAt;
+    const std::int64_t offsetSeconds =
+        lesson.timeZoneOffsetMinutes
+            ? *lesson.timeZoneOffsetMinutes * 60
+            : deviceZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(start.millis(), QTimeZone::utc()));
+    return Streaks::dayOf(start, offsetSeconds);
+}
+
 std::int64_t LearningStatsCalculations::studiedDayCount(const Lessons& lessons) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
     std::set<std::int64_t> days;
     for (const auto& l : lessons)
-        if (isAnswered(l)) days.insert(dayOf(l));
+        if (isAnswered(l)) days.insert(dayOf(l, zone));
     return std::int64_t(days.size());
 }
 
@@ -115,20 +127,50 @@ bool LearningStatsCalculations::isDueForReview(const WordIsar& term, Instant now
 }
 
 std::map<std::int64_t, DayWords> LearningStatsCalculations::wordsByDay(const Lessons& lessons) {
-    std::map<std::int64_t, std::map<std::optional<std::int64_t>, bool>> terms;
-    for (const auto& l : lessons) {
-        if (!isAnswered(l)) continue;
-        auto& day = terms[dayOf(l)];
-        for (const auto& e : l.wordStats) {
-            auto [it, inserted] = day.emplace(e.wordIsarId, e.isNewWord);
-            if (!inserted) it->second = it->second || e.isNewWord;
-        }
-    }
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    std::vector<std::pair<std::int64_t, const FlashcardsSession*>> byDay;
+    byDay.reserve(lessons.size());
+    for (const auto& l : lessons)
+        if (isAnswered(l)) byDay.emplace_back(dayOf(l, zone), &l);
+    std::stable_sort(byDay.begin(), byDay.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
+    // Lessons go day by day: a term is counted on the first answer of its day, as new or
+    // reviewed, and moves to new when a later answer that day is new. Term ids are mostly
+    // small and dense: a table indexed by id, else a hash map.
+    struct Seen {
+        std::int64_t day = std::numeric_limits<std::int64_t>::min();
+        bool isNew = false;
+    };
+    constexpr std::int64_t kDenseIds = 1 << 20;
+    std::vector<Seen> smallIds;
+    std::unordered_map<std::int64_t, Seen> otherIds;
+    Seen withoutId;  // answers without a term count as one term
+    const auto seenOf = [&](const std::optional<std::int64_t>& id) -> Seen& {
+        if (!id) return withoutId;
+        if (*id < 0 || *id >= kDenseIds) return otherIds[*id];
+        const auto index = static_cast<std::size_t>(*id);
+        if (index >= smallIds.size())
+            smallIds.resize(std::min<std::size_t>(kDenseIds, std::max(index + 1, 2 * smallIds.size())));
+        return smallIds[index];
+    };
     std::map<std::int64_t, DayWords> out;
-    for (const auto& [day, byTerm] : terms) {
-        DayWords w;
-        for (const auto& [id, isNew] : byTerm) ++(isNew ? w.newWords : w.reviewed);
-        out.emplace(day, w);
+    for (auto lesson = byDay.begin(); lesson != byDay.end();) {
+        const std::int64_t day = lesson->first;
+        DayWords words;
+        for (; lesson != byDay.end() && lesson->first == day; ++lesson) {
+            for (const auto& e : lesson->second->wordStats) {
+                Seen& seen = seenOf(e.wordIsarId);
+                if (seen.day != day) {
+                    seen = {day, e.isNewWord};
+                    ++(e.isNewWord ? words.newWords : words.reviewed);
+                } else if (e.isNewWord && !seen.isNew) {
+                    seen.isNew = true;
+                    --words.reviewed;
+                    ++words.newWords;
+                }
+            }
+        }
+        out.emplace_hint(out.end(), day, words);
     }
     return out;
 }

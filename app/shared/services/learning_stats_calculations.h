@@ -9,6 +9,7 @@
 #include "shared/models/word_isar.h"
 
 #include <QDateTime>
+#include <QTimeZone>
 #include <chrono>
 #include <cstdint>
 #include <map>
@@ -95,6 +96,9 @@ public:
     // the device's offset then), to the second; always a valid date-time, carrying that offset.
     static QDateTime localStartOf(const FlashcardsSession& lesson);
     static std::int64_t dayOf(const FlashcardsSession& lesson);
+    // The same, with the device zone read once by the caller (a local time conversion asks the
+    // system for its zone at every call).
+    static std::int64_t dayOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone);
     static std::int64_t studiedDayCount(const Lessons& lessons);
     static bool isFirstStudyDay(const Lessons& lessons);
     static bool isDueForReview(const WordIsar& term, Instant now);
