@@ -1,12 +1,9 @@
 #include "features/streak_calendar/streak_calendar_model.h"
 
 #include "shared/extensions/date_time_x.h"
+#include "shared/services/learning_stats_calculations.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 #include <algorithm>
-#include <limits>
-#include <unordered_map>
 
 namespace tavirol {
 
@@ -155,47 +152,19 @@ int StreakCalendarModel::levelOf(bool studied, std::int64_t words) {
 }
 
 WordsByDay StreakCalendarModel::wordsByDay(const std::vector<FlashcardsSession>& sessions) {
-    // Lessons without a stored offset take the device zone's offset at their start, looked up
-    // in one zone object: a local time conversion per lesson would ask the system for its
-    // zone each time.
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    std::vector<std::pair<std::int64_t, const FlashcardsSession*>> lessons;
-    lessons.reserve(sessions.size());
-    for (const auto& session : sessions) {
-        if (session.wordStats.empty()) continue;
-        const Instant start = session.sessionStartedAt;
-        const std::int64_t offsetSeconds =
-            session.timeZoneOffsetMinutes
-                ? *session.timeZoneOffsetMinutes * 60
-                : zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(start.millis(), QTimeZone::utc()));
-        lessons.emplace_back(StreakStatsCalculationsService::dayOf(start, offsetSeconds), &session);
-    }
-    std::stable_sort(lessons.begin(), lessons.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    // Lessons go day by day, so a term counts on a day when the day it was last counted on
-    // differs. Term ids are mostly small and dense: a table indexed by id, else a hash map.
-    constexpr std::int64_t kDenseIds = 1 << 20;
-    constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::min();
-    std::vector<std::int64_t> lastDayOfSmallId;
-    std::unordered_map<std::int64_t, std::int64_t> lastDayOfOtherId;
-    const auto lastDayOf = [&](std::int64_t id) -> std::int64_t& {
-        if (id < 0 || id >= kDenseIds) return lastDayOfOtherId.try_emplace(id, kNone).first->second;
-        const auto index = static_cast<std::size_t>(id);
-        if (index >= lastDayOfSmallId.size())
-            lastDayOfSmallId.resize(std::min<std::size_t>(kDenseIds, std::max(index + 1, 2 * lastDayOfSmallId.size())),
-                                    kNone);
-        return lastDayOfSmallId[index];
-    };
+    // Distinct terms per day; answers without a term are not counted.
+    const auto byDay = LearningStatsCalculations::answeredLessonsByDay(sessions);
+    TermDayMarks marks;
     WordsByDay out;
-    for (auto lesson = lessons.begin(); lesson != lessons.end();) {
+    for (auto lesson = byDay.begin(); lesson != byDay.end();) {
         const std::int64_t day = lesson->first;
         std::int64_t count = 0;
-        for (; lesson != lessons.end() && lesson->first == day; ++lesson) {
+        for (; lesson != byDay.end() && lesson->first == day; ++lesson) {
             for (const auto& entry : lesson->second->wordStats) {
                 if (!entry.wordIsarId) continue;
-                std::int64_t& last = lastDayOf(*entry.wordIsarId);
-                count += last != day ? 1 : 0;
-                last = day;
+                TermDayMarks::Mark& mark = marks.of(*entry.wordIsarId);
+                count += mark.day != day ? 1 : 0;
+                mark.day = day;
             }
         }
         out.emplace_hint(out.end(), day, count);

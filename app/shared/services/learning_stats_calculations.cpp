@@ -112,6 +112,25 @@ std::int64_t LearningStatsCalculations::dayOf(const FlashcardsSession& lesson, c
     return Streaks::dayOf(start, offsetSeconds);
 }
 
+std::vector<std::pair<std::int64_t, const FlashcardsSession*>>
+LearningStatsCalculations::answeredLessonsByDay(const Lessons& lessons) {
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    std::vector<std::pair<std::int64_t, const FlashcardsSession*>> byDay;
+    byDay.reserve(lessons.size());
+    for (const auto& l : lessons)
+        if (isAnswered(l)) byDay.emplace_back(dayOf(l, zone), &l);
+    std::stable_sort(byDay.begin(), byDay.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    return byDay;
+}
+
+TermDayMarks::Mark& TermDayMarks::of(std::int64_t id) {
+    if (id < 0 || id >= kDenseIds) return otherIds_[id];
+    const auto index = static_cast<std::size_t>(id);
+    if (index >= smallIds_.size())
+        smallIds_.resize(std::min<std::size_t>(kDenseIds, std::max(index + 1, 2 * smallIds_.size())));
+    return smallIds_[index];
+}
+
 std::int64_t LearningStatsCalculations::studiedDayCount(const Lessons& lessons) {
     const QTimeZone zone = QTimeZone::systemTimeZone();
     std::set<std::int64_t> days;
@@ -127,44 +146,23 @@ bool LearningStatsCalculations::isDueForReview(const WordIsar& term, Instant now
 }
 
 std::map<std::int64_t, DayWords> LearningStatsCalculations::wordsByDay(const Lessons& lessons) {
-    const QTimeZone zone = QTimeZone::systemTimeZone();
-    std::vector<std::pair<std::int64_t, const FlashcardsSession*>> byDay;
-    byDay.reserve(lessons.size());
-    for (const auto& l : lessons)
-        if (isAnswered(l)) byDay.emplace_back(dayOf(l, zone), &l);
-    std::stable_sort(byDay.begin(), byDay.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    // Lessons go day by day: a term is counted on the first answer of its day, as new or
-    // reviewed, and moves to new when a later answer that day is new. Term ids are mostly
-    // small and dense: a table indexed by id, else a hash map.
-    struct Seen {
-        std::int64_t day = std::numeric_limits<std::int64_t>::min();
-        bool isNew = false;
-    };
-    constexpr std::int64_t kDenseIds = 1 << 20;
-    std::vector<Seen> smallIds;
-    std::unordered_map<std::int64_t, Seen> otherIds;
-    Seen withoutId;  // answers without a term count as one term
-    const auto seenOf = [&](const std::optional<std::int64_t>& id) -> Seen& {
-        if (!id) return withoutId;
-        if (*id < 0 || *id >= kDenseIds) return otherIds[*id];
-        const auto index = static_cast<std::size_t>(*id);
-        if (index >= smallIds.size())
-            smallIds.resize(std::min<std::size_t>(kDenseIds, std::max(index + 1, 2 * smallIds.size())));
-        return smallIds[index];
-    };
+    // A term is counted on the first answer of its day, as new or reviewed, and moves to new
+    // when a later answer that day is new.
+    const auto byDay = answeredLessonsByDay(lessons);
+    TermDayMarks marks;
+    TermDayMarks::Mark withoutId;  // answers without a term count as one term
     std::map<std::int64_t, DayWords> out;
     for (auto lesson = byDay.begin(); lesson != byDay.end();) {
         const std::int64_t day = lesson->first;
         DayWords words;
         for (; lesson != byDay.end() && lesson->first == day; ++lesson) {
             for (const auto& e : lesson->second->wordStats) {
-                Seen& seen = seenOf(e.wordIsarId);
-                if (seen.day != day) {
-                    seen = {day, e.isNewWord};
+                TermDayMarks::Mark& mark = e.wordIsarId ? marks.of(*e.wordIsarId) : withoutId;
+                if (mark.day != day) {
+                    mark = {day, e.isNewWord};
                     ++(e.isNewWord ? words.newWords : words.reviewed);
-                } else if (e.isNewWord && !seen.isNew) {
-                    seen.isNew = true;
+                } else if (e.isNewWord && !mark.isNew) {
+                    mark.isNew = true;
                     --words.reviewed;
                     ++words.newWords;
                 }

@@ -12,8 +12,11 @@
 #include <QTimeZone>
 #include <chrono>
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavirol {
@@ -83,6 +86,23 @@ struct ToughWord {
     std::int64_t mistakes = 0;
 };
 
+// Per term id, the day it was last counted on and whether it counted as new, for walks over
+// lessons in day order: a term counts on a day when its mark is of another day. Term ids are
+// mostly small and dense: a table indexed by id, else a hash map.
+class TermDayMarks {
+public:
+    struct Mark {
+        std::int64_t day = std::numeric_limits<std::int64_t>::min();
+        bool isNew = false;
+    };
+    Mark& of(std::int64_t id);
+
+private:
+    static constexpr std::int64_t kDenseIds = 1 << 20;
+    std::vector<Mark> smallIds_;
+    std::unordered_map<std::int64_t, Mark> otherIds_;
+};
+
 class LearningStatsCalculations {
 public:
     LearningStatsCalculations() = delete;
@@ -99,6 +119,9 @@ public:
     // The same, with the device zone read once by the caller (a local time conversion asks the
     // system for its zone at every call).
     static std::int64_t dayOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone);
+    // The lessons with answers, each with its day, in day order (lessons of one day keep
+    // their order). The device zone is read once.
+    static std::vector<std::pair<std::int64_t, const FlashcardsSession*>> answeredLessonsByDay(const Lessons& lessons);
     static std::int64_t studiedDayCount(const Lessons& lessons);
     static bool isFirstStudyDay(const Lessons& lessons);
     static bool isDueForReview(const WordIsar& term, Instant now);
