@@ -1,8 +1,11 @@
 #include "server.h"
 
 #include "db.h"
+#include "collections.h"
 #include "dictionary.h"
+#include "photo_words.h"
 #include "speech.h"
+#include "term_pictures.h"
 
 #include "platform/identity_token.h"
 
@@ -449,6 +452,10 @@ CREATE TABLE IF NOT EXISTS analytics_events (
     httplib::Server::Handler guarded(Handler h) {
         return [this, h = std::move(h)](const Request& req, Response& res) {
             try {
+                // The server reads bodies up to the size of an uploaded picture; plain
+                // bodies keep their own, smaller cap.
+                if (req.body.size() > kMaxBodyBytes)
+                    refuse(413, "payload_too_large", "The request body is too large");
                 std::lock_guard lock(dbMutex);
                 h(req, res);
             } catch (const Refusal& r) {
@@ -1005,6 +1012,9 @@ void Server::Impl::routes() {
     treatRoutes();
     streakFreezeRoutes();
     addDictionaryRoutes(http, dictionary, [this](Handler h) { return guarded(std::move(h)); });
+    addPhotoWordsRoutes(http, dictionary, [this](Handler h) { return guarded(std::move(h)); });
+    addCollectionRoutes(http, dictionary, "en", [this](Handler h) { return guarded(std::move(h)); });
+    addTermPictureRoutes(http, options.dataDir / "term_pictures", [this](Handler h) { return guarded(std::move(h)); }, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

@@ -53,6 +53,10 @@ STROKES = {
     "visibility_on": "M2 12 C5 6 19 6 22 12 C19 18 5 18 2 12 Z M12 9 A3 3 0 1 0 12.01 9",
     "visibility_off": "M2 12 C5 6 19 6 22 12 C19 18 5 18 2 12 Z M12 9 A3 3 0 1 0 12.01 9 M4 4 L20 20",
     "warning": "M12 3 L22 20 H2 Z M12 10 V14 M12 17 V17.1",
+    "add_photo": "M3 8 H7 L9 5 H14 M3 8 V19 H19 V12 M11 10 A3.5 3.5 0 1 0 11.01 10 M19 3 V9 M16 6 H22",
+    "camera": "M3 8 H7 L9 5 H15 L17 8 H21 V19 H3 Z M12 10 A3.5 3.5 0 1 0 12.01 10",
+    "photo_library": "M7 3 H21 V17 H7 Z M7 14 L11 10 L14 13 L16 11 L21 16 M3 7 V21 H17 M16.5 6.5 V6.6",
+    "undo": "M9 5 L4 10 L9 15 M4 10 H14 A6 6 0 0 1 14 22 H10",
     "success_star": "M12 3 L14.6 8.6 L20.6 9.2 L16 13.3 L17.3 19.3 L12 16.2 L6.7 19.3 L8 13.3 L3.4 9.2 L9.4 8.6 Z",
 }
 
@@ -60,14 +64,14 @@ STROKES = {
 SPEEDS = {"x075": "0.75", "x125": "1.25", "x15": "1.5", "x175": "1.75", "x1": "1", "x2": "2"}
 
 ICONS = [
-    "arrow_right_16", "audio_player_left_32", "audio_player_left_40", "audio_player_pause_40", "audio_player_replay_32",
+    "add_photo_24", "arrow_right_16", "audio_player_left_32", "audio_player_left_40", "audio_player_pause_40", "audio_player_replay_32",
     "audio_player_replay_stop_32", "audio_player_right_32", "audio_player_right_40", "audio_player_up_16",
     "audio_player_x075_x24", "audio_player_x125_x24", "audio_player_x15_x24", "audio_player_x175_x24",
-    "audio_player_x1_x24", "audio_player_x2_x24", "back_32", "check_16", "chevron_right_16", "cross_24", "cross_32",
+    "audio_player_x1_x24", "audio_player_x2_x24", "back_32", "camera_24", "check_16", "chevron_right_16", "cross_24", "cross_32",
     "cup_24", "down_32", "download_12", "drag_handler_16", "edit_16", "expand_24", "globe_16", "info_24", "info_32",
     "link_16", "manage_24", "menu_24", "next_32", "opened_book_blue_32", "pause_round_40", "pen_24", "people_24",
-    "play_round_40", "plus_16", "plus_24", "refresh_24", "return_32", "settings_24", "settings_32", "share_16",
-    "share_24", "sort_16", "success_star_90", "trash_24", "treat_star_24", "treat_star_plain", "verified_24",
+    "photo_library_24", "play_round_40", "plus_16", "plus_24", "refresh_24", "return_32", "settings_24", "settings_32", "share_16",
+    "share_24", "sort_16", "success_star_90", "trash_24", "treat_star_24", "treat_star_plain", "undo_24", "verified_24",
     "visibility_off_24", "visibility_on_24", "warning_12",
 ]
 

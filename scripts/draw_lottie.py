@@ -5,12 +5,16 @@ Each animation is made of shape layers only (ellipses, rectangles, strokes, fill
 and transforms), which is what the Qt Lottie player plays. Run again after a change.
 """
 import json
+import math
 import os
 
 PRIMARY = [0.204, 0.353, 0.851, 1]   # the theme's primary blue
 SOFT = [0.204, 0.353, 0.851, 0.25]
 INK = [0.106, 0.106, 0.122, 1]
 WHITE = [1, 1, 1, 1]
+GREEN = [0.247, 0.639, 0.302, 1]        # 0xFF3FA34D
+LIGHT_GREEN = [0.4, 0.871, 0.365, 1]   # 0xFF66DE5D
+BOLT = [0.184, 0.329, 0.886, 1]        # 0xFF2F54E2
 
 
 def kf(t, v, ease=True):
@@ -107,13 +111,51 @@ def audio_player(color, name):
     return animation(name, 100, 120, layers)
 
 
+def correct_tile_match():
+    # a tick drawn in from its short stroke while a ring spreads and fades, over 250 ms; the
+    # first frame is empty. Drawn large: the player draws at this size and the tile scales it.
+    tick = {"ty": "gr", "it": [
+        {"ty": "sh", "ks": static({"i": [[0, 0]] * 3, "o": [[0, 0]] * 3, "v": [[-42, 0], [-12, 30], [48, -36]], "c": False})},
+        {"ty": "tm", "s": static(0), "e": animated([kf(0, 0), kf(9, 100)]), "o": static(0), "m": 1},
+        stroke(GREEN, 18), transform()]}
+    ring = {"ty": "gr", "it": [{"ty": "el", "p": static([0, 0]), "s": animated([kf(0, [0, 0]), kf(15, [276, 276])])},
+                               stroke(LIGHT_GREEN, 12),
+                               transform(o=animated([kf(0, 100), kf(15, 0)]))]}
+    size = 300
+    return animation("correctTileMatch", size, 15, [layer("tick", [tick], size, 15), layer("ring", [ring], size, 15)])
+
+
+def rewarding_lightning_circle():
+    # a jagged ring of light, one colour (the overlay tints it): two broken strokes run round
+    # it in opposite directions once a second; the ring sits well inside the frame, which the
+    # overlay scales (drawn large, as the player draws at this size)
+    size, frames = 800, 60
+    points = []
+    for i in range(36):
+        angle = 2 * math.pi * i / 36
+        r = 160 if i % 2 == 0 else 140
+        points.append([round(r * math.cos(angle), 2), round(r * math.sin(angle), 2)])
+    path = {"ty": "sh", "ks": static({"i": [[0, 0]] * 36, "o": [[0, 0]] * 36, "v": points, "c": True})}
+    layers = []
+    for name, width, length, turn in [("outer", 20, 70, 360), ("inner", 12, 45, -360)]:
+        trim = {"ty": "tm", "s": static(0), "e": static(length),
+                "o": animated([kf(0, 0, ease=False), kf(frames, turn, ease=False)]), "m": 1}
+        group = {"ty": "gr", "it": [path, trim, stroke(BOLT, width), transform()]}
+        layers.append(layer(name, [group], size, frames))
+    glow = {"ty": "gr", "it": [ellipse(304), stroke([1, 1, 1, 1], 8), transform(o=static(35))]}
+    layers.append(layer("glow", [glow], size, frames))
+    return animation("rewardingLightningCircle", size, frames, layers)
+
+
 def main():
     out = os.path.join(os.path.dirname(__file__), "..", "host", "assets", "lottie")
     os.makedirs(out, exist_ok=True)
     for file, data in [("loading.json", loading()), ("loading_circular.json", loading_circular()),
                        ("empty_content.json", empty_content()),
                        ("audio_player.json", audio_player(INK, "audioPlayer")),
-                       ("audio_player_primary.json", audio_player(PRIMARY, "audioPlayerPrimary"))]:
+                       ("audio_player_primary.json", audio_player(PRIMARY, "audioPlayerPrimary")),
+                       ("correct_tile_match.json", correct_tile_match()),
+                       ("rewarding_lightning_circle.json", rewarding_lightning_circle())]:
         with open(os.path.join(out, file), "w") as f:
             json.dump(data, f, separators=(",", ":"))
             f.write("\n")

@@ -12,6 +12,7 @@
 #include "features/initial/app_initialization_ports.h"
 #include "features/request_review/request_review.h"
 #include "features/term_view/term_sheets.h"
+#include "features/term_addition/photo_file_chooser.h"
 #include "main/profile_bindings.h"
 #include "shared/services/review_service.h"
 #include "platform/app_lifecycle.h"
@@ -21,6 +22,7 @@
 #include "platform/system_chrome.h"
 #include "platform/haptics.h"
 #include "platform/reduced_motion.h"
+#include "platform/desktop_speech_recognizer.h"
 #include "platform/cloud_app.h"
 #include "platform/cloud_functions.h"
 #include "platform/cloud_identity.h"
@@ -37,6 +39,7 @@
 #include "platform/package_info.h"
 #include "platform/remote_config_source.h"
 #include "platform/share_sheet.h"
+#include "platform/photo_picker.h"
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
 #include "services/i18n/i18n_service.h"
@@ -49,6 +52,8 @@
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
 #include "shared/services/term_store_ports.h"
+
+#include <QDir>
 
 namespace tavirol {
 
@@ -76,6 +81,14 @@ void composeServices(const HostContext& context) {
     toastPresenterPod.bind([]() -> std::shared_ptr<ToastPresenter> { return toastServicePod.get(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });
     reducedMotionPod.bind([] { return std::make_shared<DesktopReducedMotion>(); });
+    speechRecognizerPod.bind([] { return std::make_shared<DesktopSpeechRecognizer>(); });
+    // Photos: the camera through Qt Multimedia, the library as a page of picture files.
+    photoPickerPod.bind([] {
+        auto picker = std::make_shared<DesktopPhotoPicker>(
+            QDir(fileSystemServicePod().appTemporaryDirectory()).filePath(QStringLiteral("photos")));
+        picker->setLibraryChooser([] { return chooseImageFile(); });
+        return picker;
+    });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
     // The application's lifecycle follows the host's window (main.cpp hands it over); the
     // launch splash is a cover the root view draws; the system chrome does nothing here.
@@ -87,6 +100,7 @@ void composeServices(const HostContext& context) {
     textToSpeechPod.bind([] { return std::make_shared<SilentTextToSpeech>(); });
     // The term sheets open words (a long-pressed word of a text, a related word).
     termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
+    termSheetPresenterPod.bind([] { return std::make_shared<TermSheets>(); });
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // What the one-time initialisation asks of the account layer, profile and treats.
     appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {

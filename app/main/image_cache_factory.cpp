@@ -8,7 +8,7 @@
 namespace tavirol {
 
 QString ImageCacheNetworkFactory::defaultFolder() {
-    return QDir(fileSystemServicePod().appTemporaryDirectory()).filePath(QStringLiteral("image_cache"));
+    return defaultImageCacheFolder();
 }
 
 QNetworkAccessManager* ImageCacheNetworkFactory::create(QObject* parent) {

@@ -1,5 +1,9 @@
 #include "platform/image_cache.h"
 
+#include "services/file_system/file_system_service.h"
+
+#include <QDateTime>
+#include <QDir>
 #include <QNetworkDiskCache>
 #include <QNetworkRequest>
 
@@ -30,6 +34,38 @@ QNetworkAccessManager* makeCachingNetworkAccessManager(const ImageCacheOptions& 
     cache->setMaximumCacheSize(options.maximumBytes);
     manager->setCache(cache);
     return manager;
+}
+
+QString defaultImageCacheFolder() {
+    return QDir(fileSystemServicePod().appTemporaryDirectory()).filePath(QStringLiteral("image_cache"));
+}
+
+bool putInImageCache(const ImageCacheOptions& options, const QUrl& address, const QByteArray& bytes, QString* error) {
+    auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!address.isValid() || address.isRelative()) return fail(QStringLiteral("not an address: ") + address.toString());
+    QNetworkDiskCache cache;
+    cache.setCacheDirectory(options.folder);
+    cache.setMaximumCacheSize(options.maximumBytes);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QNetworkCacheMetaData meta;
+    meta.setUrl(address);
+    meta.setSaveToDisk(true);
+    meta.setLastModified(now);
+    meta.setExpirationDate(now.addYears(1));
+    meta.setRawHeaders({{"Content-Type", "image/jpeg"}, {"Content-Length", QByteArray::number(bytes.size())}});
+    meta.setAttributes({{QNetworkRequest::HttpStatusCodeAttribute, 200},
+                        {QNetworkRequest::HttpReasonPhraseAttribute, QByteArray("OK")}});
+    QIODevice* device = cache.prepare(meta);
+    if (!device) return fail(QStringLiteral("the cache at ") + options.folder + QStringLiteral(" refused the entry"));
+    if (device->write(bytes) != bytes.size()) {
+        cache.remove(address);
+        return fail(QStringLiteral("could not write the cache entry"));
+    }
+    cache.insert(device);
+    return true;
 }
 
 }  // namespace tavirol

@@ -1,7 +1,7 @@
 // The home statistics' hot paths: DeckStats::count on 50,000 terms split into the part on the
 // calling thread (building the worker's input and mapping its answer back) and the worker's
 // count, against a plain loop that only reads each term's history and two times; and
-// SessionStats::of over 3,000 lessons of 60 answers.
+// SessionStats::of over 3,000 lessons of 60 answers, against a plain loop over their answers.
 #include "features/home/home_stats_data.h"
 
 #include <benchmark/benchmark.h>
@@ -95,6 +95,18 @@ void BM_SessionStats(benchmark::State& state) {
     state.SetLabel("3000 lessons x 60 answers");
 }
 BENCHMARK(BM_SessionStats)->Unit(benchmark::kMillisecond);
+
+// The floor for SessionStats: walking the same answers once, reading each term id and outcome.
+void BM_PlainLessonLoop(benchmark::State& state) {
+    const auto& all = lessons();
+    for (auto _ : state) {
+        std::int64_t sum = 0;
+        for (const auto& s : all)
+            for (const auto& e : s.wordStats) sum += *e.wordIsarId + static_cast<int>(*e.outcome);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_PlainLessonLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavirol

@@ -1,6 +1,7 @@
 // The development backend's dictionary family, reached through the application's own
 // dictionary client: the backend started on a free loopback port with a folder of its own.
 #include "api/dictionaries/dictionaries_api.h"
+#include "api/dictionary_collections/dictionary_collections_api.h"
 #include "api/public_api/public_api_service.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
@@ -90,6 +91,24 @@ TEST_F(DevBackendDictionaryTest, ProgressiveLookupContinuesToTheFullAnswer) {
     EXPECT_TRUE(page.hasNext);
     const auto spelled = runTask(dictionariesApiPod().respell({{"dog", "/dɔg/"}, {"dog", ""}}, "en", "es"));
     EXPECT_EQ(spelled, (std::vector<QString>{"dog", ""}));
+}
+
+TEST_F(DevBackendDictionaryTest, ServesCollectionsOfTheLearnedLanguageWithTheirItems) {
+    const auto catalogue = runTask(dictionaryCollectionsApiPod().getCatalog("en-US", QStringLiteral("es-ES")));
+    ASSERT_GE(catalogue.collections.size(), 2u);
+    const auto& first = catalogue.collections.front();
+    EXPECT_GT(first.totalItems, 20);
+    ASSERT_TRUE(first.category);
+    EXPECT_TRUE(first.localizedTitle);
+    EXPECT_TRUE(runTask(dictionaryCollectionsApiPod().getCatalog("de-DE", std::nullopt)).collections.empty());
+
+    const auto page1 = runTask(dictionaryCollectionsApiPod().getCollectionItems(first.id, 1, 20, "es-ES"));
+    const auto page2 = runTask(dictionaryCollectionsApiPod().getCollectionItems(first.id, 2, 20, "es-ES"));
+    ASSERT_EQ(page1.items.size(), 20u);
+    EXPECT_TRUE(page1.hasNext);
+    EXPECT_NE(page1.items.front().senseId, page2.items.front().senseId);
+    EXPECT_THROW(runTask(dictionaryCollectionsApiPod().getCollectionItems(999999, 1, 20, "es-ES")), HttpException);
+    EXPECT_TRUE(runTask(dictionaryCollectionsApiPod().getWordMap("en-US", "es-ES")).is_object());
 }
 
 }  // namespace

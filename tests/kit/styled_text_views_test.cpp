@@ -26,8 +26,8 @@ struct FakeAudio final : LearningAudio {
     }
 };
 struct FakeLookup final : DictionaryLookup {
-    std::optional<qint64> findTermByText(const QString& text, const QString&) const override {
-        return text == QStringLiteral("perro") ? std::optional<qint64>(77) : std::nullopt;
+    std::optional<QString> findTermByText(const QString& text, const QString&) const override {
+        return text == QStringLiteral("perro") ? std::optional<QString>("dog") : std::nullopt;
     }
 };
 struct FakeSheet final : TermViewSheet {
@@ -90,9 +90,10 @@ TEST_F(TextHighlightModelTest, LongPressSpeaksLooksUpOpensTheSheetAndAddsToHighl
     EXPECT_EQ(haptics->calls, QStringList{"selection"});
     EXPECT_EQ(audio->spoken, QStringList{"perro@es"});
     ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->opened.empty(); }, 1000));
-    EXPECT_EQ(sheet->opened[0].word, QStringLiteral("perro"));
-    EXPECT_EQ(sheet->opened[0].dictionaryWordId, std::optional<qint64>(77));
-    sheet->opened[0].onAdded(WordIsar{});
+    EXPECT_EQ(sheet->opened[0].text, QStringLiteral("perro"));
+    EXPECT_EQ(sheet->opened[0].dictionaryWordId, std::optional<QString>("dog"));
+    EXPECT_EQ(sheet->opened[0].context.data(), &model);
+    sheet->opened[0].onSuccessAddition(WordIsar{});
     EXPECT_EQ(adder->calls, QStringList{"1 term(s) to Highlighted words as createdByApp"});
     EXPECT_EQ(sheet->closed, 1);
 }

@@ -429,6 +429,35 @@ TEST_F(WordsServiceTest, SavingASenseTheUserHasReturnsTheDecksObjectAndStoresNot
     }
 }
 
+TEST_F(WordsServiceTest, ATermsListenerGetsItsInformationAgainAfterEveryChangeOfEither) {
+    WordIsar stored = storeTerm(spanish, "gato", "cat");
+    stored.remoteSenseId = 42;
+    db().writeTxn([&] { db().collection<WordIsar>().put(stored); });
+    QObject context;
+    std::vector<std::optional<WordIsar>> seen;
+    runTask(words().listenTerm(stored.id, &context, [&](std::optional<WordIsar> t) { seen.push_back(std::move(t)); }));
+    ASSERT_EQ(seen.size(), 1u);
+    ASSERT_TRUE(seen[0]) << stored.id;
+    ASSERT_TRUE(seen[0]->information);
+    EXPECT_EQ(WordIsarX::displayTranslation(*seen[0]), "Cat");
+    EXPECT_EQ(seen[0]->information->dictionarySenseId, 42);  // filled from the term
+    ASSERT_TRUE(seen[0]->course);
+
+    // An edit that stores the information record alone reaches the listener too.
+    TermInformation edited = *seen[0]->information;
+    edited.translation = "kitten";
+    db().writeTxn([&] { db().collection<TermInformation>().put(edited); });
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1]->information->translation, "kitten");
+
+    // Another record's change is not this term's; a deletion gives none.
+    storeTerm(spanish, "perro");
+    EXPECT_EQ(seen.size(), 2u);
+    db().writeTxn([&] { db().collection<WordIsar>().remove(stored.id); });
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_FALSE(seen[2].has_value());
+}
+
 TEST_F(WordsServiceTest, TheDemonstrationTermIsOneUnsavedObjectDueInThreeSeconds) {
     runTask(words().loadDeckForCourse(spanish));
     const WordRef first = runTask(words().getOrCreateDemonstrationTerm());

@@ -106,10 +106,12 @@ public:
     std::map<QString, std::pair<QByteArray, Instant>> objects;  // full path -> bytes, update time
     QStringList calls;                                          // "metadata <path>", "download <path>"
     std::optional<QString> failCode;                            // every request fails with this code
+    int metadataDelayMs = 0;  // > 0: metadata answers after this long, so callers overlap
 
     QString bucket() const override { return bucketName; }
     QCoro::Task<StorageMetadata> metadata(StorageRef ref) override {
         calls.append(QStringLiteral("metadata ") + ref.fullPath());
+        if (metadataDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(metadataDelayMs));
         const auto& object = find(ref);
         co_return StorageMetadata{bucketName, ref.fullPath(), ref.name(), object.first.size(), object.second};
     }

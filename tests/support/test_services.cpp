@@ -12,6 +12,7 @@
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
+#include "support/fake_speech_recognizer.h"
 
 namespace tavirol::test {
 
@@ -25,6 +26,8 @@ void bindTestServices() {
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });
     reducedMotionPod.bind([] { return std::make_shared<DesktopReducedMotion>(); });
+    // No microphone: tests that dictate put a recogniser or an engine of their own in place.
+    speechRecognizerPod.bind([] { return std::make_shared<FakeSpeechRecognizer>(); });
     // The host's assets as they ship: translation tables, pictures, fonts.
     hostAssetsPod.bind([] { return std::make_shared<HostAssets>(QStringLiteral(TAVIROL_HOST_ASSETS_DIR)); });
     // The temporary folder is asked on each use, so every line goes to the folder of the

@@ -23,7 +23,7 @@ Item {
         objectName: "pickTermsEmpty"
         visible: grid.controller.showEmpty
         anchors.centerIn: parent
-        width: parent.width
+        width: parent.width - 48
         showAnimation: false
         title: I18n.t(grid.controller.emptyTitleKey)
         subtitle: I18n.t(grid.controller.emptySubtitleKey)

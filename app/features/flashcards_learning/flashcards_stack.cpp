@@ -181,6 +181,24 @@ void FlashcardsStackModel::update(const std::vector<CardRef>& cards, std::int64_
     if (count() != before) emit countChanged();
 }
 
+QVariantMap FlashcardsStackModel::termFaceFields(const WordIsar& w) {
+    const TermInformation* info = w.information ? &*w.information : nullptr;
+    QString others;
+    if (info) {
+        QStringList all;
+        for (const QString& t : info->allTranslations()) all << t;
+        others = TermFlashcardRules::otherTranslations(all, WordIsarX::displayTranslation(w)).join(QStringLiteral(", "));
+    }
+    return {{QStringLiteral("text"), WordIsarX::displayText(w)},
+            {QStringLiteral("translation"), WordIsarX::displayTranslation(w)},
+            {QStringLiteral("example"), WordIsarX::displayExample(w)},
+            {QStringLiteral("prefix"), info ? info->prefix.value_or(QString()) : QString()},
+            {QStringLiteral("transcription"), info ? info->displayTranscription().value_or(QString()) : QString()},
+            {QStringLiteral("category"), info ? info->displayLexicalCategory().value_or(QString()) : QString()},
+            {QStringLiteral("picture"), info ? info->preferredLargeImageUrl().value_or(QString()) : QString()},
+            {QStringLiteral("otherTranslations"), others}};
+}
+
 QVariant FlashcardsStackModel::data(const QModelIndex& idx, int role) const {
     if (!idx.isValid() || idx.row() >= count()) return {};
     const Entry& e = entries_[static_cast<std::size_t>(idx.row())];
@@ -206,19 +224,15 @@ QVariant FlashcardsStackModel::data(const QModelIndex& idx, int role) const {
         case DepthRole: return depth;
         case IsTopRole: return top;
         case TermIdRole: return w ? QVariant::fromValue(static_cast<qlonglong>(w->id)) : QVariant(-1);
-        case TextRole: return w ? WordIsarX::displayText(*w) : QString();
-        case TranslationRole: return w ? WordIsarX::displayTranslation(*w) : QString();
-        case ExampleRole: return w ? WordIsarX::displayExample(*w) : QString();
-        case PrefixRole: return info ? info->prefix.value_or(QString()) : QString();
-        case TranscriptionRole: return info ? info->displayTranscription().value_or(QString()) : QString();
-        case CategoryRole: return info ? info->displayLexicalCategory().value_or(QString()) : QString();
-        case PictureRole: return info ? info->preferredLargeImageUrl().value_or(QString()) : QString();
-        case OtherTranslationsRole: {
-            if (!info) return QString();
-            QStringList all;
-            for (const QString& t : info->allTranslations()) all << t;
-            return TermFlashcardRules::otherTranslations(all, WordIsarX::displayTranslation(*w)).join(QStringLiteral(", "));
-        }
+        case TextRole:
+        case TranslationRole:
+        case ExampleRole:
+        case PrefixRole:
+        case TranscriptionRole:
+        case CategoryRole:
+        case PictureRole:
+        case OtherTranslationsRole:
+            return w ? termFaceFields(*w).value(QString::fromLatin1(roleNames().value(role))) : QVariant(QString());
         case HasInformationRole: return info != nullptr;
     }
     return {};

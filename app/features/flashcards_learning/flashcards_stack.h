@@ -9,6 +9,7 @@
 #include <QAbstractListModel>
 #include <QColor>
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 #include <optional>
 #include <vector>
@@ -131,6 +132,9 @@ public:
 
     static QString keyOf(const RepetitionWordCard& card, std::int64_t revision);
     static QString kindOf(RepetitionWordCardType type);
+    // What the faces of a term card show of a term: "text", "translation", "example", "prefix",
+    // "transcription", "category", "picture" and "otherTranslations".
+    static QVariantMap termFaceFields(const WordIsar& term);
 
 signals:
     void countChanged();

@@ -4,10 +4,13 @@
 #include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
 #include "shared/extensions/date_time_x.h"
+#include "shared/repositories/flashcards_sessions_repository.h"
+#include "shared/services/streak_stats_calculations_service.h"
 #include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/profile_service.h"
 
 #include <QCoroFuture>
+#include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace tavirol {
@@ -23,12 +26,41 @@ std::optional<CourseLessonsQuery> CourseLessonsQuery::current() {
 
 namespace CourseLessonsReader {
 
+namespace {
+
+std::shared_ptr<isar::Isar> openReadOnly(const CourseLessonsQuery& q) {
+    return isar::Isar::open({.directory = q.folder,
+                             .name = q.name,
+                             .schemas = isarCollections(),
+                             .maxSizeMiB = IsarService::kMaxSizeMiB,
+                             .readOnly = true});
+}
+
+}  // namespace
+
+bool readIsFirstStudyDay(const CourseLessonsQuery& q) {
+    // Only the starts, offsets and whether each lesson has answers: the answers themselves
+    // (most of the file) are never decoded.
+    auto db = openReadOnly(q);
+    QObject scope;
+    LessonStartsReader starts(db, q.courseId, q.userId, &scope);
+    const Instant endOfToday = DateTimeX::endOfDay(q.now.toLocal());
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    std::optional<std::int64_t> firstDay;
+    for (const LessonStartRow& row : starts.read()) {
+        if (!row.hasEntries || !(row.start < endOfToday)) continue;
+        const std::int64_t offsetSeconds =
+            row.offsetMinutes ? *row.offsetMinutes * 60
+                              : zone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(row.start.millis(), QTimeZone::utc()));
+        const std::int64_t day = StreakStatsCalculationsService::dayOf(row.start, offsetSeconds);
+        if (firstDay && *firstDay != day) return false;
+        firstDay = day;
+    }
+    return true;
+}
+
 LearningStatsCalculations::Lessons read(const CourseLessonsQuery& q) {
-    auto db = isar::Isar::open({.directory = q.folder,
-                                .name = q.name,
-                                .schemas = isarCollections(),
-                                .maxSizeMiB = IsarService::kMaxSizeMiB,
-                                .readOnly = true});
+    auto db = openReadOnly(q);
     using isar::Condition;
     return db->readTxn([&] {
         return db->collection<FlashcardsSession>()
@@ -42,7 +74,7 @@ LearningStatsCalculations::Lessons read(const CourseLessonsQuery& q) {
 }
 
 QCoro::Task<bool> isFirstStudyDay(CourseLessonsQuery query) {
-    auto future = QtConcurrent::run([query] { return LearningStatsCalculations::isFirstStudyDay(read(query)); });
+    auto future = QtConcurrent::run([query] { return readIsFirstStudyDay(query); });
     const bool first = co_await future;
     co_return first;
 }

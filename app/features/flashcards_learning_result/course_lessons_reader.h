@@ -30,6 +30,10 @@ namespace CourseLessonsReader {
 // The course's lessons of the user started before the end of today, newest first. Runs on
 // the calling thread (a worker): it opens and closes its own read-only handle.
 LearningStatsCalculations::Lessons read(const CourseLessonsQuery& query);
+// Fewer than two days with an answered lesson started before the end of today, as
+// LearningStatsCalculations::isFirstStudyDay over `read` answers, but from the lessons'
+// starts alone. Runs on the calling thread, like `read`.
+bool readIsFirstStudyDay(const CourseLessonsQuery& query);
 
 // These run `read` and the figure in a worker; failures reach the caller.
 QCoro::Task<bool> isFirstStudyDay(CourseLessonsQuery query);

@@ -85,6 +85,19 @@ Rectangle {
         }
     }
 
+    // The app bar: the title and the current pair's chip, which opens the course picker.
+    TabScreenAppBar {
+        objectName: "homeAppBar"
+        width: page.width
+        padding: 16
+        color: "transparent"
+        title: I18n.t("home_page.pageTitle")
+        CurrentPairChip {
+            id: pairChip
+            onTapped: pairChip.openPicker(I18n.t("home_page.pageTitle"), 0)
+        }
+    }
+
     // Measures the top block after the frame in which it was laid out.
     Timer {
         id: measureLater

@@ -6,6 +6,7 @@
 #include "shared/managers/learning_manager_helper.h"
 
 #include <QCoroFuture>
+#include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
 #include <exception>
@@ -124,53 +125,101 @@ QCoro::Task<DeckStats> DeckStats::count(std::vector<WordRef> deck, Instant now) 
     co_return stats;
 }
 
-PeriodStats PeriodStats::of(const LearningStatsCalculations::Lessons& answered, Instant now, StatsPeriod period) {
-    using C = LearningStatsCalculations;
+namespace {
+
+std::int64_t floorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::int64_t monthNumber(QDate date) { return std::int64_t(date.year()) * 12 + date.month() - 1; }
+
+// A period with its step dates and zero figures.
+PeriodStats emptyPeriod(StatsPeriod period, QDate today) {
     const int n = count(period);
     PeriodStats p;
     p.period = period;
-    const std::vector<C::Lessons> buckets = period == StatsPeriod::year
-                                                ? C::splitByMonths(answered, n, now)
-                                                : C::splitByDates(C::inLastDays(answered, n, now), n, n, now);
-    const QDate today = now.toLocal().date();
     p.stepDates.reserve(std::size_t(n));
     for (int k = n - 1; k >= 0; --k) {
         p.stepDates.push_back(period == StatsPeriod::year ? QDate(today.year(), today.month(), 1).addMonths(-k)
                                                           : today.addDays(-k));
     }
-    for (const auto& bucket : buckets) {
-        const RememberedTally t = C::rememberedTally(bucket);
-        p.stepTallies.push_back(t);
-        p.periodTally.score += t.score;
-        p.periodTally.terms += t.terms;
-        const auto time = C::learningTime(bucket);
-        p.stepTimes.push_back(time);
-        p.periodTime += time;
-    }
+    p.stepTallies.resize(std::size_t(n));
+    p.stepTimes.resize(std::size_t(n), PeriodStats::Duration{0});
     return p;
 }
+
+void addToStep(PeriodStats& p, std::int64_t step, const RememberedTally& tally, PeriodStats::Duration time) {
+    if (step < 0 || step >= std::int64_t(p.stepTallies.size())) return;
+    RememberedTally& t = p.stepTallies[std::size_t(step)];
+    t.terms += tally.terms;
+    t.score += tally.score;  // halves and wholes: exact in any order
+    p.periodTally.terms += tally.terms;
+    p.periodTally.score += tally.score;
+    p.stepTimes[std::size_t(step)] += time;
+    p.periodTime += time;
+}
+
+}  // namespace
 
 SessionStats SessionStats::of(const LearningStatsCalculations::Lessons& records, std::optional<std::int64_t> monthTarget,
                               Instant now) {
     using C = LearningStatsCalculations;
-    // Every calculation below skips records without answers.
+    constexpr std::int64_t kMillisPerDay = 86'400'000;
+    constexpr std::int64_t kJulianDayOfEpoch = 2'440'588;  // 1970-01-01
+
+    // One walk over the records. Each answered lesson is placed once: its day and month at
+    // its own clock pick its step in each period; its tally and time are read only when it
+    // falls in a step. The month goal's words per day need only this month's lessons (a
+    // day's count depends on that day's lessons alone).
+    const QTimeZone zone = QTimeZone::systemTimeZone();
+    const QDate todayDate = now.toLocal().date();
+    const std::int64_t today = DateTimeX::calendarDayNumber(now);
+    const std::int64_t thisMonth = monthNumber(todayDate);
+    const std::int64_t firstOfMonth =
+        DateTimeX::calendarDayNumber(QDateTime(QDate(todayDate.year(), todayDate.month(), 1), QTime(12, 0), QTimeZone::utc()));
+
     SessionStats s;
-    const auto byDay = C::wordsByDay(records);
-    // Only lessons started in the last 13 months (or 32 days) can fall in a step: the
-    // calendar work runs on those alone. The margin covers any stored clock offset.
-    const auto since = [&](std::int64_t days) {
-        const Instant from = now.addDays(-days);
-        C::Lessons out;
-        for (const auto& l : records)
-            if (C::isAnswered(l) && l.sessionStartedAt >= from) out.push_back(l);
-        return out;
-    };
-    const C::Lessons lastYear = since(400);
-    const C::Lessons lastMonth = since(32);
     for (const StatsPeriod p : {StatsPeriod::week, StatsPeriod::month, StatsPeriod::year})
-        s.periods.emplace(p, PeriodStats::of(p == StatsPeriod::year ? lastYear : lastMonth, now, p));
-    s.studiedDays = std::int64_t(byDay.size());
-    if (monthTarget) s.monthGoal = C::monthGoal(byDay, *monthTarget, now);
+        s.periods.emplace(p, emptyPeriod(p, todayDate));
+    PeriodStats& week = s.periods.at(StatsPeriod::week);
+    PeriodStats& month = s.periods.at(StatsPeriod::month);
+    PeriodStats& year = s.periods.at(StatsPeriod::year);
+    const std::int64_t firstWeekDay = today - count(StatsPeriod::week) + 1;
+    const std::int64_t firstMonthDay = today - count(StatsPeriod::month) + 1;
+    const std::int64_t firstMonth = thisMonth - count(StatsPeriod::year) + 1;
+
+    std::vector<std::int64_t> days;
+    days.reserve(records.size());
+    std::vector<std::pair<std::int64_t, const FlashcardsSession*>> thisMonthsLessons;
+    for (const auto& l : records) {
+        if (!C::isAnswered(l)) continue;
+        const std::int64_t offsetMs = C::offsetSecondsOf(l, zone) * 1000;
+        const std::int64_t startMs = l.sessionStartedAt.millis();
+        const std::int64_t day = floorDiv(startMs + offsetMs, kMillisPerDay);
+        days.push_back(day);
+        if (monthTarget && day >= firstOfMonth && day <= today) thisMonthsLessons.emplace_back(day, &l);
+
+        // Months go by the start to the second, as the lesson's local start time reads.
+        const std::int64_t secondDay = floorDiv(startMs / 1000 * 1000 + offsetMs, kMillisPerDay);
+        const std::int64_t monthStep = monthNumber(QDate::fromJulianDay(secondDay + kJulianDayOfEpoch)) - firstMonth;
+        const bool inDays = day >= firstMonthDay && day <= today;
+        const bool inMonths = monthStep >= 0 && monthStep < count(StatsPeriod::year);
+        if (!inDays && !inMonths) continue;
+
+        const RememberedTally tally = C::lessonTally(l);
+        const PeriodStats::Duration time = C::lessonTime(l);
+        if (inDays) {
+            addToStep(week, day - firstWeekDay, tally, time);
+            addToStep(month, day - firstMonthDay, tally, time);
+        }
+        if (inMonths) addToStep(year, monthStep, tally, time);
+    }
+
+    std::sort(days.begin(), days.end());
+    s.studiedDays = std::unique(days.begin(), days.end()) - days.begin();
+    if (monthTarget) {
+        std::stable_sort(thisMonthsLessons.begin(), thisMonthsLessons.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        s.monthGoal = C::monthGoal(C::wordsByDayInOrder(thisMonthsLessons), *monthTarget, now);
+    }
     return s;
 }
 

@@ -95,7 +95,6 @@ struct PeriodStats {
     Duration periodTime{0};
     std::vector<Duration> stepTimes;
 
-    static PeriodStats of(const LearningStatsCalculations::Lessons& answered, Instant now, StatsPeriod period);
     bool operator==(const PeriodStats&) const = default;
 };
 

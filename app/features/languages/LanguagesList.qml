@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Shapes
 import Tavirol
 
 // The searchable list of languages: a collapsing title (when given), a search field, and
@@ -86,17 +87,35 @@ Rectangle {
                 elide: Text.ElideRight
                 color: Theme.colors.onSurface
             }
-            Text {
+            // The muted speaker: a speaker without waves, crossed out.
+            Item {
                 id: muted
                 objectName: "languageMuted_" + row.code
                 visible: !row.hasAudio
                 anchors.right: radio.left
                 anchors.rightMargin: 12
                 anchors.verticalCenter: parent.verticalCenter
-                text: "\U0001F507"
-                font.pixelSize: 20
+                width: 20
+                height: 20
                 opacity: 0.25
-                color: Theme.colors.onSurface
+                SpeakerGlyph {
+                    anchors.fill: parent
+                    progress: 0
+                    color: Theme.colors.onSurface
+                }
+                Shape {
+                    anchors.fill: parent
+                    ShapePath {
+                        fillColor: "transparent"
+                        strokeColor: Theme.colors.onSurface
+                        strokeWidth: 2
+                        capStyle: ShapePath.RoundCap
+                        startX: 13; startY: 7.5
+                        PathLine { x: 18; y: 12.5 }
+                        PathMove { x: 18; y: 7.5 }
+                        PathLine { x: 13; y: 12.5 }
+                    }
+                }
                 MouseArea {
                     anchors.fill: parent
                     anchors.margins: -8
@@ -125,6 +144,7 @@ Rectangle {
             y: 8
         }
         Text {
+            objectName: "languagesTitle"
             anchors.centerIn: parent
             width: parent.width - 96
             text: languages.title

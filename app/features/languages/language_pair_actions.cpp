@@ -18,4 +18,16 @@ QCoro::Task<void> LanguagePairActions::setCurrentLanguagePair(LanguagePair pair)
     (void)co_await setting;
 }
 
+LanguagePair LanguagePairActions::currentLanguagePair() const { return profileServicePod().currentLanguagePair(); }
+
+QCoro::Task<void> LanguagePairActions::setCurrentLearningCourse(LearningCourse course) {
+    auto setting = profileServicePod().setCurrentLearningCourse(std::move(course));
+    (void)co_await setting;
+}
+
+QCoro::Task<void> LanguagePairActions::removeLanguagePair(LanguagePair pair) {
+    auto removing = profileServicePod().removeLanguagePair(std::move(pair));
+    co_await removing;
+}
+
 }  // namespace tavirol

@@ -1,8 +1,10 @@
 #pragma once
-// What the language screens ask of the courses: whether the user has a pair, adding a pair
-// (it becomes current) and making an existing pair current. Bound to ProfileService.
+// What the language screens ask of the courses: the current pair, whether the user has a
+// pair, adding a pair (it becomes current), making an existing pair or course current and
+// removing a pair. Bound to ProfileService.
 #include "base/di/pod.h"
 #include "shared/models/language_pair.h"
+#include "shared/models/learning_course.h"
 
 #include <QCoro/QCoroTask>
 
@@ -14,6 +16,10 @@ public:
     virtual bool languagePairExists(const LanguagePair& pair) const;
     virtual QCoro::Task<void> addLanguagePair(LanguagePair pair);
     virtual QCoro::Task<void> setCurrentLanguagePair(LanguagePair pair);
+    virtual LanguagePair currentLanguagePair() const;
+    virtual QCoro::Task<void> setCurrentLearningCourse(LearningCourse course);
+    // Refuses the last pair with its toast.
+    virtual QCoro::Task<void> removeLanguagePair(LanguagePair pair);
 };
 
 extern const Pod<LanguagePairActions> languagePairActionsPod;

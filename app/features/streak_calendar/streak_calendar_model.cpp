@@ -153,19 +153,31 @@ int StreakCalendarModel::levelOf(bool studied, std::int64_t words) {
 
 WordsByDay StreakCalendarModel::wordsByDay(const std::vector<FlashcardsSession>& sessions) {
     // Distinct terms per day; answers without a term are not counted.
+    // A day's term ids are first copied into one small buffer, then marked: the marks'
+    // writes then never wait on the reads of the (large, scattered) answer entries.
     const auto byDay = LearningStatsCalculations::answeredLessonsByDay(sessions);
     TermDayMarks marks;
     WordsByDay out;
+    std::vector<std::int64_t> ids;
     for (auto lesson = byDay.begin(); lesson != byDay.end();) {
         const std::int64_t day = lesson->first;
-        std::int64_t count = 0;
+        ids.clear();
         for (; lesson != byDay.end() && lesson->first == day; ++lesson) {
-            for (const auto& entry : lesson->second->wordStats) {
-                if (!entry.wordIsarId) continue;
-                TermDayMarks::Mark& mark = marks.of(*entry.wordIsarId);
-                count += mark.day != day ? 1 : 0;
-                mark.day = day;
+            // Branch-free copy: each id is written, and kept only when present.
+            const auto& entries = lesson->second->wordStats;
+            std::size_t kept = ids.size();
+            ids.resize(kept + entries.size());
+            for (const auto& entry : entries) {
+                ids[kept] = entry.wordIsarId.value_or(0);
+                kept += entry.wordIsarId.has_value() ? 1 : 0;
             }
+            ids.resize(kept);
+        }
+        std::int64_t count = 0;
+        for (const std::int64_t id : ids) {
+            TermDayMarks::Mark& mark = marks.of(id);
+            count += mark.day != day ? 1 : 0;
+            mark.day = day;
         }
         out.emplace_hint(out.end(), day, count);
     }

@@ -2,6 +2,7 @@ pragma ComponentBehavior: Bound
 
 import QtQuick
 import QtQuick.Controls.Basic
+import QtQuick.Layouts
 import Tavirol
 
 // The add-a-term screen: the typing language switch, the text field with live dictionary
@@ -15,11 +16,36 @@ Rectangle {
     property alias entryRows: entryRowsSlot.data
     readonly property TermAdditionScreenModel model: vm
     readonly property TermAdditionStateNotifier addState: vm.state
+    readonly property TermAdditionVoiceModel voiceInput: voice
     color: Theme.pageBackground
 
     TermAdditionScreenModel {
         id: vm
         Component.onCompleted: vm.setRouteExtra(screen.routeExtra)
+    }
+
+    TermAdditionVoiceModel {
+        id: voice
+    }
+
+    TermAdditionPhotoFormModel {
+        id: photoForm
+        screen: vm
+        onFocusOutRequested: field.focus = false
+        onPhotoStarting: if (voice.offered) voice.cancel()
+    }
+    readonly property TermAdditionPhotoFormModel photoInput: photoForm
+    readonly property bool photoReading: photoForm.enabled && photoForm.photo.reading
+
+    // A start value other than "normal": the camera when photo reading is offered, else the
+    // keyboard.
+    Timer {
+        running: true
+        interval: 0
+        onTriggered: {
+            if (screen.start === "camera" && photoForm.enabled) photoForm.startPhoto("camera")
+            else if (screen.start === "camera" || screen.start === "keyboard") field.forceActiveFocus()
+        }
     }
 
     CustomAppBar {
@@ -53,6 +79,7 @@ Rectangle {
             TextArea {
                 id: field
                 objectName: "termAdditionField"
+                visible: !voice.active && !screen.photoReading
                 width: parent.width
                 placeholderText: I18n.t("termAddition.form.termInput.label")
                 text: screen.addState.fieldText
@@ -72,11 +99,83 @@ Rectangle {
                 }
             }
 
+            TermAdditionVoiceBox {
+                visible: voice.active
+                width: parent.width
+                locale: voice.boxLocale
+                words: voice.words
+                level: voice.level
+                onCancelRequested: voice.cancel()
+                onStopRequested: voice.stop()
+            }
+
+            TermAdditionPhotoReadingBox {
+                visible: screen.photoReading && !voice.active
+                width: parent.width
+                photoUrl: photoForm.photo.photoUrl
+                onCancelRequested: photoForm.cancel()
+            }
+
             Column {
                 id: entryRowsSlot
                 objectName: "termAdditionEntryRows"
                 width: parent.width
                 spacing: 8
+
+                TermAdditionVoiceNotice {
+                    visible: voice.hasNotice && !voice.active
+                    width: parent.width
+                    locale: voice.noticeLocale
+                    message: voice.noticeTitle === "" ? "" : I18n.t(voice.noticeTitle)
+                    actionLabel: voice.noticeAction === "" ? "" : I18n.t(voice.noticeAction)
+                    onActionTriggered: {
+                        vm.fieldFocused()
+                        field.focus = false
+                        voice.runNoticeAction()
+                    }
+                }
+
+                TermAdditionVoiceNotice {
+                    objectName: "termAdditionPhotoNotice"
+                    visible: photoForm.noticeKey !== "" && !voice.hasNotice && !voice.active && !screen.photoReading
+                    width: parent.width
+                    message: photoForm.noticeKey === "" ? "" : I18n.t(photoForm.noticeKey)
+                    actionLabel: photoForm.noticeOpensSettings ? I18n.t("termAddition.photo.permission.openSettings") : ""
+                    onActionTriggered: photoForm.openSettings()
+                }
+
+                RowLayout {
+                    id: inputButtons
+                    objectName: "termAdditionInputButtons"
+                    visible: (voice.offered || photoForm.enabled) && !voice.active && !screen.photoReading
+                    width: parent.width
+                    spacing: 8
+
+                    TermAdditionSayItButton {
+                        visible: voice.offered
+                        Layout.fillWidth: true
+                        compact: screen.addState.fieldText.trim() !== ""
+                        onPressed: {
+                            vm.fieldFocused()
+                            field.focus = false
+                            voice.startVoiceInput()
+                        }
+                    }
+
+                    TermAdditionPhotoButton {
+                        visible: photoForm.enabled
+                        Layout.fillWidth: true
+                        compact: screen.addState.fieldText.trim() !== ""
+                        onPressed: photoForm.startPhoto("")
+                    }
+                }
+
+                TermAdditionPhotoAlso {
+                    visible: photoForm.alsoWords.length > 0 && !voice.active && !screen.photoReading
+                    width: parent.width
+                    words: photoForm.alsoWords
+                    onPicked: word => photoForm.pickAlso(word)
+                }
             }
 
             WarningInfoContainer {
@@ -100,6 +199,36 @@ Rectangle {
                 width: parent.width
                 card: vm.mainCard as TermAdditionCardModel
                 loading: screen.addState.loading
+            }
+
+            // The object photo offered as the main result's own picture.
+            Column {
+                objectName: "termAdditionOwnPhoto"
+                visible: vm.showMainCard && photoForm.showOwnPhotoSwitch
+                width: parent.width
+                spacing: 8
+                Row {
+                    visible: photoForm.ownPhotoOn && vm.ownPhotoUrl !== ""
+                    spacing: 12
+                    Image {
+                        objectName: "termAdditionYourPhoto"
+                        width: 64
+                        height: 64
+                        source: vm.ownPhotoUrl
+                        fillMode: Image.PreserveAspectCrop
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.t("termAddition.photo.yourPhoto")
+                        font: Theme.texts.bodyMedium.font
+                        color: Theme.colors.onSurfaceVariant
+                    }
+                }
+                TermAdditionOwnPhotoSwitch {
+                    width: parent.width
+                    value: photoForm.ownPhotoOn
+                    onSwitched: on => photoForm.setOwnPhoto(on)
+                }
             }
 
             Column {
@@ -162,6 +291,23 @@ Rectangle {
                 canReport: vm.canReport
                 onReportRequested: vm.openReport()
             }
+        }
+
+        // Over the form: the tip that points up at the text field while typing a word is
+        // the feature to reveal next. It sits 48 below the field's top edge (never over its
+        // text) and scrolls with the form; placed by bindings on the field's position, which
+        // the column sets after the tip would have measured an anchor.
+        TooltipWidget {
+            objectName: "termAdditionFeatureTooltip"
+            parent: flick.contentItem
+            z: 1
+            code: "typeNecessaryWord"
+            shown: field.visible
+            showWhenUnlinked: true
+            x: outerInset
+            y: column.y + field.y + Math.max(48, field.height)
+            text: I18n.t("feature_reveal.tooltip.typeNecessaryWord")
+            direction: "below"
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "shared/services/feature_reveal_service.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
+#include "shared/services/word_pictures/word_picture_files.h"
 #include "shared/services/words_service.h"
 
 namespace tavirol {
@@ -117,13 +118,19 @@ void TermAdditionScreenModel::rebuild() {
     alternatives_.clear();
     main_ = nullptr;
     if (s.termInformation) {
+        std::optional<TermInformation> entry = s.termInformation;
+        if (ownPhoto_) {
+            entry->ownPictureFile = ownPhoto_->file;
+            entry->ownPictureChangedAt = ownPhoto_->takenAt;
+        }
         const auto resolved = resolveTranslations(s.termAlternatives, *s.termInformation);
         const QString translation = resolved.shown.value_or(s.termInformation->translation);
         // Typing in the learned language, the translation heads the card; else the term.
         main_ = new TermAdditionCardModel(termAdditionCardKey(*s.termInformation),
                                           typingMain ? translation : s.termInformation->text,
                                           typingMain ? s.termInformation->text : translation, toList(resolved.others),
-                                          s.termInformation, false, this);
+                                          entry, false, this);
+        if (ownPhoto_) connect(main_, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::ownPhotoUsed);
     } else {
         const QString other = typingMain ? s.termTranslation : s.termText;
         const QString typed = typingMain ? s.termText : s.termTranslation;
@@ -140,6 +147,18 @@ void TermAdditionScreenModel::rebuild() {
         }
     }
     emit cardsChanged();
+}
+
+void TermAdditionScreenModel::setOwnPhoto(std::optional<TermAdditionOwnPhoto> photo) {
+    if (photo == ownPhoto_) return;
+    ownPhoto_ = std::move(photo);
+    rebuild();
+}
+
+QString TermAdditionScreenModel::ownPhotoUrl() const {
+    if (!ownPhoto_) return {};
+    const auto path = wordPictureFilesPod().pathOf(ownPhoto_->file);
+    return path ? QUrl::fromLocalFile(*path).toString() : QString();
 }
 
 void TermAdditionScreenModel::select(const QString& key) {
@@ -249,27 +268,9 @@ void TermAdditionSuccessModel::setTermId(qint64 id) {
     emit changed();
     auto listening = wordsServicePod().listenTerm(id, this, [self = QPointer(this), id](std::optional<WordIsar> term) {
         if (!self || self->termId_ != id) return;
-        if (!term) {
-            self->term_.reset();
-            emit self->changed();
-            return;
-        }
-        auto reading = self->reload(id);
-        Q_UNUSED(reading);
-    });
-}
-
-QCoro::Task<void> TermAdditionSuccessModel::reload(qint64 id) {
-    QPointer<TermAdditionSuccessModel> self(this);
-    try {
-        auto read = wordsServicePod().getTerm(id);
-        std::optional<WordIsar> term = co_await read;
-        if (!self || self->termId_ != id) co_return;
         self->term_ = std::move(term);
         emit self->changed();
-    } catch (const std::exception& e) {
-        DevLogger(QStringLiteral("TermAdditionState")).error(QStringLiteral("Reading the added term failed"), e);
-    }
+    });
 }
 
 QString TermAdditionSuccessModel::prefix() const {

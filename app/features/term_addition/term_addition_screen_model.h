@@ -63,6 +63,14 @@ private:
     TermInDeckStateButtonModel* button_ = nullptr;
 };
 
+// The photo of an object that the main card's term is to carry as its own picture: the
+// kept file's name and the time the photo was taken.
+struct TermAdditionOwnPhoto {
+    QString file;
+    Instant takenAt;
+    bool operator==(const TermAdditionOwnPhoto&) const = default;
+};
+
 // The add-term screen: the shared add-term state and the cards built from it.
 class TermAdditionScreenModel : public QObject {
     Q_OBJECT
@@ -77,8 +85,15 @@ class TermAdditionScreenModel : public QObject {
     Q_PROPERTY(bool showAddOwn READ showAddOwn NOTIFY cardsChanged)
     Q_PROPERTY(bool showDisclaimer READ showDisclaimer NOTIFY cardsChanged)
     Q_PROPERTY(bool canReport READ canReport NOTIFY cardsChanged)
+    // The own photo the main card shows and saves with its term; empty without one.
+    Q_PROPERTY(QString ownPhotoUrl READ ownPhotoUrl NOTIFY cardsChanged)
 public:
     explicit TermAdditionScreenModel(QObject* parent = nullptr);
+
+    // Sets or clears the own photo of the main card (the card is built again).
+    void setOwnPhoto(std::optional<TermAdditionOwnPhoto> photo);
+    const std::optional<TermAdditionOwnPhoto>& ownPhoto() const { return ownPhoto_; }
+    QString ownPhotoUrl() const;
 
     TermAdditionStateNotifier* state() const { return handle_.get(); }
     QObject* mainCard() const { return main_; }
@@ -102,6 +117,8 @@ public:
 signals:
     void cardsChanged();
     void selectedKeyChanged();
+    // The main card saved its term with the own photo.
+    void ownPhotoUsed();
 
 private:
     void rebuild();
@@ -112,6 +129,7 @@ private:
     std::vector<TermAdditionCardModel*> alternatives_;
     QString selected_;
     bool revealed_ = false;
+    std::optional<TermAdditionOwnPhoto> ownPhoto_;
 };
 
 // The callback a screen opening "termAddition" passes as the route's extra value.
@@ -182,9 +200,6 @@ signals:
     void changed();
 
 private:
-    // The stream gives the term without its linked details: read it again with them.
-    QCoro::Task<void> reload(qint64 id);
-
     qint64 termId_ = 0;
     std::optional<WordIsar> term_;
 };

@@ -16,12 +16,26 @@ Rectangle {
     height: expanded ? holder.childrenRect.height + 12 + 24 : 130
     Behavior on height { NumberAnimation { duration: 300 } }
 
-    Item {
-        id: holder
-        x: 12
-        y: 12
-        width: card.width - 24
-        height: childrenRect.height
+    // Collapsed, the content is drawn through an opaque layer between the rounded corners:
+    // the software renderer does not clip shapes (the speakers), which would otherwise show
+    // below the card.
+    Rectangle {
+        id: viewport
+        x: 6
+        y: 4
+        width: card.width - 12
+        height: Math.max(0, card.height - 8)
+        color: card.color
+        clip: !card.expanded
+        layer.enabled: !card.expanded
+
+        Item {
+            id: holder
+            x: 6
+            y: 8
+            width: card.width - 24
+            height: childrenRect.height
+        }
     }
 
     Rectangle {

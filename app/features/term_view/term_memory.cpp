@@ -57,32 +57,52 @@ double TermMemory::fillAt(double start, std::int64_t drainMs, std::int64_t elaps
     return std::max(0.0, start * left);
 }
 
+namespace {
+
+// The buckets by row (new, learn again, <= 25, <= 50, <= 75, above), plain and learned; made
+// once, as a list of thousands of bars asks for them on every tick.
+struct BucketTable {
+    MemoryBucket plain[6];
+    MemoryBucket learned[6];
+    BucketTable() {
+        const QColor red{0xFE, 0x8E, 0x76}, redText{0xFE, 0x72, 0x54};
+        const QColor yellow{0xD8, 0xBF, 0x42}, yellowText{0xC9, 0xB0, 0x31};
+        const QColor blue{0x82, 0x98, 0xEE}, blueText{0x59, 0x76, 0xE8};
+        const QColor green{0x66, 0xDE, 0x5D}, greenText{0x4D, 0xA7, 0x46};
+        const QString warning = QStringLiteral("warning12"), check = QStringLiteral("check16");
+        plain[0] = {QStringLiteral("term_view.progress.new"), true, TermMemory::kTrackColor, QColor(0xA7, 0xA6, 0x8C),
+                    QStringLiteral("verified24")};
+        plain[1] = {QStringLiteral("term_view.progress.learnAgain"), true, red, redText, warning};
+        plain[2] = {QStringLiteral("term_view.progress.less25"), true, red, redText, warning};
+        plain[3] = {QStringLiteral("term_view.progress.less50"), true, yellow, yellowText, warning};
+        plain[4] = {QStringLiteral("term_view.progress.less75"), true, blue, blueText, warning};
+        plain[5] = {QStringLiteral("term_view.progress.more75"), true, green, greenText, check};
+        for (int i = 0; i < 6; ++i) {
+            // Learned: the full green bar and the untranslated "Learned"; the text keeps R's colour.
+            learned[i] = plain[i];
+            learned[i].labelKey = QStringLiteral("Learned");
+            learned[i].translated = false;
+            learned[i].barColor = green;
+            learned[i].icon = check;
+        }
+    }
+};
+
+int bucketRow(std::optional<double> value) {
+    if (!value) return 0;
+    if (*value <= 0) return 1;
+    if (*value <= 0.25) return 2;
+    if (*value <= 0.5) return 3;
+    if (*value <= 0.75) return 4;
+    return 5;
+}
+
+}  // namespace
+
 MemoryBucket TermMemory::bucketOf(std::optional<double> value, bool learned) {
-    static const QColor red{0xFE, 0x8E, 0x76}, redText{0xFE, 0x72, 0x54};
-    static const QColor yellow{0xD8, 0xBF, 0x42}, yellowText{0xC9, 0xB0, 0x31};
-    static const QColor blue{0x82, 0x98, 0xEE}, blueText{0x59, 0x76, 0xE8};
-    static const QColor green{0x66, 0xDE, 0x5D}, greenText{0x4D, 0xA7, 0x46};
-    MemoryBucket b;
-    if (!value) {
-        b = {QStringLiteral("term_view.progress.new"), true, kTrackColor, QColor(0xA7, 0xA6, 0x8C), QStringLiteral("verified24")};
-    } else if (*value <= 0) {
-        b = {QStringLiteral("term_view.progress.learnAgain"), true, red, redText, QStringLiteral("warning12")};
-    } else if (*value <= 0.25) {
-        b = {QStringLiteral("term_view.progress.less25"), true, red, redText, QStringLiteral("warning12")};
-    } else if (*value <= 0.5) {
-        b = {QStringLiteral("term_view.progress.less50"), true, yellow, yellowText, QStringLiteral("warning12")};
-    } else if (*value <= 0.75) {
-        b = {QStringLiteral("term_view.progress.less75"), true, blue, blueText, QStringLiteral("warning12")};
-    } else {
-        b = {QStringLiteral("term_view.progress.more75"), true, green, greenText, QStringLiteral("check16")};
-    }
-    if (learned) {
-        b.labelKey = QStringLiteral("Learned");
-        b.translated = false;
-        b.barColor = green;
-        b.icon = QStringLiteral("check16");
-    }
-    return b;
+    static const BucketTable table;
+    const int row = bucketRow(value);
+    return learned ? table.learned[row] : table.plain[row];
 }
 
 RelativeLabel TermMemory::relativeLabel(std::int64_t micros) {

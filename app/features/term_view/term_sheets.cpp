@@ -5,13 +5,31 @@
 #include "services/logger/logger_service.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/remote_dictionary_identity.h"
+#include "shared/services/term_information/term_information_enhancement.h"
 #include "shared/services/words_service.h"
 
+#include <QCoro/QCoroSignal>
 #include <QPointer>
 
 namespace tavirol {
 
-const Pod<TermInformationCompletion> termInformationCompletionPod;
+namespace {
+// Waits for the record's shared completion; true when it completed the record.
+class SharedTermInformationCompletion final : public TermInformationCompletion {
+public:
+    QCoro::Task<bool> complete(std::shared_ptr<TermInformation> record) override {
+        auto enhancement = singleTermInformationEnchancingProvider(record);
+        while (!enhancement->isDone()) {
+            auto changed = qCoro(enhancement.get(), &TermInformationEnhancement::statusChanged);
+            co_await changed;
+        }
+        co_return enhancement->status() == AsynchorousActionStatus::completed;
+    }
+};
+}  // namespace
+
+const Pod<TermInformationCompletion> termInformationCompletionPod(
+    [] { return std::make_shared<SharedTermInformationCompletion>(); });
 const Pod<TermSheetRequests> termSheetRequestsPod([] { return std::make_shared<TermSheetRequests>(); });
 
 namespace {
@@ -277,9 +295,29 @@ void TermSheets::openSheetForInformation(const TermInformation& information, std
 }
 
 void TermSheets::openTermViewSheet(OpenTermViewSheetParams params) {
-    const QString text = params.word.trimmed();
-    if (text.isEmpty()) return;
-    openSheet(text, std::move(params.onAdded));
+    auto request = openTermViewSheetProvider(std::move(params));
+    Q_UNUSED(request);  // runs on by itself; it never fails
+}
+
+void TermSheets::openInformationSheet(QObject*, const WordIsar& term, const TermInformation& information,
+                                      OnSuccessAddition onSuccessAddition) {
+    openSheetForInformation(information, term, std::move(onSuccessAddition));
+}
+
+void TermSheets::openSheetForDictionaryTerm(QObject*, const LanguagePair& pair, OnSuccessAddition onSuccessAddition,
+                                            const DictionaryTerm& row) {
+    TermSheetRequest r;
+    r.text = row.getTranslationValue(pair.originLanguage.languageCode);
+    if (r.text.isEmpty()) r.text = row.englishText();
+    const QString translation = row.getTranslationValue(pair.translationLanguage.languageCode);
+    if (!translation.isEmpty()) r.translation = translation;
+    if (row.lexicalCategory() != TermLexicalCategory::unknown) r.lexicalCategory = row.lexicalCategory();
+    r.onSuccessAddition = std::move(onSuccessAddition);
+    openSheetScreen(QStringLiteral("TermViewSheet.qml"), termSheetRequestsPod().put(std::move(r)));
+}
+
+void TermSheets::openSheet(QObject*, OnSuccessAddition onSuccessAddition, const QString& text) {
+    openSheet(text, std::move(onSuccessAddition));
 }
 
 void TermSheets::closeTermViewSheet() { appNavigationPod().pop(); }

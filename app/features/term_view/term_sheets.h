@@ -5,6 +5,7 @@
 // Adding from a sheet reports the saved term to whoever opened it; the sheet stays open.
 #include "features/term_view/term_in_deck_state.h"
 #include "features/term_view/term_view_grid.h"
+#include "shared/components/open_term_view_sheet.h"
 #include "shared/components/term_actions.h"
 #include "shared/services/term_information/term_information_provider.h"
 
@@ -17,8 +18,8 @@
 
 namespace tavirol {
 
-// Completes a stored record's missing dictionary details in place and stores it; bound where
-// the dictionary completion is composed. Without a binding records are shown as stored.
+// Completes a stored record's missing dictionary details in place and stores it. Defaults to
+// the shared completion of the record (singleTermInformationEnchancingProvider).
 class TermInformationCompletion {
 public:
     virtual ~TermInformationCompletion() = default;
@@ -178,8 +179,15 @@ private:
 };
 
 // Opens the sheets on the root navigator (modal "termView", 0.7 of the screen, at most 0.9).
-class TermSheets final : public TermViewSheet, public RelatedWordOpener {
+// A request of another screen (openTermViewSheet) goes through openTermViewSheetProvider.
+class TermSheets final : public TermViewSheet, public RelatedWordOpener, public TermSheetPresenter {
 public:
+    void openInformationSheet(QObject* context, const WordIsar& term, const TermInformation& information,
+                              OnSuccessAddition onSuccessAddition) override;
+    void openSheetForDictionaryTerm(QObject* context, const LanguagePair& pair, OnSuccessAddition onSuccessAddition,
+                                    const DictionaryTerm& row) override;
+    void openSheet(QObject* context, OnSuccessAddition onSuccessAddition, const QString& text) override;
+
     static void openSheet(const QString& text, OnSuccessAddition onSuccessAddition = {});
     static void openSheetForInformation(const TermInformation& information, std::optional<WordIsar> term,
                                         OnSuccessAddition onSuccessAddition = {});

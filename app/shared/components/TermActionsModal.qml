@@ -67,8 +67,9 @@ Column {
         objectName: "termActionPicture"
         visible: actions.pictureAction
         label: "word_picture.button"
-        icon: "plus24"
+        icon: "addPhoto24"
         tint: Theme.colors.primary
+        onTriggered: actions.openPicture(sheet.sheetKey)
     }
     ActionRow {
         objectName: "termActionManage"

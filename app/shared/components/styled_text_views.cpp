@@ -103,11 +103,16 @@ void TextHighlightModel::longPress(const QString& l) {
             if (!self) return;
             const auto sheet = termViewSheetPod.get();
             const auto adder = wordListAdderPod.get();
-            sheet->openTermViewSheet(OpenTermViewSheetParams{word, entry, [sheet, adder](const WordIsar& saved) {
+            OpenTermViewSheetParams params;
+            params.context = self.data();
+            params.text = word;
+            params.dictionaryWordId = entry;
+            params.onSuccessAddition = [sheet, adder](const WordIsar& saved) {
                 auto adding = adder->addTermsToWordListByName({saved}, kListName, WordListSource::createdByApp);
                 Q_UNUSED(adding);  // not awaited: the sheet closes at once
                 sheet->closeTermViewSheet();
-            }});
+            };
+            sheet->openTermViewSheet(std::move(params));
         });
     } catch (const std::exception& e) {
         log().error(QStringLiteral("Long press on a word failed: ") + e.what());

@@ -1,5 +1,6 @@
 #include "shared/components/term_actions.h"
 
+#include "shared/services/collections/collection_notifier.h"
 #include "shared/services/word_lists_service.h"
 
 namespace tavirol {
@@ -15,11 +16,19 @@ public:
     }
 };
 
+class LoadedDictionaryLookup final : public DictionaryLookup {
+public:
+    std::optional<QString> findTermByText(const QString& text, const QString& locale) const override {
+        if (auto term = collectionProvider().findTermByText(text, LocaleCode(locale))) return term->key();
+        return std::nullopt;
+    }
+};
+
 }  // namespace
 
 const Pod<CurrentSpeakingCourse> currentSpeakingCoursePod;
 const Pod<LearningAudio> learningAudioPod;
-const Pod<DictionaryLookup> dictionaryLookupPod;
+const Pod<DictionaryLookup> dictionaryLookupPod([] { return std::make_shared<LoadedDictionaryLookup>(); });
 const Pod<TermViewSheet> termViewSheetPod;
 const Pod<WordListAdder> wordListAdderPod([] { return std::make_shared<WordListsServiceAdder>(); });
 

@@ -8,6 +8,8 @@
 #include "shared/models/word_list.h"
 
 #include <QCoroTask>
+#include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -35,18 +37,23 @@ public:
     virtual void textToSpeechCached(const QString& text, const SpeakingCourse& course) = 0;
 };
 
-// The local dictionary entry whose lower-cased text matches, in the locale's language.
+// The key of the local dictionary entry whose lower-cased text matches, in the locale's
+// language.
 class DictionaryLookup {
 public:
     virtual ~DictionaryLookup() = default;
-    virtual std::optional<qint64> findTermByText(const QString& text, const QString& locale) const = 0;
+    virtual std::optional<QString> findTermByText(const QString& text, const QString& locale) const = 0;
 };
 
+// What a screen knows of a word it wants the term sheet for. Every request is a new one.
 struct OpenTermViewSheetParams {
-    QString word;
-    std::optional<qint64> dictionaryWordId;
+    // The requesting screen's object: sheets open only while it still exists.
+    QPointer<QObject> context;
+    QString text;                             // as shown; may be empty
+    std::optional<QString> dictionaryWordId;  // the key of a local dictionary row
+    std::optional<qint64> termId;             // the local id of a saved term
     // Runs after the user added the word from the sheet.
-    std::function<void(const WordIsar&)> onAdded;
+    std::function<void(const WordIsar&)> onSuccessAddition;
 };
 
 class TermViewSheet {
@@ -67,6 +74,7 @@ public:
 // Bound where the owners of the course, audio, dictionary and term sheet are composed.
 extern const Pod<CurrentSpeakingCourse> currentSpeakingCoursePod;
 extern const Pod<LearningAudio> learningAudioPod;
+// Defaults to the loaded local dictionaries.
 extern const Pod<DictionaryLookup> dictionaryLookupPod;
 extern const Pod<TermViewSheet> termViewSheetPod;
 // Defaults to the word lists service.

@@ -1,6 +1,7 @@
 #include "shared/components/term_actions_modal.h"
 
 #include "core/navigation/app_navigation.h"
+#include "features/word_picture/word_picture_sheet_model.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/remote_config.h"
 #include "services/logger/logger_service.h"
@@ -95,6 +96,13 @@ void TermActionsModel::edit(int sheetKey) {
     const qint64 id = term_->id;
     appNavigationPod().closeSheet(sheetKey);
     appNavigationPod().pushNamed(QStringLiteral("termUpdate"), {{QStringLiteral("termId"), QString::number(id)}});
+}
+
+void TermActionsModel::openPicture(int sheetKey) {
+    if (!term_ || !pictureAction()) return;
+    const qint64 id = term_->id;
+    if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+    WordPictureSheetModel::open(id);
 }
 
 void TermActionsModel::openDeleteConfirmation(int sheetKey) {

@@ -61,6 +61,8 @@ public:
     // After the confirmation: starts the deletion and closes the sheet.
     Q_INVOKABLE void confirmDelete(int sheetKey);
     Q_INVOKABLE void openDeleteConfirmation(int sheetKey);
+    // Closes this sheet and opens the own-picture sheet of the term.
+    Q_INVOKABLE void openPicture(int sheetKey);
 
 signals:
     void changed();

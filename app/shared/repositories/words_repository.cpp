@@ -231,6 +231,30 @@ QCoro::Task<void> WordsRepository::listenLanguageDeck(LanguagePair pair, QString
     db->collection<WordIsar>().watchLazy(context, [read, onDeck] { onDeck(read()); });
 }
 
+QCoro::Task<void> WordsRepository::listenTermWithLinks(std::int64_t id, QObject* context,
+                                                       std::function<void(std::optional<WordIsar>)> onTerm) const {
+    auto db = co_await database();
+    QPointer<QObject> guard(context);
+    if (!guard) co_return;
+    // The information record the term links to now: an edit may store that record alone.
+    auto linkedInformation = std::make_shared<std::optional<std::int64_t>>();
+    auto emitTerm = [db, id, onTerm, linkedInformation] {
+        std::optional<WordIsar> term = withLinks(*db, db->collection<WordIsar>().get(id));
+        *linkedInformation = term && term->information ? std::optional<std::int64_t>(term->information->id) : std::nullopt;
+        onTerm(std::move(term));
+    };
+    emitTerm();
+    const QString terms = QString::fromStdString(db->collection<WordIsar>().name());
+    const QString informations = QString::fromStdString(db->collection<TermInformation>().name());
+    QObject::connect(db.get(), &isar::Isar::objectChanged, context,
+                     [id, terms, informations, linkedInformation, emitTerm](const QString& collection, qint64 changed) {
+                         if ((collection == terms && changed == id) ||
+                             (collection == informations && *linkedInformation == changed)) {
+                             isar::runListener(emitTerm);
+                         }
+                     });
+}
+
 QCoro::Task<std::optional<WordIsar>> WordsRepository::getTermByText(QString text, LanguagePair pair,
                                                                     QString userId) const {
     auto db = co_await database();

@@ -28,6 +28,11 @@ public:
     // every committed change of the collection, while `context` lives.
     QCoro::Task<void> listenLanguageDeck(LanguagePair pair, QString userId, QObject* context,
                                          std::function<void(std::vector<WordIsar>)> onDeck) const;
+    // Calls `onTerm` with the term and its course and information links (or none) at once,
+    // then after every committed change of the term, its links or its information record,
+    // while `context` lives.
+    QCoro::Task<void> listenTermWithLinks(std::int64_t id, QObject* context,
+                                          std::function<void(std::optional<WordIsar>)> onTerm) const;
     QCoro::Task<std::optional<WordIsar>> getTermByText(QString text, LanguagePair pair, QString userId) const;
     QCoro::Task<std::optional<WordIsar>> getTermByInformation(TermInformation information) const;
     QCoro::Task<std::optional<WordIsar>> getTermByRemoteSenseIdForPair(LanguagePair pair, std::int64_t senseId,

@@ -103,13 +103,13 @@ std::int64_t LearningStatsCalculations::dayOf(const FlashcardsSession& lesson) {
     return Streaks::dayOf(entry.start, entry.offsetSeconds);
 }
 
+std::int64_t LearningStatsCalculations::offsetSecondsOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone) {
+    if (lesson.timeZoneOffsetMinutes) return *lesson.timeZoneOffsetMinutes * 60;
+    return deviceZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(lesson.sessionStartedAt.millis(), QTimeZone::utc()));
+}
+
 std::int64_t LearningStatsCalculations::dayOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone) {
-    const Instant start = lesson.sessionStartedAt;
-    const std::int64_t offsetSeconds =
-        lesson.timeZoneOffsetMinutes
-            ? *lesson.timeZoneOffsetMinutes * 60
-            : deviceZone.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(start.millis(), QTimeZone::utc()));
-    return Streaks::dayOf(start, offsetSeconds);
+    return Streaks::dayOf(lesson.sessionStartedAt, offsetSecondsOf(lesson, deviceZone));
 }
 
 std::vector<std::pair<std::int64_t, const FlashcardsSession*>>
@@ -123,7 +123,7 @@ LearningStatsCalculations::answeredLessonsByDay(const Lessons& lessons) {
     return byDay;
 }
 
-TermDayMarks::Mark& TermDayMarks::of(std::int64_t id) {
+TermDayMarks::Mark& TermDayMarks::grownOrOther(std::int64_t id) {
     if (id < 0 || id >= kDenseIds) return otherIds_[id];
     const auto index = static_cast<std::size_t>(id);
     if (index >= smallIds_.size())
@@ -146,9 +146,13 @@ bool LearningStatsCalculations::isDueForReview(const WordIsar& term, Instant now
 }
 
 std::map<std::int64_t, DayWords> LearningStatsCalculations::wordsByDay(const Lessons& lessons) {
+    return wordsByDayInOrder(answeredLessonsByDay(lessons));
+}
+
+std::map<std::int64_t, DayWords> LearningStatsCalculations::wordsByDayInOrder(
+    const std::vector<std::pair<std::int64_t, const FlashcardsSession*>>& byDay) {
     // A term is counted on the first answer of its day, as new or reviewed, and moves to new
     // when a later answer that day is new.
-    const auto byDay = answeredLessonsByDay(lessons);
     TermDayMarks marks;
     TermDayMarks::Mark withoutId;  // answers without a term count as one term
     std::map<std::int64_t, DayWords> out;
@@ -176,14 +180,35 @@ std::map<std::int64_t, DayWords> LearningStatsCalculations::wordsByDay(const Les
 RememberedTally LearningStatsCalculations::rememberedTally(const Lessons& lessons) {
     RememberedTally tally;
     for (const auto& l : lessons) {
-        if (!isAnswered(l)) continue;
-        const auto merged = FlashcardsSessionX::mergedWordStatsByWordId(l);
-        tally.terms += std::int64_t(merged.size());
-        for (const auto& e : merged) {
-            const auto outcome = e.resolvedOutcome();
-            if (LearningSessionWordOutcomes::isRemembered(outcome)) tally.score += LearningSessionWordOutcomes::score(outcome);
-        }
+        const RememberedTally t = lessonTally(l);
+        tally.terms += t.terms;
+        tally.score += t.score;  // halves and wholes: exact in any order
     }
+    return tally;
+}
+
+RememberedTally LearningStatsCalculations::lessonTally(const FlashcardsSession& lesson) {
+    // Merging a term's entries keeps its best outcome, so the tally needs only (term, best
+    // outcome): sorted (term, outcome) pairs, the last of each term's run is its best. The
+    // entries without a term id are one term of their own.
+    RememberedTally tally;
+    const auto add = [&tally](int outcome) {
+        const auto o = static_cast<LearningSessionWordOutcome>(outcome);
+        ++tally.terms;
+        if (LearningSessionWordOutcomes::isRemembered(o)) tally.score += LearningSessionWordOutcomes::score(o);
+    };
+    std::vector<std::pair<std::int64_t, int>> answers;
+    answers.reserve(lesson.wordStats.size());
+    int withoutId = -1;
+    for (const auto& e : lesson.wordStats) {
+        const int outcome = static_cast<int>(e.resolvedOutcome());
+        if (e.wordIsarId) answers.emplace_back(*e.wordIsarId, outcome);
+        else withoutId = std::max(withoutId, outcome);
+    }
+    std::sort(answers.begin(), answers.end());
+    for (std::size_t i = 0; i < answers.size(); ++i)
+        if (i + 1 == answers.size() || answers[i + 1].first != answers[i].first) add(answers[i].second);
+    if (withoutId >= 0) add(withoutId);
     return tally;
 }
 

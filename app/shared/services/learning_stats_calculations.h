@@ -95,9 +95,14 @@ public:
         std::int64_t day = std::numeric_limits<std::int64_t>::min();
         bool isNew = false;
     };
-    Mark& of(std::int64_t id);
+    // Inline: the walks call it once per answer.
+    Mark& of(std::int64_t id) {
+        if (static_cast<std::uint64_t>(id) < smallIds_.size()) return smallIds_[static_cast<std::size_t>(id)];
+        return grownOrOther(id);
+    }
 
 private:
+    Mark& grownOrOther(std::int64_t id);
     static constexpr std::int64_t kDenseIds = 1 << 20;
     std::vector<Mark> smallIds_;
     std::unordered_map<std::int64_t, Mark> otherIds_;
@@ -119,6 +124,9 @@ public:
     // The same, with the device zone read once by the caller (a local time conversion asks the
     // system for its zone at every call).
     static std::int64_t dayOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone);
+    // The offset from UTC in seconds of the lesson's own clock: the stored one, else the
+    // device zone's at the lesson's start.
+    static std::int64_t offsetSecondsOf(const FlashcardsSession& lesson, const QTimeZone& deviceZone);
     // The lessons with answers, each with its day, in day order (lessons of one day keep
     // their order). The device zone is read once.
     static std::vector<std::pair<std::int64_t, const FlashcardsSession*>> answeredLessonsByDay(const Lessons& lessons);
@@ -127,7 +135,14 @@ public:
     static bool isDueForReview(const WordIsar& term, Instant now);
 
     static std::map<std::int64_t, DayWords> wordsByDay(const Lessons& lessons);
+    // The same walk over lessons already paired with their days and in day order (as
+    // answeredLessonsByDay gives them); a day's count depends only on that day's lessons.
+    static std::map<std::int64_t, DayWords> wordsByDayInOrder(
+        const std::vector<std::pair<std::int64_t, const FlashcardsSession*>>& lessonsByDay);
     static RememberedTally rememberedTally(const Lessons& lessons);
+    // One lesson's share of rememberedTally: its distinct terms, and the score of each
+    // term's best outcome when remembered (as its entries merged per term give).
+    static RememberedTally lessonTally(const FlashcardsSession& lesson);
     static WeekProgress weekProgress(std::optional<std::int64_t> dailyGoal, Instant now, const Lessons& lessons);
     static std::int64_t dailyWordsGoal(std::int64_t monthlyGoal);
     static MonthGoal monthGoal(const std::map<std::int64_t, DayWords>& wordsByDay, std::int64_t target, Instant now);

@@ -376,7 +376,9 @@ QCoro::Task<void> WordsService::listenCurrentDeck(QObject* context,
 QCoro::Task<void> WordsService::listenTerm(std::int64_t id, QObject* context,
                                            std::function<void(std::optional<WordIsar>)> onTerm) const {
     WordsRepository repo;
-    QCoro::Task<void> listening = repo.listenById(id, context, std::move(onTerm));
+    QCoro::Task<void> listening = repo.listenTermWithLinks(id, context, [onTerm](std::optional<WordIsar> term) {
+        onTerm(hydrated(std::move(term)));
+    });
     co_await std::move(listening);
 }
 

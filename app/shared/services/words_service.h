@@ -83,7 +83,8 @@ public:
     // Calls `onDeck` with the deck course's stored terms (dictionary ids filled) now and
     // after every change of the terms, while `context` lives.
     QCoro::Task<void> listenCurrentDeck(QObject* context, std::function<void(std::vector<WordIsar>)> onDeck) const;
-    // The stored term now and after every change of it, while `context` lives.
+    // The stored term with its course, information and dictionary ids, now and after every
+    // change of it or of its information record, while `context` lives.
     QCoro::Task<void> listenTerm(std::int64_t id, QObject* context,
                                  std::function<void(std::optional<WordIsar>)> onTerm) const;
     // Puts saved terms in place of the deck's entries of the same id (and appends those of

@@ -5,6 +5,7 @@
 #include "services/account/auth_test_base.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
+#include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -52,9 +53,16 @@ TEST_F(AuthScreensScreenTest, LogInChecksOnlyTheEmail) {
 
 TEST_F(AuthScreensScreenTest, SignUpScreens) {
     {
+        // The night sky stands still at a set point of its clock, so the picture is the same
+        // on every run: the clock does not run under reduced motion and starts where it is put.
+        reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(true));
         ScreenHarness h;
         ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/SignUpIntroScreen.qml"))) << h.lastErrors().toStdString();
-        h.settle();
+        QQuickItem* stage = h.find(QStringLiteral("mascotStage"));
+        ASSERT_TRUE(stage);
+        stage->setProperty("startAt", 0.3);
+        h.settle(100);
+        EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), 0.3);
         EXPECT_EQ(h.text(QStringLiteral("signUpIntroTitle")), en("auth_pages.signup.title"));
         EXPECT_TRUE(h.find(QStringLiteral("signUpNightStage")));
         h.savePng(QStringLiteral("sign_up_intro"));

@@ -5,6 +5,10 @@
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
 #include "features/flashcards_learning/exercises/match_pairs_flashcard.h"
 #include "features/flashcards_learning/exercises/one_of_four_flashcard.h"
+#include "features/flashcards_learning/exercises/onboarding_guide.h"
+#include "features/flashcards_learning/flashcards_stack.h"
+#include "support/test_environment.h"
+#include "support/fake_debounce_timers.h"
 #include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
@@ -12,6 +16,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +40,8 @@ protected:
         firstLessonGuideSettingsPod.overrideWith(guide);
         engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(99, "sun", "Sonne")));
         engine->planned = 6;
+        // The home under the lesson builds API clients; none of them is reached here.
+        test::loadClosedLoopbackEnvironment();
         test::signIn(QStringLiteral("u-1"));
         appNavigationPod().setTransitionScale(0);
         ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
@@ -93,6 +100,7 @@ TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLea
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_1")));
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_1")));
     EXPECT_EQ(vm->matchedIds(), std::vector<std::int64_t>{1});
+    h.settle(400);  // the join effect of the first pair is over
     // A drag of "Baum" released over "tree" joins them.
     auto* from = h.find(QStringLiteral("matchTile_translation_2"));
     auto* to = h.find(QStringLiteral("matchTile_origin_2"));
@@ -102,6 +110,15 @@ TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLea
     for (int i = 1; i <= 10; ++i) QTest::mouseMove(&h.view(), start + (end - start) * i / 10, 10);
     QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, end, 10);
     EXPECT_EQ(vm->matchedIds(), (std::vector<std::int64_t>{1, 2}));
+    // Both tiles of the pair just joined play the join animation (it loaded).
+    h.settle(120);
+    const auto joinAnimations = h.findAll(QStringLiteral("matchTileJoinAnimation"));
+    const auto playing = std::count_if(joinAnimations.begin(), joinAnimations.end(), [](QQuickItem* item) {
+        return item->isVisible() && item->opacity() > 0;
+    });
+    EXPECT_EQ(playing, 2);
+    EXPECT_EQ(h.find(QStringLiteral("matchTileJoinAnimation"))->property("status").toInt(), 2);  // Ready
+    h.savePng(QStringLiteral("exercise_match_pairs_join"));
     // A wrong pairing marks both tiles.
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_3")));
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_4")));
@@ -127,6 +144,12 @@ TEST_F(TypingModeFlashcardScreenTest, TypedLettersFillCellsAndTheResultShows) {
     EXPECT_EQ(h.text(QStringLiteral("typingStatus")), QStringLiteral("Almost!"));
     h.settle(700);
     h.savePng(QStringLiteral("exercise_typing_result"));
+    // After the answer a tap turns the card to the term's back face.
+    ASSERT_TRUE(h.click(QStringLiteral("typingFlipCard")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("typingBackFace")) != nullptr; }));
+    h.settle(300);
+    EXPECT_EQ(h.text(QStringLiteral("termFaceTitle")), vm->answer());
+    h.savePng(QStringLiteral("exercise_typing_back"));
 }
 
 class LearningSessionMilestoneOverlayScreenTest : public LessonScreenFixture {};
@@ -142,6 +165,12 @@ TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
     EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_subtitle")), QStringLiteral("Unstoppable!"));
     h.settle(650);
     h.savePng(QStringLiteral("lesson_milestone_overlay"));
+    // The four rings load their animation and start 200 ms apart.
+    const auto rings = h.findAll(QStringLiteral("milestoneRing"));
+    ASSERT_EQ(rings.size(), 4);
+    EXPECT_TRUE(h.waitFor([&] {
+        return std::all_of(rings.begin(), rings.end(), [](QQuickItem* r) { return r->property("started").toBool(); });
+    }, 1000));
 }
 
 class FirstLessonGuideScreenTest : public LessonScreenFixture {};
@@ -159,6 +188,39 @@ TEST_F(FirstLessonGuideScreenTest, PawTapsTheFirstCardAndASwipeEndsIt) {
     h.savePng(QStringLiteral("lesson_first_guide"));
     engine->rememberCard();
     EXPECT_EQ(view->property("step").toString(), QStringLiteral("done"));
+}
+
+class OnboardingGuideScreenTest : public test::TempDirTest {};
+
+TEST_F(OnboardingGuideScreenTest, HandAndHintFollowTheStepAndHideWhenRead) {
+    auto timers = std::make_shared<test::ManualDebounceTimers>();
+    debounceTimersPod.overrideWith(timers);
+    auto steps = std::make_shared<OnboardingGuideSteps>();
+    onboardingGuidePod.overrideWith(steps);
+    FlashcardsStackState stackState;
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    property QtObject stack
+    color: Theme.colors.background
+    DecoratedFlashcard { x: 24; y: 80; width: parent.width - 48; height: 420 }
+    OnboardingGuide { anchors.fill: parent; stackState: parent.stack }
+})", {{QStringLiteral("stack"), QVariant::fromValue<QObject*>(&stackState)}}))
+        << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("onboardingGuideHint")), QStringLiteral("Tap the card to see its translation"));
+    EXPECT_NE(h.find(QStringLiteral("onboardingGuideHand")), nullptr);
+    steps->afterFlip();
+    timers->advance(1000);
+    h.settle(300);
+    EXPECT_EQ(h.text(QStringLiteral("onboardingGuideHint")),
+              QStringLiteral("Swipe right if you know the word, left if you don't. 5 words to go"));
+    h.savePng(QStringLiteral("onboarding_guide_swipe"));
+    steps->afterSwipe();
+    h.settle();
+    EXPECT_EQ(h.find(QStringLiteral("onboardingGuide")), nullptr);  // only visible items are found
+    EXPECT_EQ(h.findAll(QStringLiteral("onboardingGuide")).size(), 1);
 }
 
 }  // namespace

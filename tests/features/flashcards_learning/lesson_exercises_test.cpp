@@ -5,6 +5,7 @@
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
 #include "features/flashcards_learning/exercises/match_pairs_flashcard.h"
 #include "features/flashcards_learning/exercises/one_of_four_flashcard.h"
+#include "features/flashcards_learning/exercises/onboarding_guide.h"
 #include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
 #include "features/flashcards_learning/flashcards_stack.h"
 #include "support/fake_debounce_timers.h"
@@ -369,6 +370,14 @@ TEST_F(MatchPairsFlashcardModelTest, TapsInOneColumnMoveTheChoice) {
     vm.tileTapped(QStringLiteral("translation"), 3);
     EXPECT_EQ(vm.matchedIds(), std::vector<std::int64_t>{3});
     EXPECT_TRUE(vm.mistakes().empty());
+    // Both tiles of the pair joined last play the join effect, until the next pair joins.
+    const auto justJoined = [](const QVariantList& tiles, int index) {
+        return tiles[index].toMap()[QStringLiteral("justJoined")].toBool();
+    };
+    EXPECT_TRUE(justJoined(vm.originTiles(), 2) && justJoined(vm.translationTiles(), 2));
+    tapPair(vm, 1, 1);
+    EXPECT_FALSE(justJoined(vm.originTiles(), 2) || justJoined(vm.translationTiles(), 2));
+    EXPECT_TRUE(justJoined(vm.originTiles(), 0) && justJoined(vm.translationTiles(), 0));
 }
 
 TEST_F(MatchPairsFlashcardModelTest, DropsAreJudgedAtTheReleasePoint) {
@@ -467,6 +476,22 @@ TEST(MilestoneOverlayMathTest, GeometrySubtitlesAndCurve) {
     EXPECT_NEAR(MilestoneOverlayMath::opacityAt(1), 0, 1e-9);
 }
 
+TEST(LottieTintTest, RecoloursFillsAndStrokesKeepingAlpha) {
+    const QByteArray drawing = R"({"layers":[{"ty":4,"shapes":[{"ty":"gr","it":[
+        {"ty":"st","c":{"a":0,"k":[1,1,1,0.5]},"w":{"a":0,"k":4}},
+        {"ty":"fl","c":{"a":1,"k":[{"t":0,"s":[0,0,0,1]},{"t":10,"s":[1,0,0,0.25]}]},"o":{"a":0,"k":60}},
+        {"ty":"el","c":{"a":0,"k":[0.2,0.2,0.2]}}]}]}]})";
+    const Json out = Json::parse(LottieTint::tinted(drawing, QColor(0, 0, 255)).toStdString());
+    const Json& items = out["layers"][0]["shapes"][0]["it"];
+    EXPECT_EQ(items[0]["c"]["k"], Json::parse("[0.0,0.0,1.0,0.5]"));
+    EXPECT_EQ(items[1]["c"]["k"][0]["s"], Json::parse("[0.0,0.0,1.0,1]"));
+    EXPECT_EQ(items[1]["c"]["k"][1]["s"], Json::parse("[0.0,0.0,1.0,0.25]"));
+    EXPECT_EQ(items[1]["o"]["k"], 60);
+    // Only fills and strokes carry colours to replace.
+    EXPECT_EQ(items[2]["c"]["k"], Json::parse("[0.2,0.2,0.2]"));
+    EXPECT_EQ(LottieTint::tinted("not an animation", Qt::red), QByteArray("not an animation"));
+}
+
 TEST(LearningSessionMilestoneConfigTest, AStepOfZeroActsAsFive) {
     for (int step : {0, -3})
         EXPECT_EQ(LearningSessionMilestoneConfig::fromJson(Json{{"enabled", true}, {"milestone_step", step}}).milestoneStep, 5);
@@ -539,6 +564,51 @@ TEST_F(FirstLessonGuideModelTest, RemoteSwitchStopsIdleHelp) {
     FirstLessonGuideModel guide;
     timers->advance(60000);
     EXPECT_EQ(guide.stepName(), QStringLiteral("done"));
+}
+
+// ---- the onboarding guide ----
+
+class OnboardingGuideModelTest : public LessonExercisesFixture {
+protected:
+    void SetUp() override {
+        LessonExercisesFixture::SetUp();
+        steps = std::make_shared<OnboardingGuideSteps>();
+        onboardingGuidePod.overrideWith(steps);
+    }
+    std::shared_ptr<OnboardingGuideSteps> steps;
+    FlashcardsStackState stackState;
+};
+
+TEST_F(OnboardingGuideModelTest, FlipTurnsIntoSwipeASecondLaterAndASwipeEndsIt) {
+    OnboardingGuideModel guide;
+    guide.setStackState(&stackState);
+    EXPECT_EQ(guide.stepName(), QStringLiteral("flip"));
+    EXPECT_EQ(guide.hintKey(), QStringLiteral("onboarding.guide.flip"));
+    EXPECT_TRUE(guide.handVisible());
+    // A swipe during the flip step changes nothing; a second flip does not push the delay back.
+    steps->afterSwipe();
+    steps->afterFlip();
+    timers->advance(600);
+    steps->afterFlip();
+    timers->advance(399);
+    EXPECT_EQ(guide.stepName(), QStringLiteral("flip"));
+    timers->advance(1);
+    EXPECT_EQ(guide.stepName(), QStringLiteral("swipe"));
+    EXPECT_EQ(guide.hintArgs(), QStringList{QStringLiteral("5")});
+    // The hand hides while the user drags, the hint stays.
+    stackState.dragStarted();
+    EXPECT_FALSE(guide.handVisible());
+    EXPECT_TRUE(guide.shown());
+    stackState.dragEnded();
+    EXPECT_TRUE(guide.handVisible());
+    steps->afterSwipe();
+    EXPECT_EQ(guide.stepName(), QStringLiteral("none"));
+    EXPECT_FALSE(guide.shown());
+    EXPECT_TRUE(steps->guideStepRead());
+    // Once read, later flips start nothing.
+    steps->afterFlip();
+    timers->advance(5000);
+    EXPECT_FALSE(guide.shown());
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The statistics section of the home sheet with its cards in their states, its actions, and
 // the days sheet opened from the week cards.
+#include "support/test_environment.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "features/home/home_statistics.h"
@@ -132,6 +133,7 @@ class HomeStatisticsScreenTest : public test::TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        test::loadClosedLoopbackEnvironment();  // home's pages build API clients
         clockPod.overrideWith(std::make_shared<ManualClock>(at(kToday, 12)));
         inputs = std::make_shared<FakeInputs>();
         homeStatsInputsPod.overrideWith(inputs);

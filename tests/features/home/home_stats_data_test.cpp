@@ -152,6 +152,57 @@ TEST_F(SessionStatsTest, StepsPerPeriod) {
     EXPECT_EQ(s.monthGoal->done, 4);
 }
 
+// One lesson at a time: the steps it lands in per period, its distinct terms (a term's
+// best answer counts; answers without a term are one term) and its time.
+TEST_F(SessionStatsTest, EachLessonLandsInItsSteps) {
+    using O = LearningSessionWordOutcome;
+    using Answers = std::vector<std::pair<std::int64_t, O>>;
+    constexpr std::int64_t kNoId = -1;
+    struct Case {
+        const char* name;
+        QDateTime start;
+        std::optional<std::int64_t> offsetMinutes;
+        Answers answers;
+        int week, month, year;  // step index, -1 for none
+        std::int64_t terms;
+        double score;
+    };
+    const Answers one{{1, O::remember}};
+    const Case cases[] = {
+        {"repeated terms merge to their best", QDateTime(today, QTime(8, 0)), std::nullopt,
+         {{1, O::dontRemember}, {1, O::remember}, {2, O::almost}, {2, O::dontRemember}, {kNoId, O::dontRemember}, {kNoId, O::almost}},
+         6, 29, 11, 3, 2.0},
+        {"after today: this month only", QDateTime(today.addDays(1), QTime(8, 0)), std::nullopt, one, -1, -1, 11, 1, 1.0},
+        {"its own clock puts it on yesterday", QDateTime(today, QTime(1, 0)), -120, one, 5, 28, 11, 1, 1.0},
+        {"its own clock puts it in May", QDateTime(QDate(2026, 6, 1), QTime(0, 30)), -60, one, -1, 12, 10, 1, 1.0},
+        {"29 days back", QDateTime(today.addDays(-29), QTime(8, 0)), std::nullopt, one, -1, 0, 10, 1, 1.0},
+        {"30 days back", QDateTime(today.addDays(-30), QTime(8, 0)), std::nullopt, one, -1, -1, 10, 1, 1.0},
+        {"first day of the 12th month back", QDateTime(QDate(2025, 7, 1), QTime(0, 0)), std::nullopt, one, -1, -1, 0, 1, 1.0},
+        {"last minute of the 13th month back", QDateTime(QDate(2025, 6, 30), QTime(23, 59)), std::nullopt, one, -1, -1, -1, 1, 1.0},
+        {"no answers", QDateTime(today, QTime(8, 0)), std::nullopt, {}, -1, -1, -1, 0, 0.0},
+    };
+    for (const Case& c : cases) {
+        FlashcardsSession l = lesson(c.start, 5, c.answers);
+        for (auto& e : l.wordStats)
+            if (e.wordIsarId == kNoId) e.wordIsarId.reset();
+        l.timeZoneOffsetMinutes = c.offsetMinutes;
+        const SessionStats s = SessionStats::of({l}, 200, now());
+        const std::pair<StatsPeriod, int> expected[] = {
+            {StatsPeriod::week, c.week}, {StatsPeriod::month, c.month}, {StatsPeriod::year, c.year}};
+        for (const auto& [period, step] : expected) {
+            const PeriodStats& p = s.period(period);
+            for (int i = 0; i < int(p.stepTallies.size()); ++i) {
+                const bool here = i == step;
+                EXPECT_EQ(p.stepTallies[i].terms, here ? c.terms : 0) << c.name << " " << labelKey(period).toStdString() << " " << i;
+                EXPECT_EQ(p.stepTallies[i].score, here ? c.score : 0.0) << c.name << " " << i;
+                EXPECT_EQ(p.stepTimes[i], here ? std::chrono::minutes(5) : std::chrono::minutes(0)) << c.name << " " << i;
+            }
+            EXPECT_EQ(p.periodTally.terms, step >= 0 ? c.terms : 0) << c.name;
+        }
+        EXPECT_EQ(s.studiedDays, c.answers.empty() ? 0 : 1) << c.name;
+    }
+}
+
 TEST_F(SessionStatsTest, MonthTargetFollowsTheGoal) {
     EXPECT_EQ(SessionStats::monthTargetOf(LearningTime::fiveMinsDaily), 200);
     EXPECT_EQ(SessionStats::monthTargetOf(LearningTime::tenMinsDaily), 400);

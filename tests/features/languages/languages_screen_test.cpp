@@ -103,11 +103,9 @@ TEST_F(LanguagesScreenTest, OriginScreenSearches) {
     h.type(QStringLiteral("spani"), QStringLiteral("languagesSearch"));  // the built-in list names Spanish in English only
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_en-US")) == nullptr; }));
     EXPECT_NE(h.find(QStringLiteral("languageRow_es-ES")), nullptr);
-    // The row's tap, as its press runs it (a synthetic click after typing does not reach the
-    // row in the offscreen window yet).
+    ASSERT_TRUE(h.click(QStringLiteral("languageRow_es-ES")));
     auto* viewModel = h.root()->property("viewModel").value<QObject*>();
     ASSERT_TRUE(viewModel);
-    QMetaObject::invokeMethod(viewModel->property("list").value<QObject*>(), "tap", Q_ARG(int, 0));
     EXPECT_TRUE(viewModel->property("hasChoice").toBool());
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languagesNextButton")) != nullptr; }));
     h.settle();

@@ -1,6 +1,8 @@
 #include "features/term_addition/term_addition_screen_model.h"
 #include "features/term_update/term_update_model.h"
 #include "features/word_report/word_report_sheet_model.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/services/feature_reveal_service.h"
 #include "shared/term_store_test_base.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_lookup_streams.h"
@@ -31,6 +33,7 @@ protected:
         debounceTimersPod.overrideWith(timers);
         streams = std::make_shared<RecordingLookupStreams>();
         getOrGenerateTermInformationProvider.overrideWith(streams);
+        uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
     }
     bool visible(ScreenHarness& h, const char* name) { return h.find(QString::fromUtf8(name)) != nullptr; }
     // The alternative cards have headings of the same name, so read the one inside the main card.
@@ -79,6 +82,31 @@ TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     EXPECT_TRUE(visible(h, "termAdditionValidationError"));
     EXPECT_FALSE(visible(h, "termAdditionMainCard"));
     h.savePng("add_term_validation_error");
+}
+
+TEST_F(TermAdditionScreenTest, TheTypingTipShowsUnderTheFieldUntilTheFieldIsFocused) {
+    // A new account whose first three features are revealed: typing a word is next.
+    currentUserPod().signIn(SignedInUser{.uid = "u1",
+                                         .createdAt = Instant::fromDateTime(QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime)),
+                                         .idTokens = identity});
+    for (auto code : {FeatureRevealCode::publicDeckCreateWithoutReward, FeatureRevealCode::wordOfTheDay,
+                      FeatureRevealCode::exploreGroups})
+        run(featureRevealServicePod().revealFeature(code));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return visible(h, "termAdditionFeatureTooltip"); }, 5000));
+    auto* tip = h.find("termAdditionFeatureTooltip");
+    auto* field = h.find("termAdditionField");
+    const QPointF fieldTop = field->mapToItem(h.root(), QPointF(0, 0));
+    EXPECT_NEAR(tip->mapToItem(h.root(), QPointF(0, 0)).y(), fieldTop.y() + std::max(48.0, field->height()), 1.0);
+    EXPECT_EQ(h.text("tooltipText"), "Type the word you need, or say it or take a photo of it.");
+    h.settle(300);
+    h.savePng("add_term_feature_tip");
+
+    // Focusing the field reveals the feature once; the tip goes.
+    field->forceActiveFocus();
+    EXPECT_TRUE(h.waitFor([&] { return !visible(h, "termAdditionFeatureTooltip"); }, 5000));
+    EXPECT_TRUE(run(featureRevealServicePod().isFeatureRevealed(FeatureRevealCode::typeNecessaryWord)));
 }
 
 TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {

@@ -1,4 +1,7 @@
+#include "../../shared/term_store_test_base.h"
 #include "features/term_view/term_sheets.h"
+#include "features/term_view/term_translation.h"
+#include "services/i18n/i18n_service.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_text_to_speech.h"
 #include "support/screen_harness.h"
@@ -15,6 +18,7 @@ protected:
         TempDirTest::SetUp();
         textToSpeechPod.overrideWith(tts);
         keyValueStorePod.overrideWith(std::make_shared<FakeKeyValueStore>());
+        uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
     }
     std::shared_ptr<FakeTextToSpeech> tts = std::make_shared<FakeTextToSpeech>();
 };
@@ -184,6 +188,204 @@ Rectangle {
     EXPECT_EQ(titles[0]->property("text").toString(), "Bank");
     EXPECT_EQ(titles[1]->property("text").toString(), "Banco");
     h.savePng("term_heading_modes");
+}
+
+// Lookups the test answers by hand, one stream per sheet.
+class ScriptedLookups final : public TermLookupStreams {
+public:
+    mutable std::vector<std::shared_ptr<TermLookupStream>> streams;
+    std::shared_ptr<TermLookupStream> watch(const TermLookupRequest& request, Forward) const override {
+        streams.push_back(std::make_shared<TermLookupStream>(request));
+        return streams.back();
+    }
+};
+
+TermInformation sense(const QString& translation, std::int64_t id, const QString& definition) {
+    TermInformation i = storedRecord();
+    i.id = kUnsavedRecordId;
+    i.translation = translation;
+    i.translationAlternatives = {};
+    i.definition = definition;
+    i.dictionaryResultId = 1;
+    i.dictionarySenseId = id;
+    i.publicImageFullUrl.reset();
+    return i;
+}
+
+TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefusal) {
+    auto lookups = std::make_shared<ScriptedLookups>();
+    getOrGenerateTermInformationProvider.overrideWith(lookups);
+    TermSheetRequest request;
+    request.text = "bank";
+    ScreenHarness h(QSize(390, 1400));
+    ASSERT_TRUE(h.loadModuleFile("features/term_view/TermViewSheet.qml", {{"requestKey", termSheetRequestsPod().put(request)}}))
+        << h.lastErrors().toStdString();
+    ASSERT_EQ(lookups->streams.size(), 1u);
+    lookups->streams[0]->push({std::nullopt, AsynchorousActionStatus::fetching, std::nullopt});
+    h.settle();
+    EXPECT_EQ(h.text("termTitle"), "Bank");
+    EXPECT_EQ(h.find("termValidationError"), nullptr);  // find() gives visible items only
+    h.savePng("term_sheet_lookup_loading");
+
+    TermInformation main = sense("banco", 10, "An organisation where people keep their money.");
+    main.synonyms = {"lender"};
+    lookups->streams[0]->push(
+        {DictionaryTermInformationBundle{main, {sense("orilla", 11, "The land beside a river."),
+                                                sense("fila", 12, "A row of similar things, such as keys.")}},
+         AsynchorousActionStatus::completed, std::nullopt});
+    h.settle();
+    ASSERT_TRUE(h.click("alternativeCard_sense-1-11"));
+    h.settle(250);
+    EXPECT_NE(h.find("termAlternativeTranslations"), nullptr);
+    const auto footers = h.findAll("termFooter");
+    ASSERT_EQ(footers.size(), 3);
+    EXPECT_EQ(footers[1]->property("text").toString(), "Orilla");
+    h.savePng("term_sheet_lookup_alternatives");
+
+    TermSheetRequest refused;
+    refused.text = "qwzx";
+    ScreenHarness r;
+    ASSERT_TRUE(r.loadModuleFile("features/term_view/TermViewSheet.qml", {{"requestKey", termSheetRequestsPod().put(refused)}}))
+        << r.lastErrors().toStdString();
+    lookups->streams.back()->push({std::nullopt, AsynchorousActionStatus::validationError,
+                                   DictionaryValidationError{"word_not_found", "not found", std::nullopt, std::nullopt}});
+    r.settle();
+    EXPECT_NE(r.find("termValidationError"), nullptr);
+    EXPECT_EQ(r.find("termAlternativeTranslations"), nullptr);
+    EXPECT_EQ(r.text("termTitle"), "Qwzx");
+    EXPECT_EQ(r.text("warningTitle"), "Word not found");
+    r.savePng("term_sheet_validation_error");
+}
+
+// Answers translations at once: a definition, and no example.
+class InstantTranslator final : public TermContentTranslator {
+public:
+    QCoro::Task<std::optional<QString>> translate(std::shared_ptr<TermInformation>, TermContentKind kind) override {
+        if (kind == TermContentKind::definition) co_return QStringLiteral("Una organización donde la gente guarda su dinero.");
+        co_return std::nullopt;
+    }
+    QCoro::Task<void> save(TermInformation) override { co_return; }
+};
+
+TEST_F(TermViewsScreenTest, TranslatedSectionsAndRelatedWords) {
+    termContentTranslatorPod.overrideWith(std::make_shared<InstantTranslator>());
+    termRelatedTranslationProvider.overrideWith([](RelatedTranslationKey key) -> QCoro::Task<QString> {
+        if (key.text == "depository") throw AppError(QStringLiteral("No translation for \"depository\""));
+        co_return QStringLiteral("prestamista");
+    });
+    TermInformation record = storedRecord();
+    record.publicImageFullUrl.reset();
+    TermViewGridModel grid;
+    grid.setData(TermViewGridData::fromTermInformation(record));
+    ScreenHarness h(QSize(390, 1000));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    id: page
+    color: "white"
+    required property TermViewGridModel grid
+    TermViewGrid { x: 16; y: 16; width: 358; model: page.grid }
+}
+)",
+                          {{"grid", QVariant::fromValue<QObject*>(&grid)}}))
+        << h.lastErrors().toStdString();
+    const auto translate = h.findAll("translateButton");
+    ASSERT_EQ(translate.size(), 2);
+    ASSERT_TRUE(h.click(translate[0]));
+    ASSERT_TRUE(h.click(translate[1]));
+    const auto chips = h.findAll("termRelatedChip");
+    ASSERT_EQ(chips.size(), 3);  // two synonyms, one antonym
+    ASSERT_TRUE(h.click(chips[0]));
+    ASSERT_TRUE(h.click(chips[1]));
+    EXPECT_TRUE(h.waitFor([&] { return h.text("relatedTranslation") == "Prestamista"; }));
+    for (const QString& play : tts->plays) {  // every word spoken to the end: "<text>@<locale> x<speed>"
+        const QString file = play.section(QLatin1Char(' '), 0, -2);
+        tts->of(file.section(QLatin1Char('@'), 0, -2), file.section(QLatin1Char('@'), -1)).finish();
+    }
+    h.settle(250);
+    const auto translations = h.findAll("sectionTranslation");
+    EXPECT_EQ(translations[0]->property("text").toString(), "Una organización donde la gente guarda su dinero.");
+    const auto errors = h.findAll("translationError");
+    EXPECT_EQ(errors[1]->property("text").toString(), "Failed to translate example");
+    h.savePng("term_translation_related");
+}
+
+class TermInDeckStateButtonScreenTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        textToSpeechPod.overrideWith(std::make_shared<FakeTextToSpeech>());
+        course = storeCourse("en-US_es-ES", "u1");
+        storeTerm(course, "bank", "banco");
+        runTask(wordsServicePod().loadDeckForCourse(course));
+    }
+    LearningCourse course;
+};
+
+TermInformation entry(const QString& text, const QString& translation) {
+    TermInformation i;
+    i.text = text;
+    i.language = "en";
+    i.translation = translation;
+    i.translationLanguage = "es";
+    return i;
+}
+
+TEST_F(TermInDeckStateButtonScreenTest, EveryStateOfTheButton) {
+    TermInDeckStateButtonModel primary, tertiary, adding, inDeck, added;
+    primary.setEntry(entry("cat", "gato"));
+    tertiary.setTertiary(true);
+    tertiary.setEntry(entry("dog", "perro"));
+    adding.setEntry(entry("bird", "pájaro"));
+    inDeck.setEntry(entry("bank", "banco"));
+    added.setCheckWhenInDeck(true);
+    added.setEntry(entry("bank", "banco"));
+    ScreenHarness h(QSize(390, 200));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    id: page
+    color: "white"
+    required property var buttons
+    Row {
+        x: 16; y: 24; spacing: 12
+        Repeater {
+            model: page.buttons
+            delegate: Column {
+                id: cell
+                required property var modelData
+                width: 64; spacing: 8
+                TermInDeckStateButton { anchors.horizontalCenter: parent.horizontalCenter; model: cell.modelData }
+                Text {
+                    objectName: "stateName"
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: cell.modelData.state
+                    font.pixelSize: 10
+                    wrapMode: Text.WrapAnywhere
+                }
+            }
+        }
+    }
+}
+)",
+                          {{"buttons", QVariantList{QVariant::fromValue<QObject*>(&primary), QVariant::fromValue<QObject*>(&tertiary),
+                                                    QVariant::fromValue<QObject*>(&adding), QVariant::fromValue<QObject*>(&inDeck),
+                                                    QVariant::fromValue<QObject*>(&added)}}}))
+        << h.lastErrors().toStdString();
+    // The save waits for the database, so the spinner stays until the gate opens.
+    auto repairs = gateDatabase();
+    auto save = adding.tapAsync();
+    h.settle(100);
+    QStringList states;
+    for (auto* label : h.findAll("stateName")) states << label->property("text").toString();
+    EXPECT_EQ(states, (QStringList{"notInDeckPrimary", "notInDeckTertiary", "adding", "inDeck", "added"}));
+    h.savePng("term_in_deck_states");
+    openGate(repairs);
+    runTask(std::move(save));
+    EXPECT_EQ(adding.stateName(), "inDeck");
 }
 
 }  // namespace

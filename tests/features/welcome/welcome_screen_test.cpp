@@ -5,6 +5,7 @@
 #include "features/welcome/welcome_ports.h"
 #include "services/account/auth_test_base.h"
 #include "services/i18n/i18n_service.h"
+#include "services/tester/tester_device.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -76,6 +77,17 @@ TEST_F(WelcomeScreenTest, PictureTextsAndStartButtonShowAfterLoad) {
     EXPECT_EQ(h.text(QStringLiteral("storyTitle")), en("welcome_screen.carousel.card7.title"));
     EXPECT_TRUE(onScreen(h.find(QStringLiteral("storyFade"))));
     h.savePng(QStringLiteral("welcome_page_7"));
+}
+
+TEST_F(WelcomeScreenTest, LanguageChipShowsWhenSelectionIsOn) {
+    testerDevicePod().markSync();  // selection on
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeLanguageChip")) != nullptr; }, 5000));
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("welcomeStartButton"))); }, 5000));
+    EXPECT_EQ(h.text(QStringLiteral("uiLanguageChipName")), QStringLiteral("English"));
+    h.savePng(QStringLiteral("welcome_language_chip"));
 }
 
 }  // namespace

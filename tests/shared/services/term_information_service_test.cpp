@@ -1,5 +1,7 @@
 #include "shared/services/term_information/term_information_provider.h"
 #include "shared/services/term_information/term_information_service.h"
+#include "shared/services/term_information/term_information_enhancement.h"
+#include "shared/repositories/term_information_repository.h"
 #include "shared/term_store_test_base.h"
 #include "support/log_text.h"
 
@@ -280,6 +282,127 @@ TEST(ShouldFallbackToLegacyForwardLookup, OnlyMissingRoutesAndTheSessionErrorQua
     for (const auto& [status, body, expected] : cases)
         EXPECT_EQ(shouldFallbackToLegacyForwardLookup(failure(status, body)), expected) << body.dump();
     EXPECT_FALSE(shouldFallbackToLegacyForwardLookup(std::make_exception_ptr(AppError("x"))));
+}
+
+// ---- completing a stored record ----
+
+class TermInformationEnhancementTest : public TermInformationServiceTest {
+protected:
+    // Runs the completion of `record` and gives the statuses it went through.
+    std::vector<S> enhance(const std::shared_ptr<TermInformation>& record) {
+        std::vector<S> statuses;
+        runTask(service().enhanceSingleTermInformationStream(record, [&](S s) { statuses.push_back(s); }));
+        return statuses;
+    }
+    static std::shared_ptr<TermInformation> bare(const char* text, const char* translation = "") {
+        auto r = std::make_shared<TermInformation>(TermInformation::create("en-US", text, translation, "es-ES"));
+        return r;
+    }
+    std::vector<TermInformation> stored() {
+        return runTask(TermInformationRepository().getAll());
+    }
+};
+
+TEST_F(TermInformationEnhancementTest, ACompleteRecordOnlyIdles) {
+    auto record = bare("bank", "banco");
+    record->lexicalCategory = TermLexicalCategory::noun;
+    record->definition = QStringLiteral("a place for money");
+    record->transcription = QStringLiteral("bæŋk");
+    record->transcriptions = {TermTranscription{"ipa", "bæŋk"}};
+    record->example = QStringLiteral("The bank is closed.");
+    record->synonyms = {QStringLiteral("lender")};
+    ASSERT_FALSE(TermInformationCompleteness::needsEnhancement(*record));
+    EXPECT_EQ(enhance(record), std::vector<S>{S::idle});
+    EXPECT_EQ(enhance(nullptr), std::vector<S>{S::idle});
+    EXPECT_TRUE(backend.requests().empty());
+}
+
+TEST_F(TermInformationEnhancementTest, TheDictionaryOrTheTranslatorCompletesAndTheRecordIsStored) {
+    // The dictionary knows the word: its translation and the check note, no translation request.
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(answer("bank", 7, "banco")));
+    auto record = bare("bank");
+    record->ownPictureFile = QStringLiteral("mine.jpg");
+    EXPECT_EQ(enhance(record), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(record->translation, "banco");
+    EXPECT_EQ(record->lexicalCategory, TermLexicalCategory::noun);
+    EXPECT_EQ(record->ownPictureFile, "mine.jpg");  // the target keeps its own fields
+    EXPECT_TRUE(record->getAdditionalInformationValue().has_value());
+    EXPECT_EQ(requestsTo(kV1 + "/translations"), 0u);
+    EXPECT_NE(record->id, kUnsavedRecordId);
+
+    // Nothing in the dictionary, the translator answers: saved without the note.
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(kNothing));
+    backend.script("POST", kV1 + "/translations", ScriptedAnswer::json({{"translation", " sofá "}}));
+    service().clearResolutionCache();
+    auto couch = bare("couch");
+    EXPECT_EQ(enhance(couch), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(couch->translation, "sofá");
+    EXPECT_FALSE(couch->getAdditionalInformationValue().has_value());
+    EXPECT_EQ(stored().size(), 2u);
+
+    // Neither: error, unchanged and not stored.
+    backend.script("POST", kV1 + "/translations", ScriptedAnswer::errorBody(500, "boom", "boom"));
+    auto nothing = bare("zzz");
+    EXPECT_EQ(enhance(nothing), (std::vector<S>{S::idle, S::fetching, S::error}));
+    EXPECT_EQ(nothing->translation, "");
+    EXPECT_EQ(nothing->id, kUnsavedRecordId);
+    EXPECT_EQ(stored().size(), 2u);
+    EXPECT_TRUE(logText().contains("resolver:term-translation-fallback-failed text=\"zzz\""));
+}
+
+TEST_F(TermInformationEnhancementTest, AnUnsavedRecordReplacesOnlyAStoredTwin) {
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(kNothing));
+    backend.script("POST", kV1 + "/translations", ScriptedAnswer::json({{"translation", "banco"}}));
+    const auto twinId = runTask(TermInformationRepository().save(TermInformation::create("en-US", "bank", "banco", "es-ES")));
+    const auto otherId = runTask(TermInformationRepository().save(TermInformation::create("en-US", "bank", "banco", "pt-BR")));
+    auto record = bare("bank");
+    EXPECT_EQ(enhance(record).back(), S::completed);
+    EXPECT_EQ(record->id, twinId);
+    // A saved record keeps its own id, even when a twin is stored.
+    auto own = std::make_shared<TermInformation>(*runTask(TermInformationRepository().getById(otherId)));
+    own->translation.clear();
+    own->translationLanguage = QStringLiteral("es-ES");
+    EXPECT_EQ(enhance(own).back(), S::completed);
+    EXPECT_EQ(own->id, otherId);
+    EXPECT_EQ(stored().size(), 2u);
+}
+
+TEST_F(TermInformationEnhancementTest, WatchersOfOneRecordShareOneCompletion) {
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::slow(100, answer("bank", 7, "banco")));
+    auto record = bare("bank");
+    auto first = singleTermInformationEnchancingProvider(record);
+    auto second = singleTermInformationEnchancingProvider(record);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(first->status(), S::fetching);
+    ASSERT_TRUE(waitUntil([&] { return first->isDone(); }));
+    EXPECT_EQ(first->status(), S::completed);
+    EXPECT_EQ(requestsTo(kV1 + "/lookup"), 1u);
+    EXPECT_NE(singleTermInformationEnchancingProvider(bare("bank")), first);  // another object
+}
+
+TEST(CopyDictionaryDataToCardTest, CopiesTheDictionaryPartAndKeepsTheRest) {
+    TermInformation source = TermInformation::create("en-US", "bank", "banco", "es-ES");
+    source.lexicalCategory = TermLexicalCategory::noun;
+    source.definition = QStringLiteral("money place");
+    source.synonyms = {QStringLiteral("lender")};
+    source.dictionarySenseId = 7;
+    source.publicImageFullUrl = QStringLiteral("http://127.0.0.1/dictionary.webp");
+    TermInformation target = TermInformation::create("en-US", "Bank", "  ", "es-ES");
+    target.id = 42;
+    target.ownPictureFile = QStringLiteral("mine.jpg");
+    target.publicImageFullUrl = QStringLiteral("http://127.0.0.1/kept.webp");
+    TermInformationService::copyDictionaryDataToCard(source, target);
+    EXPECT_EQ(target.text, "bank");
+    EXPECT_EQ(target.translation, "banco");  // the blank translation is replaced
+    EXPECT_EQ(target.definition, "money place");
+    EXPECT_EQ(target.synonyms, source.synonyms);
+    EXPECT_EQ(target.dictionarySenseId, 7);
+    EXPECT_EQ(target.id, 42);
+    EXPECT_EQ(target.ownPictureFile, "mine.jpg");
+    EXPECT_EQ(target.publicImageFullUrl, "http://127.0.0.1/kept.webp");
+    target.translation = QStringLiteral("orilla");
+    TermInformationService::copyDictionaryDataToCard(source, target);
+    EXPECT_EQ(target.translation, "orilla");  // a present translation stays
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Shapes
 import Tavirol
 
 // The milestone celebration: a glowing disc, four breathing rings, the run's count and a
@@ -32,42 +33,61 @@ Item {
         opacity: MilestoneOverlayGeometry.opacityAt(overlay.progress)
         scale: MilestoneOverlayGeometry.scaleAt(overlay.progress)
 
+        // The glow: a soft blue halo, then the white disc fading out to the edge.
         Rectangle {
             anchors.centerIn: parent
-            width: overlay.glow + 40
+            width: overlay.glow + 20
             height: width
             radius: width / 2
-            color: Qt.rgba(0x2F / 255, 0x54 / 255, 0xE2 / 255, 0.10)
+            color: Qt.rgba(0x2F / 255, 0x54 / 255, 0xE2 / 255, 0.08)
         }
-        Rectangle {
+        Shape {
             objectName: "milestoneGlow"
             anchors.fill: parent
-            radius: width / 2
-            gradient: Gradient {
-                GradientStop { position: 0.0; color: "white" }
-                GradientStop { position: 0.6; color: "white" }
-                GradientStop { position: 1.0; color: Qt.rgba(0xEA / 255, 0xF7 / 255, 1, 0.9) }
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: overlay.glow / 2
+                    centerY: overlay.glow / 2
+                    centerRadius: overlay.glow / 2 * 0.98
+                    focalX: overlay.glow / 2
+                    focalY: overlay.glow / 2
+                    GradientStop { position: 0.0; color: "white" }
+                    GradientStop { position: 0.34; color: "white" }
+                    GradientStop { position: 0.56; color: Qt.rgba(0xEA / 255, 0xF7 / 255, 1, 0.14) }
+                    GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+                }
+                PathAngleArc {
+                    centerX: overlay.glow / 2
+                    centerY: overlay.glow / 2
+                    radiusX: overlay.glow / 2
+                    radiusY: overlay.glow / 2
+                    startAngle: 0
+                    sweepAngle: 360
+                }
             }
         }
         Repeater {
             model: [
-                { "tint": "#2F54E2", "alpha": 0.98, "base": 0.62, "pulse": 0.08, "turn": 0, "dx": 0, "dy": 0, "delay": 0 },
-                { "tint": "#78C8FF", "alpha": 0.76, "base": 0.56, "pulse": 0.11, "turn": -8, "dx": -12, "dy": -12, "delay": 200 },
-                { "tint": "#EAF7FF", "alpha": 0.58, "base": 0.52, "pulse": 0.09, "turn": 6, "dx": 14, "dy": 8, "delay": 400 },
-                { "tint": "#78C8FF", "alpha": 0.4, "base": 0.72, "pulse": 0.14, "turn": 11, "dx": 0, "dy": -16, "delay": 600 }
+                { "tint": "#2F54E2", "alpha": 0.98, "base": 1.65, "pulse": 0.08, "turn": 0, "dx": 0, "dy": 0 },
+                { "tint": "#78C8FF", "alpha": 0.76, "base": 1.5, "pulse": 0.11, "turn": -8, "dx": -12, "dy": -12 },
+                { "tint": "#EAF7FF", "alpha": 0.58, "base": 1.38, "pulse": 0.09, "turn": 6, "dx": 14, "dy": 8 },
+                { "tint": "#78C8FF", "alpha": 0.4, "base": 1.92, "pulse": 0.14, "turn": 11, "dx": 0, "dy": -16 }
             ]
             delegate: LightningRing {
                 required property var modelData
+                required property int index
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: modelData.dx
                 anchors.verticalCenterOffset: modelData.dy
-                width: overlay.glow * 1.08 * modelData.base
+                width: overlay.glow * 1.08
                 height: width
                 tint: modelData.tint
                 opacity: modelData.alpha
+                base: modelData.base
                 pulse: modelData.pulse
                 rotation: modelData.turn
-                delay: modelData.delay
+                delay: 200 * index
             }
         }
         Column {

@@ -39,25 +39,28 @@ Item {
                     width: columns.width / 2
                     height: columns.height
                     Repeater {
-                        model: column.modelData === "origin" ? vm.originTiles : vm.translationTiles
+                        // By count, so the tiles stay (and play their effects) while their states change.
+                        model: (column.modelData === "origin" ? vm.originTiles : vm.translationTiles).length
                         delegate: MatchTile {
-                            required property var modelData
+                            id: tileView
                             required property int index
-                            objectName: "matchTile_" + column.modelData + "_" + modelData.id
+                            readonly property var entry: (column.modelData === "origin" ? vm.originTiles : vm.translationTiles)[tileView.index] ?? {}
+                            objectName: "matchTile_" + column.modelData + "_" + tileView.entry.id
                             side: column.modelData
-                            wordId: modelData.id
-                            text: modelData.text
-                            matched: modelData.matched
-                            mismatched: modelData.mismatched
-                            candidate: modelData.candidate
-                            corner: modelData.corner
+                            wordId: tileView.entry.id
+                            text: tileView.entry.text ?? ""
+                            matched: tileView.entry.matched ?? false
+                            justJoined: tileView.entry.justJoined ?? false
+                            mismatched: tileView.entry.mismatched ?? false
+                            candidate: tileView.entry.candidate ?? false
+                            corner: tileView.entry.corner ?? "none"
                             draggingSide: vm.draggingSide
                             area: frame
                             width: column.width
                             height: Math.min(column.height / 5, card.height / 5)
-                            onGeometryReported: (x, y, w, h) => vm.setTileRect(column.modelData, modelData.id, x, y, w, h)
-                            onTapped: vm.tileTapped(column.modelData, modelData.id)
-                            onDragBegan: vm.dragStarted(column.modelData, modelData.id)
+                            onGeometryReported: (x, y, w, h) => vm.setTileRect(column.modelData, tileView.entry.id, x, y, w, h)
+                            onTapped: vm.tileTapped(column.modelData, tileView.entry.id)
+                            onDragBegan: vm.dragStarted(column.modelData, tileView.entry.id)
                             onReleasedAt: (x, y) => vm.dragReleased(x, y)
                         }
                     }

@@ -1,14 +1,18 @@
 import QtQuick
+import Qt.labs.lottieqt
 import Tavirol
 
 // One tile of the match-pairs card. It reports its rectangle in the card's coordinates, its
 // taps, the start of a drag and the point where the finger let go; a copy follows the finger.
+// When its pair has just been joined it turns green, its text dips to half size and back, and
+// the join animation plays once over it.
 Item {
     id: tile
     property string side
     property var wordId
     property string text
     property bool matched: false
+    property bool justJoined: false
     property bool mismatched: false
     property bool candidate: false
     property string corner: "none"
@@ -30,39 +34,69 @@ Item {
     onWidthChanged: tile.report()
     onHeightChanged: tile.report()
     onYChanged: tile.report()
+    onWordIdChanged: tile.report()
     Component.onCompleted: tile.report()
 
     onMismatchedChanged: if (tile.mismatched && !Motion.reduced) flash.restart()
+    onJustJoinedChanged: if (tile.justJoined && !Motion.reduced) joinEffect.restart()
+    function startSparkle() {
+        if (sparkle.status !== LottieAnimation.Ready)
+            return;
+        sparkle.opacity = 1;
+        sparkle.gotoAndPlay(0);
+    }
+    function rewindSparkle() {
+        sparkle.gotoAndStop(0);
+    }
 
-    // The fill: the tile's corner of the card rounded (radius 32), the other corners square.
+    // A fill in the tile's shape: its corner of the card rounded (radius 32), the others square.
+    component TileFill: Item {
+        id: shape
+        property color fill: "transparent"
+        property string corner: "none"
+        readonly property bool rounded: shape.corner !== "none"
+        readonly property bool leftSide: shape.corner === "topLeft" || shape.corner === "bottomLeft"
+        readonly property bool topSide: shape.corner === "topLeft" || shape.corner === "topRight"
+        Rectangle { anchors.fill: parent; radius: shape.rounded ? 32 : 0; color: shape.fill }
+        Rectangle {
+            visible: shape.rounded
+            x: shape.leftSide ? parent.width / 2 : 0
+            width: parent.width / 2
+            height: parent.height
+            color: shape.fill
+        }
+        Rectangle {
+            visible: shape.rounded
+            y: shape.topSide ? parent.height / 2 : 0
+            width: parent.width
+            height: parent.height / 2
+            color: shape.fill
+        }
+    }
+
     Item {
         id: face
         anchors.fill: parent
-        readonly property color fill: tile.matched ? "#C1F8BD" : tile.candidate ? "#FEFAE6" : "transparent"
         readonly property bool rounded: tile.corner !== "none"
-        readonly property bool leftSide: tile.corner === "topLeft" || tile.corner === "bottomLeft"
-        readonly property bool topSide: tile.corner === "topLeft" || tile.corner === "topRight"
-        Rectangle { anchors.fill: parent; radius: face.rounded ? 32 : 0; color: face.fill }
-        Rectangle {
-            visible: face.rounded
-            x: face.leftSide ? parent.width / 2 : 0
-            width: parent.width / 2
-            height: parent.height
-            color: face.fill
+        TileFill {
+            anchors.fill: parent
+            corner: tile.corner
+            fill: tile.candidate ? "#FEFAE6" : "transparent"
         }
-        Rectangle {
-            visible: face.rounded
-            y: face.topSide ? parent.height / 2 : 0
-            width: parent.width
-            height: parent.height / 2
-            color: face.fill
+        TileFill {
+            objectName: "matchTileJoinedFill"
+            anchors.fill: parent
+            corner: tile.corner
+            fill: "#C1F8BD"
+            opacity: tile.matched ? 1 : 0
+            Behavior on opacity { enabled: !Motion.reduced; NumberAnimation { duration: 150 } }
         }
-        Rectangle {
+        TileFill {
             id: flashFill
             anchors.fill: parent
-            radius: face.rounded ? 32 : 0
+            corner: tile.corner
             opacity: 0
-            color: "#FFF1EE"
+            fill: "#FFF1EE"
         }
         Rectangle {
             visible: !face.rounded
@@ -84,6 +118,44 @@ Item {
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurface
             transform: Translate { id: shakeShift }
+        }
+        // The player draws at the animation's own size: stretched over the tile from its centre.
+        LottieAnimation {
+            id: sparkle
+            objectName: "matchTileJoinAnimation"
+            readonly property size frame: MilestoneOverlayGeometry.animationSize(Assets.lottie("correctTileMatch"))
+            anchors.centerIn: parent
+            width: sparkle.frame.width
+            height: sparkle.frame.height
+            transform: Scale {
+                origin.x: sparkle.width / 2
+                origin.y: sparkle.height / 2
+                xScale: face.width / Math.max(1, sparkle.width)
+                yScale: face.height / Math.max(1, sparkle.height)
+            }
+            source: Assets.lottie("correctTileMatch")
+            autoPlay: false
+            loops: 1
+            opacity: 0
+            visible: !Motion.reduced
+        }
+    }
+    // The join: the text dips to half size and back in 200 ms; the animation plays over 250 ms,
+    // fades out from 250 ms in 100 ms and is rewound at 300 ms.
+    ParallelAnimation {
+        id: joinEffect
+        SequentialAnimation {
+            NumberAnimation { target: label; property: "scale"; to: 0.5; duration: 100; easing.type: Easing.OutQuad }
+            NumberAnimation { target: label; property: "scale"; to: 1; duration: 100; easing.type: Easing.InQuad }
+        }
+        SequentialAnimation {
+            ScriptAction { script: tile.startSparkle() }
+            PauseAnimation { duration: 250 }
+            NumberAnimation { target: sparkle; property: "opacity"; to: 0; duration: 100 }
+        }
+        SequentialAnimation {
+            PauseAnimation { duration: 300 }
+            ScriptAction { script: tile.rewindSparkle() }
         }
     }
     SequentialAnimation {

@@ -5,7 +5,7 @@ import Tavirol
 // The typing card: the translation as the prompt, one cell per letter over a hidden text
 // field that always holds one space (every edit is read back by TypingModeFlashcardModel and
 // the field reset), the status line and the correct answer once compared. A drag past 0.2 of
-// the width is a swipe; after the answer a tap turns the card to the term's details.
+// the width is a swipe; after the answer a tap turns the card to the back of a term card.
 Item {
     id: card
     objectName: "typingModeFlashcard"
@@ -13,14 +13,17 @@ Item {
     property bool isTop: false
     property QtObject stackModel: null
     readonly property TypingModeFlashcardModel model: vm
-    property bool front: true
+    readonly property var backFace: vm.backFace
 
     TypingModeFlashcardModel {
         id: vm
         stack: card.stackModel
         cardKey: card.cardKey
         isTop: card.isTop
-        onCardChanged: card.front = true
+        onCardChanged: {
+            if (!flip.frontShows)
+                flip.toggle();
+        }
     }
 
     function rowWidth(list) {
@@ -35,186 +38,198 @@ Item {
         field.cursorPosition = 1;
     }
 
-    DecoratedFlashcard {
+    Item {
         id: frame
         width: card.width
         height: card.height
         transform: Translate { x: vm.exiting ? card.width * 1.5 : 0; Behavior on x { enabled: !Motion.reduced; NumberAnimation { duration: 300; easing.type: Easing.InCubic } } }
 
-        Flickable {
-            id: frontFace
-            visible: card.isTop && card.front
+        FlipCard {
+            id: flip
+            objectName: "typingFlipCard"
             anchors.fill: parent
-            anchors.margins: 20
-            contentHeight: Math.max(height, body.implicitHeight)
-            clip: true
-            Column {
-                id: body
-                width: frontFace.width
-                spacing: 16
-                Text {
-                    width: body.width
-                    topPadding: 8
-                    horizontalAlignment: Text.AlignHCenter
-                    text: I18n.t("learning_pages.learning.typing.type_word")
-                    font: Theme.texts.labelLarge.font
-                    color: Theme.colors.onSurfaceVariant
-                }
-                Text {
-                    objectName: "typingPrompt"
-                    width: body.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    maximumLineCount: 3
-                    elide: Text.ElideRight
-                    fontSizeMode: Text.HorizontalFit
-                    minimumPixelSize: 16
-                    text: vm.prompt
-                    font.family: Theme.texts.titleLarge.font.family
-                    font.pixelSize: 26
-                    font.weight: Font.DemiBold
-                    color: Theme.colors.onSurface
-                }
-                Text {
-                    visible: vm.category !== "" && TermCardSpeech.preferencesRevision >= 0
-                             && TermCardSpeech.showsDetail("wordFront", "partOfSpeech")
-                    width: body.width
-                    horizontalAlignment: Text.AlignHCenter
-                    elide: Text.ElideRight
-                    text: vm.category
-                    font: Theme.texts.bodyMedium.font
-                    color: Theme.colors.onSurfaceVariant
-                }
-                Item {
-                    id: cellArea
-                    width: body.width
-                    height: Math.max(32, cells.implicitHeight)
-                    // Under the cells: a tap between cells focuses the field; a tap on a cell moves the cursor.
-                    TextInput {
-                        id: field
-                        objectName: "typingField"
-                        anchors.fill: parent
-                        visible: vm.inputActive
-                        enabled: vm.inputActive && card.isTop
-                        opacity: 0
-                        text: " "
-                        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
-                        focus: vm.inputActive && card.isTop
-                        onTextEdited: {
-                            if (vm.fieldEdited(field.text))
-                                card.resetField();
+            speed: 200
+            side: "front"
+            flipDisabled: !(vm.canFlip && card.isTop)
+            onFlipStarted: AppHaptics.selectionClick()
+
+            front: DecoratedFlashcard {
+                anchors.fill: parent
+                shadowOffsetY: 4
+                Flickable {
+                    id: frontFace
+                    visible: card.isTop
+                    anchors.fill: parent
+                    anchors.margins: 20
+                    contentHeight: Math.max(height, body.implicitHeight)
+                    clip: true
+                    // Scrolls only when the content overflows; otherwise taps reach the flip card.
+                    interactive: frontFace.contentHeight > frontFace.height
+                    Column {
+                        id: body
+                        width: frontFace.width
+                        spacing: 16
+                        // While the face scrolls, the flip card does not see taps: turn it from here.
+                        TapHandler {
+                            enabled: frontFace.interactive && vm.canFlip && card.isTop
+                            onTapped: flip.toggle()
                         }
-                        Component.onCompleted: field.cursorPosition = 1
-                    }
-                    Flow {
-                        id: cells
-                        objectName: "typingCells"
-                        // As wide as one row of the cells, at most the card's width, so rows are centred.
-                        width: Math.min(cellArea.width, card.rowWidth(vm.cells))
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        spacing: 6
-                        Repeater {
-                            model: vm.cells
-                            delegate: TypingModeCell {
-                                required property var modelData
-                                required property int index
-                                objectName: "typingCell_" + index
-                                kind: modelData.kind
-                                character: modelData.kind === "letter" ? modelData.typed : modelData.character
-                                cellState: modelData.kind === "letter" ? modelData.state : ""
-                                atCursor: vm.inputActive && modelData.kind === "letter" && modelData.letterIndex === vm.cursor
-                                onTapped: {
-                                    vm.cellTapped(index);
-                                    field.forceActiveFocus();
-                                    card.resetField();
+                        Text {
+                            width: body.width
+                            topPadding: 8
+                            horizontalAlignment: Text.AlignHCenter
+                            text: I18n.t("learning_pages.learning.typing.type_word")
+                            font: Theme.texts.labelLarge.font
+                            color: Theme.colors.onSurfaceVariant
+                        }
+                        Text {
+                            objectName: "typingPrompt"
+                            width: body.width
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.Wrap
+                            maximumLineCount: 3
+                            elide: Text.ElideRight
+                            fontSizeMode: Text.HorizontalFit
+                            minimumPixelSize: 16
+                            text: vm.prompt
+                            font.family: Theme.texts.titleLarge.font.family
+                            font.pixelSize: 26
+                            font.weight: Font.DemiBold
+                            color: Theme.colors.onSurface
+                        }
+                        Text {
+                            visible: vm.category !== "" && TermCardSpeech.preferencesRevision >= 0
+                                     && TermCardSpeech.showsDetail("wordFront", "partOfSpeech")
+                            width: body.width
+                            horizontalAlignment: Text.AlignHCenter
+                            elide: Text.ElideRight
+                            text: vm.category
+                            font: Theme.texts.bodyMedium.font
+                            color: Theme.colors.onSurfaceVariant
+                        }
+                        Item {
+                            id: cellArea
+                            width: body.width
+                            height: Math.max(32, cells.implicitHeight)
+                            // Under the cells: a tap between cells focuses the field; a tap on a cell moves the cursor.
+                            TextInput {
+                                id: field
+                                objectName: "typingField"
+                                anchors.fill: parent
+                                visible: vm.inputActive
+                                enabled: vm.inputActive && card.isTop
+                                opacity: 0
+                                text: " "
+                                inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhSensitiveData
+                                focus: vm.inputActive && card.isTop
+                                onTextEdited: {
+                                    if (vm.fieldEdited(field.text))
+                                        card.resetField();
+                                }
+                                Component.onCompleted: field.cursorPosition = 1
+                            }
+                            Flow {
+                                id: cells
+                                objectName: "typingCells"
+                                // As wide as one row of the cells, at most the card's width, so rows are centred.
+                                width: Math.min(cellArea.width, card.rowWidth(vm.cells))
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                spacing: 6
+                                Repeater {
+                                    // By count, so the cells stay while their letters and colours change.
+                                    model: vm.cells.length
+                                    delegate: TypingModeCell {
+                                        id: cellView
+                                        required property int index
+                                        readonly property var entry: vm.cells[cellView.index] ?? {}
+                                        objectName: "typingCell_" + cellView.index
+                                        kind: cellView.entry.kind ?? "letter"
+                                        character: (cellView.entry.kind === "letter" ? cellView.entry.typed : cellView.entry.character) ?? ""
+                                        cellState: cellView.entry.kind === "letter" ? cellView.entry.state : ""
+                                        atCursor: vm.inputActive && cellView.entry.kind === "letter" && cellView.entry.letterIndex === vm.cursor
+                                        onTapped: {
+                                            vm.cellTapped(cellView.index);
+                                            field.forceActiveFocus();
+                                            card.resetField();
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        Text {
+                            objectName: "typingStatus"
+                            width: body.width
+                            height: 24
+                            horizontalAlignment: Text.AlignHCenter
+                            text: vm.statusKey === "" ? "" : I18n.t(vm.statusKey)
+                            opacity: vm.statusKey === "" ? 0 : 1
+                            scale: vm.statusKey === "" ? 0.8 : 1
+                            Behavior on opacity { enabled: !Motion.reduced; NumberAnimation { duration: 200 } }
+                            Behavior on scale { enabled: !Motion.reduced; NumberAnimation { duration: 200 } }
+                            font: Theme.texts.titleMedium.font
+                            color: vm.state === "resultCorrect" ? "#4CAF50" : vm.state === "resultPartial" ? "#FFC107"
+                                 : vm.state === "resultIncorrect" ? "#F44336" : Theme.colors.onSurface
+                        }
+                        Rectangle {
+                            id: answerBox
+                            objectName: "typingCorrectAnswer"
+                            visible: vm.showCorrectAnswer
+                            width: body.width
+                            height: answerColumn.implicitHeight + 24
+                            radius: 16
+                            color: Theme.colors.surfaceContainerHighest
+                            opacity: 0
+                            onVisibleChanged: if (visible) reveal.restart()
+                            SequentialAnimation {
+                                id: reveal
+                                PauseAnimation { duration: Motion.reduced ? 0 : 300 }
+                                NumberAnimation { target: answerBox; property: "opacity"; to: 1; duration: Motion.reduced ? 0 : 300 }
+                            }
+                            Column {
+                                id: answerColumn
+                                anchors.centerIn: parent
+                                width: parent.width - 24
+                                spacing: 4
+                                Text {
+                                    width: answerColumn.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    text: I18n.t("learning_pages.learning.typing.correct_answer")
+                                    font: Theme.texts.labelLarge.font
+                                    color: Theme.colors.onSurfaceVariant
+                                }
+                                Text {
+                                    width: answerColumn.width
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.Wrap
+                                    text: vm.answer
+                                    font: Theme.texts.titleLarge.font
+                                    color: Theme.colors.primary
                                 }
                             }
                         }
                     }
                 }
-                Text {
-                    objectName: "typingStatus"
-                    width: body.width
-                    height: 24
-                    horizontalAlignment: Text.AlignHCenter
-                    text: vm.statusKey === "" ? "" : I18n.t(vm.statusKey)
-                    opacity: vm.statusKey === "" ? 0 : 1
-                    scale: vm.statusKey === "" ? 0.8 : 1
-                    Behavior on opacity { enabled: !Motion.reduced; NumberAnimation { duration: 200 } }
-                    Behavior on scale { enabled: !Motion.reduced; NumberAnimation { duration: 200 } }
-                    font: Theme.texts.titleMedium.font
-                    color: vm.state === "resultCorrect" ? "#4CAF50" : vm.state === "resultPartial" ? "#FFC107"
-                         : vm.state === "resultIncorrect" ? "#F44336" : Theme.colors.onSurface
-                }
-                Rectangle {
-                    id: answerBox
-                    objectName: "typingCorrectAnswer"
-                    visible: vm.showCorrectAnswer
-                    width: body.width
-                    height: answerColumn.implicitHeight + 24
-                    radius: 16
-                    color: Theme.colors.surfaceContainerHighest
-                    opacity: 0
-                    onVisibleChanged: if (visible) reveal.restart()
-                    SequentialAnimation {
-                        id: reveal
-                        PauseAnimation { duration: Motion.reduced ? 0 : 300 }
-                        NumberAnimation { target: answerBox; property: "opacity"; to: 1; duration: Motion.reduced ? 0 : 300 }
-                    }
-                    Column {
-                        id: answerColumn
-                        anchors.centerIn: parent
-                        width: parent.width - 24
-                        spacing: 4
-                        Text {
-                            width: answerColumn.width
-                            horizontalAlignment: Text.AlignHCenter
-                            text: I18n.t("learning_pages.learning.typing.correct_answer")
-                            font: Theme.texts.labelLarge.font
-                            color: Theme.colors.onSurfaceVariant
-                        }
-                        Text {
-                            width: answerColumn.width
-                            horizontalAlignment: Text.AlignHCenter
-                            wrapMode: Text.Wrap
-                            text: vm.answer
-                            font: Theme.texts.titleLarge.font
-                            color: Theme.colors.primary
-                        }
-                    }
+            }
+            back: DecoratedFlashcard {
+                anchors.fill: parent
+                shadowOffsetY: 4
+                TermFlashcardFace {
+                    objectName: "typingBackFace"
+                    anchors.fill: parent
+                    face: "back"
+                    empty: !card.isTop
+                    title: card.backFace.text ?? ""
+                    prefix: card.backFace.prefix ?? ""
+                    category: card.backFace.category ?? ""
+                    transcription: card.backFace.transcription ?? ""
+                    translation: card.backFace.translation ?? ""
+                    otherTranslations: card.backFace.otherTranslations ?? ""
+                    example: card.backFace.example ?? ""
+                    highlightedWord: card.backFace.text ?? ""
+                    picture: card.backFace.picture ?? ""
+                    onTapped: target => TermCardSpeech.speakTap(target)
                 }
             }
-        }
-
-        Column {
-            objectName: "typingBackFace"
-            visible: card.isTop && !card.front
-            anchors.centerIn: parent
-            width: parent.width - 40
-            spacing: 12
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: vm.answer
-                font: Theme.texts.displaySmall.font
-                color: Theme.colors.onSurface
-                TapHandler { onTapped: TermCardSpeech.speakTap("origin") }
-            }
-            Text {
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.Wrap
-                text: vm.prompt
-                font: Theme.texts.titleMedium.font
-                color: Theme.colors.onSurfaceVariant
-                TapHandler { onTapped: TermCardSpeech.speakTap("translation") }
-            }
-        }
-
-        TapHandler {
-            enabled: vm.canFlip && card.isTop
-            onTapped: card.front = !card.front
         }
         DragHandler {
             id: swipe

@@ -4,6 +4,10 @@
 #include "shared/components/lesson_engine.h"
 #include "shared/models/flashcards_session_treats.h"
 
+#include "shared/utils/json.h"
+
+#include <QFile>
+#include <QHash>
 #include <QVariantMap>
 #include <algorithm>
 #include <cmath>
@@ -111,6 +115,90 @@ void TreatsLessonBurstsModel::burstDone(int id) {
     if (it == bursts_.end()) return;
     bursts_.erase(it);
     emit changed();
+}
+
+namespace LottieTint {
+
+namespace {
+void paint(Json& colour, const QColor& tint) {
+    // A colour is [r, g, b] or [r, g, b, a]; the alpha stays.
+    const auto apply = [&](Json& value) {
+        if (!value.is_array() || value.size() < 3) return;
+        value[0] = tint.redF();
+        value[1] = tint.greenF();
+        value[2] = tint.blueF();
+    };
+    if (!colour.is_object() || !colour.contains("k")) return;
+    Json& k = colour["k"];
+    if (k.is_array() && !k.empty() && k[0].is_number()) {
+        apply(k);
+        return;
+    }
+    if (!k.is_array()) return;
+    for (Json& frame : k) {
+        if (!frame.is_object()) continue;
+        if (frame.contains("s")) apply(frame["s"]);
+        if (frame.contains("e")) apply(frame["e"]);
+    }
+}
+
+void walk(Json& node, const QColor& tint) {
+    if (node.is_object()) {
+        const auto type = node.find("ty");
+        if (type != node.end() && type->is_string() && (*type == "fl" || *type == "st") && node.contains("c"))
+            paint(node["c"], tint);
+        for (auto& [key, child] : node.items()) walk(child, tint);
+    } else if (node.is_array()) {
+        for (Json& child : node) walk(child, tint);
+    }
+}
+}  // namespace
+
+QByteArray tinted(const QByteArray& animation, const QColor& tint) {
+    Json doc = Json::parse(animation.constBegin(), animation.constEnd(), nullptr, false);
+    if (doc.is_discarded() || !doc.is_object()) return animation;
+    walk(doc, tint);
+    const std::string out = doc.dump();
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
+}  // namespace LottieTint
+
+namespace {
+// A local animation file (a file or a resource); nothing for any other address.
+std::optional<QByteArray> readAnimation(const QUrl& source) {
+    const QString path = source.isLocalFile()                       ? source.toLocalFile()
+                         : source.scheme() == QLatin1String("qrc") ? u':' + source.path()
+                                                                   : QString();
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+}  // namespace
+
+QSizeF MilestoneOverlayGeometry::animationSize(const QUrl& source) const {
+    static QHash<QString, QSizeF> sizes;
+    if (const auto it = sizes.constFind(source.toString()); it != sizes.constEnd()) return *it;
+    const auto text = readAnimation(source);
+    if (!text) return {};
+    const Json doc = Json::parse(text->constBegin(), text->constEnd(), nullptr, false);
+    QSizeF size;
+    if (doc.is_object() && doc.value("w", Json()).is_number() && doc.value("h", Json()).is_number())
+        size = QSizeF(doc["w"].get<double>(), doc["h"].get<double>());
+    sizes.insert(source.toString(), size);
+    return size;
+}
+
+QUrl MilestoneOverlayGeometry::tintedAnimation(const QUrl& source, const QColor& tint) const {
+    static QHash<QString, QUrl> made;
+    const QString key = source.toString() + u'|' + tint.name(QColor::HexArgb);
+    if (const auto it = made.constFind(key); it != made.constEnd()) return *it;
+    const auto text = readAnimation(source);
+    if (!text) return {};
+    QUrl url(QStringLiteral("data:application/json;base64,") +
+             QString::fromLatin1(LottieTint::tinted(*text, tint).toBase64()));
+    made.insert(key, url);
+    return url;
 }
 
 }  // namespace tavirol

@@ -4,7 +4,11 @@
 #include "api/treats/treats_config.h"
 #include "shared/managers/repetition_action.h"
 
+#include <QByteArray>
+#include <QColor>
 #include <QObject>
+#include <QSizeF>
+#include <QUrl>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
@@ -25,6 +29,12 @@ QString subtitleKey(int count);
 double opacityAt(double v);
 double scaleAt(double v);
 }  // namespace MilestoneOverlayMath
+
+namespace LottieTint {
+// The vector animation with the colour of every fill and stroke replaced by `tint`; each keeps
+// its own alpha and opacity. Text that is not an animation comes back unchanged.
+QByteArray tinted(const QByteArray& animation, const QColor& tint);
+}  // namespace LottieTint
 
 // Decides when a badge is due (every `every` answers) and how many treats it shows.
 class TreatsBurstCounter {
@@ -80,6 +90,12 @@ public:
     Q_INVOKABLE QString subtitleKey(int count) const { return MilestoneOverlayMath::subtitleKey(count); }
     Q_INVOKABLE double opacityAt(double v) const { return MilestoneOverlayMath::opacityAt(v); }
     Q_INVOKABLE double scaleAt(double v) const { return MilestoneOverlayMath::scaleAt(v); }
+    // A local animation file tinted (LottieTint), as a data address the animation player reads;
+    // an empty address when the file cannot be read. Kept for the life of the process.
+    Q_INVOKABLE QUrl tintedAnimation(const QUrl& source, const QColor& tint) const;
+    // The frame of a local animation file ("w" by "h"), which the player draws at that size
+    // whatever the size of its item; 0 by 0 when the file cannot be read.
+    Q_INVOKABLE QSizeF animationSize(const QUrl& source) const;
 };
 
 }  // namespace tavirol

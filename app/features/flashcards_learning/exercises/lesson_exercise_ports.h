@@ -51,6 +51,8 @@ struct ExerciseTimings {
     int exitMs = 300;
     int typingAdvanceMs = 450;
     int guideIdleMs = 10000;
+    // The onboarding guide: from flip to swipe after a flip.
+    int onboardingFlipDelayMs = 1000;
 };
 
 extern const Pod<LessonEffects> lessonEffectsPod;

@@ -89,6 +89,8 @@ QVariantList MatchPairsFlashcardModel::tiles(MatchTileContent side) const {
         t.insert(QStringLiteral("id"), static_cast<qlonglong>(w->id));
         t.insert(QStringLiteral("text"), side == MatchTileContent::origin ? WordIsarX::displayText(*w) : WordIsarX::displayTranslation(*w));
         t.insert(QStringLiteral("matched"), isMatched(w->id));
+        // The pair joined last plays the join effect on both of its tiles.
+        t.insert(QStringLiteral("justJoined"), !matched_.empty() && matched_.back() == w->id);
         t.insert(QStringLiteral("mismatched"), mismatch == w->id);
         t.insert(QStringLiteral("candidate"), candidate_ && candidate_->first == w->id && candidate_->second == side);
         t.insert(QStringLiteral("corner"), corner);

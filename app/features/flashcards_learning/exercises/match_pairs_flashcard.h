@@ -21,7 +21,8 @@ enum class MatchTileContent { origin, translation };
 class MatchPairsFlashcardModel : public tavirol::ExerciseCardModel {
     Q_OBJECT
     QML_ELEMENT
-    // Each tile: {"id", "text", "matched", "mismatched", "candidate", "corner"}.
+    // Each tile: {"id", "text", "matched", "justJoined", "mismatched", "candidate", "corner"}; a
+    // column's tiles keep their places until the card changes.
     Q_PROPERTY(QVariantList translationTiles READ translationTiles NOTIFY changed)
     Q_PROPERTY(QVariantList originTiles READ originTiles NOTIFY changed)
     // "origin", "translation" or "" while nothing is dragged.

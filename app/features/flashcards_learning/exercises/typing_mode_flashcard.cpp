@@ -1,6 +1,7 @@
 #include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
 
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
+#include "features/flashcards_learning/flashcards_stack.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
 #include "shared/models/word_isar.h"
@@ -41,6 +42,11 @@ QString TypingModeFlashcardModel::category() const {
     const WordRef w = card() ? card()->word() : nullptr;
     if (!w || !w->information) return {};
     return w->information->displayLexicalCategory().value_or(QString());
+}
+
+QVariantMap TypingModeFlashcardModel::backFace() const {
+    const WordRef w = card() ? card()->word() : nullptr;
+    return w ? FlashcardsStackModel::termFaceFields(*w) : QVariantMap();
 }
 
 QVariantList TypingModeFlashcardModel::cells() const {

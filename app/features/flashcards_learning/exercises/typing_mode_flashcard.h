@@ -8,6 +8,7 @@
 #include "features/flashcards_learning/exercises/typing_mode_helper.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 
 namespace tavirol {
@@ -20,6 +21,8 @@ class TypingModeFlashcardModel : public tavirol::ExerciseCardModel {
     Q_PROPERTY(QString prompt READ prompt NOTIFY cardChanged)
     Q_PROPERTY(QString answer READ answer NOTIFY cardChanged)
     Q_PROPERTY(QString category READ category NOTIFY cardChanged)
+    // What the back face shows of the term, as a term card's back (FlashcardsStackModel::termFaceFields).
+    Q_PROPERTY(QVariantMap backFace READ backFace NOTIFY cardChanged)
     // Each cell: {"character", "kind" ("letter", "hint", "space"), "typed", "state"}.
     Q_PROPERTY(QVariantList cells READ cells NOTIFY changed)
     Q_PROPERTY(int cursor READ cursor NOTIFY changed)
@@ -37,6 +40,7 @@ public:
     QString prompt() const;
     QString answer() const;
     QString category() const;
+    QVariantMap backFace() const;
     QVariantList cells() const;
     int cursor() const { return cursor_; }
     TypingModeState state() const { return state_; }

@@ -17,9 +17,41 @@
 namespace tavirol {
 
 const Pod<CollectionNotifier> collectionProvider([] { return std::make_shared<CollectionNotifier>(); });
-const Pod<CollectionItemsSource> collectionItemsSourcePod;
+namespace {
+class CollectionsApiItems final : public CollectionItemsSource {
+public:
+    QCoro::Task<LexemeSensesPageResponse> getCollectionItems(std::int64_t collectionId, std::int64_t page,
+                                                             std::int64_t pageSize, QString languageCode) override {
+        auto call = dictionaryCollectionsApiPod().getCollectionItems(collectionId, page, pageSize, languageCode);
+        co_return co_await call;
+    }
+};
+}  // namespace
+
+const Pod<CollectionItemsSource> collectionItemsSourcePod(
+    []() -> std::shared_ptr<CollectionItemsSource> { return std::make_shared<CollectionsApiItems>(); });
 const Pod<DictionaryWordsSource> dictionaryWordsSourcePod(
     []() -> std::shared_ptr<DictionaryWordsSource> { return collectionProvider.get(); });
+
+namespace {
+// The profile keeps the list; before the profile service exists there is nothing to read.
+class ProfileRecentCollections final : public RecentCollectionsStore {
+public:
+    std::vector<QString> recentCollections() const override {
+        return profileServicePod.isCreated() ? profileServicePod().recentCollections() : std::vector<QString>{};
+    }
+    void addCollectionIdToRecent(QString id) override { profileServicePod().addCollectionIdToRecent(std::move(id)); }
+};
+}  // namespace
+
+const Pod<RecentCollectionsStore> recentCollectionsStorePod(
+    []() -> std::shared_ptr<RecentCollectionsStore> { return std::make_shared<ProfileRecentCollections>(); });
+
+std::optional<QString> catalogUiLanguageTag(const std::optional<LocaleCode>& locale) {
+    if (!locale || LocaleCode::canonicalLanguage(locale->languageCode).toLower() == QLatin1String("en"))
+        return std::nullopt;
+    return LocaleX::fullLanguageCode(*locale);
+}
 
 namespace {
 
@@ -197,6 +229,113 @@ QString localesKey(const std::vector<LocaleCode>& locales) {
 
 CollectionNotifier::CollectionNotifier() : words_(std::make_shared<LoadedDictionary>()) {}
 
+// ---- collection catalogue ----
+
+std::optional<DictionaryCollection> CollectionNotifier::collectionById(const QString& id) const {
+    for (const auto& c : collections_)
+        if (c.id == id) return c;
+    return std::nullopt;
+}
+
+QCoro::Task<void> CollectionNotifier::fetchCatalogForPair(LanguagePair pair, bool force,
+                                                          std::optional<LocaleCode> uiLocale) {
+    const QString code = LocaleX::fullLanguageCode(pair.originLanguage);
+    if (uiLocale) uiLocale_ = std::move(uiLocale);
+    const std::optional<QString> tag = catalogUiLanguageTag(uiLocale_);
+    const QString key = code + QLatin1Char('|') + tag.value_or(QStringLiteral("en")) + QLatin1Char('|') +
+                        (force ? QStringLiteral("true") : QStringLiteral("false"));
+    if (auto running = catalogLoads_.value(key)) {
+        co_await running->wait();
+        co_return;
+    }
+    if (!force && isCatalogHealthy() && catalogLanguageCode_ == code && catalogUiTag_ == tag &&
+        catalogState_ != DictionaryLoadingState::error)
+        co_return;
+    catalogState_ = DictionaryLoadingState::loading;
+    emit changed();
+    auto run = std::make_shared<SharedRun>(key);
+    catalogLoads_.insert(key, run);
+    auto load = loadCatalog(code, tag, key, std::move(pair), run);
+    co_await load;
+}
+
+QCoro::Task<void> CollectionNotifier::loadCatalog(QString code, std::optional<QString> tag, QString key,
+                                                  LanguagePair pair, std::shared_ptr<SharedRun> run) {
+    try {
+        auto request = dictionaryCollectionsApiPod().getCatalog(code, tag);
+        const CollectionCatalogResponse answer = co_await request;
+        if (catalogUiLanguageTag(uiLocale_) != tag) {
+            // A later request changed the interface language: it decides the catalogue and
+            // the state. This load still ends, so its waiters and key are not left behind.
+            catalogLoads_.remove(key);
+            run->finish(nullptr);
+            co_return;
+        }
+        std::vector<DictionaryCategory> categories;
+        std::vector<DictionaryCollection> collections;
+        const auto put = [](auto& list, auto value) {
+            for (auto& existing : list)
+                if (existing.id == value.id) {
+                    existing = std::move(value);
+                    return;
+                }
+            list.push_back(std::move(value));
+        };
+        for (const auto& summary : answer.collections) {
+            const auto& c = summary.category;
+            auto category = DictionaryCategory::fromBackend(c ? c->code : QStringLiteral("other"),
+                                                            c ? c->title : QStringLiteral("Other"),
+                                                            c ? c->localizedTitle : std::nullopt, tag);
+            put(categories, category);
+            put(collections, DictionaryCollection::fromBackendSummary(summary, std::move(category), tag));
+        }
+        categories_ = std::move(categories);
+        collections_ = std::move(collections);
+        catalogLanguageCode_ = code;
+        catalogUiTag_ = tag;
+        catalogState_ = collections_.empty() ? DictionaryLoadingState::empty : DictionaryLoadingState::idle;
+        restoreRecentNow();
+        catalogLoads_.remove(key);
+        run->finish(nullptr);
+        emit changed();
+    } catch (const std::exception& e) {
+        catalogState_ = DictionaryLoadingState::error;
+        log_.error(QStringLiteral("Failed to fetch catalog for pair ") + LanguagePairX::stringValue(pair), LogError(e));
+        catalogLoads_.remove(key);
+        run->finish(std::current_exception());
+        emit changed();
+        throw;
+    }
+}
+
+std::vector<DictionaryCollection> CollectionNotifier::filteredCollections(const DictionaryCategory& category,
+                                                                          CollectionFilter filter) const {
+    std::vector<DictionaryCollection> out;
+    for (const auto& c : collections_) {
+        if (c.category.id != category.id) continue;
+        if (filter == CollectionFilter::recent &&
+            std::find(recentCollectionIds_.begin(), recentCollectionIds_.end(), c.id) == recentCollectionIds_.end())
+            continue;
+        out.push_back(c);
+    }
+    return out;
+}
+
+void CollectionNotifier::addRecentCollection(const DictionaryCollection& collection) {
+    recentCollectionsStorePod().addCollectionIdToRecent(collection.id);
+    if (std::find(recentCollectionIds_.begin(), recentCollectionIds_.end(), collection.id) == recentCollectionIds_.end())
+        recentCollectionIds_.push_back(collection.id);
+    if (recentCollectionIds_.size() > kMaxRecentCollections) recentCollectionIds_.erase(recentCollectionIds_.begin());
+    emit changed();
+}
+
+QCoro::Task<void> CollectionNotifier::restoreRecent() {
+    restoreRecentNow();
+    co_return;
+}
+
+void CollectionNotifier::restoreRecentNow() { recentCollectionIds_ = recentCollectionsStorePod().recentCollections(); }
+
 QCoro::Task<void> CollectionNotifier::ensureWordsForLocales(std::vector<LocaleCode> locales) {
     const QString key = CollectionWords::localesKey(locales);
     if (auto running = wordLoads_.value(key)) {
@@ -239,6 +378,7 @@ QCoro::Task<void> CollectionNotifier::runEnsure(std::vector<LocaleCode> locales,
             translationFiles.emplace_back(LocaleCode::canonicalLanguage(locale.languageCode), files->dictionaryFilePath(k));
         auto load = loadLocalWordsData(std::move(translationFiles));
         co_await load;
+        restoreRecentNow();
         wordsState_ = words_->empty() ? DictionaryLoadingState::empty : DictionaryLoadingState::idle;
         wordLoads_.remove(key);
         run->finish(nullptr);
@@ -269,7 +409,11 @@ QCoro::Task<void> CollectionNotifier::loadLocalWordsData(std::vector<std::pair<Q
         return buildDictionaryWords(current, english, translations);
     });
     auto next = co_await parsed;
-    words_ = std::move(next);
+    // The replaced map may hold the last references to tens of thousands of entries: it is
+    // released on a worker, so that freeing it does not stall the interface thread.
+    auto previous = std::exchange(words_, std::move(next));
+    current.reset();
+    if (previous.use_count() == 1) (void)QtConcurrent::run([old = std::move(previous)]() mutable { old.reset(); });
 }
 
 void CollectionNotifier::warmUpWordsForLocales(std::vector<LocaleCode> locales) {

@@ -4,6 +4,10 @@
 // the dictionary's words by page (collection pages, the sense search) turned into the
 // records the rest of the application shows and stores.
 //
+// The catalogue side holds the collection catalogue of one learned language (with titles
+// localized for one interface tag), its categories and the recently opened collections.
+// Catalogue loads with equal keys ("<code>|<tag or en>|<force>") share one request.
+//
 // The dictionary files are parsed on a worker thread (QtConcurrent) and the finished map is
 // swapped in on the interface thread: tens of thousands of rows would otherwise freeze the
 // screen for a noticeable time. The worker builds new entry objects from copies of the old
@@ -11,6 +15,7 @@
 // "CollectionNotifier".
 #include "api/dictionaries/dictionaries_models.h"
 #include "base/di/pod.h"
+#include "shared/models/dictionary_collection.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/dictionary_term.h"
 #include "shared/models/explore_collection_word.h"
@@ -68,7 +73,7 @@ public:
     virtual QCoro::Task<LexemeSensesPageResponse> getCollectionItems(std::int64_t collectionId, std::int64_t page,
                                                                      std::int64_t pageSize, QString languageCode) = 0;
 };
-// Bound where the collection catalogue's client is composed.
+// Defaults to the collection catalogue's client.
 extern const Pod<CollectionItemsSource> collectionItemsSourcePod;
 
 // What the pick-terms flow and the word of the day ask of the dictionary's words; the
@@ -93,6 +98,19 @@ public:
 };
 extern const Pod<DictionaryWordsSource> dictionaryWordsSourcePod;  // defaults to the notifier
 
+// The recently opened collections kept in the profile (at most five, oldest first).
+class RecentCollectionsStore {
+public:
+    virtual ~RecentCollectionsStore() = default;
+    virtual std::vector<QString> recentCollections() const = 0;
+    virtual void addCollectionIdToRecent(QString id) = 0;
+};
+extern const Pod<RecentCollectionsStore> recentCollectionsStorePod;  // defaults to the profile service
+
+// The interface tag a catalogue is asked for: none for no locale or an English one, else
+// the locale's full tag ("pt-BR").
+std::optional<QString> catalogUiLanguageTag(const std::optional<LocaleCode>& locale);
+
 namespace CollectionWords {
 ExploreCollectionWordViewData mapWordDtoToViewData(const BackendLexemeSenseDto& dto);
 TermInformation toTermInformationFromCollectionItem(const ExploreCollectionWordViewData& item,
@@ -112,6 +130,27 @@ class CollectionNotifier : public QObject, public DictionaryWordsSource, public 
     Q_OBJECT
 public:
     CollectionNotifier();
+
+    // ---- collection catalogue ----
+    static constexpr std::size_t kMaxRecentCollections = 5;
+    // In catalogue order.
+    const std::vector<DictionaryCollection>& collections() const { return collections_; }
+    const std::vector<DictionaryCategory>& categories() const { return categories_; }
+    std::optional<DictionaryCollection> collectionById(const QString& id) const;
+    const std::vector<QString>& recentCollectionIds() const { return recentCollectionIds_; }
+    DictionaryLoadingState catalogState() const { return catalogState_; }
+    const std::optional<QString>& catalogLanguageCode() const { return catalogLanguageCode_; }
+    const std::optional<QString>& catalogUiTag() const { return catalogUiTag_; }
+    bool isCatalogHealthy() const { return !categories_.empty() && !collections_.empty(); }
+    // Completes when the catalogue of the pair's learned language is held (or the answer was
+    // dropped for a later interface language); fails with the load's failure, keeping the
+    // catalogue held before.
+    QCoro::Task<void> fetchCatalogForPair(LanguagePair pair, bool force = false,
+                                          std::optional<LocaleCode> uiLocale = std::nullopt);
+    std::vector<DictionaryCollection> filteredCollections(const DictionaryCategory& category,
+                                                          CollectionFilter filter) const;
+    void addRecentCollection(const DictionaryCollection& collection);
+    QCoro::Task<void> restoreRecent();
 
     // ---- local dictionaries ----
     std::shared_ptr<const LoadedDictionary> words() const { return words_; }
@@ -157,6 +196,19 @@ private:
     QCoro::Task<CollectionWordsPageResult> loadCollectionPage(QString collectionId, std::int64_t pageSize,
                                                               std::int64_t page, QString code, QString key,
                                                               std::shared_ptr<SharedRun> run);
+
+    QCoro::Task<void> loadCatalog(QString code, std::optional<QString> tag, QString key, LanguagePair pair,
+                                  std::shared_ptr<SharedRun> run);
+    void restoreRecentNow();
+
+    std::vector<DictionaryCollection> collections_;
+    std::vector<DictionaryCategory> categories_;
+    std::vector<QString> recentCollectionIds_;
+    QHash<QString, std::shared_ptr<SharedRun>> catalogLoads_;
+    std::optional<QString> catalogLanguageCode_;
+    std::optional<QString> catalogUiTag_;
+    std::optional<LocaleCode> uiLocale_;
+    DictionaryLoadingState catalogState_ = DictionaryLoadingState::idle;
 
     std::shared_ptr<const LoadedDictionary> words_;
     DictionaryLoadingState wordsState_ = DictionaryLoadingState::idle;

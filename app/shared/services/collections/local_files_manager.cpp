@@ -43,9 +43,17 @@ void removeIfPresent(const QString& path) {
 
 }  // namespace
 
-LocalFilesManager::LocalFilesManager(std::function<QString()> storageFolder)
-    : storageFolderSource_(std::move(storageFolder)) {
+const FuturePodFamily<QString, std::optional<QString>> termImageSmallThumbPod(
+    [](QString imageId) -> QCoro::Task<std::optional<QString>> {
+        if (imageId.isEmpty()) co_return std::nullopt;
+        auto file = localFilesPod().getTermImageSmallThumbFile(imageId);
+        co_return co_await file;
+    });
+
+LocalFilesManager::LocalFilesManager(std::function<QString()> storageFolder, std::function<QString()> thumbsFolder)
+    : storageFolderSource_(std::move(storageFolder)), thumbsFolderSource_(std::move(thumbsFolder)) {
     if (!storageFolderSource_) storageFolderSource_ = [] { return fileSystemServicePod().appSupportDirectory(); };
+    if (!thumbsFolderSource_) thumbsFolderSource_ = [] { return fileSystemServicePod().termsImagesThumbsDirectory(); };
 }
 
 QString LocalFilesManager::ensureStorageReady() {
@@ -244,6 +252,80 @@ QCoro::Task<std::optional<QString>> LocalFilesManager::getCollectionImageFilePat
         co_return std::nullopt;
     }
     co_return path;
+}
+
+namespace {
+bool hasBytes(const QString& path) {
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+}  // namespace
+
+QString LocalFilesManager::termImageThumbFileName(const QString& imageId) {
+    static const QRegularExpression safe(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    return (safe.match(imageId).hasMatch() ? imageId : stableHash(imageId)) + QStringLiteral(".webp");
+}
+
+QCoro::Task<std::optional<QString>> LocalFilesManager::getTermImageSmallThumbFile(QString imageId) {
+    if (auto it = rememberedThumbs_.constFind(imageId); it != rememberedThumbs_.cend()) {
+        if (hasBytes(*it)) co_return *it;
+        rememberedThumbs_.remove(imageId);
+    }
+    QString folder;
+    try {
+        folder = thumbsFolderSource_();
+        QDir().mkpath(folder);
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("failed to download term image thumb ") + imageId, LogError(e));
+        co_return std::nullopt;
+    }
+    const QString file = folder + QLatin1Char('/') + termImageThumbFileName(imageId);
+    if (!isInside(folder, file)) co_return std::nullopt;
+    if (hasBytes(file)) {
+        rememberedThumbs_.insert(imageId, file);
+        missingThumbs_.remove(imageId);
+        co_return file;
+    }
+    if (missingThumbs_.contains(imageId)) co_return std::nullopt;
+    if (auto running = runningThumbs_.value(imageId)) {
+        auto settled = running->settle();
+        co_await settled;
+        co_return rememberedThumbs_.contains(imageId) ? std::optional<QString>(rememberedThumbs_.value(imageId))
+                                                      : std::nullopt;
+    }
+    auto run = std::make_shared<SharedRun>(imageId);
+    runningThumbs_.insert(imageId, run);
+    auto download = downloadThumb(imageId, file, run);
+    co_return co_await download;
+}
+
+QCoro::Task<std::optional<QString>> LocalFilesManager::downloadThumb(QString imageId, QString file,
+                                                                     std::shared_ptr<SharedRun> run) {
+    std::optional<QString> result;
+    try {
+        auto download = fileStoragePod().download(
+            fileStoragePod().root().child(QStringLiteral("term_images_v1_webp")).child(imageId + QStringLiteral(".webp")),
+            file);
+        co_await download;
+        if (hasBytes(file)) {
+            rememberedThumbs_.insert(imageId, file);
+            missingThumbs_.remove(imageId);
+            result = file;
+        } else {
+            missingThumbs_.insert(imageId);
+        }
+    } catch (const CloudError& e) {
+        if (e.code() == QLatin1String("object-not-found"))
+            missingThumbs_.insert(imageId);
+        else
+            log_.error(QStringLiteral("failed to download term image thumb ") + imageId, LogError(e));
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("failed to download term image thumb ") + imageId, LogError(e));
+    }
+    if (!result && QFileInfo::exists(file) && !hasBytes(file)) QFile::remove(file);
+    runningThumbs_.remove(imageId);
+    run->finish(nullptr);
+    co_return result;
 }
 
 }  // namespace tavirol

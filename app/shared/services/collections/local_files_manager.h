@@ -1,13 +1,15 @@
 #pragma once
 // LocalFilesManager: the files the application keeps of cloud file storage in the
 // application-support folder: the local word dictionaries (folder "dictionaries", one
-// "<key>.csv" per language) and the collection pictures (folder "collection_images").
+// "<key>.csv" per language), the collection pictures (folder "collection_images") and small
+// thumbnails of public term pictures (the temporary folder's "termImagesThumbs").
 //
 // A dictionary is refreshed by downloading into "<target>.<µs>.tmp" beside it, validating
 // the download and renaming it over the target, so the previous file is never touched
 // unless a new one is sound. Checks of one dictionary key share one run. Logs go to the
 // group "local_files".
 #include "base/di/pod.h"
+#include "base/di/pod_family.h"
 #include "platform/file_storage.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/locale_code.h"
@@ -16,6 +18,7 @@
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -27,9 +30,10 @@ namespace tavirol {
 
 class LocalFilesManager {
 public:
-    // `storageFolder` gives the application-support folder; by default the file-system
-    // service's.
-    explicit LocalFilesManager(std::function<QString()> storageFolder = {});
+    // `storageFolder` gives the application-support folder and `thumbsFolder` the folder of
+    // term picture thumbnails; by default the file-system service's.
+    explicit LocalFilesManager(std::function<QString()> storageFolder = {},
+                               std::function<QString()> thumbsFolder = {});
     virtual ~LocalFilesManager() = default;
 
     // The storage folder, loaded on first use.
@@ -63,16 +67,33 @@ public:
     // The local picture, downloaded when missing; none when it cannot be had.
     QCoro::Task<std::optional<QString>> getCollectionImageFilePath(QString imageId);
 
+    // The local name of a term picture thumbnail: the id + ".webp" for an id of
+    // [A-Za-z0-9_-], else the stable hash of the id in its place.
+    static QString termImageThumbFileName(const QString& imageId);
+    // The thumbnail file, downloaded when missing; none when it cannot be had. An id whose
+    // object is absent or empty is not asked for again in this process. Never fails.
+    QCoro::Task<std::optional<QString>> getTermImageSmallThumbFile(QString imageId);
+
 private:
+    QCoro::Task<std::optional<QString>> downloadThumb(QString imageId, QString file, std::shared_ptr<SharedRun> run);
+
     QCoro::Task<void> checkByKey(QString key, std::shared_ptr<SharedRun> run);
     QCoro::Task<void> atomicDownload(StorageRef ref, QString target, QString key);
 
     std::function<QString()> storageFolderSource_;
+    std::function<QString()> thumbsFolderSource_;
+    QHash<QString, QString> rememberedThumbs_;
+    QSet<QString> missingThumbs_;
+    QHash<QString, std::shared_ptr<SharedRun>> runningThumbs_;
     QString storageFolder_;
     QHash<QString, std::shared_ptr<SharedRun>> runningChecks_;
     DevLogger log_{QStringLiteral("local_files")};
 };
 
 extern const Pod<LocalFilesManager> localFilesPod;
+
+// Term picture thumbnails by image id (an empty id gives none at once). Values are kept for
+// the process: the files behind them are remembered by the manager anyway.
+extern const FuturePodFamily<QString, std::optional<QString>> termImageSmallThumbPod;
 
 }  // namespace tavirol

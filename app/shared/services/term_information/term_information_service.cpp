@@ -1,5 +1,6 @@
 #include "shared/services/term_information/term_information_service.h"
 
+#include "api/api_json.h"
 #include "base/time/clock.h"
 #include "shared/repositories/term_information_repository.h"
 #include "shared/services/profile_service.h"
@@ -506,6 +507,114 @@ QCoro::Task<void> TermInformationService::deleteCurrentCourseTerms() {
     QCoro::Task<void> task = repository_->deleteTerms(LocaleX::fullLanguageCode(pair.originLanguage),
                                                       LocaleX::fullLanguageCode(pair.translationLanguage));
     co_await task;
+}
+
+// ---- completing a stored record ----
+
+void TermInformationService::copyDictionaryDataToCard(const TermInformation& source, TermInformation& target) {
+    target.text = source.text;
+    if (target.translation.trimmed().isEmpty()) target.translation = source.translation;
+    target.translationLanguage = source.translationLanguage;
+    target.language = source.language;
+    target.lexicalCategory = source.lexicalCategory;
+    target.transcription = source.transcription;
+    target.transcriptions = source.transcriptions;
+    target.definition = source.definition;
+    target.definitionTranslation = source.definitionTranslation;
+    target.example = source.example;
+    target.exampleTranslation = source.exampleTranslation;
+    target.prefix = source.prefix;
+    target.synonyms = source.synonyms;
+    target.antonyms = source.antonyms;
+    target.collocations = source.collocations;
+    target.translationAlternatives = source.translationAlternatives;
+    target.additionalInformations = source.additionalInformations;
+    target.termOverrideSuggestion = source.termOverrideSuggestion;
+    target.dictionaryResultId = source.dictionaryResultId;
+    target.dictionarySenseId = source.dictionarySenseId;
+    target.dictionaryExampleId = source.dictionaryExampleId;
+}
+
+QCoro::Task<void> TermInformationService::enhanceSingleTermInformationStream(
+    std::shared_ptr<TermInformation> record, std::function<void(AsynchorousActionStatus)> deliver) {
+    deliver(AsynchorousActionStatus::idle);
+    if (!record || !TermInformationCompleteness::needsEnhancement(*record)) co_return;
+    deliver(AsynchorousActionStatus::fetching);
+    bool completed = false;
+    try {
+        auto refresh = refreshTermInformation(record);
+        completed = (co_await refresh).has_value();
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Error enhancing term information"), LogError(e));
+    }
+    deliver(completed ? AsynchorousActionStatus::completed : AsynchorousActionStatus::error);
+}
+
+QCoro::Task<std::optional<TermInformation>> TermInformationService::refreshTermInformation(
+    std::shared_ptr<TermInformation> record) {
+    const LanguagePair pair = currentLanguagePairProvider().value();
+    const QString originCode = LocaleX::fullLanguageCode(pair.originLanguage);
+    TermResolutionRequest request{pair, record->dictionarySenseId, record->text, record->translation,
+                                  record->lexicalCategory};
+    auto resolve = resolveTermInformation(std::move(request));
+    const auto result = co_await resolve;
+    bool dictionaryPart = false;
+    if (result && result->bundle && !result->validationError) {
+        copyDictionaryDataToCard(result->bundle->main, *record);
+        dictionaryPart = true;
+    }
+    bool translationPart = false;
+    if (!record->hasUsableTranslation()) {
+        auto translate =
+            translateTermText(record->text, originCode, LocaleX::fullLanguageCode(pair.translationLanguage));
+        if (auto translation = co_await translate) {
+            record->translation = *translation;
+            translationPart = true;
+        }
+    }
+    if (!dictionaryPart && !translationPart) co_return std::nullopt;
+    if (dictionaryPart) record->upsertAdditionalInformation(iso8601::toUtcString(clockPod().now()));
+    auto save = saveOrUpdateTerm(record, originCode);
+    co_await save;
+    co_return TermInformation(*record);
+}
+
+QCoro::Task<std::optional<QString>> TermInformationService::translateTermText(QString text, QString originCode,
+                                                                              QString translationCode) {
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) co_return std::nullopt;
+    try {
+        auto call = api_->translateText(originCode, trimmed, translationCode);
+        const QString translation = (co_await call).translation.trimmed();
+        if (translation.isEmpty()) co_return std::nullopt;
+        co_return translation;
+    } catch (const std::exception& e) {
+        if (isCancellation(std::current_exception())) throw;
+        log_.warning(QStringLiteral("resolver:term-translation-fallback-failed text=\"") + trimmed + QLatin1Char('"'),
+                     LogError(e));
+    }
+    co_return std::nullopt;
+}
+
+QCoro::Task<void> TermInformationService::saveOrUpdateTerm(std::shared_ptr<TermInformation> record,
+                                                           QString languageCode) {
+    if (record->id == kUnsavedRecordId) {
+        const std::optional<QString> translation =
+            record->translation.isEmpty() ? std::nullopt : std::optional<QString>(record->translation);
+        auto find = repository_->getSuitableInformation(languageCode, record->text, translation);
+        const auto stored = co_await find;
+        // The stored records do not keep the sense id; one that carries it must match.
+        for (const auto& s : stored) {
+            if (s.language == record->language && s.translationLanguage == record->translationLanguage &&
+                s.text == record->text && s.translation == record->translation &&
+                (!s.dictionarySenseId || s.dictionarySenseId == record->dictionarySenseId)) {
+                record->id = s.id;
+                break;
+            }
+        }
+    }
+    auto save = repository_->save(*record);
+    record->id = co_await save;
 }
 
 const Pod<TermInformationService> termInformationServicePod([] {

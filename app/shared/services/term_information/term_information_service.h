@@ -94,6 +94,17 @@ public:
                                                    std::optional<QString> translation,
                                                    std::function<void(const TermLookupUpdate&)> deliver);
 
+    // ---- completing a stored record while its sheet is open ----
+    // Copies the dictionary data of `source` onto `target`: the text, the translation only
+    // when the target's is blank, the languages, part of speech, transcriptions, definition,
+    // example and their translations, prefix, related words, notes and dictionary ids. The
+    // target keeps its id, its pictures and everything else.
+    static void copyDictionaryDataToCard(const TermInformation& source, TermInformation& target);
+    // Calls `deliver` with idle, and when the record needs more details with fetching, then
+    // completed or error; changes the record in place between its steps and stores it.
+    QCoro::Task<void> enhanceSingleTermInformationStream(std::shared_ptr<TermInformation> record,
+                                                         std::function<void(AsynchorousActionStatus)> deliver);
+
     // Stores one record (a new one gets its id), then emits changed().
     QCoro::Task<std::int64_t> save(TermInformation record);
     QCoro::Task<std::int64_t> cleanupOrphanedTermInformation();
@@ -106,6 +117,13 @@ signals:
 
 private:
     struct State;
+    // Asks the dictionary again (and the translator for a missing translation) and stores
+    // the record; none when neither gave anything.
+    QCoro::Task<std::optional<TermInformation>> refreshTermInformation(std::shared_ptr<TermInformation> record);
+    QCoro::Task<std::optional<QString>> translateTermText(QString text, QString originCode, QString translationCode);
+    // A saved record keeps its own id; an unsaved one replaces a stored record only when
+    // that one has the same languages, text, translation and sense.
+    QCoro::Task<void> saveOrUpdateTerm(std::shared_ptr<TermInformation> record, QString languageCode);
     QCoro::Task<std::optional<TermResolutionResult>> convertLookup(DictionaryLookupMode mode, QString query,
                                                                    std::optional<QString> expected,
                                                                    std::optional<TermLexicalCategory> category,

@@ -4,6 +4,10 @@
 #include "support/run_task.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
+#include "api/api_json.h"
+
+#include <QCoreApplication>
+#include <algorithm>
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
@@ -99,6 +103,7 @@ TEST_F(CollectionNotifierTest, WithoutASignedInUserNothingChanges) {
 
 TEST_F(CollectionNotifierTest, OverlappingRunsForTheSameDictionariesShareOneRun) {
     test::signIn();
+    storage->metadataDelayMs = 5;  // the first run is still checking files when the second asks
     auto a = notifier->ensureWordsForLocales({es, en});
     auto b = notifier->ensureWordsForLocales({en, es});
     runTask(std::move(a));
@@ -183,6 +188,174 @@ TEST(CollectionWordsTest, CollectionItemsBecomeKeyedDictionaryTerms) {
     EXPECT_EQ(term.getTranslation("es"), "perro");
     EXPECT_EQ(term.getTranslation("en"), "dog");
     EXPECT_EQ(term.lexicalCategory(), TermLexicalCategory::noun);
+}
+
+// ---- the collection catalogue ----
+
+class FakeCatalogApi final : public DictionaryCollectionsApi {
+public:
+    FakeCatalogApi() : DictionaryCollectionsApi(nullptr) {}
+    QCoro::Task<CollectionCatalogResponse> getCatalog(QString languageCode, std::optional<QString> tag) override {
+        requests.push_back(languageCode + QLatin1Char('|') + tag.value_or(QStringLiteral("-")));
+        if (gate) {
+            auto open = gate->settle();
+            co_await open;
+        }
+        if (fail) throw FormatException(QStringLiteral("catalogue down"));
+        co_return CollectionCatalogResponse(answer);  // a copy: the member stays for the next answer
+    }
+    QStringList requests;
+    CollectionCatalogResponse answer;
+    std::shared_ptr<SharedRun> gate;  // answers wait until it finishes
+    bool fail = false;
+};
+
+class FakeRecentCollections final : public RecentCollectionsStore {
+public:
+    std::vector<QString> recentCollections() const override { return ids; }
+    void addCollectionIdToRecent(QString id) override { ids.push_back(std::move(id)); }
+    std::vector<QString> ids;
+};
+
+BackendCollectionSummaryDto summary(std::int64_t id, std::optional<std::pair<QString, QString>> category) {
+    BackendCollectionSummaryDto s;
+    s.id = id;
+    s.title = QStringLiteral("collection %1").arg(id);
+    if (category) s.category = BackendCollectionCategoryDto{category->first, category->second, std::nullopt};
+    return s;
+}
+
+// Runs tasks side by side until all have ended; gives their failures (null for success).
+struct Running {
+    std::vector<std::unique_ptr<bool>> done;
+    std::vector<std::unique_ptr<std::exception_ptr>> errors;
+    std::vector<QCoro::Task<void>> runners;
+    void start(QCoro::Task<void>&& task) {
+        done.push_back(std::make_unique<bool>(false));
+        errors.push_back(std::make_unique<std::exception_ptr>());
+        runners.push_back(test::detail::captureVoid(std::move(task), errors.back().get(), done.back().get()));
+    }
+    bool allDone() const {
+        return std::all_of(done.begin(), done.end(), [](const auto& d) { return *d; });
+    }
+    void finish() {
+        for (int i = 0; i < 400 && !allDone(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        ASSERT_TRUE(allDone()) << "a catalogue load never completed";
+    }
+};
+
+class CollectionNotifierCatalogTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        api = std::make_shared<FakeCatalogApi>();
+        dictionaryCollectionsApiPod.overrideWith(api);
+        recent = std::make_shared<FakeRecentCollections>();
+        recentCollectionsStorePod.overrideWith(recent);
+        notifier = std::make_shared<CollectionNotifier>();
+        api->answer.collections = {summary(1, {{"food", "Food"}}), summary(2, std::nullopt),
+                                   summary(3, {{"", "Food & Drink"}}), summary(4, {{"food", "Food"}})};
+    }
+    std::shared_ptr<FakeCatalogApi> api;
+    std::shared_ptr<FakeRecentCollections> recent;
+    std::shared_ptr<CollectionNotifier> notifier;
+    const LanguagePair pair = LanguagePair::fromLanguageCodes("es", "en");
+};
+
+TEST_F(CollectionNotifierCatalogTest, BuildsCategoriesAndSkipsAHealthyReload) {
+    runTask(notifier->fetchCatalogForPair(pair));
+    EXPECT_EQ(api->requests, QStringList{"es|-"});  // an English or no interface locale: no tag
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+    ASSERT_EQ(notifier->collections().size(), 4u);
+    QStringList categoryIds;
+    for (const auto& c : notifier->categories()) categoryIds << c.id;
+    EXPECT_EQ(categoryIds, (QStringList{"food", "other", "food--drink"}));
+    const auto uncategorised = *notifier->collectionById("2");
+    EXPECT_EQ(uncategorised.category.code, "other");
+    EXPECT_EQ(uncategorised.category.titleEn, "Other");
+    EXPECT_EQ(uncategorised.localizedLanguageTag, std::nullopt);
+
+    runTask(notifier->fetchCatalogForPair(pair, false, LocaleCode(QStringLiteral("en"), QStringLiteral("GB"))));
+    EXPECT_EQ(api->requests.size(), 1);  // same language and tag, healthy: nothing sent
+    runTask(notifier->fetchCatalogForPair(pair, false, LocaleCode(QStringLiteral("pt"), QStringLiteral("BR"))));
+    EXPECT_EQ(api->requests.last(), "es|pt-BR");
+    EXPECT_EQ(notifier->collections().front().localizedLanguageTag, "pt-BR");
+
+    // An empty answer empties the catalogue; not healthy, so the next request loads again.
+    api->answer.collections.clear();
+    runTask(notifier->fetchCatalogForPair(pair, true));
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::empty);
+    EXPECT_TRUE(notifier->categories().empty());
+    runTask(notifier->fetchCatalogForPair(pair));
+    EXPECT_EQ(api->requests.size(), 4);
+}
+
+TEST_F(CollectionNotifierCatalogTest, ConcurrentLoadsWithOneKeyShareOneRequest) {
+    api->gate = std::make_shared<SharedRun>();
+    Running running;
+    running.start(notifier->fetchCatalogForPair(pair, true));
+    running.start(notifier->fetchCatalogForPair(pair, true));
+    running.start(notifier->fetchCatalogForPair(pair, false));  // another key: its own request
+    EXPECT_EQ(api->requests.size(), 2);
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::loading);
+    api->gate->finish(nullptr);
+    running.finish();
+    EXPECT_EQ(api->requests.size(), 2);
+    EXPECT_EQ(notifier->collections().size(), 4u);
+}
+
+TEST_F(CollectionNotifierCatalogTest, ADroppedAnswerStillCompletesItsWaitersAndItsEntry) {
+    api->gate = std::make_shared<SharedRun>();
+    const LocaleCode brazil(QStringLiteral("pt"), QStringLiteral("BR"));
+    Running running;
+    running.start(notifier->fetchCatalogForPair(pair, true, brazil));
+    running.start(notifier->fetchCatalogForPair(pair, true));  // waits for the same load
+    running.start(notifier->fetchCatalogForPair(pair, true, LocaleCode(QStringLiteral("de"))));
+    api->gate->finish(nullptr);
+    running.finish();
+    for (const auto& e : running.errors) EXPECT_FALSE(*e);
+    EXPECT_EQ(notifier->catalogUiTag(), "de");  // the later request decided
+    // The dropped load's key is free again: the same request goes out anew.
+    api->gate.reset();
+    runTask(notifier->fetchCatalogForPair(pair, true, brazil));
+    EXPECT_EQ(api->requests.size(), 3);
+    EXPECT_EQ(notifier->catalogUiTag(), "pt-BR");
+}
+
+TEST_F(CollectionNotifierCatalogTest, AFailureKeepsTheCatalogueAndTheNextRequestLoadsAgain) {
+    runTask(notifier->fetchCatalogForPair(pair));
+    api->fail = true;
+    EXPECT_THROW(runTask(notifier->fetchCatalogForPair(pair, true)), FormatException);
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::error);
+    EXPECT_EQ(notifier->collections().size(), 4u);
+    api->fail = false;
+    runTask(notifier->fetchCatalogForPair(pair));
+    EXPECT_EQ(api->requests.size(), 3);
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+}
+
+TEST_F(CollectionNotifierCatalogTest, RecentCollectionsKeepFiveAndFilterByCategory) {
+    api->answer.collections.clear();
+    for (int id = 1; id <= 7; ++id) api->answer.collections.push_back(summary(id, {{"food", "Food"}}));
+    recent->ids = {QStringLiteral("7")};
+    runTask(notifier->fetchCatalogForPair(pair));
+    EXPECT_EQ(notifier->recentCollectionIds(), std::vector<QString>{"7"});  // restored from the profile
+    for (const char* id : {"1", "2", "3", "4", "2", "5", "6"}) notifier->addRecentCollection(*notifier->collectionById(id));
+    EXPECT_EQ(notifier->recentCollectionIds(), (std::vector<QString>{"2", "3", "4", "5", "6"}));
+    EXPECT_EQ(recent->ids.back(), "6");
+    const auto food = notifier->categories().front();
+    QStringList shown;
+    for (const auto& c : notifier->filteredCollections(food, CollectionFilter::recent)) shown << c.id;
+    EXPECT_EQ(shown, (QStringList{"2", "3", "4", "5", "6"}));  // catalogue order
+    EXPECT_EQ(notifier->filteredCollections(food, CollectionFilter::all).size(), 7u);
+    EXPECT_TRUE(notifier->filteredCollections(DictionaryCategory::fromBackend("x", "X"), CollectionFilter::all).empty());
+}
+
+TEST(CollectionCatalogTest, InterfaceTags) {
+    EXPECT_EQ(catalogUiLanguageTag(std::nullopt), std::nullopt);
+    EXPECT_EQ(catalogUiLanguageTag(LocaleCode(QStringLiteral("en"), QStringLiteral("US"))), std::nullopt);
+    EXPECT_EQ(catalogUiLanguageTag(LocaleCode(QStringLiteral("pt"), QStringLiteral("BR"))), "pt-BR");
+    EXPECT_EQ(catalogUiLanguageTag(LocaleCode::fromSubtags("zh", "Hans", "")), "zh-Hans");
 }
 
 }  // namespace

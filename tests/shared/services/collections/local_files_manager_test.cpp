@@ -5,6 +5,7 @@
 #include "shared/services/collections/local_files_manager.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -153,6 +154,43 @@ TEST_F(LocalFilesManagerTest, CollectionPicturesStayInsideTheirFolder) {
     EXPECT_FALSE(QFileInfo::exists(path("x")));
     storage->objects.clear();
     EXPECT_EQ(runTask(manager->getCollectionImageFilePath("missing")), std::nullopt);
+}
+
+TEST_F(LocalFilesManagerTest, TermThumbnailsAreRememberedAndMissingOnesAskedOnce) {
+    manager = std::make_shared<LocalFilesManager>([this] { return path(QStringLiteral("support")); },
+                                                  [this] { return path(QStringLiteral("tmp/termImagesThumbs")); });
+    const QString folder = path(QStringLiteral("tmp/termImagesThumbs"));
+    storage->objects[QStringLiteral("term_images_v1_webp/img-1.webp")] = {"webp", Instant::fromMillis(1)};
+    storage->objects[QStringLiteral("term_images_v1_webp/blank.webp")] = {"", Instant::fromMillis(1)};
+    EXPECT_EQ(runTask(manager->getTermImageSmallThumbFile("img-1")), folder + "/img-1.webp");
+    EXPECT_EQ(readAll(folder + "/img-1.webp"), "webp");
+    // Absent and empty objects give none and are not asked for again; other failures are.
+    for (const QString id : {QStringLiteral("gone"), QStringLiteral("blank"), QStringLiteral("../x")}) {
+        EXPECT_EQ(runTask(manager->getTermImageSmallThumbFile(id)), std::nullopt) << id.toStdString();
+        EXPECT_EQ(runTask(manager->getTermImageSmallThumbFile(id)), std::nullopt);
+        EXPECT_EQ(storage->calls.filter(QStringLiteral("/") + id + ".webp").size(), 1) << id.toStdString();
+    }
+    storage->failCode = QStringLiteral("unavailable");
+    runTask(manager->getTermImageSmallThumbFile("flaky"));
+    runTask(manager->getTermImageSmallThumbFile("flaky"));
+    EXPECT_EQ(storage->calls.filter("flaky").size(), 2);
+    // The remembered file needs no request, even while the storage fails.
+    EXPECT_EQ(runTask(manager->getTermImageSmallThumbFile("img-1")), folder + "/img-1.webp");
+    EXPECT_EQ(storage->calls.filter("img-1").size(), 1);
+    // An unsafe id is named by its hash inside the folder; nothing is left beside it.
+    EXPECT_EQ(LocalFilesManager::termImageThumbFileName("../x").contains('/'), false);
+    EXPECT_EQ(QDir(path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"termImagesThumbs"});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{"img-1.webp"});
+}
+
+TEST_F(LocalFilesManagerTest, TheThumbnailProviderGivesNoneForAnEmptyId) {
+    localFilesPod.overrideWith(manager);
+    (void)termImageSmallThumbPod(QString());
+    QCoreApplication::processEvents();
+    const auto value = termImageSmallThumbPod(QString());
+    ASSERT_TRUE(value.value);
+    EXPECT_EQ(*value.value, std::nullopt);
+    EXPECT_TRUE(storage->calls.isEmpty());
 }
 
 }  // namespace

@@ -1,0 +1,131 @@
+// The development backend's own term pictures, reached through the application's upload
+// client: a picture is kept and served under "/user-pictures/", a file that is no picture
+// is refused as invalid, an upload needs a signed-in user, and the day's limit answers 429.
+#include "api/public_api/public_api_service.h"
+#include "api/user_term_pictures/user_term_pictures_api.h"
+#include "base/session/current_user.h"
+#include "platform/identity_token.h"
+#include "support/fake_client_environment.h"
+#include "support/fake_package_info.h"
+#include "support/run_task.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QProcess>
+#include <QCoro/QCoroNetworkReply>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/prctl.h>
+
+namespace tavirol::test {
+namespace {
+
+class SignedTokens final : public IdTokenSource {
+public:
+    SignedTokens(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
+    QCoro::Task<std::optional<QString>> idToken(bool) override {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
+    }
+
+private:
+    IdentityTokenSigner signer_;
+    QString uid_;
+};
+
+class DevBackendTermPicturesTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
+        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
+        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
+        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        key = IdentityTokenSigner::loadOrCreateKey(path("support/identity_token.key"));
+        backend = std::make_unique<QProcess>();
+        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
+                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
+        ASSERT_TRUE(backend->waitForStarted(5000));
+        QByteArray line;
+        while (!line.contains('\n')) {
+            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
+            line += backend->readAllStandardOutput();
+        }
+        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
+        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
+        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, 15000}));
+    }
+    void TearDown() override {
+        currentUserPod().signOut();
+        if (backend) {
+            backend->terminate();
+            if (!backend->waitForFinished(5000)) backend->kill();
+        }
+        TempDirTest::TearDown();
+    }
+
+    void signIn(const QString& uid) {
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokens>(key, uid)});
+    }
+
+    static QByteArray jpeg(int width, int height) {
+        QImage image(width, height, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "JPEG", 85);
+        return bytes;
+    }
+
+    // The picture at a served address, decoded.
+    static QImage fetch(const QString& address) {
+        QNetworkAccessManager network;
+        return runTask([](QNetworkAccessManager* n, QUrl url) -> QCoro::Task<QImage> {
+            std::unique_ptr<QNetworkReply> reply(co_await n->get(QNetworkRequest(url)));
+            co_return QImage::fromData(reply->readAll());
+        }(&network, QUrl(address)));
+    }
+
+    QByteArray key;
+    std::unique_ptr<QProcess> backend;
+};
+
+TEST_F(DevBackendTermPicturesTest, KeepsAndServesAPictureWithItsThumbnail) {
+    signIn("user-1");
+    const auto result = runTask(userTermPicturesApiPod().upload(jpeg(1280, 960)));
+    ASSERT_TRUE(result.picture);
+    EXPECT_FALSE(result.picture->id.isEmpty());
+    EXPECT_TRUE(result.picture->fullUrl.contains("/user-pictures/"));
+    EXPECT_NE(result.picture->thumbUrl, result.picture->fullUrl);
+    EXPECT_EQ(fetch(result.picture->fullUrl).size(), QSize(1280, 960));
+    EXPECT_EQ(fetch(result.picture->thumbUrl).size(), QSize(320, 240));
+}
+
+TEST_F(DevBackendTermPicturesTest, RefusesANonPictureAnUnknownUserAndTheDayAfterItsLimit) {
+    signIn("user-2");
+    EXPECT_EQ(runTask(userTermPicturesApiPod().upload("not a picture")).refusal, WordPictureRefusal::invalid);
+
+    currentUserPod().signOut();
+    try {
+        runTask(userTermPicturesApiPod().upload(jpeg(10, 10)));
+        ADD_FAILURE() << "an upload without a user was taken";
+    } catch (const HttpException& e) {
+        EXPECT_EQ(e.statusCode(), 401);
+    }
+
+    signIn("user-3");
+    const QByteArray small = jpeg(16, 16);
+    for (int i = 0; i < 20; ++i) ASSERT_TRUE(runTask(userTermPicturesApiPod().upload(small)).picture) << i;
+    EXPECT_EQ(runTask(userTermPicturesApiPod().upload(small)).refusal, WordPictureRefusal::dailyLimit);
+    signIn("user-4");  // another user's day is their own
+    EXPECT_TRUE(runTask(userTermPicturesApiPod().upload(small)).picture);
+}
+
+}  // namespace
+}  // namespace tavirol::test

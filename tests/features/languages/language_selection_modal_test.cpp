@@ -1,0 +1,279 @@
+// The course picker: the sort of its rows, their names in the interface language, a tap
+// that switches (once), the removal behind a confirmation, and the modal on screen.
+#include "base/time/clock.h"
+#include "core/navigation/app_navigation.h"
+#include "features/term_view/term_in_deck_state.h"
+#include "services/dotenv/dotenv_service.h"
+#include "shared/components/practice_card.h"
+#include "shared/services/languages_service/languages_service.h"
+#include "support/fake_lesson_engine.h"
+#include "support/signed_in_user.h"
+#include "features/languages/language_pair_actions.h"
+#include "features/languages/language_selection_modal.h"
+#include "features/ui_language/ui_language_offer_sheet.h"
+#include "platform/haptics.h"
+#include "services/i18n/i18n_service.h"
+#include "services/tester/tester_device.h"
+#include "support/fake_haptics.h"
+#include "support/qt_printers.h"
+#include "support/screen_harness.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QQuickItem>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+LearningCourse course(const char* origin, const char* translation) {
+    return LearningCourse::fromLanguagePair(LanguagePair::fromLanguageCodes(QString::fromLatin1(origin), QString::fromLatin1(translation)));
+}
+
+class FakeCourseActions final : public LanguagePairActions {
+public:
+    LanguagePair current = LanguagePair::fromLanguageCodes("en-US", "es-ES");
+    std::vector<QString> madeCurrent;
+    std::vector<LanguagePair> removed;
+    std::vector<LanguagePair> existing;
+    std::vector<LanguagePair> added;
+    std::vector<LanguagePair> setCurrent;
+    LanguagePair currentLanguagePair() const override { return current; }
+    bool languagePairExists(const LanguagePair& pair) const override {
+        return std::find(existing.begin(), existing.end(), pair) != existing.end();
+    }
+    QCoro::Task<void> addLanguagePair(LanguagePair pair) override {
+        added.push_back(pair);
+        co_return;
+    }
+    QCoro::Task<void> setCurrentLanguagePair(LanguagePair pair) override {
+        setCurrent.push_back(pair);
+        co_return;
+    }
+    QCoro::Task<void> setCurrentLearningCourse(LearningCourse c) override {
+        madeCurrent.push_back(c.courseKeyValue());
+        co_return;
+    }
+    QCoro::Task<void> removeLanguagePair(LanguagePair pair) override {
+        removed.push_back(pair);
+        co_return;
+    }
+};
+
+class RecordingOffers final : public UiLanguageOfferSheet {
+public:
+    QStringList proposed;
+    QCoro::Task<bool> open(ViewContext, UiLanguage, UiLanguage p) override {
+        proposed << p.locale.tag();
+        co_return false;
+    }
+};
+
+class LanguageSelectionModelTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        test::TempDirTest::SetUp();
+        hapticsPod.overrideWith(std::make_shared<test::FakeHaptics>());
+        languagePairActionsPod.overrideWith(actions);
+        i18nServicePod().initSync();
+        appNavigationPod().setTransitionScale(0);
+    }
+    void interfaceIn(const char* tag) { ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QString::fromLatin1(tag)))); }
+    static QStringList column(const LanguageSelectionModel& m, const char* field) {
+        QStringList out;
+        for (const auto& row : m.rows()) out << row.toMap().value(QString::fromLatin1(field)).toString();
+        return out;
+    }
+    std::shared_ptr<FakeCourseActions> actions = std::make_shared<FakeCourseActions>();
+};
+
+TEST_F(LanguageSelectionModelTest, SortFormsFoldAccentsAndDropCombiningMarks) {
+    const std::vector<std::pair<QString, QString>> cases{
+        {QStringLiteral("Élan"), QStringLiteral("elan")},
+        {QStringLiteral("e\u0301lan"), QStringLiteral("elan")},
+        {QStringLiteral("ÇĞİŞ"), QStringLiteral("cgis")},
+        {QStringLiteral("Ñandú Øre ÿ ı"), QStringLiteral("nandu ore y i")},
+        {QStringLiteral("Ёлка"), QStringLiteral("елка")},
+        {QStringLiteral("日本語"), QStringLiteral("日本語")},
+    };
+    for (const auto& [text, form] : cases) EXPECT_EQ(CourseSort::sortForm(text), form) << text.toStdString();
+
+    // "É" sorts with "e": between "D..." and "F...", not after "Z...".
+    const auto key = [](const char* learned) { return CourseRowKey{QString::fromUtf8(learned), QString::fromUtf8(learned), QStringLiteral("x")}; };
+    EXPECT_LT(CourseSort::compareCourses(key("Écossais"), "a", key("Finnois"), "b"), 0);
+    EXPECT_GT(CourseSort::compareCourses(key("Écossais"), "a", key("Danois"), "b"), 0);
+    // All three names equal: the course keys decide.
+    EXPECT_LT(CourseSort::compareCourses(key("Anglais"), "en-GB_es-ES", key("Anglais"), "en-US_es-ES"), 0);
+}
+
+TEST_F(LanguageSelectionModelTest, GermanInterfaceShowsVariantsInOrder) {
+    interfaceIn("de-DE");
+    LanguageSelectionModel m;
+    m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR"), course("en-GB", "es-ES")});
+    // Deutsch before Englisch; the two English courses next to each other, by the variant
+    // names of the German table ("vereinigte " before "vereinigtes").
+    EXPECT_EQ(column(m, "pair"), (QStringList{"de_fr-FR", "en-US_es-ES", "en-GB_es-ES"}));
+    EXPECT_EQ(column(m, "label"), (QStringList{"Deutsch", "Englisch (vereinigte staaten)", "Englisch (vereinigtes königreich)"}));
+    EXPECT_EQ(column(m, "sentence"), (QStringList{"Deine Sprache: Französisch", "Deine Sprache: Spanisch", "Deine Sprache: Spanisch"}));
+    EXPECT_EQ(column(m, "current"), (QStringList{"false", "true", "false"}));
+}
+
+TEST_F(LanguageSelectionModelTest, OwnNameIsLowerCasedInsideASentenceForListedLanguages) {
+    const std::vector<std::tuple<const char*, const char*, const char*>> cases{
+        {"Espagnol", "fr", "espagnol"}, {"Spanisch", "de", "Spanisch"}, {"Español", "es", "español"},
+        {"Spanish", "en", "Spanish"},   {"", "fr", ""},                 {"Spanska", "sv", "spanska"},
+    };
+    for (const auto& [own, ui, shown] : cases) EXPECT_EQ(ownNameInSentence(QString::fromUtf8(own), ui), QString::fromUtf8(shown)) << ui;
+
+    interfaceIn("fr-FR");
+    LanguageSelectionModel m;
+    m.showCourses({course("en-US", "es-ES")});
+    EXPECT_TRUE(column(m, "sentence").front().endsWith(QStringLiteral("espagnol"))) << column(m, "sentence").front().toStdString();
+}
+
+TEST_F(LanguageSelectionModelTest, TapSwitchesOnceOffersOnlyForAnotherPairAndCloses) {
+    testerDevicePod().markSync();  // selection on
+    auto offers = std::make_shared<RecordingOffers>();
+    uiLanguageOfferSheetPod.overrideWith(offers);
+    {
+        LanguageSelectionModel m;
+        m.closeDelayMs = 5;
+        m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR")});
+        m.tapRow(1);  // German -> French, not the current pair
+        m.tapRow(0);  // ignored while the first switch runs
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 2000));
+        EXPECT_EQ(actions->madeCurrent, (std::vector<QString>{course("de-DE", "fr-FR").courseKeyValue()}));
+        EXPECT_EQ(offers->proposed, QStringList{"fr-FR"});
+    }
+    {
+        LanguageSelectionModel m;
+        m.showCourses({course("en-US", "es-ES")});
+        m.tapRow(0);  // the current course: made current again, nothing offered
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 2000));
+        EXPECT_EQ(actions->madeCurrent.size(), 2u);
+        EXPECT_EQ(offers->proposed.size(), 1);
+    }
+}
+
+TEST_F(LanguageSelectionModelTest, RemovalAsksFirst) {
+    LanguageSelectionModel m;
+    m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR")});
+    m.removeRow(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appNavigationPod().rootStackNames().contains("confirmLanguagePairDelete"); }, 2000));
+    EXPECT_TRUE(actions->removed.empty());
+    appNavigationPod().closeSheet(appNavigationPod().rootStack().back().key, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions->removed.empty(); }, 2000));
+    EXPECT_EQ(actions->removed.front(), course("de-DE", "fr-FR").languagePair());
+}
+
+// Home in the root view with a signed-in user and interface-language selection on: the pair
+// chip opens the picker, adding a pair walks both lists and offers the interface language.
+struct NoTerms final : PracticeCardInputs {
+    LearningCourse course() const override { return LearningCourse::create("en", "en-es", "es"); }
+    std::vector<WordRef> deck() const override { return {}; }
+    FlashcardLearningPreferences preferences() const override { return {}; }
+};
+
+class LanguageSelectionModalScreenTest : public LanguageSelectionModelTest {
+protected:
+    void SetUp() override {
+        LanguageSelectionModelTest::SetUp();
+        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
+                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(1'750'000'000LL * Instant::kMicrosPerSecond)));
+        practiceCardInputsPod.overrideWith(std::make_shared<NoTerms>());
+        lessonEnginePod.overrideWith(std::make_shared<test::FakeLessonEngine>());
+        learningLanguagesPod.overrideWith([](QString ui) -> QCoro::Task<std::vector<LearningLanguage>> {
+            // The endpoint names the languages in the interface language.
+            const bool de = ui.startsWith(QStringLiteral("de"));
+            co_return LanguagesService::buildFromPublicLanguages(
+                {{"en-US", de ? "Englisch" : "English", "English", false, std::nullopt, {"g"}},
+                 {"es-ES", de ? "Spanisch" : "Spanish", "Español", false, std::nullopt, {"g"}},
+                 {"de-DE", de ? "Deutsch" : "German", "Deutsch", false, std::nullopt, {"g"}},
+                 {"fr-FR", de ? "Französisch" : "French", "Français", false, std::nullopt, {}}},
+                ui);
+        });
+        testerDevicePod().markSync();  // selection on
+        test::signIn(QStringLiteral("u-1"));
+    }
+    bool openHome(test::ScreenHarness& h) {
+        if (!h.loadRootView()) return false;
+        appNavigationPod().go(QStringLiteral("/home"));
+        return h.waitFor([&] { return h.find(QStringLiteral("currentPairChip")) != nullptr; });
+    }
+    LanguageSelectionModel* openPicker(test::ScreenHarness& h) {
+        if (!h.click(QStringLiteral("currentPairChip"))) return nullptr;
+        if (!h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) != nullptr; })) return nullptr;
+        auto* m = h.find(QStringLiteral("languageSelectionModal"))->property("model").value<LanguageSelectionModel*>();
+        if (m) m->showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR"), course("en-GB", "es-ES")});
+        h.waitFor([] { return false; }, 700);  // the panel slides in
+        return m;
+    }
+};
+
+TEST_F(LanguageSelectionModalScreenTest, AddingAPairOffersTheInterfaceLanguageAndAsksForAnExistingPair) {
+    actions->existing = {LanguagePair::fromLanguageCodes("en-US", "de-DE")};
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(openPicker(h));
+    EXPECT_EQ(h.text(QStringLiteral("languageSelectionTitle")), QStringLiteral("Learn"));
+    ASSERT_TRUE(h.click(QStringLiteral("languageSelectionAdd")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_en-US")) != nullptr; }));
+    ASSERT_TRUE(h.click(QStringLiteral("languageRow_en-US")));
+    ASSERT_TRUE(h.click(QStringLiteral("languagesNextButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languagesTranslationScreen")) != nullptr; }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_de-DE")) != nullptr; }));
+    ASSERT_TRUE(h.click(QStringLiteral("languageRow_de-DE")));
+    // Choosing German in an English interface offers German before Next is pressed.
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageOfferSheet")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("uiLanguageOfferTitle")), QStringLiteral("Switch the app to Deutsch?"));
+    ASSERT_TRUE(h.click(QStringLiteral("uiLanguageOfferSwitch")));
+    ASSERT_TRUE(h.waitFor([&] { return i18nServicePod().currentLocale().tag() == QStringLiteral("de-DE"); }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageOfferSheet")) == nullptr; }));
+    // The pages are made again in German; pick again on the new page (same language: no offer).
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("languagesTitle")) == QStringLiteral("Ich spreche"); }));
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("languageRow_de-DE")).size() == 2; }));  // both lists
+    if (!h.find(QStringLiteral("languagesNextButton"))) ASSERT_TRUE(h.click(QStringLiteral("languageRow_de-DE")));
+    EXPECT_TRUE(h.find(QStringLiteral("languageRadio_de-DE"))->property("selected").toBool());
+    EXPECT_EQ(h.find(QStringLiteral("uiLanguageOfferSheet")), nullptr);
+    EXPECT_EQ(h.find(QStringLiteral("languagesNextButton"))->property("label").toString(), QStringLiteral("Weiter"));
+    h.savePng(QStringLiteral("languages_translation_chosen"));
+
+    // The user has the pair already: asked, not added; confirming makes it current and goes home.
+    ASSERT_TRUE(h.click(QStringLiteral("languagesNextButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmationModal")) != nullptr; }));
+    h.waitFor([] { return false; }, 400);
+    h.savePng(QStringLiteral("language_pair_exists_confirm"));
+    ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().currentLocation() == QStringLiteral("/home"); }));
+    EXPECT_EQ(appNavigationPod().rootStackNames().size(), 1) << appNavigationPod().rootStackNames().join(",").toStdString();
+    EXPECT_TRUE(actions->added.empty());
+    EXPECT_EQ(actions->setCurrent, std::vector<LanguagePair>{LanguagePair::fromLanguageCodes("en-US", "de-DE")});
+}
+
+TEST_F(LanguageSelectionModalScreenTest, GermanPickerAndRemoval) {
+    interfaceIn("de-DE");
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(openPicker(h));
+    EXPECT_EQ(h.text(QStringLiteral("courseLabel_en-GB_es-ES")), QStringLiteral("Englisch (vereinigtes königreich)"));
+    EXPECT_EQ(h.text(QStringLiteral("courseSentence_de_fr-FR")), QStringLiteral("Deine Sprache: Französisch"));
+    EXPECT_TRUE(h.find(QStringLiteral("courseRadio_en-US_es-ES"))->property("selected").toBool());
+    h.savePng(QStringLiteral("language_pair_modal_de"));
+
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("courseRow_en-GB_es-ES"), -300, 10, 300));
+    ASSERT_TRUE(h.click(QStringLiteral("slidableDeleteTapArea")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmationModal")) != nullptr; }));
+    h.waitFor([] { return false; }, 400);
+    h.savePng(QStringLiteral("language_pair_remove_confirm"));
+    ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
+    ASSERT_TRUE(h.waitFor([&] { return !actions->removed.empty(); }));
+    EXPECT_EQ(actions->removed.front(), LanguagePair::fromLanguageCodes("en-GB", "es-ES"));
+
+    // The close cross: the panel slides out and the modal leaves after its delay.
+    ASSERT_TRUE(h.click(QStringLiteral("languageSelectionClose")));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) == nullptr; }, 2000));
+}
+
+}  // namespace
+}  // namespace tavirol
