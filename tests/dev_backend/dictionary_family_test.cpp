@@ -3,51 +3,16 @@
 #include "api/dictionaries/dictionaries_api.h"
 #include "api/dictionary_collections/dictionary_collections_api.h"
 #include "api/public_api/public_api_service.h"
-#include "support/fake_client_environment.h"
-#include "support/fake_package_info.h"
 #include "support/qt_printers.h"
 #include "support/run_task.h"
-#include "support/temp_dir_fixture.h"
+#include "dev_backend_process.h"
 
-#include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 namespace tavirol::test {
 namespace {
 
-class DevBackendDictionaryTest : public TempDirTest {
-protected:
-    void SetUp() override {
-        TempDirTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
-        backend = std::make_unique<QProcess>();
-        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
-                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
-        ASSERT_TRUE(backend->waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n')) {
-            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
-            line += backend->readAllStandardOutput();
-        }
-        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
-        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
-        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, 15000}));
-    }
-    void TearDown() override {
-        if (backend) {
-            backend->terminate();
-            if (!backend->waitForFinished(5000)) backend->kill();
-        }
-        TempDirTest::TearDown();
-    }
-    std::unique_ptr<QProcess> backend;
-};
+class DevBackendDictionaryTest : public DevBackendProcessTest {};
 
 TEST_F(DevBackendDictionaryTest, LooksUpWordsWithSensesAndRefusesUnknownOnes) {
     const auto dog = runTask(dictionariesApiPod().lookup("dog", "en-US", "es-ES"));

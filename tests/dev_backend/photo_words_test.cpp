@@ -3,51 +3,23 @@
 // dictionary fixture's translations and senses.
 #include "api/photo_words/photo_words_api.h"
 #include "api/public_api/public_api_service.h"
-#include "support/fake_client_environment.h"
-#include "support/fake_package_info.h"
 #include "support/run_task.h"
-#include "support/temp_dir_fixture.h"
+#include "dev_backend_process.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 namespace tavirol::test {
 namespace {
 
-class DevBackendPhotoWordsTest : public TempDirTest {
+class DevBackendPhotoWordsTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
-        backend = std::make_unique<QProcess>();
-        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
-                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
-        ASSERT_TRUE(backend->waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n')) {
-            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
-            line += backend->readAllStandardOutput();
-        }
-        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
-        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
-        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, 30000}));
-    }
-    void TearDown() override {
-        if (backend) {
-            backend->terminate();
-            if (!backend->waitForFinished(5000)) backend->kill();
-        }
-        TempDirTest::TearDown();
+        startBackend(30000);  // reading a picture takes longer than a lookup
     }
 
     // The lines drawn black on white in a plain sans-serif face, as an encoded picture.
@@ -69,7 +41,6 @@ protected:
         return bytes;
     }
 
-    std::unique_ptr<QProcess> backend;
 };
 
 TEST_F(DevBackendPhotoWordsTest, ReadsPrintedWordsWithTheirTranslationsAndSenses) {

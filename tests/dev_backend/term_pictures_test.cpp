@@ -5,21 +5,16 @@
 #include "api/user_term_pictures/user_term_pictures_api.h"
 #include "base/session/current_user.h"
 #include "platform/identity_token.h"
-#include "support/fake_client_environment.h"
-#include "support/fake_package_info.h"
 #include "support/run_task.h"
-#include "support/temp_dir_fixture.h"
+#include "dev_backend_process.h"
 
 #include <QBuffer>
 #include <QDateTime>
 #include <QImage>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QProcess>
 #include <QCoro/QCoroNetworkReply>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 namespace tavirol::test {
 namespace {
@@ -37,36 +32,17 @@ private:
     QString uid_;
 };
 
-class DevBackendTermPicturesTest : public TempDirTest {
+class DevBackendTermPicturesTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        // The key the backend checks tokens with, made before it starts so tests can sign.
         key = IdentityTokenSigner::loadOrCreateKey(path("support/identity_token.key"));
-        backend = std::make_unique<QProcess>();
-        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
-                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
-        ASSERT_TRUE(backend->waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n')) {
-            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
-            line += backend->readAllStandardOutput();
-        }
-        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
-        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
-        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, 15000}));
+        startBackend();
     }
     void TearDown() override {
         currentUserPod().signOut();
-        if (backend) {
-            backend->terminate();
-            if (!backend->waitForFinished(5000)) backend->kill();
-        }
-        TempDirTest::TearDown();
+        DevBackendProcessTest::TearDown();
     }
 
     void signIn(const QString& uid) {
@@ -93,7 +69,6 @@ protected:
     }
 
     QByteArray key;
-    std::unique_ptr<QProcess> backend;
 };
 
 TEST_F(DevBackendTermPicturesTest, KeepsAndServesAPictureWithItsThumbnail) {

@@ -11,20 +11,6 @@
 
 namespace tavirol {
 
-namespace {
-
-void runDetached(QCoro::Task<void> task, const DevLogger& log, const char* what) {
-    [](QCoro::Task<void> t, DevLogger log, QString what) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            log.warning(what, LogError(e));
-        }
-    }(std::move(task), log, QString::fromLatin1(what));
-}
-
-}  // namespace
-
 LanguageChoiceViewModel::LanguageChoiceViewModel(QObject* parent) : QObject(parent) {
     connect(&list_, &LanguagesListModel::picked, this, [this](const LearningLanguage& language) {
         list_.setSelected(language);

@@ -1,8 +1,19 @@
 #include "features/languages/language_pair_actions.h"
 
+#include "services/logger/logger_service.h"
 #include "shared/services/profile_service.h"
 
 namespace tavirol {
+
+void runDetached(QCoro::Task<void> task, const DevLogger& log, const char* what) {
+    [](QCoro::Task<void> t, DevLogger log, QString what) -> QCoro::Task<void> {
+        try {
+            co_await t;
+        } catch (const std::exception& e) {
+            log.warning(what, LogError(e));
+        }
+    }(std::move(task), log, QString::fromLatin1(what));
+}
 
 const Pod<LanguagePairActions> languagePairActionsPod([] { return std::make_shared<LanguagePairActions>(); });
 

@@ -24,4 +24,9 @@ public:
 
 extern const Pod<LanguagePairActions> languagePairActionsPod;
 
+class DevLogger;
+
+// Runs a language action without waiting for it; a failure is logged as a warning under `what`.
+void runDetached(QCoro::Task<void> task, const DevLogger& log, const char* what);
+
 }  // namespace tavirol

@@ -17,16 +17,6 @@ namespace tavirol {
 
 namespace {
 
-void runDetached(QCoro::Task<void> task, const DevLogger& log, const char* what) {
-    [](QCoro::Task<void> t, DevLogger log, QString what) -> QCoro::Task<void> {
-        try {
-            co_await t;
-        } catch (const std::exception& e) {
-            log.warning(what, LogError(e));
-        }
-    }(std::move(task), log, QString::fromLatin1(what));
-}
-
 QChar folded(QChar c) {
     switch (c.unicode()) {
     case 0x00E0: case 0x00E1: case 0x00E2: case 0x00E3: case 0x00E4: case 0x00E5: return QLatin1Char('a');

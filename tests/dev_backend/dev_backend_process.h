@@ -1,0 +1,58 @@
+#pragma once
+// The development backend started for one test on a free loopback port, with a folder of its
+// own, and the application's public API client pointed at it.
+#include "api/public_api/public_api_service.h"
+#include "support/fake_client_environment.h"
+#include "support/fake_package_info.h"
+#include "support/temp_dir_fixture.h"
+
+#include <QProcess>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/prctl.h>
+
+namespace tavirol::test {
+
+class DevBackendProcessTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        startBackend();
+    }
+    void TearDown() override {
+        stopBackend();
+        TempDirTest::TearDown();
+    }
+
+    // Fatal failures here end the test before its body runs.
+    void startBackend(int readTimeoutMs = 15000) {
+        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
+        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
+        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
+        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        backend = std::make_unique<QProcess>();
+        // The backend goes with the test program, even when that one crashes.
+        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
+                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
+        ASSERT_TRUE(backend->waitForStarted(5000));
+        QByteArray line;
+        while (!line.contains('\n')) {
+            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
+            line += backend->readAllStandardOutput();
+        }
+        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
+        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
+        publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, readTimeoutMs}));
+    }
+    void stopBackend() {
+        if (!backend) return;
+        backend->terminate();
+        if (!backend->waitForFinished(5000)) backend->kill();
+    }
+
+    std::unique_ptr<QProcess> backend;
+};
+
+}  // namespace tavirol::test
