@@ -7,6 +7,7 @@
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSignalSpy>
 
@@ -342,6 +343,14 @@ TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {
     ASSERT_TRUE(test::waitUntil([&] { return completed == 3; }, 1000));
     EXPECT_FALSE(result.isValid());
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
+
+    // two pages cleared in one change: both waits complete, once each
+    auto fourth = show(QStringLiteral("streak-repair"));
+    auto fifth = show(QStringLiteral("streak-freeze-saved"));
+    nav->clearStackAndRedirect(RouteName::home);
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 5; }, 1000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(completed, 5);
 }
 
 TEST_F(NavigationTest, RedirectOnUserChange) {

@@ -4,7 +4,9 @@
 #include "core/navigation/query_params.h"
 #include "services/logger/logger_service.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
+#include <QPromise>
 #include <QQmlEngine>
 #include <QUrlQuery>
 
@@ -501,10 +503,8 @@ int AppNavigation::pushPage(const QString& name, PageScreen screen, TransitionSt
 
 QCoro::Task<QVariant> AppNavigation::showPage(QString name, PageScreen screen, TransitionStyle transition) {
     const int key = pushPage(name, std::move(screen), std::move(transition));
-    while (true) {
-        const auto [closedKey, result] = co_await qCoro(this, &AppNavigation::pageClosed);
-        if (closedKey == key) co_return result;
-    }
+    auto closing = waitForClosing(key, &AppNavigation::pageClosed);
+    co_return co_await closing;
 }
 
 bool AppNavigation::closePage(int key, const QVariant& result) {
@@ -548,10 +548,27 @@ int AppNavigation::pushSheet(PageEntry sheet) {
 }
 
 QCoro::Task<QVariant> AppNavigation::waitForSheet(int key) {
-    while (true) {
-        const auto [closedKey, result] = co_await qCoro(this, &AppNavigation::sheetClosed);
-        if (closedKey == key) co_return result;
-    }
+    auto closing = waitForClosing(key, &AppNavigation::sheetClosed);
+    co_return co_await closing;
+}
+
+// One change can close several pages or sheets, and emits their closings one after another.
+// A queued signal awaiter would miss the later ones (and could be called again after its
+// frame is gone), so the closing is heard by a direct connection that finishes a future once.
+QCoro::Task<QVariant> AppNavigation::waitForClosing(int key, void (AppNavigation::*closed)(int, const QVariant&)) {
+    auto promise = std::make_shared<QPromise<void>>();
+    auto result = std::make_shared<QVariant>();
+    QFuture<void> done = promise->future();
+    promise->start();
+    auto connection = std::make_shared<QMetaObject::Connection>();
+    *connection = connect(this, closed, this, [key, promise, result, connection](int closedKey, const QVariant& value) {
+        if (closedKey != key) return;
+        QObject::disconnect(*connection);
+        *result = value;
+        promise->finish();
+    });
+    co_await done;
+    co_return *result;
 }
 
 QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(PageScreen content, ModalRouteName name,

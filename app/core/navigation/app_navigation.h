@@ -191,6 +191,7 @@ private:
     std::optional<QString> namedLocation(const QString& name, const QVariantMap& query) const;
     void buildRoutes();
     QCoro::Task<QVariant> waitForSheet(int key);
+    QCoro::Task<QVariant> waitForClosing(int key, void (AppNavigation::*closed)(int, const QVariant&));
     int pushSheet(PageEntry sheet);
 
     std::function<void(const QString&)> screenViewReporter_;

@@ -19,6 +19,7 @@
 #include "services/tracking_consent/tracking_consent_coordinator.h"
 
 #include <QCoroSignal>
+#include <QTimer>
 #include <algorithm>
 #include <array>
 
@@ -968,7 +969,15 @@ void AuthService::startListeningUserMessages() {
 void AuthService::enqueueUserChange(std::optional<CloudUser> u) {
     feedCurrentUser(u);
     pendingChanges_.push_back(std::move(u));
-    if (!draining_) cloud_support::startDetached(drainUserChanges(), log_, QStringLiteral("auth stream listener failed"));
+    if (draining_) return;
+    // The reaction (its redirect above all) runs on the next turn of the event loop, after
+    // the code whose sign-in or sign-out raised the change has gone on: an identity layer
+    // that reports the change before its call returns must not let the redirect overtake
+    // the caller's own navigation.
+    QTimer::singleShot(0, this, [this] {
+        if (!draining_ && !pendingChanges_.empty())
+            cloud_support::startDetached(drainUserChanges(), log_, QStringLiteral("auth stream listener failed"));
+    });
 }
 
 QCoro::Task<void> AuthService::drainUserChanges() {
