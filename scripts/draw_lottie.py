@@ -33,6 +33,19 @@ def animated(frames):
     return {"a": 1, "k": frames}
 
 
+def segments(frames):
+    # keyframes in the form the Qt Lottie player interpolates: each one carries its start ("s")
+    # and end ("e") value, and the last is a bare time closing the range. Without that closing
+    # time the player holds the property at its first value on every frame.
+    keys = []
+    for here, after in zip(frames, frames[1:]):
+        k = dict(here)
+        k["e"] = after["s"]
+        keys.append(k)
+    keys.append({"t": frames[-1]["t"]})
+    return {"a": 1, "k": keys}
+
+
 def transform(p=(0, 0), r=None, s=None, o=None):
     return {"ty": "tr", "p": static(list(p)), "a": static([0, 0]), "s": s or static([100, 100]),
             "r": r or static(0), "o": o or static(100)}
@@ -116,11 +129,11 @@ def correct_tile_match():
     # first frame is empty. Drawn large: the player draws at this size and the tile scales it.
     tick = {"ty": "gr", "it": [
         {"ty": "sh", "ks": static({"i": [[0, 0]] * 3, "o": [[0, 0]] * 3, "v": [[-42, 0], [-12, 30], [48, -36]], "c": False})},
-        {"ty": "tm", "s": static(0), "e": animated([kf(0, 0), kf(9, 100)]), "o": static(0), "m": 1},
+        {"ty": "tm", "s": static(0), "e": segments([kf(0, 0), kf(9, 100)]), "o": static(0), "m": 1},
         stroke(GREEN, 18), transform()]}
-    ring = {"ty": "gr", "it": [{"ty": "el", "p": static([0, 0]), "s": animated([kf(0, [0, 0]), kf(15, [276, 276])])},
+    ring = {"ty": "gr", "it": [{"ty": "el", "p": static([0, 0]), "s": segments([kf(0, [0, 0]), kf(15, [276, 276])])},
                                stroke(LIGHT_GREEN, 12),
-                               transform(o=animated([kf(0, 100), kf(15, 0)]))]}
+                               transform(o=segments([kf(0, 100), kf(15, 0)]))]}
     size = 300
     return animation("correctTileMatch", size, 15, [layer("tick", [tick], size, 15), layer("ring", [ring], size, 15)])
 

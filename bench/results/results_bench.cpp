@@ -182,11 +182,11 @@ void BM_Results_FirstStudyDay(benchmark::State& state) {
 }
 BENCHMARK(BM_Results_FirstStudyDay)->Unit(benchmark::kMillisecond);
 
-// What the worker does for the week step.
+// What the worker does for the week step (with a goal: the record's 12 weeks are read).
 void BM_Results_WeekProgress(benchmark::State& state) {
     const auto q = fixture().query();
     for (auto _ : state) {
-        const WeekProgress w = LearningStatsCalculations::weekProgress(13, q.now, CourseLessonsReader::read(q));
+        const WeekProgress w = CourseLessonsReader::readWeekProgress(q, 13);
         benchmark::DoNotOptimize(w.total());
     }
 }

@@ -34,8 +34,12 @@ LearningStatsCalculations::Lessons read(const CourseLessonsQuery& query);
 // LearningStatsCalculations::isFirstStudyDay over `read` answers, but from the lessons'
 // starts alone. Runs on the calling thread, like `read`.
 bool readIsFirstStudyDay(const CourseLessonsQuery& query);
+// LearningStatsCalculations::weekProgress over `read`, reading in full only the lessons of
+// the days its figures look at (and one of the first study day); the other days are known
+// from their starts alone. Runs on the calling thread, like `read`.
+WeekProgress readWeekProgress(const CourseLessonsQuery& query, std::optional<std::int64_t> dailyGoal);
 
-// These run `read` and the figure in a worker; failures reach the caller.
+// These run the readings above in a worker; failures reach the caller.
 QCoro::Task<bool> isFirstStudyDay(CourseLessonsQuery query);
 QCoro::Task<WeekProgress> weekProgress(CourseLessonsQuery query, std::optional<std::int64_t> dailyGoal);
 }  // namespace CourseLessonsReader

@@ -15,6 +15,7 @@
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <algorithm>
 #include <QTest>
@@ -90,6 +91,21 @@ TEST_F(OneOfFourFlashcardScreenTest, WrongThenRightAnswer) {
 
 class MatchPairsFlashcardScreenTest : public LessonScreenFixture {};
 
+// Pixels of the join animation's greens inside a tile: far greener than the tile's pale joined
+// fill, unlike the dark label.
+int joinAnimationPixels(const QImage& picture, QQuickItem* tile) {
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect box = QRectF(tile->mapToScene(QPointF(0, 0)) * ratio, tile->size() * ratio).toRect() & picture.rect();
+    int count = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        for (int x = box.left(); x <= box.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (c.green() > c.red() + 60 && c.green() > c.blue() + 60 && c.red() < 150) ++count;
+        }
+    }
+    return count;
+}
+
 TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLeaves) {
     engine->stack.push_back(std::make_shared<MatchPairsCard>(terms(
         {{"house", "Haus"}, {"tree", "Baum"}, {"cat", "Katze"}, {"dog", "Hund"}, {"sun", "Sonne"}})));
@@ -110,8 +126,16 @@ TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLea
     for (int i = 1; i <= 10; ++i) QTest::mouseMove(&h.view(), start + (end - start) * i / 10, 10);
     QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, end, 10);
     EXPECT_EQ(vm->matchedIds(), (std::vector<std::int64_t>{1, 2}));
-    // Both tiles of the pair just joined play the join animation (it loaded).
-    h.settle(120);
+    // Both tiles of the pair just joined play the join animation, and it shows in both.
+    auto* joinedFrom = h.find(QStringLiteral("matchTile_translation_2"));
+    auto* joinedTo = h.find(QStringLiteral("matchTile_origin_2"));
+    EXPECT_TRUE(h.waitFor(
+        [&] {
+            const QImage picture = h.grab();
+            return joinAnimationPixels(picture, joinedFrom) > 40 && joinAnimationPixels(picture, joinedTo) > 40;
+        },
+        250));
+    EXPECT_EQ(joinAnimationPixels(h.grab(), h.find(QStringLiteral("matchTile_translation_3"))), 0);
     const auto joinAnimations = h.findAll(QStringLiteral("matchTileJoinAnimation"));
     const auto playing = std::count_if(joinAnimations.begin(), joinAnimations.end(), [](QQuickItem* item) {
         return item->isVisible() && item->opacity() > 0;

@@ -39,14 +39,17 @@ Item {
 
     onMismatchedChanged: if (tile.mismatched && !Motion.reduced) flash.restart()
     onJustJoinedChanged: if (tile.justJoined && !Motion.reduced) joinEffect.restart()
+    // Each join plays on a new player: a player that has drawn ahead of frame 0 and is sent back
+    // to it waits for a frame its renderer never draws again, and shows nothing.
+    property bool sparkling: false
     function startSparkle() {
-        if (sparkle.status !== LottieAnimation.Ready)
-            return;
-        sparkle.opacity = 1;
-        sparkle.gotoAndPlay(0);
+        tile.sparkling = false;
+        sparkleLayer.opacity = 1;
+        tile.sparkling = true;
     }
-    function rewindSparkle() {
-        sparkle.gotoAndStop(0);
+    function endSparkle() {
+        tile.sparkling = false;
+        sparkleLayer.opacity = 1;
     }
 
     // A fill in the tile's shape: its corner of the card rounded (radius 32), the others square.
@@ -120,28 +123,34 @@ Item {
             transform: Translate { id: shakeShift }
         }
         // The player draws at the animation's own size: stretched over the tile from its centre.
-        LottieAnimation {
-            id: sparkle
-            objectName: "matchTileJoinAnimation"
-            readonly property size frame: MilestoneOverlayGeometry.animationSize(Assets.lottie("correctTileMatch"))
-            anchors.centerIn: parent
-            width: sparkle.frame.width
-            height: sparkle.frame.height
-            transform: Scale {
-                origin.x: sparkle.width / 2
-                origin.y: sparkle.height / 2
-                xScale: face.width / Math.max(1, sparkle.width)
-                yScale: face.height / Math.max(1, sparkle.height)
+        Item {
+            id: sparkleLayer
+            anchors.fill: parent
+            Loader {
+                id: sparkleLoader
+                anchors.centerIn: parent
+                active: tile.sparkling && !Motion.reduced
+                transform: Scale {
+                    origin.x: sparkleLoader.width / 2
+                    origin.y: sparkleLoader.height / 2
+                    xScale: face.width / Math.max(1, sparkleLoader.width)
+                    yScale: face.height / Math.max(1, sparkleLoader.height)
+                }
+                sourceComponent: LottieAnimation {
+                    id: sparkle
+                    objectName: "matchTileJoinAnimation"
+                    readonly property size frame: MilestoneOverlayGeometry.animationSize(Assets.lottie("correctTileMatch"))
+                    width: sparkle.frame.width
+                    height: sparkle.frame.height
+                    source: Assets.lottie("correctTileMatch")
+                    autoPlay: true
+                    loops: 1
+                }
             }
-            source: Assets.lottie("correctTileMatch")
-            autoPlay: false
-            loops: 1
-            opacity: 0
-            visible: !Motion.reduced
         }
     }
     // The join: the text dips to half size and back in 200 ms; the animation plays over 250 ms,
-    // fades out from 250 ms in 100 ms and is rewound at 300 ms.
+    // fades out from 250 ms in 100 ms and is removed at 300 ms.
     ParallelAnimation {
         id: joinEffect
         SequentialAnimation {
@@ -151,11 +160,11 @@ Item {
         SequentialAnimation {
             ScriptAction { script: tile.startSparkle() }
             PauseAnimation { duration: 250 }
-            NumberAnimation { target: sparkle; property: "opacity"; to: 0; duration: 100 }
+            NumberAnimation { target: sparkleLayer; property: "opacity"; to: 0; duration: 100 }
         }
         SequentialAnimation {
             PauseAnimation { duration: 300 }
-            ScriptAction { script: tile.rewindSparkle() }
+            ScriptAction { script: tile.endSparkle() }
         }
     }
     SequentialAnimation {
