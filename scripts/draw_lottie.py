@@ -29,10 +29,6 @@ def static(v):
     return {"a": 0, "k": v}
 
 
-def animated(frames):
-    return {"a": 1, "k": frames}
-
-
 def segments(frames):
     # keyframes in the form the Qt Lottie player interpolates: each one carries its start ("s")
     # and end ("e") value, and the last is a bare time closing the range. Without that closing
@@ -79,11 +75,11 @@ def animation(name, size, frames, layers):
 
 def loading_circular():
     # a quarter-to-three-quarter arc that grows, shrinks and turns round a pale ring
-    trim = {"ty": "tm", "s": animated([kf(0, 0), kf(45, 0), kf(90, 75)]),
-            "e": animated([kf(0, 5), kf(45, 80), kf(90, 80)]), "o": static(0), "m": 1}
+    trim = {"ty": "tm", "s": segments([kf(0, 0), kf(45, 0), kf(90, 75)]),
+            "e": segments([kf(0, 5), kf(45, 80), kf(90, 80)]), "o": static(0), "m": 1}
     arc = {"ty": "gr", "it": [ellipse(80), trim, stroke(PRIMARY, 10), transform()]}
     ring = {"ty": "gr", "it": [ellipse(80), stroke(SOFT, 10), transform()]}
-    turn = animated([kf(0, 0, ease=False), kf(90, 360, ease=False)])
+    turn = segments([kf(0, 0, ease=False), kf(90, 360, ease=False)])
     return animation("loadingCircular", 100, 90, [layer("arc", [arc], 100, 90, rotation=turn),
                                                    layer("ring", [ring], 100, 90)])
 
@@ -94,7 +90,7 @@ def loading():
     for i in range(3):
         x = 25 + i * 25
         delay = i * 10
-        scale = animated([kf(0 + delay, [60, 60]), kf(20 + delay, [120, 120]), kf(40 + delay, [60, 60]),
+        scale = segments([kf(0 + delay, [60, 60]), kf(20 + delay, [120, 120]), kf(40 + delay, [60, 60]),
                           kf(60 + delay, [60, 60])])
         # white with a primary ring: seen on the primary colour and on light surfaces alike
         dot = {"ty": "gr", "it": [ellipse(14), stroke(PRIMARY, 3), fill(WHITE), transform(s=scale)]}
@@ -106,7 +102,7 @@ def empty_content():
     # an open box with a slowly bobbing question dot above it
     box = {"ty": "gr", "it": [{"ty": "rc", "p": static([0, 10]), "s": static([60, 40]), "r": static(6)},
                               stroke(INK, 3), transform()]}
-    bob = animated([kf(0, [0, -28]), kf(60, [0, -36]), kf(120, [0, -28])])
+    bob = segments([kf(0, [0, -28]), kf(60, [0, -36]), kf(120, [0, -28])])
     dot = {"ty": "gr", "it": [ellipse(10), fill(PRIMARY), {"ty": "tr", "p": bob, "a": static([0, 0]),
                                                             "s": static([100, 100]), "r": static(0), "o": static(100)}]}
     return animation("emptyContent", 100, 120, [layer("dot", [dot], 100, 120), layer("box", [box], 100, 120)])
@@ -116,7 +112,7 @@ def audio_player(color, name):
     # three level bars that move while a recording plays
     layers = []
     for i, (lo, hi) in enumerate([(30, 100), (60, 100), (40, 90)]):
-        h = animated([kf(0 + i * 8, [100, lo]), kf(30 + i * 8, [100, hi]), kf(60 + i * 8, [100, lo]),
+        h = segments([kf(0 + i * 8, [100, lo]), kf(30 + i * 8, [100, hi]), kf(60 + i * 8, [100, lo]),
                       kf(120, [100, lo])])
         bar = {"ty": "gr", "it": [{"ty": "rc", "p": static([0, 0]), "s": static([6, 40]), "r": static(3)},
                                   fill(color), transform(s=h)]}
@@ -152,7 +148,7 @@ def rewarding_lightning_circle():
     layers = []
     for name, width, length, turn in [("outer", 20, 70, 360), ("inner", 12, 45, -360)]:
         trim = {"ty": "tm", "s": static(0), "e": static(length),
-                "o": animated([kf(0, 0, ease=False), kf(frames, turn, ease=False)]), "m": 1}
+                "o": segments([kf(0, 0, ease=False), kf(frames, turn, ease=False)]), "m": 1}
         group = {"ty": "gr", "it": [path, trim, stroke(BOLT, width), transform()]}
         layers.append(layer(name, [group], size, frames))
     glow = {"ty": "gr", "it": [ellipse(304), stroke([1, 1, 1, 1], 8), transform(o=static(35))]}
