@@ -13,7 +13,6 @@
 #include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <sqlite3.h>
 
 namespace tavirol {
 
@@ -54,7 +53,8 @@ isar::Condition courseLessonsOf(const CourseLessonsQuery& q) {
            Condition::lessThan("sessionStartedAt", DateTimeX::endOfDay(q.now.toLocal()));
 }
 
-WeekProgress readWeekProgressIn(isar::Isar& db, const CourseLessonsQuery& q, std::optional<std::int64_t> dailyGoal);
+WeekProgress readWeekProgressIn(const std::shared_ptr<isar::Isar>& db, const CourseLessonsQuery& q,
+                                std::optional<std::int64_t> dailyGoal);
 
 }  // namespace
 
@@ -84,13 +84,13 @@ WeekProgress readWeekProgress(const CourseLessonsQuery& q, std::optional<std::in
     // (lessons without answers, and those of earlier days that come with them, change no
     // figure), and of the earlier days only the lesson that makes the first study day.
     auto db = openReadOnly(q);
-    return db->readTxn([&] { return readWeekProgressIn(*db, q, dailyGoal); });  // one snapshot throughout
+    return db->readTxn([&] { return readWeekProgressIn(db, q, dailyGoal); });  // one snapshot throughout
 }
 
 namespace {
 
-WeekProgress readWeekProgressIn(isar::Isar& database, const CourseLessonsQuery& q, std::optional<std::int64_t> dailyGoal) {
-    isar::Isar* db = &database;
+WeekProgress readWeekProgressIn(const std::shared_ptr<isar::Isar>& db, const CourseLessonsQuery& q,
+                                std::optional<std::int64_t> dailyGoal) {
     const isar::Condition lessonsOfCourse = courseLessonsOf(q);
     struct Start {
         isar::Id id;
@@ -99,20 +99,12 @@ WeekProgress readWeekProgressIn(isar::Isar& database, const CourseLessonsQuery& 
     };
     std::vector<Start> starts;
     {
-        const auto& table = db->table("FlashcardsSession");
-        std::vector<isar::Value> params;
-        const std::string sql = "SELECT t0.id, t0.\"sessionStartedAt\", t0.\"timeZoneOffsetMinutes\" FROM " + table.quoted +
-                                " AS t0 WHERE " + db->compileWhere(table, lessonsOfCourse, params);
-        isar::Statement st = db->prepare(sql);
-        st.bindAll(params);
+        QObject scope;
+        const LessonStartsReader reader(db, q.courseId, q.userId, &scope);
+        const Instant endOfToday = DateTimeX::endOfDay(q.now.toLocal());
         const QTimeZone zone = QTimeZone::systemTimeZone();
-        while (st.step()) {
-            sqlite3_stmt* s = st.get();
-            LessonStartRow row;
-            row.start = Instant::fromMicros(sqlite3_column_int64(s, 1));
-            if (sqlite3_column_type(s, 2) != SQLITE_NULL) row.offsetMinutes = sqlite3_column_int64(s, 2);
-            starts.push_back({sqlite3_column_int64(s, 0), dayOf(row, zone), row.start});
-        }
+        for (const LessonStartRow& row : reader.readStarts())
+            if (row.start < endOfToday) starts.push_back({row.id, dayOf(row, zone), row.start});
     }
     const bool hasGoal = dailyGoal && *dailyGoal >= 1;
     const std::int64_t from = DateTimeX::calendarDayNumber(q.now) - (hasGoal ? 7 * 11 + 6 : 13);

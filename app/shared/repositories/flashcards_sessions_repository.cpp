@@ -62,11 +62,33 @@ LessonStartsReader::LessonStartsReader(std::shared_ptr<isar::Isar> db, std::int6
                      });
 }
 
+Condition LessonStartsReader::lessons() const {
+    return FlashcardsSessionQuery::userIdEqualTo(userId_) &&
+           Condition::link("course", LearningCourseQuery::idEqualTo(courseId_) && LearningCourseQuery::deletedAtIsNull());
+}
+
+std::vector<LessonStartRow> LessonStartsReader::readStarts() const {
+    const auto& table = db_->table("FlashcardsSession");
+    std::vector<isar::Value> params;
+    const std::string sql = "SELECT t0.id, t0.\"sessionStartedAt\", t0.\"timeZoneOffsetMinutes\" FROM " + table.quoted +
+                            " AS t0 WHERE " + db_->compileWhere(table, lessons(), params);
+    std::vector<LessonStartRow> rows;
+    isar::Statement st = db_->prepare(sql);
+    st.bindAll(params);
+    while (st.step()) {
+        sqlite3_stmt* s = st.get();
+        LessonStartRow row;
+        row.id = sqlite3_column_int64(s, 0);
+        row.start = Instant::fromMicros(sqlite3_column_int64(s, 1));
+        if (sqlite3_column_type(s, 2) != SQLITE_NULL) row.offsetMinutes = sqlite3_column_int64(s, 2);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
 std::vector<LessonStartRow> LessonStartsReader::read() {
     const auto& table = db_->table("FlashcardsSession");
-    const Condition c = FlashcardsSessionQuery::userIdEqualTo(userId_) &&
-                        Condition::link("course", LearningCourseQuery::idEqualTo(courseId_) &&
-                                                      LearningCourseQuery::deletedAtIsNull());
+    const Condition c = lessons();
     std::vector<isar::Value> params;
     // The entries are the large column: decoded only for lessons not known yet.
     const bool first = hasEntries_->empty();
@@ -83,6 +105,7 @@ std::vector<LessonStartRow> LessonStartsReader::read() {
             sqlite3_stmt* s = st.get();
             const isar::Id id = sqlite3_column_int64(s, 0);
             LessonStartRow row;
+            row.id = id;
             row.start = Instant::fromMicros(sqlite3_column_int64(s, 1));
             if (sqlite3_column_type(s, 2) != SQLITE_NULL) row.offsetMinutes = sqlite3_column_int64(s, 2);
             if (first) {

@@ -16,6 +16,7 @@ namespace tavirol {
 
 // What the day of a lesson needs, read without decoding the rest of the record.
 struct LessonStartRow {
+    isar::Id id = 0;
     Instant start;
     std::optional<std::int64_t> offsetMinutes;
     bool hasEntries = false;
@@ -30,8 +31,12 @@ class LessonStartsReader {
 public:
     LessonStartsReader(std::shared_ptr<isar::Isar> db, std::int64_t courseId, QString userId, QObject* context);
     std::vector<LessonStartRow> read();
+    // The starts and offsets alone, in no order: `hasEntries` is not read (the entries, the
+    // large column, are not touched).
+    std::vector<LessonStartRow> readStarts() const;
 
 private:
+    isar::Condition lessons() const;
     std::shared_ptr<isar::Isar> db_;
     std::int64_t courseId_;
     QString userId_;
