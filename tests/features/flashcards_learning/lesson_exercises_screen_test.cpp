@@ -195,6 +195,12 @@ TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
     EXPECT_TRUE(h.waitFor([&] {
         return std::all_of(rings.begin(), rings.end(), [](QQuickItem* r) { return r->property("started").toBool(); });
     }, 1000));
+    // With the breathing held still, the drawings themselves keep moving.
+    for (auto* ring : rings) ring->setProperty("pulse", 0.0);
+    h.settle(100);
+    const QImage before = h.grab();
+    h.settle(150);
+    EXPECT_NE(h.grab(), before);
 }
 
 class FirstLessonGuideScreenTest : public LessonScreenFixture {};

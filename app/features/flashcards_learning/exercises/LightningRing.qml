@@ -4,7 +4,8 @@ import Tavirol
 
 // One lightning ring of the milestone: the ring animation in the ring's tint, breathing between
 // base × (1 − pulse) and base × (1 + pulse) once per loop of the animation. It starts `delay` ms
-// after the animation has loaded; one that does not load draws nothing.
+// after the ring appears; an animation that does not load draws nothing. Under reduced motion
+// the ring shows its first frame and stays still.
 Item {
     id: ring
     objectName: "milestoneRing"
@@ -19,43 +20,50 @@ Item {
 
     // The player draws at the animation's own size: centred, and scaled to the ring's box.
     readonly property size frame: MilestoneOverlayGeometry.animationSize(Assets.lottie("rewardingLightningCircle"))
-    LottieAnimation {
-        id: drawing
+    readonly property url tintedSource: MilestoneOverlayGeometry.tintedAnimation(Assets.lottie("rewardingLightningCircle"), ring.tint)
+
+    // A player is made once the ring starts and plays from its own first frame: asking a
+    // player that has already drawn a frame to go back to frame 0 can leave it waiting for
+    // a frame that never comes.
+    Loader {
+        id: drawingLoader
         anchors.centerIn: parent
-        width: ring.frame.width
-        height: ring.frame.height
-        visible: drawing.status === LottieAnimation.Ready && ring.frame.width > 0
-        source: MilestoneOverlayGeometry.tintedAnimation(Assets.lottie("rewardingLightningCircle"), ring.tint)
-        autoPlay: false
-        loops: LottieAnimation.Infinite
-        scale: ring.width / Math.max(1, ring.frame.width) * ring.base
-               * (1 + ring.pulse * Math.sin(2 * Math.PI * ring.phase - Math.PI / 2))
-        onStatusChanged: {
-            if (drawing.status === LottieAnimation.Ready)
-                ringStart.arm();
-        }
-        Component.onCompleted: {
-            if (drawing.status === LottieAnimation.Ready)
-                ringStart.arm();
+        active: ringStart.started || Motion.reduced
+        sourceComponent: LottieAnimation {
+            id: drawing
+            width: ring.frame.width
+            height: ring.frame.height
+            visible: drawing.status === LottieAnimation.Ready && ring.frame.width > 0
+            source: ring.tintedSource
+            autoPlay: !Motion.reduced
+            loops: LottieAnimation.Infinite
+            scale: ring.width / Math.max(1, ring.frame.width) * ring.base
+                   * (1 + ring.pulse * Math.sin(2 * Math.PI * ring.phase - Math.PI / 2))
+            onStatusChanged: {
+                if (drawing.status === LottieAnimation.Ready)
+                    ring.breathe(drawing.getDuration(false));
+            }
+            Component.onCompleted: {
+                if (drawing.status === LottieAnimation.Ready)
+                    ring.breathe(drawing.getDuration(false));
+            }
         }
     }
 
-    // Started once: after `delay`, the drawing and the breathing run together, repeating.
+    function breathe(duration: real) {
+        if (Motion.reduced || breath.running)
+            return;
+        breath.duration = Math.max(1, duration);
+        breath.start();
+    }
+
+    // Started once, `delay` ms after the ring appears.
     Timer {
         id: ringStart
         property bool started: false
-        function arm() {
-            if (ringStart.started || ringStart.running || Motion.reduced)
-                return;
-            breath.duration = Math.max(1, drawing.getDuration(false));
-            ringStart.interval = Math.max(1, ring.delay);
-            ringStart.start();
-        }
-        onTriggered: {
-            ringStart.started = true;
-            drawing.gotoAndPlay(0);
-            breath.start();
-        }
+        interval: Math.max(1, ring.delay)
+        running: !Motion.reduced && !ringStart.started
+        onTriggered: ringStart.started = true
     }
     NumberAnimation {
         id: breath
