@@ -6,8 +6,12 @@
 //   the photo senses, taking over the main record's texts, translation and alternatives,
 //   and the copy and comparison of the screen state;
 // - in the same run, the baseline: parsing that answer's JSON text alone, and parsing it
-//   together with turning it into the records the update receives.
-// The answer is built here; nothing goes to the network.
+//   together with turning it into the records the update receives (both run on workers in
+//   the app, off the interface thread);
+// - the whole lookup over loopback, with the longest time the interface thread went
+//   without turning while the answer was decoded and mapped.
+// The answer is built here; the only network is a server thread on 127.0.0.1.
+#include "api/dictionaries/dictionaries_api.h"
 #include "api/dictionaries/dictionaries_models.h"
 #include "api/public_api/public_api_service.h"
 #include "base/session/current_user.h"
@@ -16,12 +20,22 @@
 #include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
 #include "services/logger/log_file.h"
+#include "shared/repositories/term_information_repository.h"
 #include "shared/services/term_information/dictionary_term_information_mapper.h"
+#include "shared/services/term_information/term_information_service.h"
 
 #include <QCoro/QCoroTask>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <httplib.h>
 #include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
 
 namespace tavirol {
 namespace {
@@ -210,9 +224,10 @@ void BM_ParseAnswer(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseAnswer)->Unit(benchmark::kMillisecond);
 
-// Parsing plus turning the answer into the records of a lookup update, as the lookup
-// service does with every answer on the interface thread.
+// Parsing plus turning the answer into the records of a lookup update: the work the
+// lookup hands to workers for every answer.
 void BM_ParseAndMapAnswer(benchmark::State& state) {
+    (void)fixture();  // the records take their creation time from the clock
     const std::string& text = answerText();
     for (auto _ : state) {
         const auto response = DictionaryLookupResponse::fromJson(nlohmann::ordered_json::parse(text));
@@ -221,6 +236,67 @@ void BM_ParseAndMapAnswer(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ParseAndMapAnswer)->Unit(benchmark::kMillisecond);
+
+// The whole lookup as the add-term screen runs it, over loopback: a server thread answers
+// the progressive lookup with the large answer; the interface thread sends the request, and
+// the answer is decoded, read into its records and mapped on workers. "ui_longest_gap_ms" is
+// the longest time the event loop went without turning during any lookup (a 1 ms timer notes
+// every turn), "ui_median_longest_gap_ms" the median over the lookups of each one's longest.
+void BM_LookupOverLoopback(benchmark::State& state) {
+    (void)fixture();
+    httplib::Server server;
+    const std::string body = answerText();
+    server.Post("/api/v2/public/dictionaries/lookup/initial",
+                [&body](const httplib::Request&, httplib::Response& res) {
+                    // With the plain "application/json" type the server compresses the answer
+                    // at brotli's slowest setting (about a second); the backend's own
+                    // compression is not what this measures.
+                    res.set_content(body, "application/json; charset=utf-8");
+                });
+    const int port = server.bind_to_any_port("127.0.0.1");
+    std::thread serving([&server] { server.listen_after_bind(); });
+    auto api = std::make_shared<DictionariesApi>(std::make_shared<PublicApiService>(
+        QStringLiteral("http://127.0.0.1:%1").arg(port), HttpTimeouts{5000, 5000, 5000}));
+    TermInformationService service(api, std::make_shared<TermInformationRepository>());
+
+    std::vector<qint64> longestGapsNs;
+    std::size_t records = 0;
+    for (auto _ : state) {
+        bool done = false;
+        QEventLoop loop;
+        QElapsedTimer sinceTurn;
+        sinceTurn.start();
+        qint64 longestGapNs = 0;
+        QTimer ticker;
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestGapNs = std::max(longestGapNs, sinceTurn.nsecsElapsed());
+            sinceTurn.restart();
+        });
+        ticker.start();
+        QCoro::Task<void> lookup = service.getOrGenerateTermInformation(
+            std::make_shared<CancelToken>(), std::nullopt, true, QStringLiteral("bank"), std::nullopt,
+            [&](const TermLookupUpdate& update) {
+                if (update.status != AsynchorousActionStatus::completed &&
+                    update.status != AsynchorousActionStatus::error)
+                    return;
+                records = update.bundle ? 1 + update.bundle->alternatives.size() : 0;
+                done = true;
+                loop.quit();
+            });
+        if (!done) loop.exec();
+        ticker.stop();
+        longestGapsNs.push_back(longestGapNs);
+    }
+    server.stop();
+    serving.join();
+    // The longest gap of any lookup (the first one also connects), and that of a typical one.
+    std::ranges::sort(longestGapsNs);
+    state.counters["ui_longest_gap_ms"] = static_cast<double>(longestGapsNs.back()) / 1e6;
+    state.counters["ui_median_longest_gap_ms"] = static_cast<double>(longestGapsNs[longestGapsNs.size() / 2]) / 1e6;
+    state.counters["records"] = static_cast<double>(records);
+}
+BENCHMARK(BM_LookupOverLoopback)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 }  // namespace tavirol

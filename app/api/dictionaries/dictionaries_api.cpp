@@ -1,6 +1,7 @@
 #include "api/dictionaries/dictionaries_api.h"
 
 #include "api/client_environment.h"
+#include "base/async/in_background.h"
 #include "shared/utils/term_lexical_category.h"
 
 namespace tavirol {
@@ -15,6 +16,14 @@ Json ids(const std::vector<std::int64_t>& list) {
     Json a = Json::array();
     for (const auto id : list) a.push_back(id);
     return a;
+}
+
+// A dictionary answer is read into its records on a worker thread: a complete answer holds
+// hundreds of senses.
+QCoro::Task<DictionaryLookupResponse> readLookupAnswer(Json body) {
+    QCoro::Task<DictionaryLookupResponse> reading =
+        inBackground([body = std::move(body)] { return DictionaryLookupResponse::fromJson(body); });
+    co_return co_await reading;
 }
 
 void logValidationError(const DevLogger& log, const char* what, const DictionaryLookupResponse& r) {
@@ -45,10 +54,11 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookup(QString text, QStr
     request.cancelToken = std::move(cancel);
     QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed dictionary lookup"),
                                     QStringLiteral("Unexpected dictionary lookup response shape"));
-    const Json body = co_await std::move(call);
-    auto response = DictionaryLookupResponse::fromJson(body);
+    Json body = co_await std::move(call);
+    log_.debug([&body] { return QStringLiteral("🔍 dictionary lookup result: ") + QString::fromStdString(body.dump()); });
+    QCoro::Task<DictionaryLookupResponse> reading = readLookupAnswer(std::move(body));
+    auto response = co_await reading;
     logValidationError(log_, "Dictionary lookup", response);
-    log_.debug(QStringLiteral("🔍 dictionary lookup result: ") + QString::fromStdString(body.dump()));
     co_return response;
 }
 
@@ -63,8 +73,9 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::reverseLookup(QString tex
     QCoro::Task<Json> call =
         object(std::move(request), QStringLiteral("Failed dictionary reverse lookup"),
                QStringLiteral("Unexpected dictionary reverse lookup response shape"));
-    const Json body = co_await std::move(call);
-    auto response = DictionaryLookupResponse::fromJson(body);
+    Json body = co_await std::move(call);
+    QCoro::Task<DictionaryLookupResponse> reading = readLookupAnswer(std::move(body));
+    auto response = co_await reading;
     logValidationError(log_, "Dictionary reverse lookup", response);
     co_return response;
 }
@@ -85,8 +96,9 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupPair(QString text, 
     request.cancelToken = cancel;
     QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed dictionary lookup pair"),
                                     QStringLiteral("Unexpected dictionary lookup pair response shape"));
-    const Json body = co_await std::move(call);
-    auto response = DictionaryLookupResponse::fromJson(body);
+    Json body = co_await std::move(call);
+    QCoro::Task<DictionaryLookupResponse> reading = readLookupAnswer(std::move(body));
+    auto response = co_await reading;
     if (!response.validationError) co_return response;
     QCoro::Task<DictionaryLookupResponse> forward = lookup(text, languageCode, translationLanguageCode, std::move(cancel));
     co_return co_await std::move(forward);
@@ -102,8 +114,9 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupInitialV2(QString t
     request.cancelToken = std::move(cancel);
     QCoro::Task<Json> call = object(std::move(request), QStringLiteral("Failed progressive dictionary lookup initial"),
                                     QStringLiteral("Unexpected progressive dictionary lookup response shape"));
-    const Json answer = co_await std::move(call);
-    co_return DictionaryLookupResponse::fromJson(answer);
+    Json answer = co_await std::move(call);
+    QCoro::Task<DictionaryLookupResponse> reading = readLookupAnswer(std::move(answer));
+    co_return co_await reading;
 }
 
 QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupCompleteV2(QString token,
@@ -114,8 +127,9 @@ QCoro::Task<DictionaryLookupResponse> DictionariesApi::lookupCompleteV2(QString 
     QCoro::Task<Json> call =
         object(std::move(request), QStringLiteral("Failed progressive dictionary lookup completion"),
                QStringLiteral("Unexpected progressive dictionary lookup completion response shape"));
-    const Json answer = co_await std::move(call);
-    co_return DictionaryLookupResponse::fromJson(answer);
+    Json answer = co_await std::move(call);
+    QCoro::Task<DictionaryLookupResponse> reading = readLookupAnswer(std::move(answer));
+    co_return co_await reading;
 }
 
 QCoro::Task<DictionarySenseDetailsResponse> DictionariesApi::getSenseDetails(QString languageCode, std::int64_t senseId,

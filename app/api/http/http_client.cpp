@@ -1,5 +1,7 @@
 #include "api/http/http_client.h"
 
+#include "base/async/in_background.h"
+
 #include <QCoro/QCoroNetworkReply>
 #include <QHostAddress>
 #include <QHttpMultiPart>
@@ -157,6 +159,10 @@ bool carriesCredentials(const HttpHeaders& headers) {
 bool isRedirectStatus(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
+
+// Answers at least this large are decoded on a worker thread: parsing a large dictionary
+// answer takes several milliseconds, which the interface thread must not lose.
+constexpr qsizetype kBackgroundDecodeBytes = 64 * 1024;
 
 // Throws FormatException for a JSON answer nested beyond json::kMaxNesting: decoding it,
 // and every later copy of it, would recurse that deep.
@@ -545,7 +551,13 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
         response.statusMessage = std::move(answer.statusMessage);
         response.rawBody = std::move(answer.body);
         response.headers = std::move(answer.headers);
-        response.data = decodeBody(response.rawBody, answer.contentType);
+        if (response.rawBody.size() < kBackgroundDecodeBytes) {
+            response.data = decodeBody(response.rawBody, answer.contentType);
+        } else {
+            QCoro::Task<Json> decoding =
+                inBackground([raw = response.rawBody, type = answer.contentType] { return decodeBody(raw, type); });
+            response.data = co_await decoding;
+        }
 
         if (refusal) {
             throw HttpException(HttpFailureKind::badResponse, *refusal, std::move(request), std::move(response));

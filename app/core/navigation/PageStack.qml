@@ -185,6 +185,7 @@ Item {
 
             // --- entering -------------------------------------------------------------------
             Component.onCompleted: {
+                SharedElementRegistry.pageEntered(page, page.forwardMs)
                 if (page.forwardMs <= 0) return
                 switch (page.transitionKind) {
                 case "fade": fadeIn.start(); break
@@ -197,6 +198,7 @@ Item {
             // --- leaving (the page stays until its reverse duration has passed) --------------
             onLeavingChanged: {
                 if (!leaving || page.reverseMs <= 0) return
+                SharedElementRegistry.pageLeaving(page, page.reverseMs)
                 enterAnimations.forEach(a => a.stop())
                 if (plain.x > 0) { slideOut.start(); return }  // finishing a back swipe
                 switch (page.transitionKind) {

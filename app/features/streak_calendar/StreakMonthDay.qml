@@ -34,26 +34,33 @@ Item {
         border.color: "#FF8A2A"
         border.width: 2
     }
-    Rectangle {
-        id: circle
-        objectName: day.cell.heroTarget === true ? "streakCalendarTodayMark" : ""
+    // today's circle in the shown month moves to and from today's mark on the paw stage
+    SharedElement {
         anchors.centerIn: parent
-        width: 34; height: 34; radius: 17
-        visible: day.kind !== "blank"
-        color: day.studied ? "#FF8A2A" : day.kind === "today" ? "white" : day.kind === "missed" ? "#F4F0DE" : "#A9DDF6"
-        gradient: day.frozen ? frost : null
-        border.width: day.frozen ? 2 : day.kind === "today" ? 2.5 : (day.studied && day.cell.isToday === true ? 2 : 0)
-        border.color: day.frozen ? "#7CC7EE" : day.kind === "today" ? "#FF8A2A" : "white"
-        Gradient {
-            id: frost
-            GradientStop { position: 0; color: "#E2F5FF" }
-            GradientStop { position: 1; color: "#A9DDF6" }
-        }
-        PawPrint {
+        width: 34; height: 34
+        tag: day.cell.heroTarget === true ? SharedElementRegistry.streakGraphCalendarTransition : ""
+
+        Rectangle {
+            id: circle
+            objectName: day.cell.heroTarget === true ? "streakCalendarTodayMark" : ""
             anchors.fill: parent
-            anchors.margins: 7
-            visible: day.studied || day.frozen
-            color: "white"
+            radius: 17
+            visible: day.kind !== "blank"
+            color: day.studied ? "#FF8A2A" : day.kind === "today" ? "white" : day.kind === "missed" ? "#F4F0DE" : "#A9DDF6"
+            gradient: day.frozen ? frost : null
+            border.width: day.frozen ? 2 : day.kind === "today" ? 2.5 : (day.studied && day.cell.isToday === true ? 2 : 0)
+            border.color: day.frozen ? "#7CC7EE" : day.kind === "today" ? "#FF8A2A" : "white"
+            Gradient {
+                id: frost
+                GradientStop { position: 0; color: "#E2F5FF" }
+                GradientStop { position: 1; color: "#A9DDF6" }
+            }
+            PawPrint {
+                anchors.fill: parent
+                anchors.margins: 7
+                visible: day.studied || day.frozen
+                color: "white"
+            }
         }
     }
     Text {

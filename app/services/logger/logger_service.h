@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <exception>
 #include <optional>
+#include <type_traits>
 
 namespace tavirol {
 
@@ -39,6 +40,11 @@ public:
     const QString& groupName() const { return group_; }
 
     void debug(const QString& message) const;
+    // A debug entry whose text is made only when debug entries are written (they are not):
+    // for texts that are costly to make, such as a whole answer.
+    template <class MakeText>
+        requires std::is_invocable_r_v<QString, MakeText&>
+    void debug(MakeText&&) const {}
     void info(const QString& message) const;
     void warning(const QString& message, const std::optional<LogError>& error = std::nullopt,
                  const QString& stackTrace = {}) const;

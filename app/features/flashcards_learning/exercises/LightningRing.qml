@@ -19,42 +19,28 @@ Item {
     enabled: false
 
     // The player draws at the animation's own size: centred, and scaled to the ring's box.
+    // It gets its file only when the ring starts and then plays from its own first frame:
+    // asking a player that has already drawn a frame to go back to frame 0 can leave it
+    // waiting for a frame that never comes.
     readonly property size frame: MilestoneOverlayGeometry.animationSize(Assets.lottie("rewardingLightningCircle"))
-    readonly property url tintedSource: MilestoneOverlayGeometry.tintedAnimation(Assets.lottie("rewardingLightningCircle"), ring.tint)
-
-    // A player is made once the ring starts and plays from its own first frame: asking a
-    // player that has already drawn a frame to go back to frame 0 can leave it waiting for
-    // a frame that never comes.
-    Loader {
-        id: drawingLoader
+    LottieAnimation {
+        id: drawing
         anchors.centerIn: parent
-        active: ringStart.started || Motion.reduced
-        sourceComponent: LottieAnimation {
-            id: drawing
-            width: ring.frame.width
-            height: ring.frame.height
-            visible: drawing.status === LottieAnimation.Ready && ring.frame.width > 0
-            source: ring.tintedSource
-            autoPlay: !Motion.reduced
-            loops: LottieAnimation.Infinite
-            scale: ring.width / Math.max(1, ring.frame.width) * ring.base
-                   * (1 + ring.pulse * Math.sin(2 * Math.PI * ring.phase - Math.PI / 2))
-            onStatusChanged: {
-                if (drawing.status === LottieAnimation.Ready)
-                    ring.breathe(drawing.getDuration(false));
-            }
-            Component.onCompleted: {
-                if (drawing.status === LottieAnimation.Ready)
-                    ring.breathe(drawing.getDuration(false));
+        width: ring.frame.width
+        height: ring.frame.height
+        visible: drawing.status === LottieAnimation.Ready && ring.frame.width > 0
+        source: ringStart.started || Motion.reduced
+                ? MilestoneOverlayGeometry.tintedAnimation(Assets.lottie("rewardingLightningCircle"), ring.tint) : ""
+        autoPlay: !Motion.reduced
+        loops: LottieAnimation.Infinite
+        scale: ring.width / Math.max(1, ring.frame.width) * ring.base
+               * (1 + ring.pulse * Math.sin(2 * Math.PI * ring.phase - Math.PI / 2))
+        onStatusChanged: {
+            if (drawing.status === LottieAnimation.Ready && !Motion.reduced && !breath.running) {
+                breath.duration = Math.max(1, drawing.getDuration(false));
+                breath.start();
             }
         }
-    }
-
-    function breathe(duration: real) {
-        if (Motion.reduced || breath.running)
-            return;
-        breath.duration = Math.max(1, duration);
-        breath.start();
     }
 
     // Started once, `delay` ms after the ring appears.

@@ -155,6 +155,7 @@ MascotStage {
                     dayOfMonth: modelData.dayOfMonth
                     state: modelData.state
                     stamp: stage.span(0.5, 0.75)
+                    heroTag: SharedElementRegistry.streakGraphCalendarTransition
                 }
             }
         }

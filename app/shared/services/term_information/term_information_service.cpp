@@ -1,5 +1,7 @@
 #include "shared/services/term_information/term_information_service.h"
 
+#include "base/async/in_background.h"
+
 #include "api/api_json.h"
 #include "base/time/clock.h"
 #include "shared/repositories/term_information_repository.h"
@@ -140,6 +142,18 @@ std::optional<TermResolutionResult> convertAnswer(DictionaryLookupMode mode, con
     return TermResolutionResult{std::move(bundle), std::nullopt, source};
 }
 
+// Choosing the sense and mapping the answer run on a worker thread: a complete answer holds
+// hundreds of senses, and the interface thread must keep turning while the user types.
+QCoro::Task<std::optional<TermResolutionResult>> convertInBackground(
+    DictionaryLookupMode mode, QString query, std::optional<QString> expected,
+    std::optional<TermLexicalCategory> category, TermResolutionSource source, DictionaryLookupResponse response,
+    QString originCode, QString translationCode) {
+    QCoro::Task<std::optional<TermResolutionResult>> converting = inBackground([=, response = std::move(response)] {
+        return convertAnswer(mode, query, expected, category, source, response, originCode, translationCode);
+    });
+    co_return co_await converting;
+}
+
 }  // namespace
 
 struct TermInformationService::State {
@@ -248,8 +262,10 @@ QCoro::Task<std::optional<TermResolutionResult>> TermInformationService::convert
     try {
         QCoro::Task<DictionaryLookupResponse> task = cachedRequest<DictionaryLookupResponse, State>(
             state_, &State::lookups, cacheKey, std::move(start), cancelToken);
-        const DictionaryLookupResponse response = co_await task;
-        result = convertAnswer(mode, query, expected, category, source, response, originCode, translationCode);
+        DictionaryLookupResponse response = co_await task;
+        QCoro::Task<std::optional<TermResolutionResult>> converting = convertInBackground(
+            mode, query, expected, category, source, std::move(response), originCode, translationCode);
+        result = co_await converting;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -415,9 +431,9 @@ QCoro::Task<void> TermInformationService::progressive(std::shared_ptr<CancelToke
                                                       LanguagePair pair, Emit deliver) {
     const QString o = LocaleX::fullLanguageCode(pair.originLanguage);
     const QString t = LocaleX::fullLanguageCode(pair.translationLanguage);
-    const auto convert = [&](const DictionaryLookupResponse& response) {
-        return convertAnswer(DictionaryLookupMode::forward, text, std::nullopt, category, TermResolutionSource::lookup,
-                             response, o, t);
+    const auto convert = [&](DictionaryLookupResponse response) {
+        return convertInBackground(DictionaryLookupMode::forward, text, std::nullopt, category,
+                                   TermResolutionSource::lookup, std::move(response), o, t);
     };
 
     std::optional<TermResolutionResult> initial;
@@ -425,9 +441,10 @@ QCoro::Task<void> TermInformationService::progressive(std::shared_ptr<CancelToke
     std::exception_ptr failure;
     try {
         QCoro::Task<DictionaryLookupResponse> task = api_->lookupInitialV2(text, o, t, cancelToken);
-        const DictionaryLookupResponse response = co_await task;
+        DictionaryLookupResponse response = co_await task;
         continuation = response.continuation;
-        initial = convert(response);
+        QCoro::Task<std::optional<TermResolutionResult>> converting = convert(std::move(response));
+        initial = co_await converting;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -465,8 +482,9 @@ QCoro::Task<void> TermInformationService::progressive(std::shared_ptr<CancelToke
     std::optional<TermResolutionResult> completed;
     try {
         QCoro::Task<DictionaryLookupResponse> task = api_->lookupCompleteV2(token, cancelToken);
-        const DictionaryLookupResponse response = co_await task;
-        completed = convert(response);
+        DictionaryLookupResponse response = co_await task;
+        QCoro::Task<std::optional<TermResolutionResult>> converting = convert(std::move(response));
+        completed = co_await converting;
     } catch (...) {
         failure = std::current_exception();
     }
