@@ -3,12 +3,12 @@
 // the locale wrapper once, after the frame.
 #include "core/navigation/app_navigation.h"
 #include "platform/key_value_store.h"
-#include "services/dotenv/dotenv_service.h"
 #include "services/i18n/i18n_service.h"
 #include "support/fake_key_value_store.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QRegularExpression>
 
@@ -31,9 +31,7 @@ protected:
         TempDirTest::SetUp();
         // the program reads its environment before any screen; the services behind the
         // home tab need it (the addresses lead nowhere)
-        dotenvServicePod().loadFromText(QStringLiteral(
-            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:9\nAPI_ANON_KEY=d\n"
-            "TAVIROL_API_URL=http://127.0.0.1:9\n"));
+        test::loadClosedLoopbackEnvironment();
     }
 };
 

@@ -1,11 +1,11 @@
 // Screen tests: the root view with the tab shell, sheets and the shell components, drawn
 // offscreen by the software renderer. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
-#include "services/dotenv/dotenv_service.h"
 #include "shared/components/confirmation_modal.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 namespace tavirol {
 namespace {
@@ -19,9 +19,7 @@ protected:
         nav().setTransitionScale(0);  // pages appear at once
         // the program reads its environment before any screen; the services behind the
         // home tab need it (the addresses lead nowhere)
-        dotenvServicePod().loadFromText(QStringLiteral(
-            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:9\nAPI_ANON_KEY=d\n"
-            "TAVIROL_API_URL=http://127.0.0.1:9\n"));
+        test::loadClosedLoopbackEnvironment();
     }
     // The instance QML's singleton hands out (dropped after every test).
     static AppNavigation& nav() { return appNavigationPod(); }

@@ -3,10 +3,10 @@
 // <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
 #include "platform/reduced_motion.h"
-#include "services/dotenv/dotenv_service.h"
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <memory>
@@ -25,9 +25,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         // the start page under the test pages reads the environment (addresses lead nowhere)
-        dotenvServicePod().loadFromText(QStringLiteral(
-            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:9\nAPI_ANON_KEY=d\n"
-            "TAVIROL_API_URL=http://127.0.0.1:9\n"));
+        test::loadClosedLoopbackEnvironment();
         h = std::make_unique<ScreenHarness>();  // after the test's folders are in place
         ASSERT_TRUE(h->loadQml("import QtQuick\nimport Tavirol\n"
                                "PageStack { model: AppNavigation.rootPages }\n"))

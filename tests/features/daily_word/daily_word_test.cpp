@@ -1,12 +1,12 @@
 // The word of the day: reading the backend's answer, one request per showing, adding the
 // word (saved, listed, toasts, no double add) and the card on screen.
 #include "features/daily_word/daily_word_view_model.h"
-#include "services/dotenv/dotenv_service.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 #include <set>
@@ -97,8 +97,7 @@ protected:
         TempDirTest::SetUp();
         // The profile behind the current language pair builds the API clients, which read
         // their addresses from the environment; none of them is reached here.
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         service = std::make_shared<FakeDailyWordService>();
         resolver = std::make_shared<FakeResolver>();
         deck = std::make_shared<FakeDeck>();

@@ -1,10 +1,10 @@
 // The pick-terms screen: the grid with its placeholders, a pick and the submit button's
 // text, the empty state of the search mode.
 #include "fake_dictionary_words_source.h"
-#include "services/dotenv/dotenv_service.h"
 #include "services/i18n/i18n_service.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -18,8 +18,7 @@ protected:
         TempDirTest::SetUp();
         // The profile the screen follows builds the API clients, which read their addresses
         // from the environment; none of them is reached here.
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         source = std::make_shared<test::FakeDictionaryWordsSource>();
         store = std::make_shared<test::FakePickTermsStore>();
         dictionaryWordsSourcePod.overrideWith(source);

@@ -1,13 +1,13 @@
 // The lesson screen drawn: five cards at their depths with "0/5", a turned card, a drag to the
 // right tinting the screen, and the lesson settings page.
 #include "core/navigation/app_navigation.h"
-#include "services/dotenv/dotenv_service.h"
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "shared/components/practice_card.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -30,8 +30,7 @@ protected:
         engine->planned = 5;
         // The profile builds the API clients, which read their addresses from the environment;
         // none of them is reached here.
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         test::signIn(QStringLiteral("u-1"));
         appNavigationPod().setTransitionScale(0);
         ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));

@@ -3,11 +3,11 @@
 // first lesson, and what leaving the screen does.
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "core/navigation/app_navigation.h"
-#include "services/dotenv/dotenv_service.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -28,8 +28,7 @@ protected:
         TempDirTest::SetUp();
         // The profile builds the API clients, which read their addresses from the environment;
         // none of them is reached here.
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         engine = std::make_shared<test::FakeLessonEngine>();
         lessonEnginePod.overrideWith(engine);
         onboarding = std::make_shared<FakeOnboarding>();

@@ -2,7 +2,6 @@
 // action sheet.
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
-#include "services/dotenv/dotenv_service.h"
 #include "features/term_view/term_in_deck_state.h"
 #include "shared/components/practice_card.h"
 #include "shared/components/term_actions_modal.h"
@@ -10,6 +9,7 @@
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -43,8 +43,7 @@ protected:
         TempDirTest::SetUp();
         // The profile builds the API clients, which read their addresses from the environment;
         // none of them is reached here.
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(kNow)));
         inputs = std::make_shared<FixedInputs>();
         inputs->prefs.deckFillingMode = FlashcardLearningDeckFillingMode::spacedRepetition;

@@ -3,7 +3,6 @@
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "features/term_view/term_in_deck_state.h"
-#include "services/dotenv/dotenv_service.h"
 #include "shared/components/practice_card.h"
 #include "shared/services/languages_service/languages_service.h"
 #include "support/fake_lesson_engine.h"
@@ -18,6 +17,7 @@
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QQuickItem>
 #include <QTest>
@@ -178,8 +178,7 @@ class LanguageSelectionModalScreenTest : public LanguageSelectionModelTest {
 protected:
     void SetUp() override {
         LanguageSelectionModelTest::SetUp();
-        dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\nAPI_ANON_KEY=k\n"
-                                                       "TAVIROL_API_URL=http://127.0.0.1:1\n"));
+        test::loadClosedLoopbackEnvironment();
         clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(1'750'000'000LL * Instant::kMicrosPerSecond)));
         practiceCardInputsPod.overrideWith(std::make_shared<NoTerms>());
         lessonEnginePod.overrideWith(std::make_shared<test::FakeLessonEngine>());

@@ -2,7 +2,6 @@
 // pictures, one toast per outcome, and going back to the dictionary picture.
 #include "core/navigation/app_navigation.h"
 #include "features/word_picture/word_picture_sheet_model.h"
-#include "services/dotenv/dotenv_service.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/term_actions_modal.h"
 #include "shared/components/toast_service.h"
@@ -12,6 +11,7 @@
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <QImage>
 #include <QQmlProperty>
@@ -58,8 +58,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         nav().setTransitionScale(0);
-        dotenvServicePod().loadFromText(QStringLiteral(
-            "PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:9\nAPI_ANON_KEY=d\nTAVIROL_API_URL=http://127.0.0.1:9\n"));
+        test::loadClosedLoopbackEnvironment();
         store = std::make_shared<MemoryStore>();
         wordPictureSheetPortsPod.overrideWith(store);
         termActionsStorePod.overrideWith(store);
