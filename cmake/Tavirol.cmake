@@ -53,6 +53,7 @@ function(tavirol_bench name)
   add_executable(${name} ${B_SOURCES})
   tavirol_target_defaults(${name})
   target_link_libraries(${name} PRIVATE benchmark::benchmark ${B_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/bench)
 endfunction()
 
 # Adds every direct sub-folder that has a CMakeLists.txt.

@@ -23,11 +23,10 @@
 #include "shared/repositories/term_information_repository.h"
 #include "shared/services/term_information/dictionary_term_information_mapper.h"
 #include "shared/services/term_information/term_information_service.h"
+#include "support/ui_gap_meter.h"
 
 #include <QCoro/QCoroTask>
-#include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <httplib.h>
@@ -264,16 +263,7 @@ void BM_LookupOverLoopback(benchmark::State& state) {
     for (auto _ : state) {
         bool done = false;
         QEventLoop loop;
-        QElapsedTimer sinceTurn;
-        sinceTurn.start();
-        qint64 longestGapNs = 0;
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTurn.nsecsElapsed());
-            sinceTurn.restart();
-        });
-        ticker.start();
+        const bench::UiGapMeter gaps;
         QCoro::Task<void> lookup = service.getOrGenerateTermInformation(
             std::make_shared<CancelToken>(), std::nullopt, true, QStringLiteral("bank"), std::nullopt,
             [&](const TermLookupUpdate& update) {
@@ -285,8 +275,7 @@ void BM_LookupOverLoopback(benchmark::State& state) {
                 loop.quit();
             });
         if (!done) loop.exec();
-        ticker.stop();
-        longestGapsNs.push_back(longestGapNs);
+        longestGapsNs.push_back(gaps.longestNs());
     }
     server.stop();
     serving.join();

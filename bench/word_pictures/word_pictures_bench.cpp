@@ -6,16 +6,15 @@
 // turning while the worker ran (it should stay a few milliseconds), "ui_thread_cpu_ms" the
 // processor time that thread spent per run.
 #include "shared/services/word_pictures/word_pictures_service.h"
+#include "support/ui_gap_meter.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <ctime>
 
@@ -63,7 +62,7 @@ void BM_ShrinkPicture(benchmark::State& state) {
     }
 }
 
-// Awaits the worker from the event loop; a 1 ms timer notes the longest gap between turns.
+// Awaits the worker from the event loop, noting the longest gap between its turns.
 void BM_ShrinkInBackground(benchmark::State& state) {
     const QByteArray& input = cameraJpeg();
     qint64 longestGapNs = 0;
@@ -75,15 +74,7 @@ void BM_ShrinkInBackground(benchmark::State& state) {
     const double cpuBefore = threadCpuNs();
     for (auto _ : state) {
         bool done = false;
-        QElapsedTimer sinceTurn;
-        sinceTurn.start();
-        QTimer ticker;
-        ticker.setInterval(1);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestGapNs = std::max(longestGapNs, sinceTurn.nsecsElapsed());
-            sinceTurn.restart();
-        });
-        ticker.start();
+        const bench::UiGapMeter gaps;
         QEventLoop loop;
         auto run = [](QByteArray bytes, bool* finished, QEventLoop* waiting) -> QCoro::Task<void> {
             QCoro::Task<QByteArray> shrinking = WordPicturesService::shrinkInBackground(std::move(bytes));
@@ -94,7 +85,7 @@ void BM_ShrinkInBackground(benchmark::State& state) {
         };
         QCoro::Task<void> task = run(input, &done, &loop);
         if (!done) loop.exec();
-        ticker.stop();
+        longestGapNs = std::max(longestGapNs, gaps.longestNs());
     }
     state.counters["ui_longest_gap_ms"] = static_cast<double>(longestGapNs) / 1e6;
     // The event-loop thread's own processor time per run (waking for the timer, awaiting).
