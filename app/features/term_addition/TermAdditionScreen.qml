@@ -26,6 +26,8 @@ Rectangle {
 
     TermAdditionVoiceModel {
         id: voice
+        // dictated words take the place of what the last photo offered
+        onWordsEntered: photoForm.dropPhotoThings()
     }
 
     TermAdditionPhotoFormModel {

@@ -63,6 +63,11 @@ TermAdditionPhotoFormModel::~TermAdditionPhotoFormModel() {
     if (screen_) screen_->setOwnPhoto(std::nullopt);
 }
 
+void TermAdditionPhotoFormModel::dropPhotoThings() {
+    things_.reset();
+    updateOwnPhoto();
+}
+
 TermAdditionStateNotifier* TermAdditionPhotoFormModel::addState() const { return screen_ ? screen_->state() : nullptr; }
 
 void TermAdditionPhotoFormModel::setScreen(TermAdditionScreenModel* screen) {
@@ -72,10 +77,7 @@ void TermAdditionPhotoFormModel::setScreen(TermAdditionScreenModel* screen) {
     if (screen_) {
         connect(screen_->state(), &TermAdditionStateNotifier::fieldTextChanged, this, &TermAdditionPhotoFormModel::onFieldText);
         connect(screen_->state(), &TermAdditionStateNotifier::stateChanged, this, &TermAdditionPhotoFormModel::updateOwnPhoto);
-        connect(screen_, &TermAdditionScreenModel::ownPhotoUsed, this, [this] {
-            things_.reset();
-            updateOwnPhoto();
-        });
+        connect(screen_, &TermAdditionScreenModel::ownPhotoUsed, this, &TermAdditionPhotoFormModel::dropPhotoThings);
         lastText_ = screen_->state()->fieldText().trimmed();
         informationAtLastText_ = screen_->state()->state().termInformation;
     }

@@ -71,6 +71,8 @@ public:
     Q_INVOKABLE void pickAlso(const QString& text);
     Q_INVOKABLE void setOwnPhoto(bool on);
     Q_INVOKABLE void openSettings();
+    // Forgets the last photo's words and picture: dictated words replace what it offered.
+    Q_INVOKABLE void dropPhotoThings();
 
     // How the form asks for a source and opens the photo word list; tests replace them.
     std::function<QCoro::Task<std::optional<PhotoSource>>()> askSource;

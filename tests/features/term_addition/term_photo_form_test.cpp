@@ -231,6 +231,14 @@ TEST_F(TermAdditionPhotoFormModelTest, AnObjectPhotoOffersItsOtherThingsAndTheOw
     addState().replaceText("sofa");  // a word not on the photo: no switch, no offer
     EXPECT_FALSE(form->showOwnPhotoSwitch());
     EXPECT_TRUE(form->alsoWords().isEmpty());
+
+    // dictated words drop the photo: a dictated "table" offers neither the switch nor the rest
+    form->dropPhotoThings();
+    addState().replaceText("table");
+    EXPECT_FALSE(form->photoThings());
+    EXPECT_FALSE(form->showOwnPhotoSwitch());
+    EXPECT_TRUE(form->alsoWords().isEmpty());
+    EXPECT_FALSE(screen->ownPhoto());
 }
 
 TEST_F(TermAdditionPhotoFormModelTest, ACancelWhileReadingReportsCancelled) {
