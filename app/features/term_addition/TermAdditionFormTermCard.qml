@@ -55,7 +55,8 @@ Rectangle {
                     anchors.centerIn: parent
                     text: !addButton.model ? "" : addButton.model.adding ? "…" : addButton.model.inDeck ? "✓" : "+"
                     font: Theme.texts.titleLarge.font
-                    color: addButton.model && addButton.model.inDeck ? Theme.colors.onPrimaryContainer : Theme.colors.onPrimary
+                    color: addButton.model && addButton.model.inDeck ? Theme.colors.onPrimaryContainer
+                                                                     : (card.tertiary ? Theme.colors.onTertiary : Theme.colors.onPrimary)
                 }
                 MouseArea {
                     anchors.fill: parent
@@ -83,9 +84,10 @@ Rectangle {
         }
         Text {
             visible: text.length > 0
+            objectName: "termAdditionCardPartOfSpeech"
             text: card.card ? card.card.partOfSpeech : ""
             font: Theme.texts.labelMedium.font
-            color: Theme.colors.tertiary
+            color: Theme.colors.onSurfaceVariant
         }
         Text {
             visible: text.length > 0
