@@ -1,11 +1,9 @@
 // The screens of reading words from a photo: the source sheet, the reading box on the
 // add-term screen, the photo word list and its target sheet.
 #include "features/term_addition/photo_list_screen.h"
+#include "features/term_addition/term_addition_test_base.h"
 #include "features/term_addition/term_photo_form.h"
 #include "shared/services/word_lists_service.h"
-#include "shared/term_store_test_base.h"
-#include "support/fake_debounce_timers.h"
-#include "support/fake_lookup_streams.h"
 #include "support/fake_photo_picker.h"
 #include "support/screen_harness.h"
 
@@ -48,13 +46,10 @@ QCoro::Task<std::vector<WordRef>> savedNow(std::size_t count) {
     co_return out;
 }
 
-class PhotoScreensTest : public TermStoreTest {
+class PhotoScreensTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        (void)profile();
-        debounceTimersPod.overrideWith(std::make_shared<ManualDebounceTimers>());
-        getOrGenerateTermInformationProvider.overrideWith(std::make_shared<RecordingLookupStreams>());
+        TermAdditionTestBase::SetUp();
     }
 };
 

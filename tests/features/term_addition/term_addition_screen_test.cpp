@@ -1,11 +1,9 @@
 #include "features/term_addition/term_addition_screen_model.h"
+#include "features/term_addition/term_addition_test_base.h"
 #include "features/term_update/term_update_model.h"
 #include "features/word_report/word_report_sheet_model.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/services/feature_reveal_service.h"
-#include "shared/term_store_test_base.h"
-#include "support/fake_debounce_timers.h"
-#include "support/fake_lookup_streams.h"
 #include "support/screen_harness.h"
 
 #include <QQmlProperty>
@@ -24,15 +22,10 @@ TermInformation entry(const QString& text, const QString& translation, std::int6
     return i;
 }
 
-class TermAdditionScreenTest : public TermStoreTest {
+class TermAdditionScreenTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        (void)profile();
-        timers = std::make_shared<ManualDebounceTimers>();
-        debounceTimersPod.overrideWith(timers);
-        streams = std::make_shared<RecordingLookupStreams>();
-        getOrGenerateTermInformationProvider.overrideWith(streams);
+        TermAdditionTestBase::SetUp();
         uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
     }
     bool visible(ScreenHarness& h, const char* name) { return h.find(QString::fromUtf8(name)) != nullptr; }
@@ -50,8 +43,6 @@ protected:
         w.forward(TermLookupUpdate{std::move(bundle), status, std::move(error)}, w.request.lookupKey);
     }
 
-    std::shared_ptr<ManualDebounceTimers> timers;
-    std::shared_ptr<RecordingLookupStreams> streams;
 };
 
 TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {

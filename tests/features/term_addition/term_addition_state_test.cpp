@@ -1,7 +1,5 @@
 #include "features/term_addition/term_addition_state.h"
-#include "shared/term_store_test_base.h"
-#include "support/fake_debounce_timers.h"
-#include "support/fake_lookup_streams.h"
+#include "features/term_addition/term_addition_test_base.h"
 
 namespace tavirol::test {
 namespace {
@@ -20,20 +18,15 @@ DictionaryTermInformationBundle bundleOf(std::vector<std::pair<QString, std::int
     return b;
 }
 
-class TermAdditionStateNotifierTest : public TermStoreTest {
+class TermAdditionStateNotifierTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        (void)profile();
-        timers = std::make_shared<ManualDebounceTimers>();
-        debounceTimersPod.overrideWith(timers);
-        streams = std::make_shared<RecordingLookupStreams>();
-        getOrGenerateTermInformationProvider.overrideWith(streams);
+        TermAdditionTestBase::SetUp();
         notifier = std::make_unique<TermAdditionStateNotifier>();
     }
     void TearDown() override {
         notifier.reset();
-        TermStoreTest::TearDown();
+        TermAdditionTestBase::TearDown();
     }
     void type(const QString& text, int thenMs = 0) {
         notifier->textFieldControl()->setValue(text);
@@ -52,8 +45,6 @@ protected:
     }
     const TermAdditionState& state() const { return notifier->state(); }
 
-    std::shared_ptr<ManualDebounceTimers> timers;
-    std::shared_ptr<RecordingLookupStreams> streams;
     std::unique_ptr<TermAdditionStateNotifier> notifier;
 };
 

@@ -1,7 +1,5 @@
+#include "features/term_addition/term_addition_test_base.h"
 #include "features/term_addition/term_addition_voice_model.h"
-#include "shared/term_store_test_base.h"
-#include "support/fake_debounce_timers.h"
-#include "support/fake_lookup_streams.h"
 #include "support/fake_remote_config_source.h"
 #include "support/fake_speech_engine.h"
 #include "support/qt_printers.h"
@@ -12,15 +10,10 @@
 namespace tavirol::test {
 namespace {
 
-class TermAdditionVoiceScreenTest : public TermStoreTest {
+class TermAdditionVoiceScreenTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        (void)profile();
-        timers = std::make_shared<ManualDebounceTimers>();
-        debounceTimersPod.overrideWith(timers);
-        streams = std::make_shared<RecordingLookupStreams>();
-        getOrGenerateTermInformationProvider.overrideWith(streams);
+        TermAdditionTestBase::SetUp();
         engine = std::make_shared<FakeSpeechEngine>();
         engine->ids = {"de_DE", "en_GB", "en_US", "es_ES", "fr_FR", "it_IT", "pt_BR"};
         speechEngineProvider.overrideWith(engine);
@@ -34,8 +27,6 @@ protected:
         return message ? message->property("text").toString() : QString();
     }
 
-    std::shared_ptr<ManualDebounceTimers> timers;
-    std::shared_ptr<RecordingLookupStreams> streams;
     std::shared_ptr<FakeSpeechEngine> engine;
 };
 

@@ -3,12 +3,10 @@
 // word list (which saves its ticked rows to the chosen list), an object photo offers its
 // own-photo switch, and a cancel while reading reports "cancelled".
 #include "features/term_addition/photo_list_screen.h"
+#include "features/term_addition/term_addition_test_base.h"
 #include "features/term_addition/term_photo_form.h"
 #include "shared/services/words_service.h"
-#include "shared/term_store_test_base.h"
 #include "support/fake_cloud.h"
-#include "support/fake_debounce_timers.h"
-#include "support/fake_lookup_streams.h"
 #include "support/fake_photo_picker.h"
 
 #include <QCoreApplication>
@@ -60,13 +58,10 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
     return condition();
 }
 
-class TermAdditionPhotoFormModelTest : public TermStoreTest {
+class TermAdditionPhotoFormModelTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        (void)profile();
-        debounceTimersPod.overrideWith(std::make_shared<ManualDebounceTimers>());
-        getOrGenerateTermInformationProvider.overrideWith(std::make_shared<RecordingLookupStreams>());
+        TermAdditionTestBase::SetUp();
         analytics = std::make_shared<FakeProductAnalyticsSink>();
         productAnalyticsSinkPod.overrideWith(analytics);
         picker = std::make_shared<FakePhotoPicker>();
@@ -90,7 +85,7 @@ protected:
         screen.reset();
         // The client goes before the backend, so that no open connection holds its stop.
         photoWordsApiPod.overrideWith(nullptr);
-        TermStoreTest::TearDown();
+        TermAdditionTestBase::TearDown();
     }
     static QCoro::Task<std::optional<PhotoSource>> sourceNow(PhotoSource source) { co_return source; }
     static QCoro::Task<std::optional<TermAdditionPhotoListOutcome>> listNow(TermAdditionPhotoFormModelTest* t,
