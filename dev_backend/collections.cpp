@@ -74,8 +74,7 @@ Json refusal(const char* message) { return {{"error", "bad_request"}, {"message"
 }  // namespace
 
 void addCollectionRoutes(httplib::Server& http, const Dictionary& d, std::string learnedLanguage,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap) {
+                         const RouteGuard& wrap) {
     using httplib::Request;
     using httplib::Response;
     const std::string base = "/api/v1/public/collections";

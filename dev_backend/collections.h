@@ -3,6 +3,7 @@
 // a small catalogue of word sets made from the dictionary fixture (its words grouped by part
 // of speech), the items of each set by page, and an empty word map. Read-only, no lock.
 #include "dictionary.h"
+#include "route_guard.h"
 
 #include <functional>
 #include <string>
@@ -12,7 +13,6 @@ namespace devbackend {
 // Adds the family's routes; `learnedLanguage` is the fixture's learned base code ("en"):
 // other languages get an empty catalogue. `wrap` puts each handler under the server's guard.
 void addCollectionRoutes(httplib::Server& http, const Dictionary& dictionary, std::string learnedLanguage,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap);
+                         const RouteGuard& wrap);
 
 }  // namespace devbackend

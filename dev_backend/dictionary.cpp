@@ -316,9 +316,7 @@ std::string Dictionary::respell(const std::string& transcription, const std::str
     return trim(out);
 }
 
-void addDictionaryRoutes(httplib::Server& http, const Dictionary& d,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap) {
+void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const RouteGuard& wrap) {
     using httplib::Request;
     using httplib::Response;
     const std::string v1 = "/api/v1/public/dictionaries";

@@ -3,18 +3,14 @@
 // the progressive lookup under /api/v2): lookups, sense details, sense pages, translations
 // and respellings, answered from the project's own fixture (dictionary_<from>_<to>.json in
 // the static data folder). Read-only after loading, so handlers need no lock.
+#include "route_guard.h"
+
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace devbackend {
 
@@ -61,8 +57,6 @@ private:
 };
 
 // Adds the family's routes; `wrap` puts each handler under the server's common guard.
-void addDictionaryRoutes(httplib::Server& http, const Dictionary& dictionary,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap);
+void addDictionaryRoutes(httplib::Server& http, const Dictionary& dictionary, const RouteGuard& wrap);
 
 }  // namespace devbackend

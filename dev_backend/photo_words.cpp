@@ -109,9 +109,7 @@ Json photoWordsAnswer(const std::vector<ReadWord>& words, const Dictionary& dict
     return Json{{"enabled", true}, {"kind", items.empty() ? "none" : "text"}, {"items", std::move(items)}};
 }
 
-void addPhotoWordsRoutes(httplib::Server& http, const Dictionary& dictionary,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap) {
+void addPhotoWordsRoutes(httplib::Server& http, const Dictionary& dictionary, const RouteGuard& wrap) {
     using httplib::Request;
     using httplib::Response;
     http.Post("/api/v1/public/photo-words", wrap([&dictionary](const Request& req, Response& res) {

@@ -4,6 +4,7 @@
 // dictionary fixture gives each word its translation and senses. It never recognises
 // things, so every answer is of kind "text".
 #include "dictionary.h"
+#include "route_guard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -11,12 +12,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace devbackend {
 
@@ -35,8 +30,6 @@ std::optional<std::vector<ReadWord>> readPrintedWords(const std::string& picture
 nlohmann::json photoWordsAnswer(const std::vector<ReadWord>& words, const Dictionary& dictionary,
                                 const std::string& language, const std::string& readerLanguage);
 
-void addPhotoWordsRoutes(httplib::Server& http, const Dictionary& dictionary,
-                         const std::function<std::function<void(const httplib::Request&, httplib::Response&)>(
-                             std::function<void(const httplib::Request&, httplib::Response&)>)>& wrap);
+void addPhotoWordsRoutes(httplib::Server& http, const Dictionary& dictionary, const RouteGuard& wrap);
 
 }  // namespace devbackend

@@ -445,11 +445,9 @@ CREATE TABLE IF NOT EXISTS analytics_events (
 
     // ---- wiring -----------------------------------------------------------------------
 
-    using Handler = std::function<void(const Request&, Response&)>;
-
     // Every handler runs under the store's lock; a refusal becomes its error body and any
     // other failure a 500 without details.
-    httplib::Server::Handler guarded(Handler h) {
+    httplib::Server::Handler guarded(RouteHandler h) {
         return [this, h = std::move(h)](const Request& req, Response& res) {
             try {
                 // The server reads bodies up to the size of an uploaded picture; plain
@@ -1011,10 +1009,12 @@ void Server::Impl::routes() {
     courseRoutes();
     treatRoutes();
     streakFreezeRoutes();
-    addDictionaryRoutes(http, dictionary, [this](Handler h) { return guarded(std::move(h)); });
-    addPhotoWordsRoutes(http, dictionary, [this](Handler h) { return guarded(std::move(h)); });
-    addCollectionRoutes(http, dictionary, "en", [this](Handler h) { return guarded(std::move(h)); });
-    addTermPictureRoutes(http, options.dataDir / "term_pictures", [this](Handler h) { return guarded(std::move(h)); }, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
+    const RouteGuard guard = [this](RouteHandler h) { return guarded(std::move(h)); };
+    addDictionaryRoutes(http, dictionary, guard);
+    addPhotoWordsRoutes(http, dictionary, guard);
+    addCollectionRoutes(http, dictionary, "en", guard);
+    addTermPictureRoutes(http, options.dataDir / "term_pictures", guard,
+                         [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

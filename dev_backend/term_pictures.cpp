@@ -72,8 +72,7 @@ std::pair<int, int> countPictures(const fs::path& folder) {
 
 }  // namespace
 
-void addTermPictureRoutes(httplib::Server& http, const fs::path& folder,
-                          const std::function<TermPictureHandler(TermPictureHandler)>& wrap,
+void addTermPictureRoutes(httplib::Server& http, const fs::path& folder, const RouteGuard& wrap,
                           const std::function<std::string(const httplib::Request&)>& userOf, TermPictureLimits limits) {
     // Pictures are larger than the JSON bodies of the other routes.
     http.set_payload_max_length(limits.maxBytes + 64 * 1024);

@@ -4,15 +4,11 @@
 // thumbnail, in a folder of the data folder, and served under "/user-pictures/". Uploads
 // over the day's or the overall number of pictures a user may keep are refused with 429
 // (details.reason "daily_limit" or "total_limit"); a file that is no picture with 400.
+#include "route_guard.h"
+
 #include <filesystem>
 #include <functional>
 #include <string>
-
-namespace httplib {
-class Server;
-struct Request;
-struct Response;
-}  // namespace httplib
 
 namespace devbackend {
 
@@ -22,12 +18,9 @@ struct TermPictureLimits {
     std::size_t maxBytes = 4 * 1024 * 1024;
 };
 
-using TermPictureHandler = std::function<void(const httplib::Request&, httplib::Response&)>;
-
 // `wrap` guards a handler (the store's lock, refusals as error bodies); `userOf` answers the
 // signed-in user's id of a request or refuses it.
-void addTermPictureRoutes(httplib::Server& http, const std::filesystem::path& folder,
-                          const std::function<TermPictureHandler(TermPictureHandler)>& wrap,
+void addTermPictureRoutes(httplib::Server& http, const std::filesystem::path& folder, const RouteGuard& wrap,
                           const std::function<std::string(const httplib::Request&)>& userOf,
                           TermPictureLimits limits = {});
 

@@ -14,6 +14,31 @@
 
 namespace tavirol::test {
 
+// The client's device, package and translator sources as fakes, as every backend test binds them.
+inline void bindFakeClientSources() {
+    deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
+    deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
+    uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
+    packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+}
+
+// Starts the development backend with `arguments` and waits for its first line; `port`
+// gets the port it listens on. Fatal failures end the calling function (check
+// HasFatalFailure() after it).
+inline void launchDevBackend(QProcess& backend, const QStringList& arguments, QString* port) {
+    // The backend goes with the test program, even when that one crashes.
+    backend.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
+    backend.start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE), arguments);
+    ASSERT_TRUE(backend.waitForStarted(5000));
+    QByteArray line;
+    while (!line.contains('\n')) {
+        ASSERT_TRUE(backend.waitForReadyRead(10000)) << backend.readAllStandardError().constData();
+        line += backend.readAllStandardOutput();
+    }
+    ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
+    *port = QString::fromLatin1(line.mid(23).trimmed());
+}
+
 class DevBackendProcessTest : public TempDirTest {
 protected:
     void SetUp() override {
@@ -27,23 +52,13 @@ protected:
 
     // Fatal failures here end the test before its body runs.
     void startBackend(int readTimeoutMs = 15000) {
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         backend = std::make_unique<QProcess>();
-        // The backend goes with the test program, even when that one crashes.
-        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
-                       {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")});
-        ASSERT_TRUE(backend->waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n')) {
-            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
-            line += backend->readAllStandardOutput();
-        }
-        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
-        const QString base = QStringLiteral("http://127.0.0.1:") + QString::fromLatin1(line.mid(23).trimmed());
+        QString port;
+        launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")},
+                         &port);
+        if (HasFatalFailure()) return;
+        const QString base = QStringLiteral("http://127.0.0.1:") + port;
         publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, readTimeoutMs}));
     }
     void stopBackend() {

@@ -14,19 +14,15 @@
 #include "platform/identity_token.h"
 #include "platform/package_info.h"
 #include "services/dotenv/dotenv_service.h"
-#include "support/fake_client_environment.h"
-#include "support/fake_package_info.h"
+#include "dev_backend_process.h"
 #include "support/run_task.h"
-#include "support/temp_dir_fixture.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
-#include <csignal>
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 
 namespace tavirol::test {
 namespace {
@@ -111,10 +107,7 @@ class DevBackendTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         keyFile = path("support/identity_token.key");
         key = IdentityTokenSigner::loadOrCreateKey(keyFile);
         startBackend();
@@ -128,18 +121,10 @@ protected:
     // The first start takes a free port; a restart takes the same one, as the clients keep it.
     void startBackend() {
         backend = std::make_unique<QProcess>();
-        // The backend goes with the test program, even when that one crashes.
-        backend->setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-        backend->start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE),
-                       {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile});
-        ASSERT_TRUE(backend->waitForStarted(5000));
-        QByteArray line;
-        while (!line.contains('\n')) {
-            ASSERT_TRUE(backend->waitForReadyRead(10000)) << backend->readAllStandardError().constData();
-            line += backend->readAllStandardOutput();
-        }
-        ASSERT_TRUE(line.startsWith("listening on 127.0.0.1:")) << line.constData();
-        port = QString::fromLatin1(line.mid(23).trimmed());
+        launchDevBackend(*backend,
+                         {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile},
+                         &port);
+        if (HasFatalFailure()) return;
         if (publicApi) return;
         baseUrl = QStringLiteral("http://127.0.0.1:") + port;
         dotenvServicePod().loadFromText(QStringLiteral("API_URL=%1\nAPI_ANON_KEY=anon-key\nTAVIROL_API_URL=%1\n"
