@@ -8,11 +8,10 @@
 #include "base/time/clock.h"
 #include "features/flashcards_learning_result/course_lessons_reader.h"
 #include "features/flashcards_learning_result/flashcards_learning_result_notifier.h"
-#include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
 #include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/words_repository.h"
+#include "support/bench_database.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -35,11 +34,7 @@ struct Fixture {
 
     Fixture() {
         clockPod.overrideWith(std::make_shared<ManualClock>(kNow));
-        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
-        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
-        service->setCollections(isarCollections());
-        isarServicePod.overrideWith(service);
-        QCoro::waitFor(service->init());
+        service = bench::openBenchDatabase(dir.path());
         SignedInUser user;
         user.uid = QString::fromLatin1(kUser);
         currentUserPod().signIn(user);

@@ -4,14 +4,13 @@
 // and the 99th percentile of single answers.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
-#include "main/isar_collections.h"
 #include "platform/remote_config_source.h"
 #include "services/firebase/remote_config.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
 #include "shared/managers/learning_manager.h"
 #include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/words_service.h"
+#include "support/bench_database.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -46,12 +45,8 @@ struct Fixture {
 
     Fixture() {
         clockPod.bind([] { return std::make_shared<SystemClock>(); });
-        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
         remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
-        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
-        service->setCollections(isarCollections());
-        isarServicePod.overrideWith(service);
-        QCoro::waitFor(service->init());
+        service = bench::openBenchDatabase(dir.path());
         SignedInUser user;
         user.uid = QStringLiteral("user");
         currentUserPod().signIn(user);

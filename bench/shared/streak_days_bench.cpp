@@ -5,11 +5,10 @@
 // 99th percentile of single recomputes.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
-#include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
 #include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/services/streak_stats_calculations_service.h"
+#include "support/bench_database.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -31,11 +30,7 @@ struct Fixture {
 
     Fixture() {
         clockPod.bind([] { return std::make_shared<SystemClock>(); });
-        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
-        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
-        service->setCollections(isarCollections());
-        isarServicePod.overrideWith(service);
-        QCoro::waitFor(service->init());
+        service = bench::openBenchDatabase(dir.path());
         auto& db = *service->published();
         course = LearningCourse::create(QStringLiteral("en-US"), QStringLiteral("en-US_es-ES"), QStringLiteral("es-ES"),
                                         QStringLiteral("user"));

@@ -4,10 +4,9 @@
 // rows against a linear scan of the display texts.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
-#include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
 #include "shared/services/words_service.h"
+#include "support/bench_database.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -27,11 +26,7 @@ struct Fixture {
 
     Fixture() {
         clockPod.bind([] { return std::make_shared<SystemClock>(); });
-        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
-        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
-        service->setCollections(isarCollections());
-        isarServicePod.overrideWith(service);
-        QCoro::waitFor(service->init());
+        service = bench::openBenchDatabase(dir.path());
         SignedInUser user;
         user.uid = QStringLiteral("user");
         currentUserPod().signIn(user);

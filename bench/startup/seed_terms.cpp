@@ -3,10 +3,9 @@
 //   HOME=<folder> startup_seed_terms [N]
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
-#include "main/isar_collections.h"
 #include "services/file_system/file_system_service.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
+#include "support/bench_database.h"
 
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
@@ -22,11 +21,7 @@ int main(int argc, char** argv) {
     const int count = argc > 1 ? std::atoi(argv[1]) : 50'000;
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
     const QString folder = fileSystemServicePod().appDocumentsDirectory();
-    logFilePod.bind([folder] { return std::make_shared<LogFile>([folder] { return folder; }); });
-    auto service = std::make_shared<IsarService>([folder] { return folder; });
-    service->setCollections(isarCollections());
-    isarServicePod.overrideWith(service);
-    QCoro::waitFor(service->init());
+    auto service = bench::openBenchDatabase(folder);
     const QString uid = QStringLiteral("startup-user");
     auto& db = *service->published();
     LearningCourse course = LearningCourse::create(QStringLiteral("en-US"), QStringLiteral("en-US_es-ES"),

@@ -17,12 +17,11 @@
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "features/term_addition/term_addition_state.h"
-#include "main/isar_collections.h"
 #include "services/isar/isar_service.h"
-#include "services/logger/log_file.h"
 #include "shared/repositories/term_information_repository.h"
 #include "shared/services/term_information/dictionary_term_information_mapper.h"
 #include "shared/services/term_information/term_information_service.h"
+#include "support/bench_database.h"
 #include "support/ui_gap_meter.h"
 
 #include <QCoro/QCoroTask>
@@ -143,13 +142,9 @@ struct Fixture {
 
     Fixture() {
         clockPod.bind([] { return std::make_shared<SystemClock>(); });
-        logFilePod.bind([folder = dir.path()] { return std::make_shared<LogFile>([folder] { return folder; }); });
-        service = std::make_shared<IsarService>([folder = dir.path()] { return folder; });
-        service->setCollections(isarCollections());
-        isarServicePod.overrideWith(service);
         publicApiServicePod.overrideWith(
             std::make_shared<PublicApiService>(QStringLiteral("http://127.0.0.1:9"), HttpTimeouts{2000, 2000, 2000}));
-        QCoro::waitFor(service->init());
+        service = bench::openBenchDatabase(dir.path());
         SignedInUser user;
         user.uid = QStringLiteral("user");
         currentUserPod().signIn(user);
