@@ -4,9 +4,9 @@
 #include "api/http/http_client.h"
 #include "api/me/me_api.h"
 #include "api/profile/profile_api.h"
+#include "base/async/sleep.h"
 #include "base/errors/app_error.h"
 
-#include <QCoro/QCoroTimer>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -106,7 +106,8 @@ QCoro::Task<T> retryProfileRequest(std::function<QCoro::Task<T>()> request,
         }
         if (result) co_return std::move(*result);
         if (attempt >= delays.size() || !retry(failure)) std::rethrow_exception(failure);
-        co_await QCoro::sleepFor(delays[attempt]);
+        QCoro::Task<void> waiting = sleepAtLeast(delays[attempt]);
+        co_await waiting;
         if (!retry(failure)) std::rethrow_exception(failure);
         ++attempt;
     }
