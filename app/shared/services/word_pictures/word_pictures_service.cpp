@@ -1,6 +1,7 @@
 #include "shared/services/word_pictures/word_pictures_service.h"
 
 #include "api/api_json.h"
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "platform/image_cache.h"
 #include "shared/services/word_pictures/word_picture_files.h"
@@ -15,8 +16,6 @@
 #include <QPainter>
 #include <QSaveFile>
 #include <QUuid>
-#include <QtConcurrent/QtConcurrentRun>
-#include <QCoro/QCoroFuture>
 
 namespace tavirol {
 
@@ -109,17 +108,10 @@ QByteArray WordPicturesService::shrinkPicture(const QByteArray& bytes) {
 }
 
 QCoro::Task<QByteArray> WordPicturesService::shrinkInBackground(QByteArray bytes) {
-    // The worker gets its own copy and hands back its result or its failure.
-    QFuture<std::pair<QByteArray, QString>> future = QtConcurrent::run([copy = QByteArray(bytes.constData(), bytes.size())] {
-        try {
-            return std::pair<QByteArray, QString>(shrinkPicture(copy), QString());
-        } catch (const std::exception& e) {
-            return std::pair<QByteArray, QString>(QByteArray(), QString::fromUtf8(e.what()));
-        }
-    });
-    auto [jpeg, error] = co_await future;
-    if (!error.isEmpty()) throw FormatException(error);
-    co_return jpeg;
+    // The worker gets its own copy; its failure is rethrown here.
+    QCoro::Task<QByteArray> shrinking =
+        inBackground([copy = QByteArray(bytes.constData(), bytes.size())] { return shrinkPicture(copy); });
+    co_return co_await shrinking;
 }
 
 // ---- Files -------------------------------------------------------------------------------
@@ -255,16 +247,10 @@ QCoro::Task<WordPictureOutcome> WordPicturesService::upload(QString userId, std:
     UploadMark mark(uploading_, fileName);
 
     const auto file = wordPictureFilesPod().fileOf(fileName);
-    if (!file || !file->isFile()) {
-        log_.warning(QStringLiteral("A waiting word picture file is gone"), LogError(fileName));
-        QCoro::Task<void> dropping = dropWaiting(userId, termId, fileName);
-        co_await dropping;
-        co_return WordPictureOutcome::unreadable;
-    }
     QByteArray bytes;
     {
-        QFile in(file->filePath());
-        if (!in.open(QIODevice::ReadOnly)) {
+        QFile in(file ? file->filePath() : QString());
+        if (!file || !file->isFile() || !in.open(QIODevice::ReadOnly)) {
             log_.warning(QStringLiteral("A waiting word picture file is gone"), LogError(fileName));
             QCoro::Task<void> dropping = dropWaiting(userId, termId, fileName);
             co_await dropping;
