@@ -25,9 +25,7 @@ class AuthFlowsTest : public AuthTest {
 protected:
     void SetUp() override {
         AuthTest::SetUp();
-        desktop = std::make_shared<DesktopCloudAuth>([this] { return path(QStringLiteral("identity")); }, 1000);
-        cloudAuthPod.overrideWith(desktop);
-        cloudIdentityPod.overrideWith(desktop);
+        desktop = useDesktopAuth();
         // The desktop has no Google sign-in; the composition root binds the same stand-in.
         googleSignInClientPod.overrideWith(std::make_shared<UnavailableGoogleSignIn>());
         welcomeProfileSourcePod.overrideWith(std::make_shared<NoProfile>());

@@ -28,9 +28,7 @@ class WelcomeFlowScreenTest : public AuthTest {
 protected:
     void SetUp() override {
         AuthTest::SetUp();
-        desktop = std::make_shared<DesktopCloudAuth>([this] { return path(QStringLiteral("identity")); }, 1000);
-        cloudAuthPod.overrideWith(desktop);
-        cloudIdentityPod.overrideWith(desktop);
+        desktop = useDesktopAuth();
         userChangeNavigatorPod.overrideWith(std::make_shared<RouterUserChangeNavigator>());
         i18nServicePod().initSync();
         uiTranslatorPod.overrideWith(i18nServicePod.get());

@@ -3,6 +3,7 @@
 // older backend on loopback, the term store, review prompt and router as fakes.
 #include "../firebase/cloud_test_base.h"
 #include "api/api_service.h"
+#include "platform/desktop_cloud_auth.h"
 #include "platform/link_attribution.h"
 #include "platform/social_events.h"
 #include "platform/tracking_status.h"
@@ -46,6 +47,17 @@ protected:
     }
     void usernamesFromOlderBackend(bool on) {
         remoteSource->values["are_usernames_from_supabase"] = on ? "true" : "false";
+    }
+    // The desktop's own sign-in, keeping its users in the test's folder.
+    std::shared_ptr<DesktopCloudAuth> makeDesktopAuth() {
+        return std::make_shared<DesktopCloudAuth>([this] { return path(QStringLiteral("identity")); }, 1000);
+    }
+    // The same, bound in place of the fake.
+    std::shared_ptr<DesktopCloudAuth> useDesktopAuth() {
+        auto desktop = makeDesktopAuth();
+        cloudAuthPod.overrideWith(desktop);
+        cloudIdentityPod.overrideWith(desktop);
+        return desktop;
     }
     AuthService& service() {
         auto& s = authServicePod();

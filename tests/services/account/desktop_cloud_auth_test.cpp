@@ -14,9 +14,6 @@ namespace {
 
 class DesktopCloudAuthTest : public AuthTest {
 protected:
-    std::shared_ptr<DesktopCloudAuth> make() {
-        return std::make_shared<DesktopCloudAuth>([this] { return path(QStringLiteral("identity")); }, 1000);
-    }
     QByteArray usersFile() const {
         QFile f(path(QStringLiteral("identity/users.json")));
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -32,7 +29,7 @@ protected:
 };
 
 TEST_F(DesktopCloudAuthTest, PasswordsAreKeptOnlyAsSaltedDigests) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     run(desk->createUserWithEmail(QStringLiteral("ann@example.com"), QStringLiteral("correct horse")));
     run(desk->signOut());
     run(desk->createUserWithEmail(QStringLiteral("bob@example.com"), QStringLiteral("correct horse")));
@@ -50,7 +47,7 @@ TEST_F(DesktopCloudAuthTest, PasswordsAreKeptOnlyAsSaltedDigests) {
 }
 
 TEST_F(DesktopCloudAuthTest, SignInCasesAndTheSessionAcrossStarts) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     run(desk->createUserWithEmail(QStringLiteral("Ann@Example.com"), QStringLiteral("secret1")));
     const QString uid = desk->currentUser()->uid;
     run(desk->signOut());
@@ -61,7 +58,7 @@ TEST_F(DesktopCloudAuthTest, SignInCasesAndTheSessionAcrossStarts) {
     };
     for (const auto& [email, password, code] : cases)
         EXPECT_EQ(codeOf(desk->signInWithEmail(QString::fromUtf8(email), QString::fromUtf8(password))), QString::fromUtf8(code)) << email;
-    EXPECT_EQ(make()->currentUser()->uid, uid) << "a new start finds the signed-in user";
+    EXPECT_EQ(makeDesktopAuth()->currentUser()->uid, uid) << "a new start finds the signed-in user";
     EXPECT_EQ(codeOf(desk->createUserWithEmail(QStringLiteral("ann@example.com"), QStringLiteral("secret2"))),
               QStringLiteral("email-already-in-use"));
     EXPECT_EQ(codeOf(desk->signInWithCustomToken(QStringLiteral("t"))), QStringLiteral("operation-not-allowed"));
@@ -69,7 +66,7 @@ TEST_F(DesktopCloudAuthTest, SignInCasesAndTheSessionAcrossStarts) {
 }
 
 TEST_F(DesktopCloudAuthTest, VerifyingAndLinkingKeepTheAnonymousUser) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     run(desk->createUserWithEmail(QStringLiteral("ann@example.com"), QStringLiteral("secret1")));
     run(desk->signOut());
     const CloudUser anon = run(desk->signInAnonymously());
@@ -84,7 +81,7 @@ TEST_F(DesktopCloudAuthTest, VerifyingAndLinkingKeepTheAnonymousUser) {
 }
 
 TEST_F(DesktopCloudAuthTest, TokensAreSignedForTheDevelopmentBackend) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     EXPECT_EQ(run(desk->idToken(false)), std::nullopt);
     const CloudUser anon = run(desk->signInAnonymously());
     const auto token = run(desk->idToken(false));
@@ -99,7 +96,7 @@ TEST_F(DesktopCloudAuthTest, TokensAreSignedForTheDevelopmentBackend) {
 }
 
 TEST_F(DesktopCloudAuthTest, ResetMailsGoToTheOutboxForKnownAddresses) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     run(desk->createUserWithEmail(QStringLiteral("ann@example.com"), QStringLiteral("secret1")));
     run(desk->sendPasswordResetEmail(QStringLiteral("nobody@example.com")));
     run(desk->sendPasswordResetEmail(QStringLiteral("ANN@example.com")));
@@ -111,7 +108,7 @@ TEST_F(DesktopCloudAuthTest, ResetMailsGoToTheOutboxForKnownAddresses) {
 }
 
 TEST_F(DesktopCloudAuthTest, TheLogHoldsNeitherAddressNorToken) {
-    auto desk = make();
+    auto desk = makeDesktopAuth();
     cloudAuthPod.overrideWith(desk);
     cloudIdentityPod.overrideWith(desk);
     run(desk->createUserWithEmail(QStringLiteral("private.person@example.com"), QStringLiteral("hunter22")));
