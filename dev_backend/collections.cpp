@@ -1,4 +1,5 @@
 #include "collections.h"
+#include "json_answer.h"
 
 #include <httplib.h>
 
@@ -39,11 +40,6 @@ const std::vector<CollectionDef>& definitions() {
     return list;
 }
 
-void send(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
-
 long long numberParam(const httplib::Request& req, const char* key, long long fallback, long long max) {
     if (!req.has_param(key)) return fallback;
     const std::string text = req.get_param_value(key);
@@ -81,10 +77,10 @@ void addCollectionRoutes(httplib::Server& http, const Dictionary& d, std::string
 
     http.Get(base, wrap([&d, learnedLanguage](const Request& req, Response& res) {
         const std::string code = req.get_param_value("language_code");
-        if (code.empty()) return send(res, 400, refusal("language_code is required"));
+        if (code.empty()) return sendJson(res, 400, refusal("language_code is required"));
         const bool spanish = startsWithLanguage(req.get_param_value("ui_language"), "es");
         Json out = Json::array();
-        if (!startsWithLanguage(code, learnedLanguage)) return send(res, 200, out);
+        if (!startsWithLanguage(code, learnedLanguage)) return sendJson(res, 200, out);
         for (const auto& def : definitions()) {
             Json entry{{"id", def.id},
                        {"master_collection_slug", def.slug},
@@ -104,28 +100,28 @@ void addCollectionRoutes(httplib::Server& http, const Dictionary& d, std::string
             }
             out.push_back(entry);
         }
-        send(res, 200, out);
+        sendJson(res, 200, out);
     }));
 
     http.Get(base + R"(/(\d{1,18})/items)", wrap([&d](const Request& req, Response& res) {
         const long long id = std::stoll(req.matches[1].str());
         const auto def = std::find_if(definitions().begin(), definitions().end(),
                                       [id](const CollectionDef& c) { return c.id == id; });
-        if (def == definitions().end()) return send(res, 404, {{"error", "not_found"}, {"message", "No such collection"}});
+        if (def == definitions().end()) return sendJson(res, 404, {{"error", "not_found"}, {"message", "No such collection"}});
         const long long page = numberParam(req, "page", 1, 100000);
         const long long pageSize = numberParam(req, "page_size", 20, 100);
-        if (page < 1 || pageSize < 1) return send(res, 400, refusal("page and page_size must be positive"));
+        if (page < 1 || pageSize < 1) return sendJson(res, 400, refusal("page and page_size must be positive"));
         const Json all = itemsOf(d, *def);
         Json items = Json::array();
         const auto first = static_cast<std::size_t>((page - 1) * pageSize);
         for (std::size_t i = first; i < all.size() && items.size() < static_cast<std::size_t>(pageSize); ++i)
             items.push_back(all[i]);
         const bool hasNext = first + items.size() < all.size();
-        send(res, 200, {{"items", items}, {"has_next", hasNext}, {"page", page}, {"page_size", pageSize}});
+        sendJson(res, 200, {{"items", items}, {"has_next", hasNext}, {"page", page}, {"page_size", pageSize}});
     }));
 
     http.Get(base + "/word-map", wrap([](const Request& req, Response& res) {
-        send(res, 200,
+        sendJson(res, 200,
              {{"language_code", req.get_param_value("language_code")},
               {"translation_language_code", req.get_param_value("translation_language_code")},
               {"lands", Json::array()}});

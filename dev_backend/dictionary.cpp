@@ -1,4 +1,5 @@
 #include "dictionary.h"
+#include "json_answer.h"
 
 #include <httplib.h>
 
@@ -51,11 +52,6 @@ std::optional<std::string> unhex(const std::string& s) {
         out += static_cast<char>(a * 16 + b);
     }
     return out;
-}
-
-void send(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
 }
 
 Json bodyOf(const httplib::Request& req) {
@@ -324,63 +320,63 @@ void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const Route
     auto q = [](const Request& req, const char* key) { return req.get_param_value(key); };
 
     http.Get(v1 + "/lookup", wrap([&d, q](const Request& req, Response& res) {
-        send(res, 200, d.lookup(q(req, "text"), q(req, "source_language_code"), q(req, "translation_language_code")));
+        sendJson(res, 200, d.lookup(q(req, "text"), q(req, "source_language_code"), q(req, "translation_language_code")));
     }));
     http.Get(v1 + "/lookup/reverse", wrap([&d, q](const Request& req, Response& res) {
-        send(res, 200,
+        sendJson(res, 200,
              d.reverseLookup(q(req, "text"), q(req, "source_language_code"), q(req, "translation_language_code")));
     }));
     http.Get(v1 + "/lookup/pair", wrap([&d, q](const Request& req, Response& res) {
-        send(res, 200,
+        sendJson(res, 200,
              d.pairLookup(q(req, "text"), q(req, "translation_text"), q(req, "pos_code"), q(req, "language_code"),
                           q(req, "translation_language_code")));
     }));
     http.Post(v2 + "/lookup/initial", wrap([&d](const Request& req, Response& res) {
         const Json b = bodyOf(req);
-        send(res, 200,
+        sendJson(res, 200,
              d.initialLookup(b.value("text", ""), b.value("source_language_code", ""),
                              b.value("translation_language_code", "")));
     }));
     http.Post(v2 + "/lookup/complete", wrap([&d](const Request& req, Response& res) {
         const auto done = d.completeLookup(bodyOf(req).value("token", ""));
-        if (!done) return send(res, 400, {{"error", "invalid_token"}, {"message", "Unknown continuation token"}});
-        send(res, 200, *done);
+        if (!done) return sendJson(res, 400, {{"error", "invalid_token"}, {"message", "Unknown continuation token"}});
+        sendJson(res, 200, *done);
     }));
     http.Get(v1 + "/senses/daily", wrap([&d](const Request&, Response& res) {
         const auto days = std::chrono::duration_cast<std::chrono::hours>(
                               std::chrono::system_clock::now().time_since_epoch()).count() / 24;
-        send(res, 200, d.dailySense(days));
+        sendJson(res, 200, d.dailySense(days));
     }));
     http.Post(v1 + "/senses/batch", wrap([&d](const Request& req, Response& res) {
         Json out = Json::array();
         for (const auto id : ids(bodyOf(req), "sense_ids")) {
             if (auto one = d.senseDetails(id)) out.push_back(std::move(*one));
         }
-        send(res, 200, out);
+        sendJson(res, 200, out);
     }));
     http.Post(v1 + "/senses/search", wrap([&d](const Request& req, Response& res) {
         const Json b = bodyOf(req);
         const long long page = std::max(1LL, intOr(b, "page", 1));
         const long long size = std::clamp(intOr(b, "page_size", 15), 1LL, 100LL);
-        send(res, 200, d.sensePage(ids(b, "exclude_sense_ids"), page, size));
+        sendJson(res, 200, d.sensePage(ids(b, "exclude_sense_ids"), page, size));
     }));
     http.Post(v1 + "/senses/onboarding-picks", wrap([&d](const Request& req, Response& res) {
         const Json b = bodyOf(req);
         Json page = d.sensePage(ids(b, "exclude_sense_ids"), 1, std::clamp(intOr(b, "limit", 18), 1LL, 100LL));
         page["has_next"] = false;
-        send(res, 200, page);
+        sendJson(res, 200, page);
     }));
     http.Get(v1 + R"(/senses/(\d{1,18}))", wrap([&d](const Request& req, Response& res) {
         const auto one = d.senseDetails(std::stoll(req.matches[1].str()));
-        if (!one) return send(res, 404, {{"error", "not_found"}, {"message", "No such sense"}});
-        send(res, 200, *one);
+        if (!one) return sendJson(res, 404, {{"error", "not_found"}, {"message", "No such sense"}});
+        sendJson(res, 200, *one);
     }));
     http.Post(v1 + "/translations", wrap([&d](const Request& req, Response& res) {
         const Json b = bodyOf(req);
         // Texts of senses are translated by their headword; stored definitions and examples
         // have no translation here.
         const std::string text = b.value("target", "") == "sense" && b.contains("text") ? d.translate(b.value("text", "")) : "";
-        send(res, 200, {{"translation", text}});
+        sendJson(res, 200, {{"translation", text}});
     }));
     http.Post(v1 + "/respellings", wrap([](const Request& req, Response& res) {
         const Json b = bodyOf(req);
@@ -392,7 +388,7 @@ void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const Route
                 items.push_back({{"respelling", r.empty() ? Json(nullptr) : Json(r)}});
             }
         }
-        send(res, 200, {{"items", items}});
+        sendJson(res, 200, {{"items", items}});
     }));
 }
 

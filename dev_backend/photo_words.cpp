@@ -1,4 +1,5 @@
 #include "photo_words.h"
+#include "json_answer.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -35,7 +36,7 @@ std::optional<std::string> modelOf(const std::string& language) {
     return std::nullopt;
 }
 
-std::string lower(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
+std::string unicodeLower(const std::string& text) { return QString::fromStdString(text).toLower().toStdString(); }
 
 // The letters of a token with punctuation around it cut off ("word," -> "word"); inner
 // apostrophes and hyphens stay.
@@ -47,10 +48,6 @@ std::string cleaned(const std::string& token) {
     return t.mid(from, to - from).toStdString();
 }
 
-void send(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
 }  // namespace
 
 std::optional<std::vector<ReadWord>> readPrintedWords(const std::string& picture, const std::string& language) {
@@ -74,7 +71,7 @@ std::optional<std::vector<ReadWord>> readPrintedWords(const std::string& picture
                 std::unique_ptr<char[]> raw(it->GetUTF8Text(tesseract::RIL_WORD));
                 if (!raw) continue;
                 const std::string text = cleaned(raw.get());
-                if (QString::fromStdString(text).size() < 2 || !seen.insert(lower(text)).second) continue;
+                if (QString::fromStdString(text).size() < 2 || !seen.insert(unicodeLower(text)).second) continue;
                 words.push_back({text, it->Confidence(tesseract::RIL_WORD) < kSureConfidence});
             } while (it->Next(tesseract::RIL_WORD));
         }
@@ -91,10 +88,10 @@ Json photoWordsAnswer(const std::vector<ReadWord>& words, const Dictionary& dict
                   {"unsure", word.unsure}, {"sense_ids", Json::array()}};
         // The fixture's pair in either direction: a forward lookup gives the senses of the
         // word, a reverse one the senses it translates.
-        Json results = dictionary.lookup(lower(word.text), language, readerLanguage).value("results", Json::array());
+        Json results = dictionary.lookup(unicodeLower(word.text), language, readerLanguage).value("results", Json::array());
         const bool reversed = results.empty();
         if (reversed)
-            results = dictionary.reverseLookup(lower(word.text), readerLanguage, language).value("results", Json::array());
+            results = dictionary.reverseLookup(unicodeLower(word.text), readerLanguage, language).value("results", Json::array());
         for (const auto& lexeme : results) {
             for (const auto& sense : lexeme.value("senses", Json::array())) {
                 item["sense_ids"].push_back(sense.value("id", 0LL));
@@ -115,15 +112,15 @@ void addPhotoWordsRoutes(httplib::Server& http, const Dictionary& dictionary, co
     http.Post("/api/v1/public/photo-words", wrap([&dictionary](const Request& req, Response& res) {
         if (!req.is_multipart_form_data() || !req.has_file("file") || !req.has_file("language") ||
             !req.has_file("reader_language"))
-            return send(res, 400, {{"error", "bad_request"}, {"message", "A photo, its language and the reader's are required"}});
+            return sendJson(res, 400, {{"error", "bad_request"}, {"message", "A photo, its language and the reader's are required"}});
         const auto file = req.get_file_value("file");
         if (file.content.size() > kMaxPictureBytes)
-            return send(res, 413, {{"error", "payload_too_large"}, {"message", "The photo is too large"}});
+            return sendJson(res, 413, {{"error", "payload_too_large"}, {"message", "The photo is too large"}});
         const std::string language = req.get_file_value("language").content;
         const std::string reader = req.get_file_value("reader_language").content;
         const auto words = readPrintedWords(file.content, language);
-        if (!words) return send(res, 400, {{"error", "unreadable"}, {"message", "The photo could not be read"}});
-        send(res, 200, photoWordsAnswer(*words, dictionary, language, reader));
+        if (!words) return sendJson(res, 400, {{"error", "unreadable"}, {"message", "The photo could not be read"}});
+        sendJson(res, 200, photoWordsAnswer(*words, dictionary, language, reader));
     }));
 }
 

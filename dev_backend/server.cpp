@@ -1,4 +1,5 @@
 #include "server.h"
+#include "json_answer.h"
 
 #include "db.h"
 #include "collections.h"
@@ -82,11 +83,6 @@ struct Refusal {
 [[noreturn]] void refusedFor(int status, const std::string& reason, const std::string& message, Json extra = Json::object()) {
     extra["reason"] = reason;
     refuse(status, status == 404 ? "not_found" : status == 409 ? "conflict" : "bad_request", message, std::move(extra));
-}
-
-void sendJson(Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
 }
 
 void sendRefusal(Response& res, const Refusal& r) {

@@ -1,4 +1,5 @@
 #include "term_pictures.h"
+#include "json_answer.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -23,14 +24,9 @@ namespace {
 
 constexpr int kThumbSide = 320;
 
-void send(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json");
-}
-
 void refuse(httplib::Response& res, int status, const std::string& error, const std::string& message,
             const std::string& reason) {
-    send(res, status, {{"error", error}, {"message", message}, {"details", {{"reason", reason}}}});
+    sendJson(res, status, {{"error", error}, {"message", message}, {"details", {{"reason", reason}}}});
 }
 
 // The user's folder: a digest of the id, so that no id can name another path.
@@ -120,7 +116,7 @@ void addTermPictureRoutes(httplib::Server& http, const fs::path& folder, const R
         if (!writeFile(userFolder / (id + ".jpg"), full) || !writeFile(userFolder / (id + "_thumb.jpg"), thumb))
             throw std::runtime_error("cannot store a term picture");
         const std::string base = originOf(req) + "/user-pictures/" + dir + "/" + id;
-        send(res, 200, {{"enabled", true}, {"picture", {{"id", id}, {"full_url", base + ".jpg"}, {"thumb_url", base + "_thumb.jpg"}}}});
+        sendJson(res, 200, {{"enabled", true}, {"picture", {{"id", id}, {"full_url", base + ".jpg"}, {"thumb_url", base + "_thumb.jpg"}}}});
     }));
 
     // The stored pictures, by the addresses the uploads answered.
@@ -129,7 +125,7 @@ void addTermPictureRoutes(httplib::Server& http, const fs::path& folder, const R
                  const fs::path path = folder / req.matches[1].str() / req.matches[2].str();
                  std::ifstream in(path, std::ios::binary);
                  if (!fs::is_regular_file(fs::symlink_status(path)) || !in)
-                     return send(res, 404, {{"error", "not_found"}, {"message", "No such picture"}});
+                     return sendJson(res, 404, {{"error", "not_found"}, {"message", "No such picture"}});
                  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
                  res.set_header("Cache-Control", "public, max-age=31536000, immutable");
                  res.set_content(bytes, "image/jpeg");

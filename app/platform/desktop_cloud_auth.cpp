@@ -1,6 +1,7 @@
 #include "platform/desktop_cloud_auth.h"
 
 #include "base/time/clock.h"
+#include "shared/utils/constant_time.h"
 #include "platform/cloud_common.h"
 #include "platform/identity_token.h"
 #include "services/file_system/file_system_service.h"
@@ -41,13 +42,6 @@ QByteArray randomBytes(int n) {
     QByteArray bytes(n, '\0');
     for (int i = 0; i < n; ++i) bytes[i] = static_cast<char>(QRandomGenerator::system()->bounded(256));
     return bytes;
-}
-
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 std::int64_t nowSeconds() { return clockPod().now().micros / Instant::kMicrosPerSecond; }
@@ -180,7 +174,7 @@ DesktopCloudAuth::StoredUser* DesktopCloudAuth::findByUid(const QString& uid) {
 DesktopCloudAuth::StoredUser& DesktopCloudAuth::checkCredential(const QString& email, const QString& password) {
     StoredUser* s = findByEmail(emailKeyOf(email));
     if (!s || s->digest.isEmpty()) throw CloudError(QStringLiteral("user-not-found"), QStringLiteral("no user for this address"));
-    if (!sameBytes(passwordDigest(password, s->salt, s->iterations), s->digest))
+    if (!sameBytesInConstantTime(passwordDigest(password, s->salt, s->iterations), s->digest))
         throw CloudError(QStringLiteral("wrong-password"), QStringLiteral("the password does not match"));
     return *s;
 }

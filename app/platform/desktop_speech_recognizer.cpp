@@ -23,7 +23,7 @@ const Pod<SpeechRecognizer> speechRecognizerPod;
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& desktopSpeechRecognizerLog() {
     static const DevLogger logger(QStringLiteral("speech-recognizer"));
     return logger;
 }
@@ -113,7 +113,7 @@ DesktopSpeechRecognizer::~DesktopSpeechRecognizer() {
 
 QCoro::Task<bool> DesktopSpeechRecognizer::initialize() {
     if (options_.useMicrophone && QMediaDevices::defaultAudioInput().isNull()) {
-        log().info(QStringLiteral("No microphone: speech recognition is unavailable"));
+        desktopSpeechRecognizerLog().info(QStringLiteral("No microphone: speech recognition is unavailable"));
         co_return false;
     }
     if (decoder_) co_return true;
@@ -127,7 +127,7 @@ QCoro::Task<bool> DesktopSpeechRecognizer::initialize() {
     if (!self) co_return false;
     loading_.reset();
     if (!decoder) {
-        log().warning(QStringLiteral("The speech model could not be loaded from ") + options_.modelDir);
+        desktopSpeechRecognizerLog().warning(QStringLiteral("The speech model could not be loaded from ") + options_.modelDir);
         co_return false;
     }
     decoder_ = decoder;
@@ -258,7 +258,7 @@ void DesktopSpeechRecognizer::openMicrophone() {
     source_ = new QAudioSource(device, format, this);
     connect(source_, &QAudioSource::stateChanged, this, [this](QAudio::State) {
         if (!source_ || source_->error() == QAudio::NoError || !listening_) return;
-        log().warning(QStringLiteral("The microphone failed: ") + QString::number(int(source_->error())));
+        desktopSpeechRecognizerLog().warning(QStringLiteral("The microphone failed: ") + QString::number(int(source_->error())));
         const bool cancelling = listenOptions_.cancelOnError;
         emit errorOccurred(QStringLiteral("error_audio"), true);
         if (cancelling && listening_) {

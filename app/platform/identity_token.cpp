@@ -1,5 +1,6 @@
 #include "platform/identity_token.h"
 
+#include "shared/utils/constant_time.h"
 #include "shared/utils/json.h"
 
 #include <QCryptographicHash>
@@ -24,14 +25,6 @@ constexpr auto kB64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEq
 
 QByteArray signatureOf(const QByteArray& key, const QByteArray& signedPart) {
     return QMessageAuthenticationCode::hash(signedPart, key, QCryptographicHash::Sha256);
-}
-
-// Compares without an early exit, so the time taken does not tell how much matched.
-bool sameBytes(const QByteArray& a, const QByteArray& b) {
-    if (a.size() != b.size()) return false;
-    unsigned char diff = 0;
-    for (qsizetype i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-    return diff == 0;
 }
 
 std::optional<QByteArray> decodeStrict(const QByteArray& text) {
@@ -142,7 +135,7 @@ std::expected<IdentityClaims, TokenRejection> IdentityTokenSigner::verify(const 
         return std::unexpected(TokenRejection::malformed);
     const auto signature = decodeStrict(parts[2]);
     if (!signature) return std::unexpected(TokenRejection::malformed);
-    if (!sameBytes(*signature, signatureOf(key_, parts[0] + '.' + parts[1])))
+    if (!sameBytesInConstantTime(*signature, signatureOf(key_, parts[0] + '.' + parts[1])))
         return std::unexpected(TokenRejection::badSignature);
     const auto payloadText = decodeStrict(parts[1]);
     if (!payloadText) return std::unexpected(TokenRejection::malformed);

@@ -6,7 +6,7 @@ namespace {
 
 using UserDataApiTest = ApiTest;
 
-const std::string kBase = "/api/v1/public/user-data/learning-courses";
+const std::string kCoursesBase = "/api/v1/public/user-data/learning-courses";
 
 Json course(const std::string& id) {
     return {{"id", id},
@@ -21,7 +21,7 @@ Json course(const std::string& id) {
 }
 
 TEST_F(UserDataApiTest, CourseListQueryAndReading) {
-    backend.script("GET", kBase, ScriptedAnswer::json({{"courses", Json::array({course("c1")})}}));
+    backend.script("GET", kCoursesBase, ScriptedAnswer::json({{"courses", Json::array({course("c1")})}}));
     auto list = run(userDataApiPod().getUserCourses());
     EXPECT_TRUE(backend.lastRequest().query.empty());
     ASSERT_EQ(list.courses.size(), 1u);
@@ -43,7 +43,7 @@ TEST_F(UserDataApiTest, CourseListQueryAndReading) {
 }
 
 TEST_F(UserDataApiTest, DuplicateCreationRaisesItsOwnFailure) {
-    backend.script("POST", kBase, ScriptedAnswer::errorBody(409, "conflict", "already there"));
+    backend.script("POST", kCoursesBase, ScriptedAnswer::errorBody(409, "conflict", "already there"));
     const auto e = failureOf<DuplicateCourseException>(
         userDataApiPod().createCourse({QStringLiteral("en"), QStringLiteral("es"), QStringLiteral("{}")}));
     EXPECT_EQ(e.message(), "already there");
@@ -57,13 +57,13 @@ TEST_F(UserDataApiTest, DuplicateCreationRaisesItsOwnFailure) {
 }
 
 TEST_F(UserDataApiTest, OtherCreationFailuresPassTheHttpFailureOn) {
-    backend.script("POST", kBase, ScriptedAnswer::errorBody(400, "bad_request", "nope"));
+    backend.script("POST", kCoursesBase, ScriptedAnswer::errorBody(400, "bad_request", "nope"));
     auto e = failureOf<HttpException>(userDataApiPod().createCourse({"en", "fr", "{}"}));
     EXPECT_EQ(e.statusCode(), 400);
     EXPECT_TRUE(logText().contains("Bad request creating course: nope"));
     EXPECT_TRUE(logText().contains("Failed to create course: en_fr"));
 
-    backend.script("POST", kBase, ScriptedAnswer::notJson(500));
+    backend.script("POST", kCoursesBase, ScriptedAnswer::notJson(500));
     e = failureOf<HttpException>(userDataApiPod().createCourse({"en", "de", "{}"}));
     EXPECT_EQ(e.statusCode(), 500);
     EXPECT_TRUE(logText().contains("Failed to create course: en_de"));
@@ -74,7 +74,7 @@ TEST_F(UserDataApiTest, EmptyBatchIsRefusedWithoutARequest) {
     EXPECT_EQ(e.message(), "Batch sync request cannot be empty");
     EXPECT_EQ(backend.requestCount(), 0u);
 
-    backend.script("POST", kBase + "/batch", ScriptedAnswer::json({{"created", Json::array({course("c9")})}}));
+    backend.script("POST", kCoursesBase + "/batch", ScriptedAnswer::json({{"created", Json::array({course("c9")})}}));
     auto r = run(userDataApiPod().batchSync({{"en", "it", "{}"}}));
     EXPECT_EQ(r.created.size(), 1u);
     EXPECT_TRUE(r.errors.empty());
@@ -82,12 +82,12 @@ TEST_F(UserDataApiTest, EmptyBatchIsRefusedWithoutARequest) {
 }
 
 TEST_F(UserDataApiTest, PronunciationBodiesAndAudio) {
-    backend.script("POST", kBase + "/c1/pronunciations", ScriptedAnswer::json({{"audio_base64", ""}}));
+    backend.script("POST", kCoursesBase + "/c1/pronunciations", ScriptedAnswer::json({{"audio_base64", ""}}));
     auto audio = run(userDataApiPod().createCoursePronunciation("c1", "hola", CourseVoiceRole::translation));
     EXPECT_TRUE(audio.audioContentAsBytes().isEmpty());
     EXPECT_EQ(backend.lastRequest().jsonBody(), (Json{{"role", "translation"}, {"text", "hola"}}));
 
-    backend.script("POST", kBase + "/c1/audio-list-pronunciations",
+    backend.script("POST", kCoursesBase + "/c1/audio-list-pronunciations",
                    ScriptedAnswer::json({{"items", Json::array({"x", {{"client_item_id", "i1"},
                                                                        {"original_audio_base64", "aGk="}}})}}));
     auto list = run(userDataApiPod().createAudioListPronunciations("c1", {{"i1", QStringLiteral("hi"), {}, {}}}, 0.5, 1));
@@ -96,7 +96,7 @@ TEST_F(UserDataApiTest, PronunciationBodiesAndAudio) {
     EXPECT_TRUE(list.items[0].exampleAudioBytes().isEmpty());
     EXPECT_EQ(backend.lastRequest().jsonBody()["items"][0], (Json{{"client_item_id", "i1"}, {"original_text", "hi"}}));
 
-    backend.script("GET", kBase + "/c1/voice-options",
+    backend.script("GET", kCoursesBase + "/c1/voice-options",
                    ScriptedAnswer::json({{"voices", Json::array({"text", {{"name", "A"}}})}}));
     auto voices = run(userDataApiPod().getCourseVoiceOptions("c1", CourseVoiceRole::learning));
     ASSERT_EQ(voices.size(), 1u);

@@ -1,12 +1,13 @@
 // Finding a term in an example sentence: ranges in UTF-16 units of the example as given.
 #include "shared/utils/example_word_matcher.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 // The marked parts of the example, for readable failures.
 std::vector<QString> marked(const QString& example, const std::vector<TextRange>& ranges) {

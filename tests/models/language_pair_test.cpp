@@ -1,13 +1,14 @@
 // Language pairs, locale codes, the course-key normaliser and the course key operations.
 #include "shared/models/language_pair.h"
 #include "shared/models/learning_course.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 TEST(LegacyLanguagePairNormalizer, NormalisesEachSideOfAKey) {
     const std::pair<const char*, const char*> cases[] = {

@@ -1,13 +1,14 @@
 // The fixed language rules: transcription systems and their display form, scripts, and the
 // languages that put an article before nouns.
 #include "shared/models/language_rules.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 TEST(LanguageTranscriptionConfigTest, FormatTranscription) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "shared/models/word_list.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/utf8_text.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -16,7 +17,7 @@
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 class RecordsDbTest : public test::TempDirTest {
 protected:

@@ -4,6 +4,7 @@
 #include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_isar_sort_by.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +14,7 @@
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 TEST(TermAnswerStats, CountsAndRates) {
     struct Case {

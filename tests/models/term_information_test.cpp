@@ -7,13 +7,14 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 class TermInformationTest : public test::TempDirTest {
 protected:

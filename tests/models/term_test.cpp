@@ -5,13 +5,14 @@
 #include "shared/extensions/string_ext.h"
 #include "shared/models/text_display.h"
 #include "shared/models/word_isar.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 // "1-0-0" -> "100"
 QString hist(const char* hyphenated) { return s(hyphenated).remove(QLatin1Char('-')); }
 

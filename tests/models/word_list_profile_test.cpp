@@ -4,13 +4,14 @@
 #include "shared/models/word_list.h"
 #include "support/fake_client_environment.h"
 #include "support/signed_in_user.h"
+#include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
+using test::s;
 
 TEST(WordListName, ValidationRulesInOrder) {
     const std::pair<const char*, const char*> cases[] = {

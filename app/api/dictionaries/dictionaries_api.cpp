@@ -12,12 +12,6 @@ const QString kV2 = QStringLiteral("/api/v2/public/dictionaries");
 
 using Query = std::vector<std::pair<QString, QString>>;
 
-Json ids(const std::vector<std::int64_t>& list) {
-    Json a = Json::array();
-    for (const auto id : list) a.push_back(id);
-    return a;
-}
-
 // A dictionary answer is read into its records on a worker thread: a complete answer holds
 // hundreds of senses.
 QCoro::Task<DictionaryLookupResponse> readLookupAnswer(Json body) {
@@ -151,7 +145,7 @@ QCoro::Task<std::vector<DictionarySenseDetailsResponse>> DictionariesApi::getSen
         if (id < 1) throw ArgumentException(QStringLiteral("senseIds must contain only positive integers"));
     }
     Json body = Json::object();
-    body["sense_ids"] = ids(senseIds);
+    body["sense_ids"] = Json(senseIds);
     body["language_code"] = languageCode.toStdString();
     body["translation_language_code"] = translationLanguageCode.toStdString();
     const QString shape = QStringLiteral("Unexpected batch sense details response shape");

@@ -14,7 +14,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& appNavigationLog() {
     static const DevLogger l(QStringLiteral("navigation"));
     return l;
 }
@@ -245,7 +245,7 @@ void AppNavigation::ensureStarted() {
     if (started_) return;
     started_ = true;
     if (!go(RouteNames::path(RouteName::initial))) {
-        log().error(QStringLiteral("Failed to open the initial location"));
+        appNavigationLog().error(QStringLiteral("Failed to open the initial location"));
     }
 }
 
@@ -253,7 +253,7 @@ bool AppNavigation::go(const QString& location, const QVariant& extra) {
     started_ = true;
     const auto resolved = resolve(QUrl(location), extra);
     if (!resolved) {
-        log().error(QStringLiteral("Navigation refused"), resolved.error());
+        appNavigationLog().error(QStringLiteral("Navigation refused"), resolved.error());
         return false;
     }
     const auto m = match(resolved->path());
@@ -262,7 +262,7 @@ bool AppNavigation::go(const QString& location, const QVariant& extra) {
     const bool hadShell = !root_.empty() && root_.front().isShell;
     auto pages = buildPages(*resolved, *m, extra, inShell ? tab_ : root_);
     if (!pages) {
-        log().error(QStringLiteral("Navigation refused"), pages.error());
+        appNavigationLog().error(QStringLiteral("Navigation refused"), pages.error());
         return false;
     }
     for (auto& p : *pages) {
@@ -291,7 +291,7 @@ PageEntry AppNavigation::shellEntry(const QUrl& location) {
 std::optional<QString> AppNavigation::namedLocation(const QString& name, const QVariantMap& query) const {
     const auto route = RouteNames::fromStringName(name);
     if (!route) {
-        log().error(QStringLiteral("No route named ") + name);
+        appNavigationLog().error(QStringLiteral("No route named ") + name);
         return std::nullopt;
     }
     QString path = RouteNames::path(*route);
@@ -308,14 +308,14 @@ bool AppNavigation::push(const QString& location, const QVariant& extra) {
     ensureStarted();
     const auto resolved = resolve(QUrl(location), extra);
     if (!resolved) {
-        log().error(QStringLiteral("Navigation refused"), resolved.error());
+        appNavigationLog().error(QStringLiteral("Navigation refused"), resolved.error());
         return false;
     }
     const auto m = match(resolved->path());
     if (!m) return false;
     auto pages = buildPages(*resolved, *m, extra, {});
     if (!pages) {
-        log().error(QStringLiteral("Navigation refused"), pages.error());
+        appNavigationLog().error(QStringLiteral("Navigation refused"), pages.error());
         return false;
     }
     PageEntry page = pages->back();
@@ -384,7 +384,7 @@ void AppNavigation::tapTab(int index) {
         try {
             route.onTabTap();
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Tab action failed"), e);
+            appNavigationLog().error(QStringLiteral("Tab action failed"), e);
         }
         return;
     }
@@ -452,7 +452,7 @@ void AppNavigation::redirectOnUserChange(bool isSignedIn) {
                                          QStringLiteral("resetPassword"), QStringLiteral("newPassword")};
     const QString welcome = RouteNames::name(RouteName::welcome);
     if (!isSignedIn && authFlow.contains(name)) {
-        log().debug(QStringLiteral("Skip redirect on user change for auth flow route: ") + name);
+        appNavigationLog().debug(QStringLiteral("Skip redirect on user change for auth flow route: ") + name);
         return;
     }
     if (isSignedIn && name == welcome) {
@@ -477,10 +477,10 @@ void AppNavigation::redirectToRestoreOnboardingSession() {
 void AppNavigation::clearStackAndRedirect(RouteName route) {
     try {
         if (!goNamed(RouteNames::name(route))) {
-            log().error(QStringLiteral("Failed to clear stack and redirect"), RouteNames::name(route));
+            appNavigationLog().error(QStringLiteral("Failed to clear stack and redirect"), RouteNames::name(route));
         }
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Failed to clear stack and redirect"), e);
+        appNavigationLog().error(QStringLiteral("Failed to clear stack and redirect"), e);
     }
 }
 
@@ -634,7 +634,7 @@ int AppNavigation::openSheet(const QUrl& url, const QVariantMap& properties, con
     PageEntry sheet;
     if (!modalName.isEmpty() && !ModalRouteNames::fromStringName(modalName) &&
         modalName != QLatin1String("languagePairSelection") && modalName != QLatin1String("goToStoreListingDialog")) {
-        log().warning(QStringLiteral("Sheet opened under an unknown name: ") + modalName);
+        appNavigationLog().warning(QStringLiteral("Sheet opened under an unknown name: ") + modalName);
     }
     sheet.name = modalName;
     sheet.screen = PageScreen{url, properties};
@@ -657,7 +657,7 @@ void AppNavigation::openAppSettings() {
     if (openAppSettings_) {
         openAppSettings_();
     } else {
-        log().warning(QStringLiteral("No way to open the application's settings on this platform"));
+        appNavigationLog().warning(QStringLiteral("No way to open the application's settings on this platform"));
     }
 }
 

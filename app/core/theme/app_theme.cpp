@@ -1,6 +1,7 @@
 #include "core/theme/app_theme.h"
 
 #include "core/theme/app_fonts.h"
+#include "core/theme/decorations.h"
 
 #include <algorithm>
 #include <cmath>
@@ -59,11 +60,6 @@ std::array<QColor, UniqueColorsScheme::kCount> UniqueColorsScheme::toList() cons
 UniqueColorsScheme UniqueColorsScheme::fromList(const std::array<QColor, kCount>& l) {
     return {l[0], l[1], l[2],  l[3],  l[4],  l[5],  l[6],  l[7],  l[8],
             l[9], l[10], l[11], l[12], l[13], l[14], l[15], l[16], l[17]};
-}
-
-static QColor lerpColor(const QColor& a, const QColor& b, double t) {
-    auto mix = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(x + (y - x) * t)), 0, 255); };
-    return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
 }
 
 UniqueColorsScheme UniqueColorsScheme::lerp(const UniqueColorsScheme* other, double t) const {

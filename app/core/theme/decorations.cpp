@@ -15,11 +15,12 @@ void takeLater(std::optional<T>& mine, const std::optional<T>& theirs) {
     if (theirs) mine = theirs;
 }
 double lerpD(double a, double b, double t) { return a + (b - a) * t; }
+}  // namespace
+
 QColor lerpColor(const QColor& a, const QColor& b, double t) {
     auto mix = [t](int x, int y) { return std::clamp(static_cast<int>(std::lround(lerpD(x, y, t))), 0, 255); };
     return QColor(mix(a.red(), b.red()), mix(a.green(), b.green()), mix(a.blue(), b.blue()), mix(a.alpha(), b.alpha()));
 }
-}  // namespace
 
 BorderSide BorderSide::lerp(const BorderSide& a, const BorderSide& b, double t) {
     return {lerpColor(a.color, b.color, t), std::max(0.0, lerpD(a.width, b.width, t))};

@@ -14,6 +14,9 @@ namespace tavirol {
 
 inline constexpr double kUnbounded = std::numeric_limits<double>::infinity();
 
+// The colour a fraction t of the way from a to b, channel by channel (alpha too).
+QColor lerpColor(const QColor& a, const QColor& b, double t);
+
 struct BorderSide {
     QColor color = argb(0xFF000000);
     double width = 1.0;

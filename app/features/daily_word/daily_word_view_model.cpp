@@ -38,7 +38,7 @@ const Pod<DailyWordDeck> dailyWordDeckPod(
     []() -> std::shared_ptr<DailyWordDeck> { return std::make_shared<ServicesDailyWordDeck>(); });
 
 namespace {
-const DevLogger& logger() {
+const DevLogger& dailyWordViewModelLog() {
     static const DevLogger log(QStringLiteral("daily_word"));
     return log;
 }
@@ -48,7 +48,7 @@ QCoro::Task<void> revealWordOfTheDay() {
         auto reveal = featureRevealServicePod().revealFeature(FeatureRevealCode::wordOfTheDay);
         co_await reveal;
     } catch (const std::exception& e) {
-        logger().warning(QStringLiteral("Cannot mark the word of the day as revealed"), LogError(e));
+        dailyWordViewModelLog().warning(QStringLiteral("Cannot mark the word of the day as revealed"), LogError(e));
     }
 }
 }  // namespace
@@ -136,7 +136,7 @@ QCoro::Task<void> DailyWordViewModel::add() {
             }
         }
     } catch (const std::exception& e) {
-        logger().error(QStringLiteral("Failed to add the word of the day"), LogError(e));
+        dailyWordViewModelLog().error(QStringLiteral("Failed to add the word of the day"), LogError(e));
         toastServicePod().showTranslatedErrorToast(QStringLiteral("common.errors.unknown"));
     }
     if (self) {
@@ -150,7 +150,7 @@ void DailyWordViewModel::openDetails() {
     try {
         senseDetailsSheetPod().open(*word_, pair_);
     } catch (const std::exception& e) {
-        logger().warning(QStringLiteral("The word details sheet is not available"), LogError(e));
+        dailyWordViewModelLog().warning(QStringLiteral("The word details sheet is not available"), LogError(e));
     }
 }
 

@@ -11,7 +11,7 @@
 namespace tavirol {
 
 namespace {
-const DevLogger& logger() {
+const DevLogger& dictionaryPickTermsControllerLog() {
     static const DevLogger log(QStringLiteral("dictionary_pick_terms"));
     return log;
 }
@@ -40,7 +40,7 @@ void DictionaryPickTermsController::componentComplete() {
         connect(collectionProvider.get().get(), &CollectionNotifier::changed, this,
                 &DictionaryPickTermsController::stateChanged);
     } catch (const std::exception& e) {
-        logger().warning(QStringLiteral("The local dictionaries are not available"), LogError(e));
+        dictionaryPickTermsControllerLog().warning(QStringLiteral("The local dictionaries are not available"), LogError(e));
     }
     attach();
 }
@@ -186,7 +186,7 @@ void DictionaryPickTermsController::refresh() {
             auto reload = collectionProvider().forceReloadDictionaries();
             co_await reload;
         } catch (const std::exception& e) {
-            logger().error(QStringLiteral("Failed to reload the dictionaries"), LogError(e));
+            dictionaryPickTermsControllerLog().error(QStringLiteral("Failed to reload the dictionaries"), LogError(e));
         }
         if (self) emit self->stateChanged();
     }(this);
@@ -211,7 +211,7 @@ QCoro::Task<void> DictionaryPickTermsController::runSubmit(bool successToast) {
         auto saving = viewModel->saveSelectedTerms(WordIsarSource::termsPicker);
         saved = co_await saving;
     } catch (const std::exception& e) {
-        logger().error(QStringLiteral("Failed to save the picked terms"), LogError(e));
+        dictionaryPickTermsControllerLog().error(QStringLiteral("Failed to save the picked terms"), LogError(e));
         failed = true;
     }
     if (!self) co_return;

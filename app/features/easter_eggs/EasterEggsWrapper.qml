@@ -6,7 +6,7 @@ import Tavirol
 // The easter-egg layer over a screen: one mascot peek for each active egg; each removes
 // its egg when it has left again. Nothing is shown while no egg is active.
 Item {
-    id: layer
+    id: eggsLayer
     objectName: "easterEggsWrapper"
     property int slideMs: 350
 
@@ -15,7 +15,7 @@ Item {
         delegate: EasterEggMascotTap {
             id: egg
             required property int key
-            slideMs: layer.slideMs
+            slideMs: eggsLayer.slideMs
             onFinished: EasterEggs.onEggAnimationComplete(egg.key)
         }
     }

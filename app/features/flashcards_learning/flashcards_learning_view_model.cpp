@@ -10,7 +10,7 @@ namespace tavirol {
 
 namespace {
 
-DevLogger& log() {
+DevLogger& flashcardsLearningViewModelLog() {
     static DevLogger l(QStringLiteral("FlashcardsLearning"));
     return l;
 }
@@ -28,7 +28,7 @@ public:
         try {
             return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
         } catch (const std::exception& e) {
-            log().warning(QStringLiteral("Reading the onboarding step failed: ") + QString::fromUtf8(e.what()));
+            flashcardsLearningViewModelLog().warning(QStringLiteral("Reading the onboarding step failed: ") + QString::fromUtf8(e.what()));
             return false;
         }
     }
@@ -43,7 +43,7 @@ QCoro::Task<void> endAndClear(std::shared_ptr<LessonEngine> engine) {
         auto ending = engine->endSession();
         co_await ending;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Ending the lesson on leaving failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningViewModelLog().warning(QStringLiteral("Ending the lesson on leaving failed: ") + QString::fromUtf8(e.what()));
         co_return;
     }
     engine->clearLearningStack();
@@ -130,13 +130,13 @@ QCoro::Task<void> FlashcardsLearningViewModel::redirectToResults(bool sessionEnd
         auto ending = lessonSoundsPod().endLearningSession();
         co_await ending;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Ending the audio session failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningViewModelLog().warning(QStringLiteral("Ending the audio session failed: ") + QString::fromUtf8(e.what()));
     }
     try {
         auto ending = engine->endSession();
         co_await ending;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Ending the lesson failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningViewModelLog().warning(QStringLiteral("Ending the lesson failed: ") + QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
     if (lessonOnboardingPod().isFirstLesson()) {

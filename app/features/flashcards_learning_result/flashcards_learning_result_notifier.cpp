@@ -17,7 +17,7 @@ namespace tavirol {
 
 namespace {
 
-DevLogger& log() {
+DevLogger& flashcardsLearningResultNotifierLog() {
     static DevLogger l(QStringLiteral("FlashcardsLearningResult"));
     return l;
 }
@@ -57,7 +57,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::init() {
             auto reading = services_->lastSession();
             session = co_await reading;
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Reading the finished lesson failed"), LogError(e));
+            flashcardsLearningResultNotifierLog().error(QStringLiteral("Reading the finished lesson failed"), LogError(e));
         }
         if (!self) co_return;
     }
@@ -94,7 +94,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::loadTreatsTally() {
         auto waiting = services_->pendingTreatsTally();
         tally = co_await waiting;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Reading the lesson's treats failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Reading the lesson's treats failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     update([&](FlashcardsLearningResultState& s) { s.treatsTally = tally; });
@@ -108,7 +108,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::loadMissedTerms() {
             auto reading = services_->termsByIds(termIdsOf(FlashcardsSessionX::uniqueMissedTerms(*state_.lastSession)));
             terms = co_await reading;
         } catch (const std::exception& e) {
-            log().warning(QStringLiteral("Loading the missed terms failed: ") + QString::fromUtf8(e.what()));
+            flashcardsLearningResultNotifierLog().warning(QStringLiteral("Loading the missed terms failed: ") + QString::fromUtf8(e.what()));
             terms.clear();
         }
         if (!self) co_return;
@@ -132,7 +132,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::loadLearnedTerms() {
                 if (WordIsarX::isReadyForConfidenceCheck(t)) ready.push_back(t);
             }
         } catch (const std::exception& e) {
-            log().warning(QStringLiteral("Loading the learned terms failed: ") + QString::fromUtf8(e.what()));
+            flashcardsLearningResultNotifierLog().warning(QStringLiteral("Loading the learned terms failed: ") + QString::fromUtf8(e.what()));
             ready.clear();
         }
         if (!self) co_return;
@@ -153,7 +153,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::setShouldAskForNotifications
             ask = co_await timeToAsk;
         }
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Checking the notification permission failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Checking the notification permission failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     if (ask) update([&](FlashcardsLearningResultState& s) { s.shouldAskForReminders = *ask; });
@@ -167,7 +167,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::setIsStreakShowedToday() {
         auto counting = services_->todaysLessonsCount();
         count = co_await counting;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Counting today's lessons failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Counting today's lessons failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     if (count) update([&](FlashcardsLearningResultState& s) { s.isStreakShowedToday = *count >= 2; });
@@ -181,7 +181,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::setIsFirstStudyDay() {
         auto reading = services_->isFirstStudyDay();
         first = co_await reading;
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Failed to count studied days"), LogError(e));
+        flashcardsLearningResultNotifierLog().error(QStringLiteral("Failed to count studied days"), LogError(e));
     }
     if (!self) co_return;
     if (first) isFirstStudyDay_ = *first;
@@ -196,7 +196,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::loadShareData() {
         auto loading = services_->lessonShareData(*state_.lastSession);
         data = co_await loading;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Building the lesson share failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Building the lesson share failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     shareData_ = data;
@@ -237,7 +237,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::finishFlow() {
             services->goHome();
         }
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Leaving the lesson results failed"), LogError(e));
+        flashcardsLearningResultNotifierLog().error(QStringLiteral("Leaving the lesson results failed"), LogError(e));
     }
     if (self) emit finished();
 }
@@ -292,7 +292,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::runShare() {
         auto sharing = services_->shareLesson(caption, data);
         co_await sharing;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Sharing the lesson failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Sharing the lesson failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     sharing_ = false;
@@ -453,7 +453,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::markSelected() {
             saved.insert(ids[i]);
         } catch (const std::exception& e) {
             failed = true;
-            log().warning(QStringLiteral("Marking a term as learned failed: ") + QString::fromUtf8(e.what()));
+            flashcardsLearningResultNotifierLog().warning(QStringLiteral("Marking a term as learned failed: ") + QString::fromUtf8(e.what()));
         }
     }
     if (!self) co_return;
@@ -495,7 +495,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::runTogglePermissions() {
             co_await dialog;
         }
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Asking for the notification permission failed: ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultNotifierLog().warning(QStringLiteral("Asking for the notification permission failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self) co_return;
     permissionBusy_ = false;

@@ -19,7 +19,7 @@ namespace tavirol {
 
 namespace {
 
-DevLogger& log() {
+DevLogger& flashcardsLearningResultPortsLog() {
     static DevLogger l(QStringLiteral("FlashcardsLearningResult"));
     return l;
 }
@@ -28,7 +28,7 @@ QCoro::Task<void> detached(QCoro::Task<void> task, QString failure) {
     try {
         co_await task;
     } catch (const std::exception& e) {
-        log().warning(failure + QStringLiteral(": ") + QString::fromUtf8(e.what()));
+        flashcardsLearningResultPortsLog().warning(failure + QStringLiteral(": ") + QString::fromUtf8(e.what()));
     }
 }
 
@@ -142,7 +142,7 @@ QCoro::Task<bool> AppResultServices::refreshNotificationPermission() {
 }
 
 void AppResultServices::reportReminderEnabled() {
-    log().info(QStringLiteral("Reminder reward queued: reminderEnabled"));
+    flashcardsLearningResultPortsLog().info(QStringLiteral("Reminder reward queued: reminderEnabled"));
 }
 
 QCoro::Task<void> AppResultServices::showGoToAppSettingsDialog(QString subtitleKey) {
@@ -154,9 +154,9 @@ void AppResultServices::showSuccessToast(QString key) { toastServicePod().showSu
 
 void AppResultServices::showErrorToast(QString key) { toastServicePod().showTranslatedErrorToast(key); }
 
-void AppResultServices::playSuccessSound() { log().info(QStringLiteral("sound: success")); }
-void AppResultServices::playStreakSound() { log().info(QStringLiteral("sound: streak")); }
-void AppResultServices::playTreatLandSound() { log().info(QStringLiteral("sound: treat land")); }
+void AppResultServices::playSuccessSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: success")); }
+void AppResultServices::playStreakSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: streak")); }
+void AppResultServices::playTreatLandSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: treat land")); }
 
 bool AppResultServices::isTreatsShown() { return false; }
 
@@ -167,7 +167,7 @@ QCoro::Task<std::optional<LessonShareData>> AppResultServices::lessonShareData(F
 }
 
 QCoro::Task<void> AppResultServices::shareLesson(QString caption, LessonShareData) {
-    log().info(QStringLiteral("Lesson share: ") + caption);
+    flashcardsLearningResultPortsLog().info(QStringLiteral("Lesson share: ") + caption);
     co_return;
 }
 

@@ -17,7 +17,7 @@ namespace tavirol {
 
 namespace {
 
-DevLogger& log() {
+DevLogger& weekProgressModelLog() {
     static DevLogger l(QStringLiteral("FlashcardsLearningResult"));
     return l;
 }
@@ -81,7 +81,7 @@ WeekProgressStepModel::WeekProgressStepModel(QObject* parent)
                 [this] { [[maybe_unused]] QCoro::Task<void> reloading = load(); });
     } catch (const std::exception& e) {
         // Without the learning goal the week still shows, without following goal changes.
-        log().warning(QStringLiteral("The learning goal cannot be followed: ") + QString::fromUtf8(e.what()));
+        weekProgressModelLog().warning(QStringLiteral("The learning goal cannot be followed: ") + QString::fromUtf8(e.what()));
     }
     [[maybe_unused]] QCoro::Task<void> loading = load();
 }
@@ -95,7 +95,7 @@ QCoro::Task<void> WeekProgressStepModel::load() {
         auto loading = source->load();
         progress = co_await loading;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Loading the week's progress failed: ") + QString::fromUtf8(e.what()));
+        weekProgressModelLog().warning(QStringLiteral("Loading the week's progress failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self || generation != generation_ || !progress) co_return;
     progress_ = std::move(*progress);

@@ -9,7 +9,7 @@
 
 namespace tavirol {
 
-const Pod<CollectionNotifier> collectionNotifierPod([] { return std::make_shared<NoCollectionNotifier>(); });
+const Pod<PlacementWordsCatalogue> placementWordsCataloguePod([] { return std::make_shared<NoPlacementWordsCatalogue>(); });
 
 const PlacementTestPodFamily placementTestPod{
     PodFamily<QString, std::shared_ptr<PlacementTestNotifier>>([](const QString& text) {
@@ -72,11 +72,11 @@ QCoro::Task<void> PlacementTestNotifier::initialize() {
     if (disposed_) co_return;
     std::exception_ptr failure;
     try {
-        QCoro::Task<void> ensuring = collectionNotifierPod().ensureWordsForLocales(
+        QCoro::Task<void> ensuring = placementWordsCataloguePod().ensureWordsForLocales(
             {pair_.originLanguage, pair_.translationLanguage});
         co_await ensuring;
         if (disposed_) co_return;
-        std::vector<PlacementDictionaryWord> words = collectionNotifierPod().loadedWords();
+        std::vector<PlacementDictionaryWord> words = placementWordsCataloguePod().loadedWords();
         randomSourcePod().shuffle(words);
         if (words.size() > kKeptWords) words.resize(kKeptWords);
         const QString learned = pair_.originLanguage.languageCode;

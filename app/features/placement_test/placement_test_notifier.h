@@ -34,9 +34,9 @@ struct PlacementDictionaryWord {
 };
 
 // The dictionary catalogue as the placement test reads it.
-class CollectionNotifier {
+class PlacementWordsCatalogue {
 public:
-    virtual ~CollectionNotifier() = default;
+    virtual ~PlacementWordsCatalogue() = default;
     // Makes sure the local word dictionaries of the locales are loaded (nothing when nobody
     // is signed in).
     virtual QCoro::Task<void> ensureWordsForLocales(std::vector<LocaleCode> locales) = 0;
@@ -45,13 +45,13 @@ public:
 };
 
 // Until the catalogue binds its own: nothing to load.
-class NoCollectionNotifier final : public CollectionNotifier {
+class NoPlacementWordsCatalogue final : public PlacementWordsCatalogue {
 public:
     QCoro::Task<void> ensureWordsForLocales(std::vector<LocaleCode>) override { co_return; }
     std::vector<PlacementDictionaryWord> loadedWords() const override { return {}; }
 };
 
-extern const Pod<CollectionNotifier> collectionNotifierPod;
+extern const Pod<PlacementWordsCatalogue> placementWordsCataloguePod;
 
 struct PlacementTestState {
     static constexpr int kCompletedAnswers = 5;

@@ -13,7 +13,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& streakCalendarViewModelLog() {
     static const DevLogger logger(QStringLiteral("streak_calendar"));
     return logger;
 }
@@ -41,7 +41,7 @@ StreakCalendarViewModel::StreakCalendarViewModel(QObject* parent) : QObject(pare
             emit changed();
         });
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("The streak calendar could not follow its data"), e);
+        streakCalendarViewModelLog().error(QStringLiteral("The streak calendar could not follow its data"), e);
     }
 }
 

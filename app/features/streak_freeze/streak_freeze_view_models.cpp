@@ -18,7 +18,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& streakFreezeViewModelsLog() {
     static const DevLogger logger(QStringLiteral("streak-freeze-host"));
     return logger;
 }
@@ -29,7 +29,7 @@ std::shared_ptr<StreakFreezeActions> actionsOrNone() {
     try {
         return streakFreezeActionsPod.get();
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("The streak-freeze client is not available"), e);
+        streakFreezeViewModelsLog().error(QStringLiteral("The streak-freeze client is not available"), e);
         return nullptr;
     }
 }
@@ -104,7 +104,7 @@ QCoro::Task<void> StreakRepairPageModel::payTask() {
     } catch (const std::exception& e) {
         // Network or format failures: said like an offline refusal, never left to the
         // global handler with the button stuck.
-        log().error(QStringLiteral("Paying for the streak repair failed"), e);
+        streakFreezeViewModelsLog().error(QStringLiteral("Paying for the streak repair failed"), e);
         failed = true;
     }
     if (repaired && self) {
@@ -143,7 +143,7 @@ StreakFreezeSavedPageModel::StreakFreezeSavedPageModel(QObject* parent) : QObjec
             emit changed();
         });
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("The studied days are not available"), e);
+        streakFreezeViewModelsLog().error(QStringLiteral("The studied days are not available"), e);
     }
 }
 
@@ -227,7 +227,7 @@ QCoro::Task<void> StreakFreezeInfoModel::buyTask() {
     } catch (const StreakFreezeError& e) {
         refused = e.failure();
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Buying a streak freeze failed"), e);
+        streakFreezeViewModelsLog().error(QStringLiteral("Buying a streak freeze failed"), e);
         failed = true;
     }
     if (refused) toastPresenterPod().showTranslatedErrorToast(streakFreezeMessageOf(*refused));

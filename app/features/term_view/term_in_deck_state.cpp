@@ -11,7 +11,7 @@
 namespace tavirol {
 
 namespace {
-const DevLogger& log() {
+const DevLogger& termInDeckStateLog() {
     static const DevLogger l(QStringLiteral("term-in-deck"));
     return l;
 }
@@ -66,7 +66,7 @@ TermInDeckStateButtonModel::TermInDeckStateButtonModel(QObject* parent) : QObjec
     try {
         connect(&wordsServicePod(), &WordsService::changed, this, &TermInDeckStateButtonModel::refresh);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("No term store"), e);
+        termInDeckStateLog().error(QStringLiteral("No term store"), e);
     }
 }
 
@@ -93,7 +93,7 @@ void TermInDeckStateButtonModel::refresh() {
                                                                   entry_.translation);
     } catch (const std::exception& e) {
         found_.reset();
-        log().error(QStringLiteral("Deck lookup failed"), e);
+        termInDeckStateLog().error(QStringLiteral("Deck lookup failed"), e);
     }
     emit changed();
 }
@@ -125,7 +125,7 @@ QCoro::Task<void> TermInDeckStateButtonModel::tapAsync() {
             auto open = termActionsMenuPod().open(found_);
             co_await open;
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Term actions failed"), e);
+            termInDeckStateLog().error(QStringLiteral("Term actions failed"), e);
         }
         co_return;
     }
@@ -143,7 +143,7 @@ QCoro::Task<void> TermInDeckStateButtonModel::add() {
         auto save = wordsServicePod().saveTermWithInformation(WordIsarSource::unknown, entry_);
         saved = co_await save;
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Adding the term failed"), e);
+        termInDeckStateLog().error(QStringLiteral("Adding the term failed"), e);
         if (self) {
             self->adding_ = false;
             emit self->changed();
@@ -158,7 +158,7 @@ QCoro::Task<void> TermInDeckStateButtonModel::add() {
     try {
         textToSpeechPod().playWordAddedSound();
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("No word-added sound"), e);
+        termInDeckStateLog().warning(QStringLiteral("No word-added sound"), e);
     }
     if (saved) {
         const QString text = i18nServicePod().translate(QStringLiteral("term_addition.toasts.success"),

@@ -34,7 +34,7 @@ const Pod<TermSheetRequests> termSheetRequestsPod([] { return std::make_shared<T
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& termSheetsLog() {
     static const DevLogger l(QStringLiteral("term-sheets"));
     return l;
 }
@@ -115,7 +115,7 @@ void TermViewSheetModel::start() {
     try {
         stream_ = getOrGenerateTermInformationProvider().watch(request);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("The lookup could not start"), e);
+        termSheetsLog().error(QStringLiteral("The lookup could not start"), e);
         return;
     }
     connect(stream_.get(), &TermLookupStream::updated, this, &TermViewSheetModel::apply);
@@ -230,7 +230,7 @@ QCoro::Task<void> TermInformationViewSheetModel::loadTerm() {
         self->term_ = std::move(found);
         self->rebuild();
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Looking for the saved term failed"), e);
+        termSheetsLog().error(QStringLiteral("Looking for the saved term failed"), e);
     }
 }
 
@@ -246,7 +246,7 @@ QCoro::Task<void> TermInformationViewSheetModel::completeDetails() {
         changedRecord = co_await complete;
     } catch (const std::exception& e) {
         // The stored details stay on screen, without placeholders.
-        log().warning(QStringLiteral("Completing the term's details failed"), e);
+        termSheetsLog().warning(QStringLiteral("Completing the term's details failed"), e);
     }
     if (!self) co_return;
     self->completing_ = false;
@@ -271,7 +271,7 @@ void openSheetScreen(const QString& file, int key) {
         auto open = appNavigationPod().openFlexibleBottomSheet(std::move(screen), ModalRouteName::termView, options);
         Q_UNUSED(open);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Opening the term sheet failed"), e);
+        termSheetsLog().error(QStringLiteral("Opening the term sheet failed"), e);
     }
 }
 

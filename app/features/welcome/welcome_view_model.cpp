@@ -36,7 +36,7 @@ QCoro::Task<void> UiLanguageWelcomePolicy::autoSelectForNewUser(QPointer<QObject
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& welcomeViewModelLog() {
     static const DevLogger logger(QStringLiteral("welcome"));
     return logger;
 }
@@ -54,7 +54,7 @@ void createUserDocument(const CloudUser& user) {
     profile.showDebugFeatures = false;
     profile.swipeSessionsCount = 0;
     cloud_support::startDetached(dbServicePod().createUser(UserDocumentProfile{profile.uid, profile.swipeSessionsCount, std::nullopt}),
-                                 log(), QStringLiteral("Creating the user document failed"));
+                                 welcomeViewModelLog(), QStringLiteral("Creating the user document failed"));
 }
 
 void goNamedIfShown(const QPointer<WelcomeViewModel>& screen, RouteName route) {
@@ -128,7 +128,7 @@ QCoro::Task<void> chooseInterfaceLanguage(QPointer<WelcomeViewModel> screen, std
         auto choose = welcomeLanguagePolicyPod().autoSelectForNewUser(QPointer<QObject>(screen.data()));
         co_await choose;
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Choosing the interface language failed"), e);
+        welcomeViewModelLog().error(QStringLiteral("Choosing the interface language failed"), e);
     }
     if (screen) apply(welcomeLanguagePolicyPod().isEnabled());
 }

@@ -27,12 +27,12 @@ namespace {
 
 constexpr mode_t kPrivateFolderMode = 0700;
 
-const DevLogger& log() {
+const DevLogger& fileSystemServiceLog() {
     static const DevLogger l(QStringLiteral("file_system"));
     return l;
 }
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString folderErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 QString ensureDir(const QString& path) {
     if (!QDir().mkpath(path)) throw FileSystemError(QStringLiteral("Cannot create directory: ") + path);
@@ -51,7 +51,7 @@ std::optional<QString> privateFolderProblem(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) {
         const int error = errno;
-        return QStringLiteral("cannot be inspected (") + errnoText(error) + QLatin1Char(')');
+        return QStringLiteral("cannot be inspected (") + folderErrnoText(error) + QLatin1Char(')');
     }
     if (S_ISLNK(st.st_mode)) return QStringLiteral("is a symbolic link");
     if (!S_ISDIR(st.st_mode)) return QStringLiteral("is not a folder");
@@ -67,7 +67,7 @@ std::optional<QString> privateFolderProblem(const QString& path) {
 std::optional<QString> makePrivateFolder(const QString& path) {
     if (::mkdir(QFile::encodeName(path).constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
         const int error = errno;
-        return QStringLiteral("cannot be created (") + errnoText(error) + QLatin1Char(')');
+        return QStringLiteral("cannot be created (") + folderErrnoText(error) + QLatin1Char(')');
     }
     return privateFolderProblem(path);
 }
@@ -78,7 +78,7 @@ QString ensureTemporarySubfolder(const QString& path) {
     if (::mkdir(QFile::encodeName(path).constData(), kPrivateFolderMode) != 0 && errno != EEXIST) {
         const int error = errno;
         throw FileSystemError(QStringLiteral("Cannot create directory: ") + path + QStringLiteral(" (") +
-                              errnoText(error) + QLatin1Char(')'));
+                              folderErrnoText(error) + QLatin1Char(')'));
     }
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode)) {
@@ -140,7 +140,7 @@ void removeTree(const QString& path) {
     const int error = errno;
     if (parentFd >= 0) ::close(parentFd);
     if (!ok) {
-        throw FileSystemError(QStringLiteral("Cannot delete ") + path + QStringLiteral(" (") + errnoText(error) +
+        throw FileSystemError(QStringLiteral("Cannot delete ") + path + QStringLiteral(" (") + folderErrnoText(error) +
                               QLatin1Char(')'));
     }
 }
@@ -198,7 +198,7 @@ QString FileSystemService::makeFallbackTemporaryDirectoryLocked() const {
     if (!::mkdtemp(pattern.data())) {
         const int error = errno;
         throw FileSystemError(QStringLiteral("Cannot create a private temporary folder in ") + QDir::tempPath() +
-                              QStringLiteral(" (") + errnoText(error) + QLatin1Char(')'));
+                              QStringLiteral(" (") + folderErrnoText(error) + QLatin1Char(')'));
     }
     const QString made = QFile::decodeName(pattern);
     if (const auto problem = privateFolderProblem(made)) {
@@ -244,7 +244,7 @@ QString FileSystemService::appTemporaryDirectory() const {
             }
         }
     }
-    for (const QString& note : notes) log().warning(note);
+    for (const QString& note : notes) fileSystemServiceLog().warning(note);
     return folder;
 }
 QString FileSystemService::appSupportDirectory() const {
@@ -287,9 +287,9 @@ QString FileSystemService::recordingArtifactTempDirectory(std::int64_t recording
 void FileSystemService::deleteDirectorySync(const QString& path) const {
     if (isFolderOrLink(path)) {
         removeTree(path);
-        log().info(QStringLiteral("Deleted directory: ") + path);
+        fileSystemServiceLog().info(QStringLiteral("Deleted directory: ") + path);
     } else {
-        log().warning(QStringLiteral("Directory does not exist: ") + path);
+        fileSystemServiceLog().warning(QStringLiteral("Directory does not exist: ") + path);
     }
 }
 QCoro::Task<void> FileSystemService::deleteDirectory(QString path) const {
@@ -305,7 +305,7 @@ void FileSystemService::deleteVoiceDirectorySync(const QString& voiceName) const
         throw FileSystemError(QStringLiteral("Cannot create directory: ") + path);
     }
     removeTree(path);
-    log().info(QStringLiteral("Deleted voice directory: ") + path);
+    fileSystemServiceLog().info(QStringLiteral("Deleted voice directory: ") + path);
 }
 QCoro::Task<void> FileSystemService::deleteVoiceDirectory(QString voiceName) const {
     deleteVoiceDirectorySync(voiceName);
@@ -324,7 +324,7 @@ int FileSystemService::deleteTermsAudiosByIdsSync(const std::vector<std::int64_t
         removeTree(dir.filePath(name));
         ++count;
     }
-    log().info(QStringLiteral("Deleted ") + QString::number(count) + QStringLiteral(" audio files from temporary directory"));
+    fileSystemServiceLog().info(QStringLiteral("Deleted ") + QString::number(count) + QStringLiteral(" audio files from temporary directory"));
     return count;
 }
 QCoro::Task<int> FileSystemService::deleteTermsAudiosByIds(std::vector<std::int64_t> ids) const {
@@ -336,7 +336,7 @@ namespace {
 // The outcomes of sharing, kept out of the coroutines (string literals inside coroutine
 // handlers trip up GCC 12).
 bool reportMissingFile(const QString& filePath) {
-    log().error(QStringLiteral("File does not exist: ") + filePath);
+    fileSystemServiceLog().error(QStringLiteral("File does not exist: ") + filePath);
     toastPresenterPod().showTranslatedErrorToast(QStringLiteral("errors.file_not_found"));
     return false;
 }
@@ -344,14 +344,14 @@ bool reportMissingFile(const QString& filePath) {
 bool reportShareStatus(ShareResultStatus status, const QString& fileName) {
     switch (status) {
     case ShareResultStatus::unavailable:
-        log().error(QStringLiteral("File download error: not found ") + fileName);
+        fileSystemServiceLog().error(QStringLiteral("File download error: not found ") + fileName);
         toastPresenterPod().showErrorToast(QStringLiteral("No apps available to share file"));
         return false;
     case ShareResultStatus::dismissed:
-        log().info(QStringLiteral("User dismissed share dialog"));
+        fileSystemServiceLog().info(QStringLiteral("User dismissed share dialog"));
         return true;
     case ShareResultStatus::success:
-        log().info(QStringLiteral("File shared successfully: ") + fileName);
+        fileSystemServiceLog().info(QStringLiteral("File shared successfully: ") + fileName);
         return true;
     }
     return false;
@@ -361,13 +361,13 @@ void reportShareFileFailure(std::exception_ptr error) {
     try {
         std::rethrow_exception(error);
     } catch (const PlatformShareError& e) {
-        log().error(QStringLiteral("Platform Error: File download error"), e);
+        fileSystemServiceLog().error(QStringLiteral("Platform Error: File download error"), e);
         toastPresenterPod().showErrorToast(QStringLiteral("Failed to share file: ") + QString::fromUtf8(e.what()));
     } catch (const std::exception& e) {
-        log().wtf(QStringLiteral("Unknown error: File download error"), e);
+        fileSystemServiceLog().wtf(QStringLiteral("Unknown error: File download error"), e);
         toastPresenterPod().showErrorToast(QStringLiteral("Failed to share file"));
     } catch (...) {
-        log().wtf(QStringLiteral("Unknown error: File download error"), LogError::object(QStringLiteral("unknown error")));
+        fileSystemServiceLog().wtf(QStringLiteral("Unknown error: File download error"), LogError::object(QStringLiteral("unknown error")));
         toastPresenterPod().showErrorToast(QStringLiteral("Failed to share file"));
     }
 }
@@ -384,14 +384,14 @@ void reportShareUrlFailure(std::exception_ptr error, const QString& url) {
     try {
         std::rethrow_exception(error);
     } catch (const std::exception& e) {
-        log().wtf(QStringLiteral("Unknown error: Share error"), e);
+        fileSystemServiceLog().wtf(QStringLiteral("Unknown error: Share error"), e);
     } catch (...) {
-        log().wtf(QStringLiteral("Unknown error: Share error"), LogError::object(QStringLiteral("unknown error")));
+        fileSystemServiceLog().wtf(QStringLiteral("Unknown error: Share error"), LogError::object(QStringLiteral("unknown error")));
     }
     try {
         clipboardPod().setText(url);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Could not copy the link"), e);
+        fileSystemServiceLog().error(QStringLiteral("Could not copy the link"), e);
     }
     toastPresenterPod().showInfoToast(QStringLiteral("Deck link copied to clipboard"));
 }

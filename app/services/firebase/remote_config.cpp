@@ -28,7 +28,7 @@ const Pod<RemoteConfig> remoteConfigPod([] { return std::make_shared<RemoteConfi
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& remoteConfigLog() {
     static DevLogger l(QStringLiteral("remote_config"));
     return l;
 }
@@ -198,7 +198,7 @@ TreatsConfig RemoteConfig::parseTreatsConfig(const QString& raw) {
         const Json decoded = Json::parse(s);
         return TreatsConfig::fromJson(decoded.is_object() ? decoded : Json::object());
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Error parsing treats config"), LogError(e));
+        remoteConfigLog().error(QStringLiteral("Error parsing treats config"), LogError(e));
         return TreatsConfig::builtIn();
     }
 }
@@ -228,7 +228,7 @@ LearningFlashcardsConfig RemoteConfig::getLearningFlashcardsConfig() const {
         const Json decoded = Json::parse(raw.toStdString());
         return LearningFlashcardsConfig::fromJson(decoded.is_object() ? decoded : Json::object());
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Error parsing learning flashcards config"), LogError(e));
+        remoteConfigLog().error(QStringLiteral("Error parsing learning flashcards config"), LogError(e));
         return LearningFlashcardsConfig::builtIn();
     }
 }

@@ -24,7 +24,7 @@ namespace {
 // held is one logged from inside the file's own work (looking for its folder).
 thread_local const LogFile* tlHolder = nullptr;
 
-QString errnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+QString logFileErrnoText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // Makes the missing levels of the folder, each with mode 0700.
 void makeFolderPath(const QString& folder) {
@@ -40,7 +40,7 @@ void makeFolderPath(const QString& folder) {
         if (::mkdir(QFile::encodeName(level).constData(), 0700) != 0 && errno != EEXIST) {
             const int error = errno;
             throw LogFileError(QStringLiteral("Cannot create the log folder ") + level + QStringLiteral(": ") +
-                               errnoText(error));
+                               logFileErrnoText(error));
         }
     }
 }
@@ -52,7 +52,7 @@ void openPrivate(QFile& file, const QString& path, int flags, QIODevice::OpenMod
     if (fd < 0) {
         const int error = errno;
         throw LogFileError(QStringLiteral("Cannot open the log file ") + path + QStringLiteral(": ") +
-                           (error == ELOOP ? QStringLiteral("it is a symbolic link") : errnoText(error)));
+                           (error == ELOOP ? QStringLiteral("it is a symbolic link") : logFileErrnoText(error)));
     }
     if (!file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
         ::close(fd);

@@ -8,7 +8,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& testerDeviceLog() {
     static const DevLogger l(QStringLiteral("tester_device"));
     return l;
 }
@@ -22,16 +22,16 @@ void TesterDevice::initSync() {
         const auto store = packageInfoSourcePod().packageInfo().installerStore.value_or(QString());
         testBuild_ = store.toLower().contains(QStringLiteral("test"));
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Could not read the installer store"), e);
+        testerDeviceLog().error(QStringLiteral("Could not read the installer store"), e);
     } catch (...) {
-        log().error(QStringLiteral("Could not read the installer store"), LogError::object(QStringLiteral("unknown error")));
+        testerDeviceLog().error(QStringLiteral("Could not read the installer store"), LogError::object(QStringLiteral("unknown error")));
     }
     try {
         markedTester_ = keyValueStorePod().getBool(kTesterPreferenceKey).value_or(false);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Could not read the tester phone flag"), e);
+        testerDeviceLog().error(QStringLiteral("Could not read the tester phone flag"), e);
     } catch (...) {
-        log().error(QStringLiteral("Could not read the tester phone flag"), LogError::object(QStringLiteral("unknown error")));
+        testerDeviceLog().error(QStringLiteral("Could not read the tester phone flag"), LogError::object(QStringLiteral("unknown error")));
     }
 }
 
@@ -48,11 +48,11 @@ void TesterDevice::markSync() {
     if (markedTester_.exchange(true)) return;
     try {
         keyValueStorePod().setBool(kTesterPreferenceKey, true);
-        log().info(QStringLiteral("Tester phone: features still off for others are on here"));
+        testerDeviceLog().info(QStringLiteral("Tester phone: features still off for others are on here"));
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Could not save the tester phone flag"), e);
+        testerDeviceLog().error(QStringLiteral("Could not save the tester phone flag"), e);
     } catch (...) {
-        log().error(QStringLiteral("Could not save the tester phone flag"), LogError::object(QStringLiteral("unknown error")));
+        testerDeviceLog().error(QStringLiteral("Could not save the tester phone flag"), LogError::object(QStringLiteral("unknown error")));
     }
 }
 

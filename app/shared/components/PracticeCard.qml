@@ -80,21 +80,21 @@ Item {
         Behavior on press { enabled: !Motion.reduced; NumberAnimation { duration: stackFrame.press > 0.5 ? 100 : 1500; easing.type: Easing.OutCubic } }
 
         component Layer: DecoratedFlashcard {
-            id: layer
+            id: stackLayer
             property int depth: 0
             property real press: 0
             height: 88
             backgroundColor: Theme.colors.primary
-            shadowOffsetY: layer.depth === 2 ? 0 : 4
-            opacity: layer.depth === 0 ? 1 : 0.85
+            shadowOffsetY: stackLayer.depth === 2 ? 0 : 4
+            opacity: stackLayer.depth === 0 ? 1 : 0.85
             transform: [
                 Scale {
-                    origin.x: layer.width / 2
+                    origin.x: stackLayer.width / 2
                     origin.y: 88
-                    xScale: (1 - 0.1 * layer.depth) - 0.05 * layer.press
-                    yScale: (1 - 0.1 * layer.depth) - 0.05 * layer.press
+                    xScale: (1 - 0.1 * stackLayer.depth) - 0.05 * stackLayer.press
+                    yScale: (1 - 0.1 * stackLayer.depth) - 0.05 * stackLayer.press
                 },
-                Translate { y: 15 * layer.depth + (27 - 12.5 * layer.depth) * layer.press }
+                Translate { y: 15 * stackLayer.depth + (27 - 12.5 * stackLayer.depth) * stackLayer.press }
             ]
         }
         Layer { width: stackFrame.width; depth: 2; press: stackFrame.press }

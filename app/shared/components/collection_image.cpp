@@ -70,7 +70,7 @@ Shows State::shows() const {
 }  // namespace CollectionImage
 
 namespace {
-const DevLogger& log() {
+const DevLogger& collectionImageLog() {
     static const DevLogger logger(QStringLiteral("collection_image"));
     return logger;
 }
@@ -128,7 +128,7 @@ QCoro::Task<void> CollectionImageModel::lookUp(QString key, int generation) {
         auto lookup = files->getCollectionImageFilePath(key);
         path = co_await lookup;
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("No collection picture for ") + key + QStringLiteral(": ") + e.what());
+        collectionImageLog().warning(QStringLiteral("No collection picture for ") + key + QStringLiteral(": ") + e.what());
     }
     if (!self || generation != generation_) co_return;
     state_.lookupFinished(path);

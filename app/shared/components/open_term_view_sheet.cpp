@@ -10,7 +10,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& openTermViewSheetLog() {
     static const DevLogger logger(QStringLiteral("TermSheetRequests"));
     return logger;
 }
@@ -59,7 +59,7 @@ QCoro::Task<void> openTermViewSheetProvider(OpenTermViewSheetParams params) {
             auto read = sources->getTerm(*params.termId);
             term = co_await read;
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Reading the saved term failed"), LogError(e));
+            openTermViewSheetLog().error(QStringLiteral("Reading the saved term failed"), LogError(e));
         }
     }
     QString searchText = text;
@@ -75,7 +75,7 @@ QCoro::Task<void> openTermViewSheetProvider(OpenTermViewSheetParams params) {
             auto find = sources->getTermByText(pair, searchText);
             term = co_await find;
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Looking for the saved term failed"), LogError(e));
+            openTermViewSheetLog().error(QStringLiteral("Looking for the saved term failed"), LogError(e));
         }
     }
     if (term && openDeckTerm(params, *term)) co_return;

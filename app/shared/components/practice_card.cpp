@@ -36,7 +36,7 @@ public:
     }
 };
 
-DevLogger& log() {
+DevLogger& practiceCardLog() {
     static DevLogger l(QStringLiteral("PracticeCard"));
     return l;
 }
@@ -99,7 +99,7 @@ PracticeCardModel::PracticeCardModel(QObject* parent) : QObject(parent) {
         connect(&practiceCardInputsPod(), &PracticeCardInputs::changed, this, &PracticeCardModel::schedule);
     } catch (const std::exception& e) {
         // Without its inputs the card shows no lesson; compute() below records the failure.
-        log().error(QStringLiteral("The practice card has no inputs"), LogError(e));
+        practiceCardLog().error(QStringLiteral("The practice card has no inputs"), LogError(e));
     }
     connect(&homeLaunchPod(), &HomeLaunch::pendingChanged, this, &PracticeCardModel::scheduleLaunchCheck);
     connect(&appNavigationPod(), &AppNavigation::changed, this, &PracticeCardModel::scheduleLaunchCheck);
@@ -128,7 +128,7 @@ void PracticeCardModel::compute() {
         data_ = buildPracticeCardData(inputs.course(), inputs.deck(), inputs.preferences(), clockPod().now());
         failed_ = false;
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Failed to build the practice card"), LogError(e));
+        practiceCardLog().error(QStringLiteral("Failed to build the practice card"), LogError(e));
         failed_ = true;
     }
     emit changed();
@@ -158,7 +158,7 @@ QCoro::Task<void> PracticeCardModel::computeInWorker(int generation) {
         for (WordRef& w : d.words) w = deck[index.at(w.get())];
         built = std::move(d);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Failed to build the practice card"), LogError(e));
+        practiceCardLog().error(QStringLiteral("Failed to build the practice card"), LogError(e));
     }
     if (!*alive || generation != generation_) co_return;
     failed_ = !built.has_value();
@@ -200,7 +200,7 @@ QCoro::Task<void> PracticeCardModel::runStart(PracticeCardData data) {
         auto preparing = lessonEnginePod().prepareLearningCards(data.words, practiceCardInputsPod().deck());
         prepared = co_await preparing;
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Failed to start a lesson"), LogError(e));
+        practiceCardLog().error(QStringLiteral("Failed to start a lesson"), LogError(e));
         if (*alive) toastPresenterPod().showTranslatedErrorToast(QStringLiteral("common.errors.unknown"));
     }
     if (!*alive) co_return;

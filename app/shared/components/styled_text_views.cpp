@@ -12,7 +12,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& styledTextViewsLog() {
     static const DevLogger logger(QStringLiteral("styled_text"));
     return logger;
 }
@@ -115,7 +115,7 @@ void TextHighlightModel::longPress(const QString& l) {
             sheet->openTermViewSheet(std::move(params));
         });
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Long press on a word failed: ") + e.what());
+        styledTextViewsLog().error(QStringLiteral("Long press on a word failed: ") + e.what());
     }
 }
 

@@ -10,7 +10,7 @@ namespace tavirol {
 
 namespace {
 
-const DevLogger& log() {
+const DevLogger& tintedIconLog() {
     static const DevLogger logger(QStringLiteral("tinted_icon"));
     return logger;
 }
@@ -57,7 +57,7 @@ void TintedIcon::paint(QPainter* painter) {
                                                                       : source_.toString();
     QImage picture = tintedPicture(path, box, color_);
     if (picture.isNull()) {
-        if (!box.isEmpty()) log().warning(QStringLiteral("Cannot read the icon ") + source_.toString());
+        if (!box.isEmpty()) tintedIconLog().warning(QStringLiteral("Cannot read the icon ") + source_.toString());
         return;
     }
     picture.setDevicePixelRatio(dpr);

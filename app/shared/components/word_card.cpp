@@ -7,7 +7,7 @@
 namespace tavirol {
 
 namespace {
-const DevLogger& log() {
+const DevLogger& wordCardLog() {
     static const DevLogger l(QStringLiteral("word-card"));
     return l;
 }
@@ -133,7 +133,7 @@ void TermTileModel::setTermIdValue(double id) {
     try {
         found = termActionsStorePod().findTerm(static_cast<std::int64_t>(id));
     } catch (const std::exception& e) {
-        log().warning(QStringLiteral("Finding the tile's term failed: ") + QString::fromUtf8(e.what()));
+        wordCardLog().warning(QStringLiteral("Finding the tile's term failed: ") + QString::fromUtf8(e.what()));
     }
     setTerm(std::move(found));
 }
@@ -174,7 +174,7 @@ void TermTileModel::openTermSheet() {
     try {
         TermSheets::openSheetForInformation(*term_->information, *term_);
     } catch (const std::exception& e) {
-        log().error(QStringLiteral("Opening the term sheet failed"), e);
+        wordCardLog().error(QStringLiteral("Opening the term sheet failed"), e);
     }
 }
 

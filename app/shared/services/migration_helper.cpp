@@ -20,7 +20,7 @@ namespace {
 
 using isar::Condition;
 
-DevLogger& log() {
+DevLogger& migrationHelperLog() {
     static DevLogger l(QStringLiteral("migration"));
     return l;
 }
@@ -121,8 +121,8 @@ std::int64_t migrateTermInformation(isar::Isar& db) {
     return count;
 }
 
-// The course label of log lines.
-QString label(const LearningCourse& c) { return c.originalLegacyLanguagePair.value_or(c.normalizedLanguagePair); }
+// The course courseLabel of log lines.
+QString courseLabel(const LearningCourse& c) { return c.originalLegacyLanguagePair.value_or(c.normalizedLanguagePair); }
 
 // Runs a pass once: reads the flag, runs, then sets and stores the flag.
 std::int64_t runAppSettingsMigration(isar::Isar& db, const std::function<bool(const AppSettings&)>& isSet,
@@ -130,7 +130,7 @@ std::int64_t runAppSettingsMigration(isar::Isar& db, const std::function<bool(co
                                      const std::function<std::int64_t(isar::Isar&)>& pass) {
     AppSettings settings = AppSettings::load(db);
     if (isSet(settings)) {
-        log().debug(name + QStringLiteral(" already migrated"));
+        migrationHelperLog().debug(name + QStringLiteral(" already migrated"));
         return 0;
     }
     const std::int64_t count = pass(db);
@@ -139,7 +139,7 @@ std::int64_t runAppSettingsMigration(isar::Isar& db, const std::function<bool(co
         set(fresh);
         db.collection<AppSettings>().put(fresh);
     });
-    log().info(QStringLiteral("✅ %1 migration complete: %2 links updated").arg(name).arg(count));
+    migrationHelperLog().info(QStringLiteral("✅ %1 migration complete: %2 links updated").arg(name).arg(count));
     return count;
 }
 
@@ -160,7 +160,7 @@ std::int64_t linkRecords(isar::Isar& db, QString T::*pairText, const QString& fa
             db.writeTxn([&] { collection.setLink(record.id, "course", course.id); });
             ++count;
         } catch (const std::exception& e) {
-            log().error(failure + QString::number(record.id) + QStringLiteral(" to LearningCourse"), e);
+            migrationHelperLog().error(failure + QString::number(record.id) + QStringLiteral(" to LearningCourse"), e);
         }
     }
     return count;
@@ -227,13 +227,13 @@ std::int64_t MigrationHelper::fixLearningCourseLanguageCodes(isar::Isar& db) {
     auto courses = db.collection<LearningCourse>();
     auto all = courses.findAll();
     if (all.empty()) return 0;
-    log().info(QStringLiteral("Checking %1 courses for incorrect language codes").arg(all.size()));
+    migrationHelperLog().info(QStringLiteral("Checking %1 courses for incorrect language codes").arg(all.size()));
     std::vector<LearningCourse> changed;
     for (auto& c : all) {
         const QStringList parts = c.normalizedLanguagePair.split(QLatin1Char('_'));
         if (parts.size() != 2) continue;
         if (c.learningLanguageCode == parts[0] && c.translationLanguageCode == parts[1]) continue;
-        log().debug(QStringLiteral("Fixing course %1: %2_%3 -> %4_%5 (normalized: %6)")
+        migrationHelperLog().debug(QStringLiteral("Fixing course %1: %2_%3 -> %4_%5 (normalized: %6)")
                         .arg(c.id)
                         .arg(c.learningLanguageCode, c.translationLanguageCode, parts[0], parts[1],
                              c.normalizedLanguagePair));
@@ -242,17 +242,17 @@ std::int64_t MigrationHelper::fixLearningCourseLanguageCodes(isar::Isar& db) {
         changed.push_back(std::move(c));
     }
     if (changed.empty()) {
-        log().info(QStringLiteral("No courses needed language code fixes"));
+        migrationHelperLog().info(QStringLiteral("No courses needed language code fixes"));
         return 0;
     }
     db.writeTxn([&] { courses.putAll(changed); });
-    log().info(QStringLiteral("✅ Fixed language codes for %1 courses").arg(changed.size()));
+    migrationHelperLog().info(QStringLiteral("✅ Fixed language codes for %1 courses").arg(changed.size()));
     return static_cast<std::int64_t>(changed.size());
 }
 
 std::int64_t MigrationHelper::migrateFlashcardsSessionOutcome(isar::Isar& db) {
     if (AppSettings::load(db).isFlashcardsSessionOutcomeMigratedV21) {
-        log().debug(QStringLiteral("Flashcards session outcomes already migrated"));
+        migrationHelperLog().debug(QStringLiteral("Flashcards session outcomes already migrated"));
         return 0;
     }
     auto sessions = db.collection<FlashcardsSession>();
@@ -277,7 +277,7 @@ std::int64_t MigrationHelper::migrateFlashcardsSessionOutcome(isar::Isar& db) {
         db.collection<AppSettings>().put(settings);
     });
     if (!any) return 0;
-    log().info(QStringLiteral("✅ Flashcards session outcome migration complete: updated %1 sessions, %2 stats")
+    migrationHelperLog().info(QStringLiteral("✅ Flashcards session outcome migration complete: updated %1 sessions, %2 stats")
                    .arg(changed.size())
                    .arg(entries));
     return entries;
@@ -310,7 +310,7 @@ std::int64_t MigrationHelper::migrateWordsToLearningCoursesForUser(isar::Isar& d
             }
             groups[*it].ids.push_back(term.id);
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Failed to resolve word %1 LearningCourse pair").arg(term.id), e);
+            migrationHelperLog().error(QStringLiteral("Failed to resolve word %1 LearningCourse pair").arg(term.id), e);
         }
     }
     std::int64_t count = 0;
@@ -325,7 +325,7 @@ std::int64_t MigrationHelper::migrateWordsToLearningCoursesForUser(isar::Isar& d
             });
             count += static_cast<std::int64_t>(g.ids.size());
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Failed to migrate words for %1 (user: %2)").arg(g.key, userId), e);
+            migrationHelperLog().error(QStringLiteral("Failed to migrate words for %1 (user: %2)").arg(g.key, userId), e);
         }
     }
     return count;
@@ -361,7 +361,7 @@ std::int64_t MigrationHelper::linkAudioRecordingsToLearningCourses(isar::Isar& d
                 count += alignParts<AudioStoryPart>(db, r.id, "audioStoryParts", course->id);
             }
         } catch (const std::exception& e) {
-            log().error(QStringLiteral("Failed to link recording %1 to LearningCourse").arg(r.id), e);
+            migrationHelperLog().error(QStringLiteral("Failed to link recording %1 to LearningCourse").arg(r.id), e);
         }
     }
     return count;

@@ -8,10 +8,10 @@ namespace {
 
 using DictionaryCollectionsApiTest = ApiTest;
 
-const std::string kBase = "/api/v1/public/collections";
+const std::string kCollectionsBase = "/api/v1/public/collections";
 
 TEST_F(DictionaryCollectionsApiTest, CatalogueSendsTheTagOnlyWhenGivenAndReadsEntries) {
-    backend.script("GET", kBase,
+    backend.script("GET", kCollectionsBase,
                    ScriptedAnswer::json(Json::array(
                        {{{"id", 12.7},
                          {"title", " Food "},
@@ -45,25 +45,25 @@ TEST_F(DictionaryCollectionsApiTest, CatalogueSendsTheTagOnlyWhenGivenAndReadsEn
 }
 
 TEST_F(DictionaryCollectionsApiTest, WrongShapesAndTypesFail) {
-    backend.script("GET", kBase, ScriptedAnswer::json(Json::object()));
+    backend.script("GET", kCollectionsBase, ScriptedAnswer::json(Json::object()));
     EXPECT_EQ(failureOf<FormatException>(dictionaryCollectionsApiPod().getCatalog("en-US", std::nullopt)).message(),
               "Unexpected collection catalog response shape");
     EXPECT_TRUE(logText().contains("Unexpected collection catalog response shape"));
     // A text where a number or a text belongs fails the whole catalogue.
     for (const Json& entry : {Json{{"id", "1"}}, Json{{"title", 5}}, Json{{"total_items", "9"}}}) {
-        backend.script("GET", kBase, ScriptedAnswer::json(Json::array({entry})));
+        backend.script("GET", kCollectionsBase, ScriptedAnswer::json(Json::array({entry})));
         failureOf<JsonReadException>(dictionaryCollectionsApiPod().getCatalog("en-US", std::nullopt));
     }
-    backend.script("GET", kBase + "/3/items", ScriptedAnswer::json(Json::array()));
+    backend.script("GET", kCollectionsBase + "/3/items", ScriptedAnswer::json(Json::array()));
     EXPECT_EQ(failureOf<FormatException>(dictionaryCollectionsApiPod().getCollectionItems(3, 1, 20, "es-ES")).message(),
               "Unexpected collection items response shape");
-    backend.script("GET", kBase + "/3/items", ScriptedAnswer::errorBody(500, "boom", "boom"));
+    backend.script("GET", kCollectionsBase + "/3/items", ScriptedAnswer::errorBody(500, "boom", "boom"));
     failureOf<HttpException>(dictionaryCollectionsApiPod().getCollectionItems(3, 1, 20, "es-ES"));
     EXPECT_TRUE(logText().contains("Failed to fetch collection items"));
 }
 
 TEST_F(DictionaryCollectionsApiTest, ItemsAndWordMapSendTheirQueries) {
-    backend.script("GET", kBase + "/42/items",
+    backend.script("GET", kCollectionsBase + "/42/items",
                    ScriptedAnswer::json({{"items", {{{"sense_id", 5}, {"text", "perro"}}}}, {"has_next", true}, {"page", 2}}));
     const auto page = run(dictionaryCollectionsApiPod().getCollectionItems(42, 2, 30, "en-US"));
     const auto request = backend.lastRequest();
@@ -74,7 +74,7 @@ TEST_F(DictionaryCollectionsApiTest, ItemsAndWordMapSendTheirQueries) {
     EXPECT_TRUE(page.hasNext);
 
     const Json map{{"lands", Json::array({{{"id", 1}}})}};
-    backend.script("GET", kBase + "/word-map", ScriptedAnswer::json(map));
+    backend.script("GET", kCollectionsBase + "/word-map", ScriptedAnswer::json(map));
     EXPECT_EQ(run(dictionaryCollectionsApiPod().getWordMap("es-ES", "en-US")), map);
     EXPECT_EQ(backend.lastRequest().queryValue("translation_language_code"), "en-US");
 }

@@ -6,15 +6,15 @@ namespace {
 
 using PhotoWordsApiTest = ApiTest;
 
-const std::string kPath = "/api/v1/public/photo-words";
+const std::string kPhotoWordsPath = "/api/v1/public/photo-words";
 
 PhotoWordsAnswer readWith(ScriptedAnswer answer, FakeBackend& backend) {
-    backend.script("POST", kPath, std::move(answer));
+    backend.script("POST", kPhotoWordsPath, std::move(answer));
     return runTask(photoWordsApiPod().read("jpeg-bytes", "en-US", "es-ES"));
 }
 
 TEST_F(PhotoWordsApiTest, SendsTheFormWithThePhotoAsAJpegFile) {
-    backend.script("POST", kPath, ScriptedAnswer::json(Json::object()));
+    backend.script("POST", kPhotoWordsPath, ScriptedAnswer::json(Json::object()));
     run(photoWordsApiPod().read(QByteArray("\xff\xd8jpeg", 6), "en-US", "es-ES", QStringLiteral("en-US")));
     const auto sent = backend.lastRequest();
     EXPECT_TRUE(sent.header("content-type").value_or("").starts_with("multipart/form-data; boundary="));
@@ -76,13 +76,13 @@ TEST_F(PhotoWordsApiTest, RefusalsComeFromTheStatusAndOtherFailuresAreThrown) {
     }
     EXPECT_TRUE(logText().contains("The server did not read a photo"));
 
-    backend.script("POST", kPath, ScriptedAnswer::errorBody(500, "boom", "boom"));
+    backend.script("POST", kPhotoWordsPath, ScriptedAnswer::errorBody(500, "boom", "boom"));
     EXPECT_EQ(failureOf<HttpException>(photoWordsApiPod().read("x", "en-US", "es-ES")).statusCode(), 500);
     EXPECT_TRUE(logText().contains("Failed to send a photo"));
 
-    backend.script("POST", kPath, ScriptedAnswer::json(Json::parse("[1,2]")));
+    backend.script("POST", kPhotoWordsPath, ScriptedAnswer::json(Json::parse("[1,2]")));
     failureOf<FormatException>(photoWordsApiPod().read("x", "en-US", "es-ES"));
-    backend.script("POST", kPath, ScriptedAnswer::json(Json::parse(R"({"kind":"text","items":[{"text":"a","translation":5}]})")));
+    backend.script("POST", kPhotoWordsPath, ScriptedAnswer::json(Json::parse(R"({"kind":"text","items":[{"text":"a","translation":5}]})")));
     failureOf<JsonReadException>(photoWordsApiPod().read("x", "en-US", "es-ES"));
 }
 

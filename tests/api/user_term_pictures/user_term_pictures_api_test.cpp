@@ -6,10 +6,10 @@ namespace {
 
 using UserTermPicturesApiTest = ApiTest;
 
-const std::string kPath = "/api/v1/public/user-data/term-pictures";
+const std::string kTermPicturesPath = "/api/v1/public/user-data/term-pictures";
 
 TEST_F(UserTermPicturesApiTest, PostsTheJpegAsTheFileFieldAndReadsThePicture) {
-    backend.script("POST", kPath,
+    backend.script("POST", kTermPicturesPath,
                    ScriptedAnswer::json({{"picture", {{"id", "p1"}, {"full_url", "https://cdn/user-pictures/p1"}}}}));
     const auto result = run(userTermPicturesApiPod().upload(QByteArray("\xff\xd8jpeg", 6)));
     ASSERT_TRUE(result.picture);
@@ -44,12 +44,12 @@ TEST_F(UserTermPicturesApiTest, RefusalsBecomeResultsAndOtherFailuresAreRethrown
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        backend.script("POST", kPath, c.answer);
+        backend.script("POST", kTermPicturesPath, c.answer);
         EXPECT_EQ(run(userTermPicturesApiPod().upload("x")).refusal, c.refusal);
     }
     EXPECT_TRUE(logText().contains("The server refused a word picture"));
 
-    backend.script("POST", kPath, ScriptedAnswer::empty(500));
+    backend.script("POST", kTermPicturesPath, ScriptedAnswer::empty(500));
     EXPECT_EQ(failureOf<HttpException>(userTermPicturesApiPod().upload("x")).statusCode(), 500);
     EXPECT_TRUE(logText().contains("Failed to upload a word picture"));
 }
@@ -68,7 +68,7 @@ TEST_F(UserTermPicturesApiTest, AnswersItCannotReadAreFormatErrors) {
         {Json{{"picture", "p"}}, "Word picture response without a picture"},
     };
     for (const auto& c : cases) {
-        backend.script("POST", kPath, ScriptedAnswer::json(c.body));
+        backend.script("POST", kTermPicturesPath, ScriptedAnswer::json(c.body));
         EXPECT_EQ(failureOf<FormatException>(userTermPicturesApiPod().upload("x")).detail(), c.message) << c.body.dump();
     }
     EXPECT_EQ(UserTermPicture::fromJson(Json{{"id", "p"}, {"full_url", "https://f"}, {"thumb_url", "https://t"}})->thumbUrl,

@@ -6,10 +6,10 @@ namespace {
 
 using WordReportsApiTest = ApiTest;
 
-const std::string kPath = "/api/v1/public/word-reports";
+const std::string kWordReportsPath = "/api/v1/public/word-reports";
 
 TEST_F(WordReportsApiTest, TheBodyListsIssuesInTableOrderAndLeavesOutEmptyTexts) {
-    backend.script("POST", kPath, ScriptedAnswer::empty(204));
+    backend.script("POST", kWordReportsPath, ScriptedAnswer::empty(204));
     struct Case {
         const char* name;
         WordReportRequest request;
@@ -39,7 +39,7 @@ TEST_F(WordReportsApiTest, TheBodyListsIssuesInTableOrderAndLeavesOutEmptyTexts)
 }
 
 TEST_F(WordReportsApiTest, AFailureIsLoggedAndPassedOnWithItsStatus) {
-    backend.script("POST", kPath, ScriptedAnswer::errorBody(429, "too_many", "slow down"));
+    backend.script("POST", kWordReportsPath, ScriptedAnswer::errorBody(429, "too_many", "slow down"));
     const auto e = failureOf<HttpException>(wordReportsApiPod().sendReport({{WordReportIssue::meaning}, "x", "en-US"}));
     EXPECT_EQ(e.statusCode(), 429);
     EXPECT_TRUE(logText().contains("Failed to send a word report"));

@@ -12,6 +12,16 @@
 
 namespace tavirol::test {
 
+// One answered term of a lesson, as the results read it.
+inline WordFlashcardsSessionStats answer(std::int64_t id, LearningSessionWordOutcome outcome, bool isNew = false) {
+    WordFlashcardsSessionStats s;
+    s.wordIsarId = id;
+    s.outcome = outcome;
+    s.wasRemembered = outcome != LearningSessionWordOutcome::dontRemember;
+    s.isNewWord = isNew;
+    return s;
+}
+
 class ResultGate : public QObject {
     Q_OBJECT
 public:

@@ -16,15 +16,7 @@ namespace {
 
 using Step = FlashcardsLearningResultStep;
 using Outcome = LearningSessionWordOutcome;
-
-WordFlashcardsSessionStats answer(std::int64_t id, Outcome outcome, bool isNew = false) {
-    WordFlashcardsSessionStats s;
-    s.wordIsarId = id;
-    s.outcome = outcome;
-    s.wasRemembered = outcome != Outcome::dontRemember;
-    s.isNewWord = isNew;
-    return s;
-}
+using test::answer;
 
 WordIsar term(std::int64_t id, const QString& history) {
     WordIsar w;

@@ -21,15 +21,7 @@ namespace tavirol {
 namespace {
 
 using Outcome = LearningSessionWordOutcome;
-
-WordFlashcardsSessionStats answer(std::int64_t id, Outcome outcome, bool isNew = false) {
-    WordFlashcardsSessionStats s;
-    s.wordIsarId = id;
-    s.outcome = outcome;
-    s.wasRemembered = outcome != Outcome::dontRemember;
-    s.isNewWord = isNew;
-    return s;
-}
+using test::answer;
 
 WordIsar term(std::int64_t id, const QString& text, const QString& translation, const QString& history) {
     WordIsar w;

@@ -17,9 +17,9 @@
 namespace tavirol {
 namespace {
 
-constexpr std::int64_t kNow = 1'750'000'000LL * Instant::kMicrosPerSecond;
+constexpr std::int64_t kHomeNow = 1'750'000'000LL * Instant::kMicrosPerSecond;
 
-struct FixedInputs final : PracticeCardInputs {
+struct HomeInputs final : PracticeCardInputs {
     std::vector<WordRef> terms;
     FlashcardLearningPreferences prefs;
     LearningCourse course() const override {
@@ -31,8 +31,8 @@ struct FixedInputs final : PracticeCardInputs {
 
 WordRef term(std::int64_t id, std::int64_t dueInSeconds) {
     auto w = test::lessonTerm(id, QStringLiteral("word%1").arg(id), QStringLiteral("Wort%1").arg(id));
-    w->lastRepetitionDate = Instant::fromMicros(kNow).addDays(-1);
-    w->nextRepetitionDate = Instant::fromMicros(kNow).addSeconds(dueInSeconds);
+    w->lastRepetitionDate = Instant::fromMicros(kHomeNow).addDays(-1);
+    w->nextRepetitionDate = Instant::fromMicros(kHomeNow).addSeconds(dueInSeconds);
     w->repetitions = QStringLiteral("1");
     return w;
 }
@@ -44,8 +44,8 @@ protected:
         // The profile builds the API clients, which read their addresses from the environment;
         // none of them is reached here.
         test::loadClosedLoopbackEnvironment();
-        clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(kNow)));
-        inputs = std::make_shared<FixedInputs>();
+        clockPod.overrideWith(std::make_shared<ManualClock>(Instant::fromMicros(kHomeNow)));
+        inputs = std::make_shared<HomeInputs>();
         inputs->prefs.deckFillingMode = FlashcardLearningDeckFillingMode::spacedRepetition;
         practiceCardInputsPod.overrideWith(inputs);
         lessonEnginePod.overrideWith(std::make_shared<test::FakeLessonEngine>());
@@ -61,7 +61,7 @@ protected:
     QString face(test::ScreenHarness& h) {
         return h.find(QStringLiteral("practiceCard"))->property("model").value<QObject*>()->property("face").toString();
     }
-    std::shared_ptr<FixedInputs> inputs;
+    std::shared_ptr<HomeInputs> inputs;
 };
 
 TEST_F(HomeScreenTest, PracticeCardStates) {

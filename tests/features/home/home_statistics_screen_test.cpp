@@ -20,7 +20,7 @@
 namespace tavirol {
 namespace {
 
-const QDate kToday(2026, 6, 17);
+const QDate kStatsToday(2026, 6, 17);
 
 Instant at(QDate day, int hour, int minute = 0) { return Instant::fromDateTime(QDateTime(day, QTime(hour, minute))); }
 
@@ -73,7 +73,7 @@ struct IdleFreezes final : StreakFreezeActions {
     QCoro::Task<void> syncTreats() override { co_return; }
 };
 
-struct RecordingToasts final : ToastPresenter {
+struct StatsToasts final : ToastPresenter {
     QStringList keys;
     void showErrorToast(const QString&) override {}
     void showInfoToast(const QString&) override {}
@@ -83,8 +83,8 @@ struct RecordingToasts final : ToastPresenter {
 WordRef term(std::int64_t id, const QString& text, const QString& history, int dueInHours, int reviewedDaysAgo = 1) {
     auto w = test::lessonTerm(id, text, text + QStringLiteral("-t"));
     w->repetitions = history;
-    w->lastRepetitionDate = at(kToday, 12).addDays(-reviewedDaysAgo);
-    w->nextRepetitionDate = at(kToday, 12).addSeconds(std::int64_t(dueInHours) * 3600);
+    w->lastRepetitionDate = at(kStatsToday, 12).addDays(-reviewedDaysAgo);
+    w->nextRepetitionDate = at(kStatsToday, 12).addSeconds(std::int64_t(dueInHours) * 3600);
     return w;
 }
 
@@ -120,12 +120,12 @@ std::vector<WordRef> fullDeck() {
 
 std::vector<FlashcardsSession> lessons() {
     return {
-        lesson(at(kToday, 9), 12, 8, 2),
-        lesson(at(kToday.addDays(-1), 18), 25, 6, 4),
-        lesson(at(kToday.addDays(-3), 8), 6, 4, 1),
-        lesson(at(kToday.addDays(-4), 20), 40, 9, 1),
-        lesson(at(kToday.addDays(-12), 7), 10, 3, 3),
-        lesson(at(kToday.addDays(-70), 7), 15, 5, 0),
+        lesson(at(kStatsToday, 9), 12, 8, 2),
+        lesson(at(kStatsToday.addDays(-1), 18), 25, 6, 4),
+        lesson(at(kStatsToday.addDays(-3), 8), 6, 4, 1),
+        lesson(at(kStatsToday.addDays(-4), 20), 40, 9, 1),
+        lesson(at(kStatsToday.addDays(-12), 7), 10, 3, 3),
+        lesson(at(kStatsToday.addDays(-70), 7), 15, 5, 0),
     };
 }
 
@@ -134,14 +134,14 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         test::loadClosedLoopbackEnvironment();  // home's pages build API clients
-        clockPod.overrideWith(std::make_shared<ManualClock>(at(kToday, 12)));
+        clockPod.overrideWith(std::make_shared<ManualClock>(at(kStatsToday, 12)));
         inputs = std::make_shared<FakeInputs>();
         homeStatsInputsPod.overrideWith(inputs);
         practice = std::make_shared<PracticeInputs>();
         practiceCardInputsPod.overrideWith(practice);
         engine = std::make_shared<test::FakeLessonEngine>();
         lessonEnginePod.overrideWith(engine);
-        toasts = std::make_shared<RecordingToasts>();
+        toasts = std::make_shared<StatsToasts>();
         toastPresenterPod.overrideWith(toasts);
         streakFreezeActionsPod.overrideWith(std::make_shared<IdleFreezes>());
         test::signIn(QStringLiteral("u-1"));
@@ -174,7 +174,7 @@ Rectangle {
     std::shared_ptr<FakeInputs> inputs;
     std::shared_ptr<PracticeInputs> practice;
     std::shared_ptr<test::FakeLessonEngine> engine;
-    std::shared_ptr<RecordingToasts> toasts;
+    std::shared_ptr<StatsToasts> toasts;
     test::ScopedTimeZone zone{"UTC"};
 };
 

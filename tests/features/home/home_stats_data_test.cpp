@@ -13,7 +13,7 @@
 namespace tavirol {
 namespace {
 
-const Instant kNow = Instant::fromMicros(1'750'000'000'123'456LL);
+const Instant kStatsNow = Instant::fromMicros(1'750'000'000'123'456LL);
 
 WordRef term(std::int64_t id, const QString& history, Instant last, Instant next) {
     auto w = test::lessonTerm(id, QStringLiteral("w%1").arg(id), QStringLiteral("t%1").arg(id));
@@ -40,14 +40,14 @@ class DeckStatsTest : public test::TempDirTest {};
 // The due rule, the learned mark and empty histories, one term each.
 TEST_F(DeckStatsTest, ClassifiesEachTermOnce) {
     const std::vector<WordRef> deck = {
-        term(1, QString(), kNow.addDays(-1), kNow.addDays(-1)),              // new, never due
-        term(2, QStringLiteral("1"), kNow.addDays(-1), kNow.addMicros(-1000)),  // learning, due a millisecond ago
-        term(3, QStringLiteral("1"), kNow.addDays(-1), kNow),                // learning, due exactly now: not due
-        term(4, QStringLiteral("009"), kNow.addDays(-1), kNow.addDays(-1)),  // learned: never due nor tough
-        term(5, QStringLiteral("00"), kNow.addDays(-1), kNow.addDays(1)),    // learning, tough, not due
-        term(6, QStringLiteral("10"), kNow.addDays(-1), kNow.addDays(1)),    // one miss: not tough
+        term(1, QString(), kStatsNow.addDays(-1), kStatsNow.addDays(-1)),              // new, never due
+        term(2, QStringLiteral("1"), kStatsNow.addDays(-1), kStatsNow.addMicros(-1000)),  // learning, due a millisecond ago
+        term(3, QStringLiteral("1"), kStatsNow.addDays(-1), kStatsNow),                // learning, due exactly now: not due
+        term(4, QStringLiteral("009"), kStatsNow.addDays(-1), kStatsNow.addDays(-1)),  // learned: never due nor tough
+        term(5, QStringLiteral("00"), kStatsNow.addDays(-1), kStatsNow.addDays(1)),    // learning, tough, not due
+        term(6, QStringLiteral("10"), kStatsNow.addDays(-1), kStatsNow.addDays(1)),    // one miss: not tough
     };
-    const DeckStats s = DeckStats::of(deck, kNow);
+    const DeckStats s = DeckStats::of(deck, kStatsNow);
     EXPECT_EQ(s.memory, (MemoryBreakdown{.learned = 1, .inProgress = 4, .fresh = 1, .due = 1}));
     EXPECT_EQ(ids(s.due), (std::vector<std::int64_t>{2}));
     EXPECT_EQ(toughIds(s), (std::vector<std::pair<std::int64_t, std::int64_t>>{{5, 2}}));
@@ -56,13 +56,13 @@ TEST_F(DeckStatsTest, ClassifiesEachTermOnce) {
 // Five tough terms give four: most misses first, equal misses by the latest review.
 TEST_F(DeckStatsTest, ToughestAreFourOrderedByMissesThenLatestReview) {
     const std::vector<WordRef> deck = {
-        term(1, QStringLiteral("00"), kNow.addDays(-5), kNow.addDays(1)),
-        term(2, QStringLiteral("000"), kNow.addDays(-9), kNow.addDays(1)),
-        term(3, QStringLiteral("00"), kNow.addDays(-1), kNow.addDays(1)),
-        term(4, QStringLiteral("0101"), kNow.addDays(-3), kNow.addDays(1)),
-        term(5, QStringLiteral("00"), kNow.addDays(-7), kNow.addDays(1)),
+        term(1, QStringLiteral("00"), kStatsNow.addDays(-5), kStatsNow.addDays(1)),
+        term(2, QStringLiteral("000"), kStatsNow.addDays(-9), kStatsNow.addDays(1)),
+        term(3, QStringLiteral("00"), kStatsNow.addDays(-1), kStatsNow.addDays(1)),
+        term(4, QStringLiteral("0101"), kStatsNow.addDays(-3), kStatsNow.addDays(1)),
+        term(5, QStringLiteral("00"), kStatsNow.addDays(-7), kStatsNow.addDays(1)),
     };
-    EXPECT_EQ(toughIds(DeckStats::of(deck, kNow)),
+    EXPECT_EQ(toughIds(DeckStats::of(deck, kStatsNow)),
               (std::vector<std::pair<std::int64_t, std::int64_t>>{{2, 3}, {3, 2}, {4, 2}, {1, 2}}));
 }
 
@@ -74,15 +74,15 @@ TEST_F(DeckStatsTest, WorkerAndCallingThreadAgree) {
     std::vector<WordRef> deck;
     for (int i = 0; i < 2000; ++i) {
         const std::int64_t offset = (i % 7 - 3) * 400;  // -1200 ... +1200 µs around now
-        deck.push_back(term(i, histories[i % 6], kNow.addMicros(-i * 1000), kNow.addMicros(offset)));
+        deck.push_back(term(i, histories[i % 6], kStatsNow.addMicros(-i * 1000), kStatsNow.addMicros(offset)));
     }
-    const DeckStats all = test::runTask(DeckStats::count(deck, kNow));
-    EXPECT_EQ(all, DeckStats::of(deck, kNow));
+    const DeckStats all = test::runTask(DeckStats::count(deck, kStatsNow));
+    EXPECT_EQ(all, DeckStats::of(deck, kStatsNow));
     EXPECT_EQ(all.toughest.size(), 4u);
     EXPECT_GT(all.due.size(), 0u);
 
     const std::vector<WordRef> smaller(deck.begin(), deck.end() - 1);
-    EXPECT_EQ(test::runTask(DeckStats::count(smaller, kNow)), DeckStats::fromFacts(smaller, countDeckFacts(DeckStats::transferInput(smaller, kNow))));
+    EXPECT_EQ(test::runTask(DeckStats::count(smaller, kStatsNow)), DeckStats::fromFacts(smaller, countDeckFacts(DeckStats::transferInput(smaller, kStatsNow))));
 }
 
 // ---- lesson statistics ----

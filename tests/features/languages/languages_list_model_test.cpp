@@ -35,7 +35,7 @@ QStringList codes(const std::vector<LearningLanguage>& list) {
     return out;
 }
 
-class RecordingToasts final : public ToastPresenter {
+class LanguageToasts final : public ToastPresenter {
 public:
     QStringList infos;
     void showErrorToast(const QString&) override {}
@@ -58,7 +58,7 @@ protected:
         selectSoundPod.overrideWith(sound);
     }
     std::shared_ptr<test::FakeHaptics> haptics = std::make_shared<test::FakeHaptics>();
-    std::shared_ptr<RecordingToasts> toasts = std::make_shared<RecordingToasts>();
+    std::shared_ptr<LanguageToasts> toasts = std::make_shared<LanguageToasts>();
     std::shared_ptr<CountingSound> sound = std::make_shared<CountingSound>();
 };
 

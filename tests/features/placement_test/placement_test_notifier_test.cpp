@@ -11,7 +11,7 @@
 namespace tavirol::test {
 namespace {
 
-class FakeCollection final : public CollectionNotifier {
+class FakeCollection final : public PlacementWordsCatalogue {
 public:
     std::vector<PlacementDictionaryWord> words;
     std::vector<std::vector<LocaleCode>> ensured;
@@ -35,7 +35,7 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         collection = std::make_shared<FakeCollection>();
-        collectionNotifierPod.overrideWith(collection);
+        placementWordsCataloguePod.overrideWith(collection);
         randomSourcePod.overrideWith(std::make_shared<KeepingOrder>());
     }
     // Words w0 … w(n-1): German text "de-wi", English "en-wi", a German example.

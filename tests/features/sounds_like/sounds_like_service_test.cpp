@@ -7,6 +7,7 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
+#include "support/utf8_text.h"
 
 #include <QCoroTimer>
 #include <QElapsedTimer>
@@ -15,7 +16,6 @@
 namespace tavirol::test {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 TEST(SoundsLikeQueryTest, BuildsTheQuestionOfATerm) {
     struct Case {

@@ -9,6 +9,7 @@
 #include "support/fake_key_value_store.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
+#include "support/utf8_text.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -16,7 +17,6 @@
 namespace tavirol::test {
 namespace {
 
-QString s(const char* t) { return QString::fromUtf8(t); }
 
 // The scripted backend: "<text>!" for each item, nothing for texts starting with "-", and
 // a failure for every text while `fail` is set.

@@ -12,7 +12,7 @@
 namespace tavirol::test {
 namespace {
 
-using S = TermPhotoWordsStatus;
+using PhotoStatus = TermPhotoWordsStatus;
 
 // A wait that ends when open() is called.
 class Gate {
@@ -83,17 +83,17 @@ TEST_F(TermPhotoWordsControllerTest, TheAnswerDecidesTheEndAndItsReport) {
     struct Case {
         const char* name;
         PhotoWordsAnswer answer;
-        S status;
+        PhotoStatus status;
         const char* report;
     };
     const std::vector<Case> cases{
-        {"written words", {PhotoWordsKind::text, {word("dog"), word("cat")}, {}}, S::found, "words:2"},
-        {"words of kind none", {PhotoWordsKind::none, {word("dog")}, {}}, S::found, "words:1"},
-        {"things", {PhotoWordsKind::object, {word("lamp")}, {}}, S::found, "things:1"},
-        {"nothing", {}, S::nothing, "nothing:0"},
-        {"unreadable", PhotoWordsAnswer::refused(PhotoWordsRefusal::unreadable), S::failed, "failed:0"},
-        {"daily limit", PhotoWordsAnswer::refused(PhotoWordsRefusal::dailyLimit), S::dailyLimit, "daily_limit:0"},
-        {"switched off", PhotoWordsAnswer::refused(PhotoWordsRefusal::switchedOff), S::switchedOff, "switched_off:0"},
+        {"written words", {PhotoWordsKind::text, {word("dog"), word("cat")}, {}}, PhotoStatus::found, "words:2"},
+        {"words of kind none", {PhotoWordsKind::none, {word("dog")}, {}}, PhotoStatus::found, "words:1"},
+        {"things", {PhotoWordsKind::object, {word("lamp")}, {}}, PhotoStatus::found, "things:1"},
+        {"nothing", {}, PhotoStatus::nothing, "nothing:0"},
+        {"unreadable", PhotoWordsAnswer::refused(PhotoWordsRefusal::unreadable), PhotoStatus::failed, "failed:0"},
+        {"daily limit", PhotoWordsAnswer::refused(PhotoWordsRefusal::dailyLimit), PhotoStatus::dailyLimit, "daily_limit:0"},
+        {"switched off", PhotoWordsAnswer::refused(PhotoWordsRefusal::switchedOff), PhotoStatus::switchedOff, "switched_off:0"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,7 +103,7 @@ TEST_F(TermPhotoWordsControllerTest, TheAnswerDecidesTheEndAndItsReport) {
         take(*controller);
         EXPECT_EQ(controller->state().status, c.status);
         EXPECT_EQ(reports, QStringList{c.report});
-        if (c.status == S::found) {
+        if (c.status == PhotoStatus::found) {
             EXPECT_EQ(controller->state().words, c.answer.words);
             EXPECT_EQ(controller->state().kind, c.answer.kind);
             EXPECT_EQ(controller->state().photo, QByteArray("jpeg"));
@@ -120,15 +120,15 @@ TEST_F(TermPhotoWordsControllerTest, PickerFailuresAndBackingOut) {
         const char* name;
         std::function<void()> failure;
         std::optional<QByteArray> picked;
-        S status;
+        PhotoStatus status;
         QStringList reports;
     };
     const std::vector<Case> cases{
-        {"camera refused", [] { throw PhotoPickerError("camera_access_denied", "no"); }, {}, S::permissionDenied,
+        {"camera refused", [] { throw PhotoPickerError("camera_access_denied", "no"); }, {}, PhotoStatus::permissionDenied,
          {"permission_denied:0"}},
-        {"no camera", [] { throw PhotoPickerError("camera_unavailable", "no"); }, {}, S::failed, {"failed:0"}},
-        {"not a picture", [] { throw std::runtime_error("broken file"); }, {}, S::failed, {"failed:0"}},
-        {"backed out", {}, std::nullopt, S::idle, {}},
+        {"no camera", [] { throw PhotoPickerError("camera_unavailable", "no"); }, {}, PhotoStatus::failed, {"failed:0"}},
+        {"not a picture", [] { throw std::runtime_error("broken file"); }, {}, PhotoStatus::failed, {"failed:0"}},
+        {"backed out", {}, std::nullopt, PhotoStatus::idle, {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -151,7 +151,7 @@ TEST_F(TermPhotoWordsControllerTest, AReaderFailureEndsFailed) {
     readFailure = [] { throw std::runtime_error("connection reset"); };
     auto controller = make();
     take(*controller);
-    EXPECT_EQ(controller->state().status, S::failed);
+    EXPECT_EQ(controller->state().status, PhotoStatus::failed);
     EXPECT_EQ(reports, QStringList{"failed:0"});
     EXPECT_TRUE(logText().contains("Could not read a photo"));
 }
@@ -161,10 +161,10 @@ TEST_F(TermPhotoWordsControllerTest, ACancelWhileReadingReportsCancelledAndDrops
     answers = {{PhotoWordsKind::text, {word("dog")}, {}}};
     auto controller = make();
     auto taking = controller->takePhoto(PhotoSource::camera, "en-US", std::nullopt, "es-ES");
-    ASSERT_EQ(controller->state().status, S::reading);
+    ASSERT_EQ(controller->state().status, PhotoStatus::reading);
     EXPECT_EQ(controller->state().photo, QByteArray("jpeg"));
     controller->reset();  // a reset leaves a running reading alone
-    EXPECT_EQ(controller->state().status, S::reading);
+    EXPECT_EQ(controller->state().status, PhotoStatus::reading);
     controller->cancel();
     EXPECT_EQ(controller->state(), TermPhotoWordsState{});
     readGates.front()->open();
@@ -199,7 +199,7 @@ TEST_F(TermPhotoWordsControllerTest, DisposalWhileReadingReportsCancelledAndEnds
     readGates.front()->open();
     runTask(std::move(taking));
     EXPECT_EQ(reports, QStringList{"cancelled:0"});
-    EXPECT_EQ(controller->state().status, S::reading);
+    EXPECT_EQ(controller->state().status, PhotoStatus::reading);
 }
 
 }  // namespace

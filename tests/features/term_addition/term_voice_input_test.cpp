@@ -13,7 +13,7 @@
 namespace tavirol::test {
 namespace {
 
-using S = TermVoiceInputStatus;
+using VoiceStatus = TermVoiceInputStatus;
 
 LocaleCode locale(const QString& language, const QString& script = {}, const QString& country = {}) {
     return LocaleCode::fromSubtags(language, script, country);
@@ -91,15 +91,15 @@ TEST(DictatedTextTest, CleansEdgesAndLowersTheFirstLetter) {
 TEST(DictatedTextTest, ErrorTextsThatEndADictation) {
     const struct {
         QString error;
-        std::optional<S> status;
+        std::optional<VoiceStatus> status;
     } cases[]{
-        {"error_permission", S::permissionDenied},
-        {"Error_Language_Not_Supported", S::unsupportedLanguage},
-        {"error_language_unavailable", S::unsupportedLanguage},  // "language" is tested before the others
-        {"speech disabled", S::unavailable},
-        {"error_not_available", S::unavailable},
-        {"error_recognizer_busy", S::unavailable},
-        {"error_busy", S::unavailable},
+        {"error_permission", VoiceStatus::permissionDenied},
+        {"Error_Language_Not_Supported", VoiceStatus::unsupportedLanguage},
+        {"error_language_unavailable", VoiceStatus::unsupportedLanguage},  // "language" is tested before the others
+        {"speech disabled", VoiceStatus::unavailable},
+        {"error_not_available", VoiceStatus::unavailable},
+        {"error_recognizer_busy", VoiceStatus::unavailable},
+        {"error_busy", VoiceStatus::unavailable},
         {"error_no_match", std::nullopt},
         {"error_speech_timeout", std::nullopt},
     };
@@ -156,12 +156,12 @@ protected:
 TEST_F(TermVoiceInputControllerTest, HeardWordsAreCappedCleanedAndReported) {
     auto c = make();
     runTask(c->start(locale("en", {}, "US")));
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
     ASSERT_EQ(engine->listenedLocales, std::vector<QString>{"en_US"});
     EXPECT_TRUE(c->isHeld());
 
     engine->hear("Good", false);
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
     EXPECT_EQ(c->state().words, "Good");
     EXPECT_EQ(engine->stopCalls, 0);
 
@@ -169,7 +169,7 @@ TEST_F(TermVoiceInputControllerTest, HeardWordsAreCappedCleanedAndReported) {
     engine->hear("Good morning to you my dear friend", false);
     settle();
     EXPECT_EQ(engine->stopCalls, 1);
-    EXPECT_EQ(c->state().status, S::heard);
+    EXPECT_EQ(c->state().status, VoiceStatus::heard);
     EXPECT_EQ(c->state().words, "good morning to you my dear");
     EXPECT_EQ(c->state().locale, locale("en", {}, "US"));
     EXPECT_EQ(releases, 1);
@@ -187,13 +187,13 @@ TEST_F(TermVoiceInputControllerTest, FinalResultsAndDoneEndInHeardOrNoMatch) {
     runTask(c->start(locale("es", {}, "ES")));
     ASSERT_EQ(engine->listenedLocales.back(), "es_ES");
     engine->hear("¿Dónde?", true);
-    EXPECT_EQ(c->state().status, S::heard);
+    EXPECT_EQ(c->state().status, VoiceStatus::heard);
     EXPECT_EQ(c->state().words, "dónde");
 
     runTask(c->start(locale("en")));
     engine->hear("…", false);
     engine->onStatus("done");
-    EXPECT_EQ(c->state().status, S::noMatch);
+    EXPECT_EQ(c->state().status, VoiceStatus::noMatch);
     EXPECT_EQ(c->state().words, "");
     EXPECT_EQ(outcomes, (QStringList{"heard/es-ES", "no_match/en"}));
     EXPECT_EQ(releases, 2);
@@ -206,9 +206,9 @@ TEST_F(TermVoiceInputControllerTest, StopWaitsTwoAndAHalfSecondsForTheFinalResul
     runTask(c->stop());
     EXPECT_EQ(engine->stopCalls, 1);
     timers->advance(2499);
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
     timers->advance(1);
-    EXPECT_EQ(c->state().status, S::heard);
+    EXPECT_EQ(c->state().status, VoiceStatus::heard);
     EXPECT_EQ(c->state().words, "hello");
 
     // A final result before the timer finishes at once and the timer does nothing more.
@@ -226,14 +226,14 @@ TEST_F(TermVoiceInputControllerTest, FailuresToStartEndInTheirStates) {
         bool permission;
         bool failListen;
         LocaleCode locale;
-        S status;
+        VoiceStatus status;
         QString outcome;
         int releases;
     } cases[]{
-        {false, false, false, locale("en", {}, "US"), S::permissionDenied, "permission_denied/en-US", 0},
-        {false, true, false, locale("en", {}, "US"), S::unavailable, "unavailable/en-US", 0},
-        {true, true, false, locale("fr", {}, "FR"), S::unsupportedLanguage, "unsupported_language/fr-FR", 0},
-        {true, true, true, locale("en", {}, "US"), S::unavailable, "unavailable/en-US", 1},
+        {false, false, false, locale("en", {}, "US"), VoiceStatus::permissionDenied, "permission_denied/en-US", 0},
+        {false, true, false, locale("en", {}, "US"), VoiceStatus::unavailable, "unavailable/en-US", 0},
+        {true, true, false, locale("fr", {}, "FR"), VoiceStatus::unsupportedLanguage, "unsupported_language/fr-FR", 0},
+        {true, true, true, locale("en", {}, "US"), VoiceStatus::unavailable, "unavailable/en-US", 1},
     };
     for (const auto& k : cases) {
         engine = std::make_shared<FakeSpeechEngine>();
@@ -257,7 +257,7 @@ TEST_F(TermVoiceInputControllerTest, AFailingCallIsGuardedAndFallsBack) {
     auto c = make();
     runTask(c->start(locale("en", {}, "GB")));
     EXPECT_EQ(engine->listenedLocales, std::vector<QString>{"en-GB"});
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
 }
 
 TEST_F(TermVoiceInputControllerTest, ASecondStartDropsTheFirstAndSharesItsInitialisation) {
@@ -268,7 +268,7 @@ TEST_F(TermVoiceInputControllerTest, ASecondStartDropsTheFirstAndSharesItsInitia
         co_await c->start(LocaleCode::fromSubtags("en", {}, "US"));
         *done = true;
     }(c.get(), &firstDone);
-    EXPECT_EQ(c->state().status, S::starting);
+    EXPECT_EQ(c->state().status, VoiceStatus::starting);
     bool secondDone = false;
     auto second = [](TermVoiceInputController* c, bool* done) -> QCoro::Task<void> {
         co_await c->start(LocaleCode::fromSubtags("es", {}, "ES"));
@@ -280,7 +280,7 @@ TEST_F(TermVoiceInputControllerTest, ASecondStartDropsTheFirstAndSharesItsInitia
     ASSERT_TRUE(firstDone && secondDone);
     EXPECT_EQ(engine->initializeCalls, 1);
     EXPECT_EQ(engine->listenedLocales, std::vector<QString>{"es_ES"});
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
 }
 
 TEST_F(TermVoiceInputControllerTest, ErrorsEndOnlyWhenTheyMeanSomething) {
@@ -288,15 +288,15 @@ TEST_F(TermVoiceInputControllerTest, ErrorsEndOnlyWhenTheyMeanSomething) {
     runTask(c->start(locale("en", {}, "US")));
     engine->hear("cat", false);
     engine->onError("error_no_match", false);  // passing, without a status: ignored
-    EXPECT_EQ(c->state().status, S::listening);
+    EXPECT_EQ(c->state().status, VoiceStatus::listening);
     engine->onError("error_permission", true);
-    EXPECT_EQ(c->state().status, S::permissionDenied);
+    EXPECT_EQ(c->state().status, VoiceStatus::permissionDenied);
     EXPECT_EQ(releases, 1);
 
     runTask(c->start(locale("en", {}, "US")));
     engine->hear("Dog", false);
     engine->onError("error_network", true);  // permanent, without a status: finishes
-    EXPECT_EQ(c->state().status, S::heard);
+    EXPECT_EQ(c->state().status, VoiceStatus::heard);
     EXPECT_EQ(c->state().words, "dog");
     EXPECT_EQ(outcomes, (QStringList{"permission_denied/en-US", "heard/en-US"}));
 }
@@ -329,10 +329,10 @@ TEST_F(TermVoiceInputControllerTest, CancelAndDisposalDropTheDictation) {
     engine->holdInitialize();
     auto starting = c->start(locale("en", {}, "US"));
     runTask(c->stop());
-    EXPECT_EQ(c->state().status, S::idle);
+    EXPECT_EQ(c->state().status, VoiceStatus::idle);
     engine->openInitialize();
     settle();
-    EXPECT_EQ(c->state().status, S::idle);
+    EXPECT_EQ(c->state().status, VoiceStatus::idle);
     EXPECT_EQ(engine->listenedLocales.size(), 1u);
 
     runTask(c->start(locale("en", {}, "US")));

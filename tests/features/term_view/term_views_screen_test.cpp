@@ -191,7 +191,7 @@ Rectangle {
 }
 
 // Lookups the test answers by hand, one stream per sheet.
-class ScriptedLookups final : public TermLookupStreams {
+class ScreenScriptedLookups final : public TermLookupStreams {
 public:
     mutable std::vector<std::shared_ptr<TermLookupStream>> streams;
     std::shared_ptr<TermLookupStream> watch(const TermLookupRequest& request, Forward) const override {
@@ -213,7 +213,7 @@ TermInformation sense(const QString& translation, std::int64_t id, const QString
 }
 
 TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefusal) {
-    auto lookups = std::make_shared<ScriptedLookups>();
+    auto lookups = std::make_shared<ScreenScriptedLookups>();
     getOrGenerateTermInformationProvider.overrideWith(lookups);
     TermSheetRequest request;
     request.text = "bank";

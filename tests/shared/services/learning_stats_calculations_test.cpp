@@ -14,7 +14,7 @@ using L = LearningStatsCalculations;
 using namespace std::chrono_literals;
 
 // Noon of 8 September 2024 in Santiago, where that day starts at 01:00.
-const Instant kNow = Instant::fromDateTime(QDateTime(QDate(2024, 9, 8), QTime(16, 0), QTimeZone::utc()));
+const Instant kStatsNow = Instant::fromDateTime(QDateTime(QDate(2024, 9, 8), QTime(16, 0), QTimeZone::utc()));
 
 struct Answer {
     std::int64_t termId;
@@ -23,7 +23,7 @@ struct Answer {
 };
 
 // A lesson at local noon `daysAgo` days before today's local date, with its device offset.
-FlashcardsSession lessonOn(std::int64_t daysAgo, std::vector<Answer> answers, Instant now = kNow) {
+FlashcardsSession lessonOn(std::int64_t daysAgo, std::vector<Answer> answers, Instant now = kStatsNow) {
     FlashcardsSession s;
     const QDateTime noon(now.toLocal().date().addDays(-daysAgo), QTime(12, 0), Qt::LocalTime);
     s.sessionStartedAt = Instant::fromDateTime(noon);
@@ -57,10 +57,10 @@ std::vector<std::int64_t> totals(const WeekProgress& p) {
 TEST(LearningStatsCalculationsTest, WeekWithoutLessonsShowsTodayAlone) {
     for (const char* tz : kAwkwardTimeZones) {
         ScopedTimeZone zone(tz);
-        const WeekProgress p = L::weekProgress(10, kNow, {});
+        const WeekProgress p = L::weekProgress(10, kStatsNow, {});
         ASSERT_EQ(p.days.size(), 1u) << tz;
         EXPECT_TRUE(p.days[0].date.isValid()) << tz;
-        EXPECT_EQ(p.days[0].date.date(), kNow.toLocal().date()) << tz;
+        EXPECT_EQ(p.days[0].date.date(), kStatsNow.toLocal().date()) << tz;
         EXPECT_EQ(p.days[0].words, DayWords{}) << tz;
         EXPECT_EQ(p.previousWeekTotal, 0);
         EXPECT_EQ(p.record, 0);
@@ -71,20 +71,20 @@ TEST(LearningStatsCalculationsTest, WeekWithoutLessonsShowsTodayAlone) {
         EXPECT_FALSE(p.changePercent());
     }
     ScopedTimeZone santiago("America/Santiago");
-    EXPECT_EQ(L::weekProgress(std::nullopt, kNow, {}).days[0].date.time(), QTime(1, 0)) << "the day starts at 01:00";
+    EXPECT_EQ(L::weekProgress(std::nullopt, kStatsNow, {}).days[0].date.time(), QTime(1, 0)) << "the day starts at 01:00";
 }
 
 TEST(LearningStatsCalculationsTest, ShownDaysRunFromTheFirstStudiedDayUpToSeven) {
     for (const char* tz : kAwkwardTimeZones) {
         ScopedTimeZone zone(tz);
-        EXPECT_EQ(totals(L::weekProgress(std::nullopt, kNow, {wordsOn(2, 3)})), (std::vector<std::int64_t>{3, 0, 0})) << tz;
-        const WeekProgress twoWeeks = L::weekProgress(std::nullopt, kNow, {wordsOn(14, 5), wordsOn(9, 4), wordsOn(0, 1)});
+        EXPECT_EQ(totals(L::weekProgress(std::nullopt, kStatsNow, {wordsOn(2, 3)})), (std::vector<std::int64_t>{3, 0, 0})) << tz;
+        const WeekProgress twoWeeks = L::weekProgress(std::nullopt, kStatsNow, {wordsOn(14, 5), wordsOn(9, 4), wordsOn(0, 1)});
         EXPECT_EQ(totals(twoWeeks), (std::vector<std::int64_t>{0, 0, 0, 0, 0, 0, 1})) << tz;
         EXPECT_EQ(twoWeeks.previousWeekTotal, 4) << tz;
         // Every shown day is the first moment of its date, one calendar day apart.
         for (std::size_t i = 0; i < twoWeeks.days.size(); ++i) {
             EXPECT_TRUE(twoWeeks.days[i].date.isValid()) << tz;
-            EXPECT_EQ(twoWeeks.days[i].date.date(), kNow.toLocal().date().addDays(qint64(i) - 6)) << tz;
+            EXPECT_EQ(twoWeeks.days[i].date.date(), kStatsNow.toLocal().date().addDays(qint64(i) - 6)) << tz;
         }
     }
 }
@@ -92,7 +92,7 @@ TEST(LearningStatsCalculationsTest, ShownDaysRunFromTheFirstStudiedDayUpToSeven)
 TEST(LearningStatsCalculationsTest, ATermAnsweredTwiceInADayCountsOnceAsNew) {
     const auto byDay = L::wordsByDay({lessonOn(0, {{1, true}}), lessonOn(0, {{1, false}, {2, false}}),
                                       lessonOn(1, {{1, false}}), lessonOn(0, {})});
-    const std::int64_t today = DateTimeX::calendarDayNumber(kNow);
+    const std::int64_t today = DateTimeX::calendarDayNumber(kStatsNow);
     ASSERT_EQ(byDay.size(), 2u);
     EXPECT_EQ(byDay.at(today), (DayWords{1, 1}));
     EXPECT_EQ(byDay.at(today - 1), (DayWords{0, 1}));
@@ -134,7 +134,7 @@ TEST(LearningStatsCalculationsTest, GoalDaysRecordAndTip) {
         for (const auto& c : cases) {
             std::vector<FlashcardsSession> lessons{wordsOn(3, 12), wordsOn(1, 10), wordsOn(0, 9)};
             for (int i = 0; i < c.recordDays; ++i) lessons.push_back(wordsOn(15 + i, 11));  // one week: 14 to 20 days ago
-            const WeekProgress p = L::weekProgress(c.goal, kNow, lessons);
+            const WeekProgress p = L::weekProgress(c.goal, kStatsNow, lessons);
             const bool hasGoal = c.goal && *c.goal >= 1;
             EXPECT_EQ(p.studiedDays(), 3) << tz;
             EXPECT_EQ(p.goalDays(), hasGoal ? 2 : 0) << tz;
@@ -142,16 +142,16 @@ TEST(LearningStatsCalculationsTest, GoalDaysRecordAndTip) {
             EXPECT_EQ(p.record, c.record) << tz;
             EXPECT_EQ(p.tip(), c.tip) << tz;
         }
-        EXPECT_EQ(L::weekProgress(5, kNow, {wordsOn(1, 5), wordsOn(0, 6)}).tip(), WeekTip::everyDay) << tz;
-        EXPECT_EQ(L::weekProgress(50, kNow, {wordsOn(1, 5), wordsOn(0, 6)}).tip(), WeekTip::notYet) << tz;
+        EXPECT_EQ(L::weekProgress(5, kStatsNow, {wordsOn(1, 5), wordsOn(0, 6)}).tip(), WeekTip::everyDay) << tz;
+        EXPECT_EQ(L::weekProgress(50, kStatsNow, {wordsOn(1, 5), wordsOn(0, 6)}).tip(), WeekTip::notYet) << tz;
     }
 }
 
 TEST(LearningStatsCalculationsTest, BestDayAndChangeAgainstThePreviousWeek) {
-    const WeekProgress best = L::weekProgress(std::nullopt, kNow, {wordsOn(2, 5), wordsOn(1, 8), wordsOn(0, 8)});
+    const WeekProgress best = L::weekProgress(std::nullopt, kStatsNow, {wordsOn(2, 5), wordsOn(1, 8), wordsOn(0, 8)});
     ASSERT_TRUE(best.bestDay());
-    EXPECT_EQ(best.bestDay()->date.date(), kNow.toLocal().date()) << "the later of two equal days";
-    EXPECT_FALSE(L::weekProgress(std::nullopt, kNow, {wordsOn(0, 8)}).bestDay()) << "one studied day";
+    EXPECT_EQ(best.bestDay()->date.date(), kStatsNow.toLocal().date()) << "the later of two equal days";
+    EXPECT_FALSE(L::weekProgress(std::nullopt, kStatsNow, {wordsOn(0, 8)}).bestDay()) << "one studied day";
 
     struct Case {
         int previous;
@@ -160,7 +160,7 @@ TEST(LearningStatsCalculationsTest, BestDayAndChangeAgainstThePreviousWeek) {
     };
     for (const Case& c : {Case{8, 9, 13}, Case{8, 7, -13}, Case{0, 7, std::nullopt}, Case{4, 4, 0}, Case{3, 9, 200}}) {
         std::vector<FlashcardsSession> lessons{wordsOn(10, c.previous), wordsOn(0, c.now)};
-        EXPECT_EQ(L::weekProgress(std::nullopt, kNow, lessons).changePercent(), c.percent) << c.previous << " -> " << c.now;
+        EXPECT_EQ(L::weekProgress(std::nullopt, kStatsNow, lessons).changePercent(), c.percent) << c.previous << " -> " << c.now;
     }
 }
 
@@ -174,7 +174,7 @@ TEST(LearningStatsCalculationsTest, RememberedTallyRoundsHalvesAwayAndCountsLate
     EXPECT_EQ(tally.percent(), 50);
     EXPECT_EQ((RememberedTally{1.0, 8}).percent(), 13) << "12.5 rounds up";
     // The week's tally takes lessons dated after today too, and none older than 7 days.
-    const WeekProgress p = L::weekProgress(std::nullopt, kNow, {lessonOn(-2, {{7}}), lessonOn(7, {{8}}), lessonOn(6, {{9}})});
+    const WeekProgress p = L::weekProgress(std::nullopt, kStatsNow, {lessonOn(-2, {{7}}), lessonOn(7, {{8}}), lessonOn(6, {{9}})});
     EXPECT_EQ(p.weekRemembered.terms, 2);
 }
 
@@ -236,7 +236,7 @@ TEST(LearningStatsCalculationsTest, LessonTimeIsCappedAndMinutesRoundUp) {
 }
 
 TEST(LearningStatsCalculationsTest, TermsByMemoryAndTheToughest) {
-    const Instant now = kNow;
+    const Instant now = kStatsNow;
     auto term = [&](std::int64_t id, QString history, std::int64_t nextInSeconds = 3600, std::int64_t lastAgo = 0) {
         WordIsar w;
         w.id = id;
@@ -268,22 +268,22 @@ TEST(LearningStatsCalculationsTest, PeriodsSplitByCalendarDayAndMonth) {
         lessons.push_back(lessonOn(3, {}));
         lessons.push_back(lessonOn(-1, {{99}}));  // dated after today
 
-        EXPECT_EQ(L::inLastDays(lessons, 7, kNow).size(), 8u) << tz << ": no upper bound";
-        const auto week = L::splitByDates(lessons, 7, 7, kNow);
+        EXPECT_EQ(L::inLastDays(lessons, 7, kStatsNow).size(), 8u) << tz << ": no upper bound";
+        const auto week = L::splitByDates(lessons, 7, 7, kStatsNow);
         ASSERT_EQ(week.size(), 7u);
         for (std::size_t i = 0; i < 7; ++i) {
             ASSERT_EQ(week[i].size(), 1u) << tz;
-            EXPECT_EQ(L::dayOf(week[i][0]), DateTimeX::calendarDayNumber(kNow) - 6 + qint64(i)) << tz;
+            EXPECT_EQ(L::dayOf(week[i][0]), DateTimeX::calendarDayNumber(kStatsNow) - 6 + qint64(i)) << tz;
         }
         // 7 buckets over 30 days: day d goes to ((d - first) x 7) / 30.
-        const auto month = L::splitByDates(lessons, 7, 30, kNow);
+        const auto month = L::splitByDates(lessons, 7, 30, kStatsNow);
         std::vector<std::size_t> sizes;
         for (const auto& b : month) sizes.push_back(b.size());
         EXPECT_EQ(sizes, (std::vector<std::size_t>{5, 4, 4, 5, 4, 4, 4})) << tz;
 
-        const auto year = L::splitByMonths(lessons, 12, kNow);
+        const auto year = L::splitByMonths(lessons, 12, kStatsNow);
         ASSERT_EQ(year.size(), 12u);
-        const QDate today = kNow.toLocal().date();
+        const QDate today = kStatsNow.toLocal().date();
         EXPECT_EQ(year[11].size(), std::size_t(today.day()) + 1) << tz << ": this month, the later lesson included";
         EXPECT_EQ(year[10].size(), std::size_t(35 - today.day())) << tz;
     }

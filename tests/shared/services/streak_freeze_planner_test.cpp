@@ -12,7 +12,7 @@ namespace {
 using P = StreakFreezePlanner;
 using S = StreakStatsCalculationsService;
 
-const Instant kNow = Instant::fromDateTime(QDateTime(QDate(2024, 9, 8), QTime(15, 0), QTimeZone::utc()));
+const Instant kPlannerNow = Instant::fromDateTime(QDateTime(QDate(2024, 9, 8), QTime(15, 0), QTimeZone::utc()));
 
 DaySet daysBefore(std::int64_t t, std::initializer_list<int> ks) {
     DaySet out;
@@ -68,9 +68,9 @@ TEST(StreakFreezePlannerTest, PlansUseRepairOrNothing) {
     };
     for (const char* tz : kAwkwardTimeZones) {
         ScopedTimeZone zone(tz);
-        const std::int64_t t = S::today(kNow);
+        const std::int64_t t = S::today(kPlannerNow);
         for (const auto& c : cases) {
-            EXPECT_EQ(P::plan(c.repairAllowed, daysBefore(t, c.frozen), c.held, kNow, daysBefore(t, c.studied)), c.expected(t))
+            EXPECT_EQ(P::plan(c.repairAllowed, daysBefore(t, c.frozen), c.held, kPlannerNow, daysBefore(t, c.studied)), c.expected(t))
                 << c.name << " under " << tz;
         }
     }

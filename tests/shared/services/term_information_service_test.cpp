@@ -24,7 +24,7 @@ Json withContinuation(Json j, bool required, const char* token) {
 }
 const Json kNothing = Json{{"results", Json::array()}};
 
-using S = AsynchorousActionStatus;
+using ActionStatus = AsynchorousActionStatus;
 
 class TermInformationServiceTest : public TermStoreTest {
 protected:
@@ -54,13 +54,13 @@ protected:
     struct Watched {
         std::vector<TermLookupUpdate> updates;
         std::shared_ptr<TermLookupStream> stream;
-        std::vector<S> statuses() const {
-            std::vector<S> out;
+        std::vector<ActionStatus> statuses() const {
+            std::vector<ActionStatus> out;
             for (const auto& u : updates) out.push_back(u.status);
             return out;
         }
     };
-    Watched watch(const TermLookupRequest& r, std::optional<S> dropAfter = std::nullopt) {
+    Watched watch(const TermLookupRequest& r, std::optional<ActionStatus> dropAfter = std::nullopt) {
         Watched w;
         w.stream = getOrGenerateTermInformationProvider().watch(r);
         if (w.stream->latest()) w.updates.push_back(*w.stream->latest());
@@ -173,33 +173,33 @@ TEST_F(TermInformationServiceTest, TheProgressiveStreamFollowsItsAnswers) {
         const char* name;
         ScriptedAnswer initial;
         ScriptedAnswer completion;
-        std::vector<S> statuses;
+        std::vector<ActionStatus> statuses;
         const char* finalMain;  // main text of the last update, "" for none
         std::size_t completions, lookups;
     };
     const std::vector<Case> cases{
         {"partial then complete", ScriptedAnswer::json(partial), ScriptedAnswer::json(answer("bank", 8, "orilla")),
-         {S::idle, S::fetching, S::partialCompleted, S::completed}, "bank", 1, 0},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::partialCompleted, ActionStatus::completed}, "bank", 1, 0},
         {"no continuation needed", ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), false, "t1")),
-         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 0},
+         ScriptedAnswer::json(kNothing), {ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}, "bank", 0, 0},
         {"empty token", ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), true, "  ")),
-         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 0},
+         ScriptedAnswer::json(kNothing), {ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}, "bank", 0, 0},
         {"initial 404 falls back", ScriptedAnswer::errorBody(404, "x", "nope"), ScriptedAnswer::json(kNothing),
-         {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}, "bank", 0, 1},
         {"initial 405 falls back", ScriptedAnswer::errorBody(405, "x", "nope"), ScriptedAnswer::json(kNothing),
-         {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}, "bank", 0, 1},
         {"session error falls back", ScriptedAnswer::json({{"message", "  Progressive LOOKUP session error "}}, 500),
-         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::completed}, "bank", 0, 1},
+         ScriptedAnswer::json(kNothing), {ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}, "bank", 0, 1},
         {"other 500 fails", ScriptedAnswer::json({{"message", "database down"}}, 500), ScriptedAnswer::json(kNothing),
-         {S::idle, S::fetching, S::error}, "", 0, 0},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::error}, "", 0, 0},
         {"completion 500 keeps the partial", ScriptedAnswer::json(partial), ScriptedAnswer::errorBody(500, "x", "boom"),
-         {S::idle, S::fetching, S::partialCompleted, S::backgroundError}, "bank", 1, 0},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::partialCompleted, ActionStatus::backgroundError}, "bank", 1, 0},
         {"empty completion keeps the partial", ScriptedAnswer::json(partial), ScriptedAnswer::json(kNothing),
-         {S::idle, S::fetching, S::partialCompleted, S::backgroundError}, "bank", 1, 0},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::partialCompleted, ActionStatus::backgroundError}, "bank", 1, 0},
         {"nothing at all", ScriptedAnswer::json(withContinuation(kNothing, true, "t1")), ScriptedAnswer::json(kNothing),
-         {S::idle, S::fetching, S::error}, "", 1, 0},
+         {ActionStatus::idle, ActionStatus::fetching, ActionStatus::error}, "", 1, 0},
         {"refused", ScriptedAnswer::json({{"validation_error", {{"code", "word_not_found"}, {"message", "m"}}}}),
-         ScriptedAnswer::json(kNothing), {S::idle, S::fetching, S::validationError}, "", 0, 0},
+         ScriptedAnswer::json(kNothing), {ActionStatus::idle, ActionStatus::fetching, ActionStatus::validationError}, "", 0, 0},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -214,11 +214,11 @@ TEST_F(TermInformationServiceTest, TheProgressiveStreamFollowsItsAnswers) {
         EXPECT_EQ(w.statuses(), c.statuses);
         const auto& last = w.updates.back();
         EXPECT_EQ(last.bundle ? last.bundle->main.text : QString(), c.finalMain);
-        EXPECT_EQ(last.validationError.has_value(), last.status == S::validationError);
+        EXPECT_EQ(last.validationError.has_value(), last.status == ActionStatus::validationError);
         EXPECT_EQ(requestsTo(kV2 + "/lookup/complete"), c.completions);
         EXPECT_EQ(requestsTo(kV1 + "/lookup"), c.lookups);
         if (c.completions) EXPECT_EQ(backend.lastRequest().jsonBody()["token"], "t1");
-        if (last.status == S::backgroundError) EXPECT_EQ(last.bundle, w.updates[2].bundle);
+        if (last.status == ActionStatus::backgroundError) EXPECT_EQ(last.bundle, w.updates[2].bundle);
         clock->advanceSeconds(601);
     }
 }
@@ -226,19 +226,19 @@ TEST_F(TermInformationServiceTest, TheProgressiveStreamFollowsItsAnswers) {
 TEST_F(TermInformationServiceTest, ATextWithATranslationNeverGoesProgressiveAndEmptyRequestsSendNothing) {
     backend.script("GET", kV1 + "/lookup/pair", ScriptedAnswer::json(answer("bank", 7, "banco")));
     const auto w = watch(TermLookupRequest{.text = "bank", .translation = "banco", .progressive = true});
-    EXPECT_EQ(w.statuses(), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(w.statuses(), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}));
     EXPECT_EQ(requestsTo(kV1 + "/lookup/pair"), 1u);
     EXPECT_EQ(requestsTo(kV2 + "/lookup/initial"), 0u);
 
     backend.clearRequests();
-    EXPECT_EQ(watch(TermLookupRequest{.text = "", .translation = "  "}).statuses(), std::vector<S>{S::idle});
-    EXPECT_EQ(watch(TermLookupRequest{.text = "   "}).statuses(), (std::vector<S>{S::idle, S::error}));
+    EXPECT_EQ(watch(TermLookupRequest{.text = "", .translation = "  "}).statuses(), std::vector<ActionStatus>{ActionStatus::idle});
+    EXPECT_EQ(watch(TermLookupRequest{.text = "   "}).statuses(), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::error}));
     EXPECT_EQ(backend.requestCount(), 0u);
 }
 
 TEST_F(TermInformationServiceTest, EqualRequestsShareOneStreamAndItsLookup) {
     backend.script("POST", kV2 + "/lookup/initial", ScriptedAnswer::slow(100, answer("tree", 4, "árbol")));
-    std::vector<std::pair<S, std::optional<QString>>> forwarded;
+    std::vector<std::pair<ActionStatus, std::optional<QString>>> forwarded;
     const TermLookupRequest r{.text = "tree", .forwardToAddTerm = true, .lookupKey = "tree|k", .progressive = true};
     auto one = getOrGenerateTermInformationProvider().watch(
         r, [&](const TermLookupUpdate& u, const std::optional<QString>& key) { forwarded.emplace_back(u.status, key); });
@@ -247,7 +247,7 @@ TEST_F(TermInformationServiceTest, EqualRequestsShareOneStreamAndItsLookup) {
     ASSERT_TRUE(waitUntil([&] { return one->isDone(); }));
     EXPECT_EQ(requestsTo(kV2 + "/lookup/initial"), 1u);
     ASSERT_EQ(forwarded.size(), 3u);
-    EXPECT_EQ(forwarded.back(), std::make_pair(S::completed, std::optional<QString>("tree|k")));
+    EXPECT_EQ(forwarded.back(), std::make_pair(ActionStatus::completed, std::optional<QString>("tree|k")));
     EXPECT_EQ(one->latest()->bundle->main.translation, "árbol");
 }
 
@@ -255,10 +255,10 @@ TEST_F(TermInformationServiceTest, DroppingTheLastHandleDuringTheCompletionEndsT
     backend.script("POST", kV2 + "/lookup/initial",
                    ScriptedAnswer::json(withContinuation(answer("bank", 7, "banco"), true, "t1")));
     backend.script("POST", kV2 + "/lookup/complete", ScriptedAnswer::slow(400, answer("bank", 8, "orilla")));
-    const auto w = watch(TermLookupRequest{.text = "bank", .progressive = true}, S::partialCompleted);
+    const auto w = watch(TermLookupRequest{.text = "bank", .progressive = true}, ActionStatus::partialCompleted);
     // Past the time the completion would have answered: nothing more, and no failure logged.
     EXPECT_FALSE(waitUntil([&] { return w.updates.size() > 3 || logText().contains("progressive-complete"); }, 600));
-    EXPECT_EQ(w.statuses(), (std::vector<S>{S::idle, S::fetching, S::partialCompleted}));
+    EXPECT_EQ(w.statuses(), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::fetching, ActionStatus::partialCompleted}));
 }
 
 TEST(ShouldFallbackToLegacyForwardLookup, OnlyMissingRoutesAndTheSessionErrorQualify) {
@@ -289,9 +289,9 @@ TEST(ShouldFallbackToLegacyForwardLookup, OnlyMissingRoutesAndTheSessionErrorQua
 class TermInformationEnhancementTest : public TermInformationServiceTest {
 protected:
     // Runs the completion of `record` and gives the statuses it went through.
-    std::vector<S> enhance(const std::shared_ptr<TermInformation>& record) {
-        std::vector<S> statuses;
-        runTask(service().enhanceSingleTermInformationStream(record, [&](S s) { statuses.push_back(s); }));
+    std::vector<ActionStatus> enhance(const std::shared_ptr<TermInformation>& record) {
+        std::vector<ActionStatus> statuses;
+        runTask(service().enhanceSingleTermInformationStream(record, [&](ActionStatus s) { statuses.push_back(s); }));
         return statuses;
     }
     static std::shared_ptr<TermInformation> bare(const char* text, const char* translation = "") {
@@ -312,8 +312,8 @@ TEST_F(TermInformationEnhancementTest, ACompleteRecordOnlyIdles) {
     record->example = QStringLiteral("The bank is closed.");
     record->synonyms = {QStringLiteral("lender")};
     ASSERT_FALSE(TermInformationCompleteness::needsEnhancement(*record));
-    EXPECT_EQ(enhance(record), std::vector<S>{S::idle});
-    EXPECT_EQ(enhance(nullptr), std::vector<S>{S::idle});
+    EXPECT_EQ(enhance(record), std::vector<ActionStatus>{ActionStatus::idle});
+    EXPECT_EQ(enhance(nullptr), std::vector<ActionStatus>{ActionStatus::idle});
     EXPECT_TRUE(backend.requests().empty());
 }
 
@@ -322,7 +322,7 @@ TEST_F(TermInformationEnhancementTest, TheDictionaryOrTheTranslatorCompletesAndT
     backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(answer("bank", 7, "banco")));
     auto record = bare("bank");
     record->ownPictureFile = QStringLiteral("mine.jpg");
-    EXPECT_EQ(enhance(record), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(enhance(record), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}));
     EXPECT_EQ(record->translation, "banco");
     EXPECT_EQ(record->lexicalCategory, TermLexicalCategory::noun);
     EXPECT_EQ(record->ownPictureFile, "mine.jpg");  // the target keeps its own fields
@@ -335,7 +335,7 @@ TEST_F(TermInformationEnhancementTest, TheDictionaryOrTheTranslatorCompletesAndT
     backend.script("POST", kV1 + "/translations", ScriptedAnswer::json({{"translation", " sofá "}}));
     service().clearResolutionCache();
     auto couch = bare("couch");
-    EXPECT_EQ(enhance(couch), (std::vector<S>{S::idle, S::fetching, S::completed}));
+    EXPECT_EQ(enhance(couch), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::fetching, ActionStatus::completed}));
     EXPECT_EQ(couch->translation, "sofá");
     EXPECT_FALSE(couch->getAdditionalInformationValue().has_value());
     EXPECT_EQ(stored().size(), 2u);
@@ -343,7 +343,7 @@ TEST_F(TermInformationEnhancementTest, TheDictionaryOrTheTranslatorCompletesAndT
     // Neither: error, unchanged and not stored.
     backend.script("POST", kV1 + "/translations", ScriptedAnswer::errorBody(500, "boom", "boom"));
     auto nothing = bare("zzz");
-    EXPECT_EQ(enhance(nothing), (std::vector<S>{S::idle, S::fetching, S::error}));
+    EXPECT_EQ(enhance(nothing), (std::vector<ActionStatus>{ActionStatus::idle, ActionStatus::fetching, ActionStatus::error}));
     EXPECT_EQ(nothing->translation, "");
     EXPECT_EQ(nothing->id, kUnsavedRecordId);
     EXPECT_EQ(stored().size(), 2u);
@@ -356,13 +356,13 @@ TEST_F(TermInformationEnhancementTest, AnUnsavedRecordReplacesOnlyAStoredTwin) {
     const auto twinId = runTask(TermInformationRepository().save(TermInformation::create("en-US", "bank", "banco", "es-ES")));
     const auto otherId = runTask(TermInformationRepository().save(TermInformation::create("en-US", "bank", "banco", "pt-BR")));
     auto record = bare("bank");
-    EXPECT_EQ(enhance(record).back(), S::completed);
+    EXPECT_EQ(enhance(record).back(), ActionStatus::completed);
     EXPECT_EQ(record->id, twinId);
     // A saved record keeps its own id, even when a twin is stored.
     auto own = std::make_shared<TermInformation>(*runTask(TermInformationRepository().getById(otherId)));
     own->translation.clear();
     own->translationLanguage = QStringLiteral("es-ES");
-    EXPECT_EQ(enhance(own).back(), S::completed);
+    EXPECT_EQ(enhance(own).back(), ActionStatus::completed);
     EXPECT_EQ(own->id, otherId);
     EXPECT_EQ(stored().size(), 2u);
 }
@@ -373,9 +373,9 @@ TEST_F(TermInformationEnhancementTest, WatchersOfOneRecordShareOneCompletion) {
     auto first = singleTermInformationEnchancingProvider(record);
     auto second = singleTermInformationEnchancingProvider(record);
     EXPECT_EQ(first, second);
-    EXPECT_EQ(first->status(), S::fetching);
+    EXPECT_EQ(first->status(), ActionStatus::fetching);
     ASSERT_TRUE(waitUntil([&] { return first->isDone(); }));
-    EXPECT_EQ(first->status(), S::completed);
+    EXPECT_EQ(first->status(), ActionStatus::completed);
     EXPECT_EQ(requestsTo(kV1 + "/lookup"), 1u);
     EXPECT_NE(singleTermInformationEnchancingProvider(bare("bank")), first);  // another object
 }
