@@ -2,7 +2,7 @@
 # organised and how to find what makes it slow.
 
 # Build speed (each can be switched off to compare):
-# - precompiled headers: four owners compile the third-party headers once (cmake/pch/),
+# - precompiled headers: three owners compile the third-party headers once (cmake/pch/),
 #   every target of ours reuses the one of its kind;
 # - unity builds: the sources of a target are compiled in batches (the C++ that
 #   qmlcachegen makes of the QML files too).
@@ -34,8 +34,13 @@ function(tavirol_make_pch_owners)
     target_compile_definitions(${owner} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
   endforeach()
   set_target_properties(tavirol_pch_core tavirol_pch_quick tavirol_pch_test PROPERTIES POSITION_INDEPENDENT_CODE ON)
-  target_precompile_headers(tavirol_pch_core PRIVATE ${pch}/tavirol_pch.h)
-  target_precompile_headers(tavirol_pch_quick PRIVATE ${pch}/tavirol_pch_quick.h)
+  # Named by the include path, not by an absolute path: the generated header then reads the
+  # same in every clone, and so does its key in the compiler cache.
+  foreach(kind core quick test)
+    target_include_directories(tavirol_pch_${kind} PRIVATE ${pch})
+  endforeach()
+  target_precompile_headers(tavirol_pch_core PRIVATE <tavirol_pch.h>)
+  target_precompile_headers(tavirol_pch_quick PRIVATE <tavirol_pch_quick.h>)
   # The test owner gets its header in tests/CMakeLists.txt, where GoogleTest is found.
 endfunction()
 
