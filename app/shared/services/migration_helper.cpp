@@ -121,8 +121,6 @@ std::int64_t migrateTermInformation(isar::Isar& db) {
     return count;
 }
 
-// The course courseLabel of log lines.
-QString courseLabel(const LearningCourse& c) { return c.originalLegacyLanguagePair.value_or(c.normalizedLanguagePair); }
 
 // Runs a pass once: reads the flag, runs, then sets and stores the flag.
 std::int64_t runAppSettingsMigration(isar::Isar& db, const std::function<bool(const AppSettings&)>& isSet,
