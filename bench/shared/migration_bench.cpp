@@ -3,11 +3,20 @@
 // every start), against a raw SQLite scan of the same pair and language columns. The
 // repairs find their candidates through partial indexes of the older shapes, so they read
 // no table at all when there is nothing to repair.
+//
+// BM_LegacyPairRepair is the first start after an update instead: every one of the 50,000
+// terms has a legacy pair text and every information record bare language codes. The pass
+// is awaited from the event loop as at start-up; "ui_longest_gap_ms" is the longest time the
+// event loop went without turning meanwhile.
 #include "base/time/clock.h"
 #include "main/isar_collections.h"
 #include "shared/services/migration_helper.h"
+#include "support/ui_gap_meter.h"
 
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <optional>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -75,6 +84,47 @@ void BM_RawScanOfPairColumns(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_RawScanOfPairColumns)->Unit(benchmark::kMillisecond);
+
+// Gives every term a legacy pair text and every information record bare codes.
+void makeLegacy(isar::Isar& db) {
+    auto terms = db.collection<WordIsar>().findAll();
+    auto infos = db.collection<TermInformation>().findAll();
+    for (std::size_t i = 0; i < terms.size(); ++i) terms[i].languagePairString = i % 2 ? "en_es" : "de_es";
+    for (std::size_t i = 0; i < infos.size(); ++i) {
+        infos[i].language = i % 2 ? "en" : "de";
+        infos[i].translationLanguage = "es";
+    }
+    db.writeTxn([&] {
+        db.collection<WordIsar>().putAll(terms);
+        db.collection<TermInformation>().putAll(infos);
+    });
+}
+
+void BM_LegacyPairRepair(benchmark::State& state) {
+    Fixture legacy;
+    qint64 longestGapNs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        makeLegacy(*legacy.db);
+        state.ResumeTiming();
+        const bench::UiGapMeter gaps;
+        QEventLoop loop;
+        auto run = [](isar::Isar* db, QEventLoop* waiting) -> QCoro::Task<void> {
+            MigrationRepairs repairs;
+            QCoro::Task<IsarRepairs::LanguagePairOutcome> pass = repairs.migrateLanguagePairFormats(*db);
+            const auto outcome = co_await pass;
+            benchmark::DoNotOptimize(outcome.hasMigrations);
+            // The meter's timer turns once more first, so a pass that held the loop is measured.
+            QTimer::singleShot(5, waiting, &QEventLoop::quit);
+        };
+        std::optional<QCoro::Task<void>> task;
+        QTimer::singleShot(0, &loop, [&] { task.emplace(run(legacy.db.get(), &loop)); });
+        loop.exec();
+        longestGapNs = std::max(longestGapNs, gaps.longestNs());
+    }
+    state.counters["ui_longest_gap_ms"] = static_cast<double>(longestGapNs) / 1e6;
+}
+BENCHMARK(BM_LegacyPairRepair)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
 }  // namespace tavirol

@@ -2,10 +2,16 @@
 #include "shared/models/app_settings.h"
 #include "shared/services/migration_helper.h"
 
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+
 namespace tavirol::test {
 namespace {
 
 using MigrationHelperTest = RepositoryTest;
+using MigrationRepairsTest = RepositoryTest;
+using LanguagePairRepairTest = RepositoryTest;
 
 template <class T>
 T put(isar::Isar& db, T record) {
@@ -196,6 +202,87 @@ TEST_F(MigrationHelperTest, RecordingsAndTheirPartsFollowTheRecordingsCourse) {
     const auto courseId = db().collection<Recording>().linkedId(rec.id, "course");
     ASSERT_TRUE(courseId.has_value());
     EXPECT_EQ(db().collection<AudioListPart>().linkedId(part.id, "course"), courseId);
+}
+
+// Terms with the legacy text "en_es", many enough for several chunks.
+void putLegacyTerms(isar::Isar& db, int count) {
+    std::vector<WordIsar> terms;
+    for (int i = 0; i < count; ++i) {
+        terms.push_back(WordIsar::create("u1"));
+        terms.back().languagePairString = "en_es";
+    }
+    db.writeTxn([&] { db.collection<WordIsar>().putAll(terms); });
+}
+
+TEST_F(MigrationRepairsTest, ThePairPassWritesOnWorkersWhileTheEventLoopTurns) {
+    putLegacyTerms(db(), 3000);
+    // Each commit notes its thread; the timer notes the loop's turns.
+    std::atomic<bool> committedOnMain = false;
+    std::atomic<bool> committedElsewhere = false;
+    QObject::connect(
+        &db(), &isar::Isar::collectionChanged, &db(),
+        [&](const QString&) {
+            (QThread::currentThread() == QCoreApplication::instance()->thread() ? committedOnMain : committedElsewhere) =
+                true;
+        },
+        Qt::DirectConnection);
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++turns; });
+    ticker.start(0);
+
+    MigrationRepairs repairs;
+    QCoro::Task<IsarRepairs::LanguagePairOutcome> pass = repairs.migrateLanguagePairFormats(db());
+    ASSERT_TRUE(waitUntil([&] { return pass.isReady(); }, 20000));
+
+    EXPECT_GT(turns, 0);
+    EXPECT_TRUE(committedElsewhere);
+    EXPECT_FALSE(committedOnMain);
+    EXPECT_EQ(run(std::move(pass)).text, MigrationResult{.words = 3000}.toString());
+    EXPECT_TRUE(db().collection<WordIsar>().idsInPartialIndex("legacyPair").empty());
+}
+
+// Legacy records of three kinds, the same in every database they are put into.
+void putLegacyRecords(isar::Isar& db) {
+    putLegacyTerms(db, 9);
+    std::vector<WordList> lists(3, WordList::create("L"));
+    for (auto& list : lists) list.languagePair = "de_fr";
+    std::vector<TermInformation> infos(5);
+    for (auto& info : infos) {
+        info.language = "sq";
+        info.translationLanguage = "en";
+    }
+    infos.back().language = "ca";  // no flag country: counted, kept
+    db.writeTxn([&] {
+        db.collection<WordList>().putAll(lists);
+        db.collection<TermInformation>().putAll(infos);
+    });
+}
+
+TEST_F(LanguagePairRepairTest, APassCutOffAfterSomeChunksResumesToTheSameRecords) {
+    putLegacyRecords(db());
+    QDir().mkpath(path("whole"));
+    const auto whole = isar::Isar::open({.directory = path("whole"), .schemas = isarCollections()});
+    putLegacyRecords(*whole);
+
+    {  // The process ends after two chunks of four terms.
+        LanguagePairRepair cut(4);
+        ASSERT_TRUE(cut.runChunk(db()));
+        ASSERT_TRUE(cut.runChunk(db()));
+        EXPECT_EQ(cut.result(), MigrationResult{.words = 8});
+    }
+    EXPECT_EQ(db().collection<WordIsar>().idsInPartialIndex("legacyPair").size(), 1u);
+
+    MigrationRepairs nextStart(4);
+    EXPECT_EQ(run(nextStart.migrateLanguagePairFormats(db())).text,
+              (MigrationResult{.words = 1, .wordLists = 3, .termInformations = 5}.toString()));
+    EXPECT_EQ(MigrationHelper::migrateLanguagePairFormats(*whole),
+              (MigrationResult{.words = 9, .wordLists = 3, .termInformations = 5}));
+    EXPECT_EQ(db().collection<WordIsar>().findAll(), whole->collection<WordIsar>().findAll());
+    EXPECT_EQ(db().collection<WordList>().findAll(), whole->collection<WordList>().findAll());
+    EXPECT_EQ(db().collection<TermInformation>().findAll(), whole->collection<TermInformation>().findAll());
+    EXPECT_EQ(whole->collection<WordList>().findAll().front().languagePair, "de-DE_fr-FR");
+    EXPECT_EQ(whole->collection<TermInformation>().findAll().back().language, "ca");
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 //   db->writeTxn([&] { reveals.put(reveal); });          // atomic; rolls back on any exception
 //   auto mine = reveals.filter(isar::Condition::equalTo("userId", uid)).sortBy("orderToReveal").findAll();
 //
-// A handle belongs to the thread that opened it. A second handle on the same file may be
-// opened read-only (Options::readOnly) in a worker thread while the main one writes.
+// A handle is used by one thread at a time: the thread that opened it, or a worker it hands
+// the handle to (shared_from_this) while it does not touch the handle itself. A second handle
+// on the same file may be opened read-only (Options::readOnly) in a worker thread while the
+// main one writes.
 // Writes are allowed only inside writeTxn(); reads work inside and outside. After a commit
 // the handle emits collectionChanged once per changed collection and objectChanged once per
-// changed id; a rolled-back transaction emits nothing.
+// changed id, on the committing thread; a rolled-back transaction emits nothing.
 //
 // A writable handle never copies the write-ahead log into the file while committing: once
 // the log holds Options::checkpointPages pages, a worker thread with a connection of its own
@@ -66,7 +68,7 @@ private:
     bool* inUse_;
 };
 
-class Isar : public QObject {
+class Isar : public QObject, public std::enable_shared_from_this<Isar> {
     Q_OBJECT
 
 public:

@@ -14,6 +14,7 @@ namespace tavirol {
 
 // The three one-shot repairs of stored data that run at every start, in this order.
 // The term-store layer provides the real ones (setRepairs); until then placeholders run.
+// The handle is not published while they run, so a repair may hand it to a worker.
 class IsarRepairs {
 public:
     struct LanguagePairOutcome {

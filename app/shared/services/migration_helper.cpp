@@ -1,5 +1,6 @@
 #include "shared/services/migration_helper.h"
 
+#include "base/async/in_background.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/app_settings.h"
 #include "shared/models/flashcards_session.h"
@@ -12,7 +13,9 @@
 #include "shared/utils/country_code_map.h"
 
 #include <QHash>
+#include <algorithm>
 #include <functional>
+#include <span>
 
 namespace tavirol {
 
@@ -42,83 +45,114 @@ Condition mayBeLegacy(const std::string& property) {
     return Condition::contains(property, QStringLiteral("_")) && !Condition::contains(property, QStringLiteral("-"));
 }
 
-// The records that may need a repair: those in the schema's partial index when it has
-// one (read from the index alone), else those `condition` finds.
+// What the repair of one record did: whether the record counts, whether it changed.
+struct RecordRepair {
+    bool counts = false;
+    bool changed = false;
+};
+
+// One kind of record the pair-text repair visits: how its candidates are found, how a chunk
+// of them is repaired (giving how many count) and which count of the result is its own.
+struct PairRepairKind {
+    std::int64_t MigrationResult::*count;
+    std::function<std::vector<isar::Id>(isar::Isar&)> candidates;
+    std::function<std::int64_t(isar::Isar&, std::span<const isar::Id>)> repair;
+};
+
+// A kind whose records `fix` repairs one by one. The chunk is read in one read transaction
+// and its changed records written in one write transaction; a chunk that changes nothing
+// writes nothing.
 template <class T>
-std::vector<T> candidates(const isar::Collection<T>& collection, const std::string& partialIndex,
-                          const Condition& condition) {
-    if (partialIndex.empty()) return collection.filter(condition).findAll();
-    std::vector<T> out;
-    for (const auto id : collection.idsInPartialIndex(partialIndex)) {
-        if (auto record = collection.get(id)) out.push_back(std::move(*record));
-    }
-    return out;
+PairRepairKind pairRepairKindOf(std::int64_t MigrationResult::*count,
+                      std::function<std::vector<isar::Id>(const isar::Collection<T>&)> candidates,
+                      std::function<RecordRepair(T&)> fix) {
+    return {count, [candidates](isar::Isar& db) { return candidates(db.collection<T>()); },
+            [fix](isar::Isar& db, std::span<const isar::Id> ids) {
+                auto collection = db.collection<T>();
+                std::vector<T> changed;
+                std::int64_t counted = 0;
+                db.readTxn([&] {
+                    for (const isar::Id id : ids) {
+                        auto record = collection.get(id);
+                        if (!record) continue;
+                        const RecordRepair done = fix(*record);
+                        if (done.counts) ++counted;
+                        if (done.changed) changed.push_back(std::move(*record));
+                    }
+                });
+                if (!changed.empty()) db.writeTxn([&] { collection.putAll(changed); });
+                return counted;
+            }};
 }
 
-// Rewrites the legacy pair texts of one collection; gives how many legacy texts it met.
-// `partialIndex` names the schema's index of the rows `mayBeLegacy` finds, when it has one.
+// A kind whose pair text is `member`. Its candidates are the rows of the schema's partial
+// index `partialIndex` (read from the index alone) when it has one, else those whose
+// `property` may be legacy; a legacy text counts.
 template <class T>
-std::int64_t rewritePairTexts(isar::Isar& db, const std::string& property, QString T::*member,
-                              const std::string& partialIndex = {}) {
-    auto collection = db.collection<T>();
-    std::vector<T> changed;
-    std::int64_t count = 0;
-    for (auto& record : candidates(collection, partialIndex, mayBeLegacy(property))) {
-        const auto canonical = canonicalOfLegacy(record.*member);
-        if (!canonical) continue;
-        ++count;
-        if (*canonical == record.*member) continue;
-        record.*member = *canonical;
-        changed.push_back(std::move(record));
-    }
-    if (!changed.empty()) collection.putAll(changed);
-    return count;
+PairRepairKind pairTextKind(std::int64_t MigrationResult::*count, const std::string& property, QString T::*member,
+                            const std::string& partialIndex = {}) {
+    return pairRepairKindOf<T>(
+        count,
+        [property, partialIndex](const isar::Collection<T>& collection) {
+            return partialIndex.empty() ? collection.filter(mayBeLegacy(property)).findIds()
+                                        : collection.idsInPartialIndex(partialIndex);
+        },
+        [member](T& record) {
+            const auto canonical = canonicalOfLegacy(record.*member);
+            if (!canonical) return RecordRepair{};
+            if (*canonical == record.*member) return RecordRepair{.counts = true};
+            record.*member = *canonical;
+            return RecordRepair{.counts = true, .changed = true};
+        });
 }
 
-std::int64_t migrateProfiles(isar::Isar& db) {
-    auto profiles = db.collection<Profile>();
-    std::vector<Profile> changed;
-    for (auto& p : profiles.findAll()) {
-        bool touched = false;
-        if (p.currentLanguagePairString) {
-            if (auto c = canonicalOfLegacy(*p.currentLanguagePairString)) {
-                touched = true;
-                p.currentLanguagePairString = *c;
-            }
+// A profile's current pair and its list of pairs; a profile with a legacy text counts.
+RecordRepair repairProfile(Profile& p) {
+    bool touched = false;
+    auto repairText = [&](QString& text) {
+        if (auto canonical = canonicalOfLegacy(text)) {
+            text = *canonical;
+            touched = true;
         }
-        if (p.languagePairsStrings) {
-            for (auto& entry : *p.languagePairsStrings) {
-                if (auto c = canonicalOfLegacy(entry)) {
-                    touched = true;
-                    entry = *c;
-                }
-            }
-        }
-        if (touched) changed.push_back(std::move(p));
-    }
-    if (!changed.empty()) profiles.putAll(changed);
-    return static_cast<std::int64_t>(changed.size());
-}
-
-std::int64_t migrateTermInformation(isar::Isar& db) {
-    const QString dash = QStringLiteral("-");
-    auto infos = db.collection<TermInformation>();
-    auto withCountry = [](QString& code) {
-        if (auto country = CountryCodeMap::countryFor(code)) code = code + QLatin1Char('-') + *country;
     };
-    std::vector<TermInformation> changed;
-    std::int64_t count = 0;
-    const auto bare = candidates(infos, "bareLanguage",
-                                 !Condition::contains("language", dash) || !Condition::contains("translationLanguage", dash));
-    for (auto info : bare) {
-        const TermInformation before = info;
-        if (!info.language.contains(dash)) withCountry(info.language);
-        if (!info.translationLanguage.contains(dash)) withCountry(info.translationLanguage);
-        ++count;
-        if (!(info == before)) changed.push_back(std::move(info));
+    if (p.currentLanguagePairString) repairText(*p.currentLanguagePairString);
+    if (p.languagePairsStrings) {
+        for (auto& entry : *p.languagePairsStrings) repairText(entry);
     }
-    if (!changed.empty()) infos.putAll(changed);
-    return count;
+    return {.counts = touched, .changed = touched};
+}
+
+// Bare language codes get their flag country; every candidate counts.
+RecordRepair repairTermInformation(TermInformation& info) {
+    bool changed = false;
+    for (QString* code : {&info.language, &info.translationLanguage}) {
+        if (code->contains(QLatin1Char('-'))) continue;
+        if (auto country = CountryCodeMap::countryFor(*code)) {
+            *code = *code + QLatin1Char('-') + *country;
+            changed = true;
+        }
+    }
+    return {.counts = true, .changed = changed};
+}
+
+// The kinds in the order the repair visits them.
+const std::vector<PairRepairKind>& pairRepairKinds() {
+    static const std::vector<PairRepairKind> kinds{
+        pairTextKind(&MigrationResult::words, "languagePairString", &WordIsar::languagePairString, "legacyPair"),
+        pairRepairKindOf<Profile>(
+            &MigrationResult::profiles, [](const isar::Collection<Profile>& c) { return c.where().findIds(); },
+            repairProfile),
+        pairTextKind(&MigrationResult::wordLists, "languagePair", &WordList::languagePair),
+        pairTextKind(&MigrationResult::flashcardsSessions, "languagePairString", &FlashcardsSession::languagePairString),
+        pairTextKind(&MigrationResult::recordings, "languagePairString", &Recording::languagePairString),
+        pairTextKind(&MigrationResult::audioListParts, "languagePairString", &AudioListPart::languagePairString),
+        pairTextKind(&MigrationResult::audioStoryParts, "languagePairString", &AudioStoryPart::languagePairString),
+        pairRepairKindOf<TermInformation>(
+            &MigrationResult::termInformations,
+            [](const isar::Collection<TermInformation>& c) { return c.idsInPartialIndex("bareLanguage"); },
+            repairTermInformation),
+    };
+    return kinds;
 }
 
 
@@ -207,18 +241,30 @@ QString MigrationResult::toString() const {
 bool MigrationHelper::isUsableUserId(const QString& userId) { return !userId.isEmpty() && userId != kUnknownUser; }
 
 MigrationResult MigrationHelper::migrateLanguagePairFormats(isar::Isar& db) {
-    MigrationResult r;
-    db.writeTxn([&] {
-        r.words = rewritePairTexts(db, "languagePairString", &WordIsar::languagePairString, "legacyPair");
-        r.profiles = migrateProfiles(db);
-        r.wordLists = rewritePairTexts(db, "languagePair", &WordList::languagePair);
-        r.flashcardsSessions = rewritePairTexts(db, "languagePairString", &FlashcardsSession::languagePairString);
-        r.recordings = rewritePairTexts(db, "languagePairString", &Recording::languagePairString);
-        r.audioListParts = rewritePairTexts(db, "languagePairString", &AudioListPart::languagePairString);
-        r.audioStoryParts = rewritePairTexts(db, "languagePairString", &AudioStoryPart::languagePairString);
-        r.termInformations = migrateTermInformation(db);
-    });
-    return r;
+    LanguagePairRepair repair;
+    while (repair.runChunk(db)) {
+    }
+    return repair.result();
+}
+
+LanguagePairRepair::LanguagePairRepair(std::size_t chunkSize) : chunkSize_(std::max<std::size_t>(chunkSize, 1)) {}
+
+bool LanguagePairRepair::runChunk(isar::Isar& db) {
+    const auto& kinds = pairRepairKinds();
+    for (; kind_ < kinds.size(); ++kind_, listed_ = false) {
+        if (!listed_) {
+            ids_ = kinds[kind_].candidates(db);
+            next_ = 0;
+            listed_ = true;
+        }
+        if (next_ < ids_.size()) break;
+    }
+    if (kind_ == kinds.size()) return false;
+    const std::size_t end = std::min(ids_.size(), next_ + chunkSize_);
+    const PairRepairKind& kind = kinds[kind_];
+    result_.*kind.count += kind.repair(db, std::span<const isar::Id>(ids_).subspan(next_, end - next_));
+    next_ = end;
+    return true;
 }
 
 std::int64_t MigrationHelper::fixLearningCourseLanguageCodes(isar::Isar& db) {
@@ -389,7 +435,14 @@ std::int64_t MigrationHelper::linkAudioRecordingsToLearningCoursesIfNeeded(isar:
 }
 
 QCoro::Task<IsarRepairs::LanguagePairOutcome> MigrationRepairs::migrateLanguagePairFormats(isar::Isar& db) {
-    const MigrationResult r = MigrationHelper::migrateLanguagePairFormats(db);
+    // Shared, so that a chunk under way keeps the handle open should this frame end first.
+    const std::shared_ptr<isar::Isar> handle = db.shared_from_this();
+    const auto repair = std::make_shared<LanguagePairRepair>(chunkSize_);
+    for (;;) {
+        QCoro::Task<bool> chunk = inBackground([handle, repair] { return repair->runChunk(*handle); });
+        if (!co_await chunk) break;
+    }
+    const MigrationResult r = repair->result();
     co_return LanguagePairOutcome{.hasMigrations = r.hasMigrations(), .text = r.toString()};
 }
 
