@@ -132,20 +132,102 @@ TEST_F(HttpHardeningTest, WithoutCredentialsARedirectMayLeaveTheOriginAndLoopsEn
     EXPECT_EQ(backend.requestCount(), static_cast<std::size_t>(HttpClient::kMaxRedirects + 1));
 }
 
-TEST_F(HttpHardeningTest, AnswersNestedBeyondTheCapFailAsFormatFailures) {
+TEST_F(HttpHardeningTest, SuccessAnswersNestedBeyondTheCapFailAsFormatFailures) {
     const QString deep = QStringLiteral("The answer is nested deeper than %1 levels").arg(json::kMaxNesting);
-    for (const int status : {200, 404, 500}) {
-        SCOPED_TRACE(status);
-        backend.script("GET", kCourses + "/c1", ScriptedAnswer::nested(200000, status));
-        EXPECT_EQ(failureOf<FormatException>(userDataApiPod().getCourse(QStringLiteral("c1"))).message(), deep);
-        backend.script("GET", "/profile", ScriptedAnswer::nested(200000, status));
-        EXPECT_EQ(failureOf<FormatException>(profileApiPod().getUserProfile()).message(), deep);
+    // 300 levels are decoded on the calling thread, 100,000 (200,000 bytes) on a worker.
+    for (const int depth : {300, 100000}) {
+        for (const int status : {200, 201}) {
+            SCOPED_TRACE(std::to_string(depth) + " deep, status " + std::to_string(status));
+            backend.script("GET", kCourses + "/c1", ScriptedAnswer::nested(depth, status));
+            EXPECT_EQ(failureOf<FormatException>(userDataApiPod().getCourse(QStringLiteral("c1"))).message(), deep);
+            backend.script("GET", "/profile", ScriptedAnswer::nested(depth, status));
+            EXPECT_EQ(failureOf<FormatException>(profileApiPod().getUserProfile()).message(), deep);
+        }
     }
     // At the cap the answer still decodes; one level more does not.
     backend.script("GET", "/api/v1/public/deep", ScriptedAnswer::nested(json::kMaxNesting));
     EXPECT_TRUE(run(api->http().get(QStringLiteral("/api/v1/public/deep"))).data.is_array());
     backend.script("GET", "/api/v1/public/deep", ScriptedAnswer::nested(json::kMaxNesting + 1));
     EXPECT_THROW(run(api->http().get(QStringLiteral("/api/v1/public/deep"))), FormatException);
+    EXPECT_EQ(identity->forcedRefreshes, 0);
+}
+
+// The status decides first: a failure answer is the HTTP failure with its status whatever its
+// body holds, so its failure lines are logged, the older client's 401 refreshes the token and
+// its statuses map to their messages. A body too deep to read is kept as its text.
+TEST_F(HttpHardeningTest, FailureAnswersNestedBeyondTheCapKeepTheirStatus) {
+    identity->refreshedTokens = {QStringLiteral("fresh-token")};
+    for (const int depth : {300, 100000}) {
+        for (const int status : {500, 401, 404}) {
+            SCOPED_TRACE(std::to_string(depth) + " deep, status " + std::to_string(status));
+            const std::string body = ScriptedAnswer::nested(depth).body;
+            const auto expectKeptAsText = [&](const HttpException& e) {
+                EXPECT_EQ(e.kind(), HttpFailureKind::badResponse);
+                EXPECT_EQ(e.statusCode(), status);
+                ASSERT_TRUE(e.response().has_value());
+                EXPECT_EQ(e.response()->rawBody.size(), static_cast<qsizetype>(body.size()));
+                ASSERT_TRUE(e.responseData().is_string());
+                EXPECT_TRUE(e.responseData().get_ref<const std::string&>() == body);
+            };
+
+            // The public client: its logging step and the family's failure line.
+            const QString statusLine = QStringLiteral("Request failed with status code %1").arg(status);
+            const QString publicLine = QStringLiteral("Error: %1 (%2)").arg(statusLine).arg(status);
+            const qsizetype publicLines = logText().count(publicLine);
+            backend.script("GET", kCourses + "/c1", ScriptedAnswer::nested(depth, status));
+            const auto pub = failureOf<HttpException>(userDataApiPod().getCourse(QStringLiteral("c1")));
+            expectKeptAsText(pub);
+            EXPECT_EQ(pub.message(), statusLine);
+            EXPECT_EQ(logText().count(publicLine), publicLines + 1);
+            EXPECT_TRUE(logText().contains(QStringLiteral("Failed to get course c1")));
+
+            // The older client: its failure line, the token refresh on 401 (twice, then the
+            // last attempt's message) and the status's user-facing message.
+            const int refreshesBefore = identity->forcedRefreshes;
+            const qsizetype olderLines = logText().count(QStringLiteral("%1: [%2 bytes]").arg(status).arg(body.size()));
+            backend.clearRequests();
+            backend.script("GET", "/profile", ScriptedAnswer::nested(depth, status));
+            const auto old = failureOf<HttpException>(profileApiPod().getUserProfile());
+            expectKeptAsText(old);
+            if (status == 401) {
+                EXPECT_EQ(old.message(), QStringLiteral("401 error, max attempts reached"));
+                EXPECT_EQ(identity->forcedRefreshes, refreshesBefore + 2);
+                EXPECT_EQ(backend.requestCount(), 3u);
+                EXPECT_EQ(backend.lastRequest().header("Authorization-Firebase"), "Bearer fresh-token");
+                older->setAuthorization(QStringLiteral("firebase-token"));
+            } else {
+                EXPECT_EQ(old.message(), QStringLiteral("Unknown error, please try again later"));
+                EXPECT_EQ(identity->forcedRefreshes, refreshesBefore);
+                EXPECT_EQ(backend.requestCount(), 1u);
+            }
+            EXPECT_EQ(logText().count(QStringLiteral("%1: [%2 bytes]").arg(status).arg(body.size())),
+                      olderLines + (status == 401 ? 3 : 1));
+            // A success resets the older client's attempts before the next case.
+            backend.script("GET", "/profile", ScriptedAnswer::json({{"id", "u"}}));
+            run(profileApiPod().getUserProfile());
+        }
+    }
+}
+
+// A 401 whose body cannot be read still refreshes the token, once, and the repeat answers.
+TEST_F(HttpHardeningTest, AnUnauthorizedAnswerTooDeepToReadStillRefreshesTheTokenOnce) {
+    identity->refreshedTokens = {QStringLiteral("fresh-token")};
+    for (const int depth : {300, 100000}) {
+        SCOPED_TRACE(depth);
+        older->setAuthorization(QStringLiteral("firebase-token"));
+        const int refreshesBefore = identity->forcedRefreshes;
+        backend.clearRequests();
+        backend.script("GET", "/profile",
+                       {ScriptedAnswer::nested(depth, 401), ScriptedAnswer::json({{"id", "u1"}, {"username", "Ann"}})});
+        EXPECT_EQ(run(profileApiPod().getUserProfile()).id, "u1");
+        EXPECT_EQ(identity->forcedRefreshes, refreshesBefore + 1);
+        const auto requests = backend.requests();
+        ASSERT_EQ(requests.size(), 2u);
+        EXPECT_EQ(requests[0].header("Authorization-Firebase"), "Bearer firebase-token");
+        EXPECT_EQ(requests[1].header("Authorization-Firebase"), "Bearer fresh-token");
+        EXPECT_EQ(older->attemptCounter(), 0);
+    }
+    EXPECT_EQ(logText().count(QStringLiteral("401 error, request new token from user")), 2);
 }
 
 TEST_F(HttpHardeningTest, AnAnswerBeyondTheSizeCapFails) {

@@ -4,12 +4,16 @@
 #include "shared/extensions/iterable_ext.h"
 #include "shared/extensions/string_ext.h"
 #include "support/qt_printers.h"
+#include "support/time_zone.h"
 
 #include <QList>
 #include <functional>
 #include <gtest/gtest.h>
 #include <ctime>
+#include <optional>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tavirol {
 namespace {
@@ -117,6 +121,121 @@ TEST(DateTimeXTest, DayBoundsOnADayWhoseClocksJumpOverMidnight) {
         EXPECT_EQ(end.addMicros(1), Instant::fromDateTime(start));
         EXPECT_EQ(DateTimeX::calendarDayNumber(start), DateTimeX::calendarDayNumber(noon));
     });
+}
+
+// Day bounds where the clocks change: a repeated hour or midnight, a skipped hour or midnight,
+// a half-hour change and a skipped day. The start of a day is the earliest instant whose local
+// date is that day (or a later one, for a skipped day); its end is the next day's start less
+// 1 µs. The C library's choice between the two instants of a repeated local time depends on
+// the conversions it made before, so each case is run twice: after a conversion a week before
+// the day (forward through the table, start first) and after one a week after it (backward,
+// end first). Neither may change a bound.
+TEST(DateTimeXTest, DayBoundsWhereTheClocksChangeDoNotDependOnEarlierConversions) {
+    struct Case {
+        const char* zone;
+        QDate day;
+        const char* start;      // in UTC
+        const char* nextStart;  // in UTC; the day ends 1 µs before
+    };
+    const Case cases[] = {
+        // 23:00 to 23:59 -03 repeats as -04: the day ends at 23:59:59.999999 -04.
+        {"America/Santiago", QDate(2024, 4, 6), "2024-04-06T03:00:00Z", "2024-04-07T04:00:00Z"},
+        {"America/Santiago", QDate(2024, 4, 7), "2024-04-07T04:00:00Z", "2024-04-08T04:00:00Z"},
+        // 00:00 jumps to 01:00.
+        {"America/Santiago", QDate(2024, 9, 7), "2024-09-07T04:00:00Z", "2024-09-08T04:00:00Z"},
+        {"America/Santiago", QDate(2024, 9, 8), "2024-09-08T04:00:00Z", "2024-09-09T03:00:00Z"},
+        // 00:00 to 00:59 CDT repeats as CST: the day starts at the first midnight.
+        {"America/Havana", QDate(2024, 11, 2), "2024-11-02T04:00:00Z", "2024-11-03T04:00:00Z"},
+        {"America/Havana", QDate(2024, 11, 3), "2024-11-03T04:00:00Z", "2024-11-04T05:00:00Z"},
+        // 00:00 jumps to 01:00.
+        {"America/Havana", QDate(2024, 3, 10), "2024-03-10T05:00:00Z", "2024-03-11T04:00:00Z"},
+        // 02:00 to 02:59 repeats; 02:00 jumps to 03:00.
+        {"Australia/Sydney", QDate(2024, 4, 7), "2024-04-06T13:00:00Z", "2024-04-07T14:00:00Z"},
+        {"Australia/Sydney", QDate(2024, 10, 6), "2024-10-05T14:00:00Z", "2024-10-06T13:00:00Z"},
+        // 01:00 to 01:59 repeats; 02:00 jumps to 03:00.
+        {"America/New_York", QDate(2024, 11, 3), "2024-11-03T04:00:00Z", "2024-11-04T05:00:00Z"},
+        {"America/New_York", QDate(2024, 3, 10), "2024-03-10T05:00:00Z", "2024-03-11T04:00:00Z"},
+        // Half an hour: 01:30 to 01:59 repeats; 02:00 jumps to 02:30.
+        {"Australia/Lord_Howe", QDate(2024, 4, 7), "2024-04-06T13:00:00Z", "2024-04-07T13:30:00Z"},
+        {"Australia/Lord_Howe", QDate(2024, 10, 6), "2024-10-05T13:30:00Z", "2024-10-06T13:00:00Z"},
+        // 29 December 2011 23:59:59 -10 is followed by 31 December 00:00 +14: the 30th is
+        // skipped whole, an empty day that starts and ends where the 31st starts.
+        {"Pacific/Apia", QDate(2011, 12, 29), "2011-12-29T10:00:00Z", "2011-12-30T10:00:00Z"},
+        {"Pacific/Apia", QDate(2011, 12, 30), "2011-12-30T10:00:00Z", "2011-12-30T10:00:00Z"},
+        {"Pacific/Apia", QDate(2011, 12, 31), "2011-12-30T10:00:00Z", "2011-12-31T10:00:00Z"},
+    };
+    // Instants and dates as text, so that a failure reads.
+    const auto text = [](Instant i) {
+        return (i.toUtc().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.")) +
+                QStringLiteral("%1Z").arg(((i.micros % 1'000'000) + 1'000'000) % 1'000'000, 6, 10, QLatin1Char('0')))
+            .toStdString();
+    };
+    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate).toStdString(); };
+    const auto utc = [](const char* iso) {
+        const QDateTime dt = QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODate);
+        EXPECT_TRUE(dt.isValid()) << iso;
+        return Instant::fromDateTime(dt);
+    };
+    // A local time turned into an instant: the C library keeps that time's offset as its guess
+    // for the next such conversion.
+    const auto convertLocalNoon = [](const QDate& day) {
+        (void)QDateTime(day, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+    };
+    const auto n = static_cast<std::ptrdiff_t>(std::size(cases));
+    for (const bool forward : {true, false}) {
+        for (std::ptrdiff_t k = 0; k < n; ++k) {
+            const Case& c = cases[forward ? k : n - 1 - k];
+            SCOPED_TRACE(std::string(c.zone) + " " + c.day.toString(Qt::ISODate).toStdString() +
+                         (forward ? ", forward" : ", backward"));
+            const test::ScopedTimeZone zone(c.zone);
+            const Instant start = utc(c.start);
+            const Instant end = utc(c.nextStart).addMicros(-1);
+            const bool skipped = end < start;
+
+            // The day as the callers hold it (an instant of it read as local time), and as a
+            // date-time in UTC with the same date (the only one a skipped day has).
+            std::vector<QDateTime> inputs{QDateTime(c.day, QTime(12, 0), QTimeZone::utc())};
+            if (!skipped) inputs.push_back(start.addMicros((end.micros - start.micros) / 2).toLocal());
+            for (const QDateTime& dt : inputs) {
+                ASSERT_EQ(day(dt.date()), day(c.day));
+                convertLocalNoon(c.day.addDays(forward ? -7 : 7));
+                std::optional<Instant> gotEnd;
+                if (!forward) gotEnd = DateTimeX::endOfDay(dt);
+                const Instant gotStart = DateTimeX::startOfDayInstant(dt);
+                const QDateTime localStart = DateTimeX::startOfDay(dt);
+                if (forward) gotEnd = DateTimeX::endOfDay(dt);
+                EXPECT_EQ(text(gotStart), text(start));
+                EXPECT_EQ(text(*gotEnd), text(end));
+                EXPECT_TRUE(localStart.isValid());
+                EXPECT_EQ(localStart.timeSpec(), Qt::LocalTime);
+                EXPECT_EQ(text(Instant::fromDateTime(localStart)), text(start));
+                EXPECT_EQ(day(localStart.date()), day(skipped ? c.day.addDays(1) : c.day));
+            }
+            // The bounds are the day's own: the instant before its start is on an earlier
+            // date, its end on the day, the instant after its end on a later date.
+            EXPECT_LT(start.addMicros(-1000).toLocal().date(), c.day) << text(start);
+            EXPECT_GT(end.addMicros(1).toLocal().date(), c.day) << text(end);
+            if (!skipped) {
+                EXPECT_EQ(day(start.toLocal().date()), day(c.day));
+                EXPECT_EQ(day(end.toLocal().date()), day(c.day));
+            }
+        }
+    }
+}
+
+// 6 April 2024 in Santiago: the last hour repeats, so a lesson at 23:30 -04 (03:30Z on the
+// 7th) is on the 6th and before that day's end, whichever conversions came before.
+TEST(DateTimeXTest, TheSecondElevenOClockInSantiagoIsBeforeTheEndOfItsDay) {
+    const test::ScopedTimeZone zone("America/Santiago");
+    const Instant lesson = Instant::fromDateTime(QDateTime(QDate(2024, 4, 7), QTime(3, 30), QTimeZone::utc()));
+    ASSERT_EQ(lesson.toLocal().date(), QDate(2024, 4, 6));
+    ASSERT_EQ(lesson.toLocal().time(), QTime(23, 30));
+    for (const QDate& earlier : {QDate(2024, 1, 15), QDate(2024, 7, 15)}) {
+        (void)QDateTime(earlier, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        SCOPED_TRACE(earlier.toString(Qt::ISODate).toStdString());
+        EXPECT_LT(lesson.micros, DateTimeX::endOfDay(lesson.toLocal()).micros);
+        EXPECT_LT(DateTimeX::startOfDayInstant(lesson.toLocal()).micros, lesson.micros);
+    }
 }
 
 TEST(CollectionsTest, IterableAndListHelpers) {

@@ -1,6 +1,7 @@
 #include "repository_test_base.h"
 #include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/recordings_repository.h"
+#include "support/time_zone.h"
 
 namespace tavirol::test {
 namespace {
@@ -64,6 +65,42 @@ TEST_F(FlashcardsSessionsRepositoryTest, DayQueriesIncludeBothEndsAndDeletedCour
     EXPECT_EQ(run(repo.deleteByUserIdAndCourseId("u1", course.id)), 3);
     EXPECT_EQ(run(repo.deleteByUserIdAndCourseId("u1", course.id)), 0);
     EXPECT_EQ(run(RecordingsRepository().deleteByUserIdAndCourseId("u1", course.id)), 0);
+}
+
+// 6 April 2024 in Santiago: the clocks go back from 24:00 -03 to 23:00 -04, so the day's last
+// hour comes twice. Both lessons at 23:30 are on the 6th, the one at midnight -04 is not,
+// whichever local conversion the C library made before.
+TEST_F(FlashcardsSessionsRepositoryTest, TheDayQueryKeepsBothLessonsOfARepeatedLastHour) {
+    const ScopedTimeZone zone("America/Santiago");
+    FlashcardsSessionsRepository repo;
+    auto course = storeCourse("en-US_es-ES", "u1");
+    const auto utc = [](int day, int hour, int minute) {
+        return Instant::fromDateTime(QDateTime(QDate(2024, 4, day), QTime(hour, minute), QTimeZone::utc()));
+    };
+    const Instant firstHalfPast = utc(7, 2, 30);   // 23:30 -03
+    const Instant secondHalfPast = utc(7, 3, 30);  // 23:30 -04
+    const Instant nextMidnight = utc(7, 4, 0);     // 00:00 -04 on the 7th
+    const Instant morning = utc(6, 12, 0);         // 09:00 -03
+    for (Instant t : {morning, firstHalfPast, secondHalfPast, nextMidnight}) {
+        FlashcardsSession s = session("u1", "en-US_es-ES", t);
+        s.course = course;
+        run(repo.save(s));
+    }
+    ASSERT_EQ(secondHalfPast.toLocal().date(), QDate(2024, 4, 6));
+    ASSERT_EQ(secondHalfPast.toLocal().time(), QTime(23, 30));
+    // A local time turned into an instant in the southern summer (-03) and winter (-04).
+    for (const QDate& earlier : {QDate(2024, 1, 15), QDate(2024, 7, 15)}) {
+        SCOPED_TRACE(earlier.toString(Qt::ISODate).toStdString());
+        (void)QDateTime(earlier, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        const auto day = run(repo.getSessionsForDayAndCourseAndUserId(secondHalfPast, course, "u1"));
+        ASSERT_EQ(day.size(), 3u);
+        EXPECT_EQ(day[0].sessionStartedAt, secondHalfPast);  // newest first
+        EXPECT_EQ(day[1].sessionStartedAt, firstHalfPast);
+        EXPECT_EQ(day[2].sessionStartedAt, morning);
+        const auto next = run(repo.getSessionsForDayAndCourseAndUserId(nextMidnight, course, "u1"));
+        ASSERT_EQ(next.size(), 1u);
+        EXPECT_EQ(next[0].sessionStartedAt, nextMidnight);
+    }
 }
 
 TEST_F(FlashcardsSessionsRepositoryTest, CountsOverEveryCourse) {

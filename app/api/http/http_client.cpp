@@ -164,16 +164,26 @@ bool isRedirectStatus(int status) {
 // answer takes several milliseconds, which the interface thread must not lose.
 constexpr qsizetype kBackgroundDecodeBytes = 64 * 1024;
 
-// Throws FormatException for a JSON answer nested beyond json::kMaxNesting: decoding it,
-// and every later copy of it, would recurse that deep.
-Json decodeBody(const QByteArray& raw, const QByteArray& contentType) {
+// Whether an answer's status is a success: any other answer is the failure with its status,
+// whatever its body holds.
+bool isSuccessStatus(int status) { return status >= 200 && status <= 299; }
+
+// The body of an answer: JSON when it parses, else the text; null when empty. A JSON body
+// nested beyond json::kMaxNesting is never parsed (decoding it, and every later copy of it,
+// would recurse that deep): under a success status it throws FormatException, under any
+// other status it is kept as its text, so that the failure is still the status's.
+Json decodeBody(const QByteArray& raw, const QByteArray& contentType, bool success) {
     if (raw.isEmpty()) return Json();
     if (contentType.toLower().contains("json")) {
-        if (json::nestedDeeperThan(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size()))))
+        const bool tooDeep =
+            json::nestedDeeperThan(std::string_view(raw.constData(), static_cast<std::size_t>(raw.size())));
+        if (tooDeep && success)
             throw FormatException(
                 QStringLiteral("The answer is nested deeper than %1 levels").arg(json::kMaxNesting));
-        Json parsed = Json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
-        if (!parsed.is_discarded()) return parsed;
+        if (!tooDeep) {
+            Json parsed = Json::parse(raw.constData(), raw.constData() + raw.size(), nullptr, false);
+            if (!parsed.is_discarded()) return parsed;
+        }
     }
     return Json(QString::fromUtf8(raw).toStdString());
 }
@@ -484,7 +494,7 @@ QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpReques
     // Qt reports an answer it could not read (a body that does not decompress, a broken
     // transfer encoding) as an error next to the status. Under a success status that
     // would look like an answer with an empty body; it is a failure.
-    if (error != QNetworkReply::NoError && status >= 200 && status <= 299) {
+    if (error != QNetworkReply::NoError && isSuccessStatus(status)) {
         throw HttpException(HttpFailureKind::badResponse,
                             QStringLiteral("The answer with status %1 could not be read: %2").arg(status).arg(raw->errorString()),
                             request);
@@ -551,18 +561,21 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
         response.statusMessage = std::move(answer.statusMessage);
         response.rawBody = std::move(answer.body);
         response.headers = std::move(answer.headers);
+        // The status decides first: only a success can fail on its body (a refused redirect
+        // is a failure with its status too). Both decoding paths follow the same rule.
+        const bool success = !refusal && isSuccessStatus(response.statusCode);
         if (response.rawBody.size() < kBackgroundDecodeBytes) {
-            response.data = decodeBody(response.rawBody, answer.contentType);
+            response.data = decodeBody(response.rawBody, answer.contentType, success);
         } else {
-            QCoro::Task<Json> decoding =
-                inBackground([raw = response.rawBody, type = answer.contentType] { return decodeBody(raw, type); });
+            QCoro::Task<Json> decoding = inBackground(
+                [raw = response.rawBody, type = answer.contentType, success] { return decodeBody(raw, type, success); });
             response.data = co_await decoding;
         }
 
         if (refusal) {
             throw HttpException(HttpFailureKind::badResponse, *refusal, std::move(request), std::move(response));
         }
-        if (response.statusCode < 200 || response.statusCode > 299) {
+        if (!success) {
             const int status = response.statusCode;
             throw HttpException(HttpFailureKind::badResponse,
                                 QStringLiteral("Request failed with status code %1").arg(status), std::move(request),

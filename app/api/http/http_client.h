@@ -65,7 +65,8 @@ struct HttpResponse {
     int statusCode = 0;
     QString statusMessage;
     QByteArray rawBody;
-    // The body decoded: JSON when it parses, else the text; null when empty.
+    // The body decoded: JSON when it parses, else the text; null when empty. A failure
+    // answer's JSON body nested beyond json::kMaxNesting is kept as its text.
     Json data;
     HttpHeaders headers;
 };
@@ -151,7 +152,10 @@ struct HttpTimeouts {
 //   anywhere else fails with the redirect answer, so no credential reaches another origin.
 // - An answer body larger than maxBodyBytes() fails the request as soon as it is known
 //   (from its declared length, or once that many bytes have arrived); the rest is not read.
-// - A JSON answer nested deeper than json::kMaxNesting fails with FormatException.
+// - The status decides first: an answer outside 200-299 is the HttpException with its
+//   status (badResponse) whatever its body holds. A JSON body nested deeper than
+//   json::kMaxNesting fails a success answer with FormatException; under any other status
+//   it is kept as its text (HttpResponse::data), so the failure keeps its status.
 // - A failure that Qt reports together with a status in 200-299 (an answer whose
 //   content could not be decoded, for example) fails the request: it is no empty success.
 class HttpClient {

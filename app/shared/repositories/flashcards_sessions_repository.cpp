@@ -192,7 +192,7 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::query(
         c = std::move(c) && Condition::lessThan("sessionStartedAt", DateTimeX::endOfDay(end->toLocal()));
     } else if (start) {
         c = std::move(c) &&
-            Condition::greaterThan("sessionStartedAt", Instant::fromDateTime(DateTimeX::startOfDay(start->toLocal())));
+            Condition::greaterThan("sessionStartedAt", DateTimeX::startOfDayInstant(start->toLocal()));
     }
     auto found = db->collection<FlashcardsSession>().filter(std::move(c)).sortByDesc("sessionStartedAt");
     if (limit >= 0) found.limit(limit);
@@ -222,7 +222,7 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSes
     if (durationMicros) start = now.addMicros(-*durationMicros);
     if (start) {
         co_return co_await query(std::move(course), std::move(userId),
-                                 Instant::fromDateTime(DateTimeX::startOfDay(start->toLocal())),
+                                 DateTimeX::startOfDayInstant(start->toLocal()),
                                  DateTimeX::endOfDay(now.toLocal()));
     }
     co_return co_await query(std::move(course), std::move(userId), std::nullopt, now);
@@ -231,7 +231,7 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSes
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSessionsForDayAndCourseAndUserId(
     Instant day, LearningCourse course, QString userId) const {
     co_return co_await query(std::move(course), std::move(userId),
-                             Instant::fromDateTime(DateTimeX::startOfDay(day.toLocal())),
+                             DateTimeX::startOfDayInstant(day.toLocal()),
                              DateTimeX::endOfDay(day.toLocal()));
 }
 

@@ -26,8 +26,10 @@ struct Lesson {
 class CourseLessonsReaderTest : public test::TempDirTest {
 protected:
     // A database in a folder of its own with the lessons, of the course it returns ("u1"'s
-    // German; the other course is French).
-    std::int64_t writeLessons(const QString& folder, QDate today, const std::vector<Lesson>& lessons) {
+    // German; the other course is French). The i-th of `exactStarts`, when there is one, is
+    // the i-th lesson's start instead of its day and time.
+    std::int64_t writeLessons(const QString& folder, QDate today, const std::vector<Lesson>& lessons,
+                              const std::vector<Instant>& exactStarts = {}) {
         QDir().mkpath(folder);
         std::int64_t courseId = 0;
         auto db = isar::Isar::open({.directory = folder, .name = IsarService::instanceName(), .schemas = isarCollections()});
@@ -38,10 +40,13 @@ protected:
             courseId = courses.put(german);
             const std::int64_t otherId = courses.put(french);
             auto sessions = db->collection<FlashcardsSession>();
-            for (const Lesson& l : lessons) {
+            for (std::size_t i = 0; i < lessons.size(); ++i) {
+                const Lesson& l = lessons[i];
                 FlashcardsSession s;
                 s.userId = QString::fromLatin1(l.user);
-                s.sessionStartedAt = Instant::fromDateTime(QDateTime(today.addDays(-l.daysAgo), l.at));
+                s.sessionStartedAt = i < exactStarts.size()
+                                         ? exactStarts[i]
+                                         : Instant::fromDateTime(QDateTime(today.addDays(-l.daysAgo), l.at));
                 s.sessionUpdatedAt = s.sessionStartedAt;
                 s.timeZoneOffsetMinutes = l.offsetMinutes;
                 for (int t = 1; l.answered && t <= l.terms; ++t) {
@@ -154,6 +159,32 @@ TEST_F(CourseLessonsReaderTest, WeekProgressFromTheDaysItLooksAt) {
                 EXPECT_EQ(week.record, c.recordWithGoal) << c.name;
             }
         }
+    }
+}
+
+// 6 April 2024 in Santiago: the clocks go back from 24:00 -03 to 23:00 -04, so the day's last
+// hour comes twice. Read at 23:45 -04, a lesson at 23:30 -04 is today's, whichever local
+// conversion the C library made before (today's end once fell an hour early, at 23:59:59 -03).
+TEST_F(CourseLessonsReaderTest, ALessonInTheRepeatedLastHourIsToday) {
+    test::ScopedTimeZone zone("America/Santiago");
+    const QDate today(2024, 4, 6);
+    const auto utc = [](int hour, int minute) {
+        return Instant::fromDateTime(QDateTime(QDate(2024, 4, 7), QTime(hour, minute), QTimeZone::utc()));
+    };
+    const Instant now = utc(3, 45);
+    const Lesson lesson{0, QTime(23, 30), {}, true, "u1", false, 3};
+    const QString folder = path(QStringLiteral("repeated"));
+    const std::int64_t courseId = writeLessons(folder, today, {lesson}, {utc(3, 30)});
+    const CourseLessonsQuery q{folder, IsarService::instanceName(), courseId, QStringLiteral("u1"), now};
+    // A local time turned into an instant in the southern summer (-03) and winter (-04).
+    for (const QDate& earlier : {QDate(2024, 1, 15), QDate(2024, 7, 15)}) {
+        SCOPED_TRACE(earlier.toString(Qt::ISODate).toStdString());
+        (void)QDateTime(earlier, QTime(12, 0), Qt::LocalTime).toMSecsSinceEpoch();
+        EXPECT_EQ(CourseLessonsReader::read(q).size(), 1u);
+        const WeekProgress week = CourseLessonsReader::readWeekProgress(q, std::nullopt);
+        ASSERT_EQ(week.days.size(), 1u);
+        EXPECT_EQ(week.days.back().date.date(), today);
+        EXPECT_EQ(week.days.back().total(), 3);
     }
 }
 
