@@ -1,5 +1,6 @@
 #pragma once
-// A remote-configuration source with values set by the test; can be told to fail its fetch.
+// A remote-configuration source with values set by the test; can be told to fail its fetch
+// or its reads.
 #include "platform/remote_config_source.h"
 
 #include <map>
@@ -12,6 +13,7 @@ class FakeRemoteConfigSource final : public RemoteConfigSource {
 public:
     std::map<std::string, std::string> values;  // raw texts by key
     bool failFetch = false;
+    bool failReads = false;
     int fetches = 0;
 
     void setSettings(const Settings& s) override { settings_ = s; }
@@ -22,6 +24,7 @@ public:
         co_return true;
     }
     std::optional<QString> rawValue(const QString& key) const override {
+        if (failReads) throw std::runtime_error("remote configuration cannot be read");
         const auto it = values.find(key.toStdString());
         if (it == values.end()) return std::nullopt;
         return QString::fromStdString(it->second);

@@ -2,6 +2,7 @@
 
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/home_launch.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/words_service.h"
 
 #include <QTimer>
@@ -39,6 +40,9 @@ HomeWordsTileModel::HomeWordsTileModel(QObject* parent) : QObject(parent) {
     connect(&wordsServicePod(), &WordsService::changed, this, &HomeWordsTileModel::changed);
 }
 
-int HomeWordsTileModel::count() const { return static_cast<int>(wordsServicePod().currentDeck().size()); }
+int HomeWordsTileModel::count() const {
+    return guarded(DevLogger(QStringLiteral("home")), QStringLiteral("Counting the deck"),
+                   [] { return static_cast<int>(wordsServicePod().currentDeck().size()); }, 0);
+}
 
 }  // namespace tavirol

@@ -10,6 +10,7 @@
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/extensions/date_time_x.h"
+#include "shared/helpers/guarded.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -126,9 +127,14 @@ QCoro::Task<void> StreakRepairPageModel::payTask() {
     }
 }
 
+// A choice that cannot be stored is asked again at the next check; the page closes either way.
 void StreakRepairPageModel::startNew() {
-    if (!gap_.empty()) StreakFreezeChecker::startAnew(gap_.front());
-    appNavigationPod().closePage(pageKey_);
+    if (!gap_.empty()) {
+        guarded(streakFreezeViewModelsLog(), QStringLiteral("Storing the choice to start anew"),
+                [this] { StreakFreezeChecker::startAnew(gap_.front()); });
+    }
+    guarded(streakFreezeViewModelsLog(), QStringLiteral("Closing the streak repair page"),
+            [this] { appNavigationPod().closePage(pageKey_); });
 }
 
 // ---- the saved page ----

@@ -4,6 +4,7 @@
 #include "platform/toast_presenter.h"
 #include "services/firebase/remote_config.h"
 #include "shared/helpers/app_haptics.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/feature_reveal_service.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
@@ -107,7 +108,8 @@ bool TermAdditionScreenModel::canReport() const {
     if (!s.termInformation || !remoteConfigPod.isBound()) return false;
     const auto& i = *s.termInformation;
     return !i.text.trimmed().isEmpty() && !i.language.isEmpty() && !i.translationLanguage.isEmpty() &&
-           remoteConfigPod().isTranslationReportEnabled();
+           guarded(DevLogger(QStringLiteral("TermAdditionState")), QStringLiteral("Reading the translation report switch"),
+                   [] { return remoteConfigPod().isTranslationReportEnabled(); }, false);
 }
 
 void TermAdditionScreenModel::rebuild() {

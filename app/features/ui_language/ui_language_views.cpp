@@ -4,10 +4,16 @@
 #include "features/ui_language/ui_language_offer_sheet.h"
 #include "platform/haptics.h"
 #include "shared/components/toast_service.h"
+#include "shared/helpers/guarded.h"
 
 namespace tavirol {
 
 namespace {
+
+const DevLogger& uiLanguageViewsLog() {
+    static const DevLogger log(QStringLiteral("ui_language_policy"));
+    return log;
+}
 
 QCoro::Task<void> chooseTask(UiLanguage language, QPointer<QObject> page) {
     try {
@@ -30,30 +36,40 @@ UiLanguageViews::UiLanguageViews(QObject* parent) : QObject(parent) {
 
 QString UiLanguageViews::currentTag() const { return UiLanguagePolicy::shownFor(i18nServicePod().currentLocale()).locale.tag(); }
 QString UiLanguageViews::currentName() const { return UiLanguagePolicy::shownFor(i18nServicePod().currentLocale()).name; }
-bool UiLanguageViews::enabled() const { return uiLanguagePolicyPod().isEnabled(); }
+// Remote configuration or preferences that cannot be read hide the choice.
+bool UiLanguageViews::enabled() const {
+    return guarded(uiLanguageViewsLog(), QStringLiteral("Reading whether the interface language can be chosen"),
+                   [] { return uiLanguagePolicyPod().isEnabled(); }, false);
+}
 
 QVariantList UiLanguageViews::offered() const {
-    const UiLocale current = i18nServicePod().currentLocale();
-    QVariantList out;
-    for (const auto& l : uiLanguagePolicyPod().offered()) {
-        out << QVariantMap{{QStringLiteral("tag"), l.locale.tag()},
-                           {QStringLiteral("name"), l.name},
-                           {QStringLiteral("current"), l.locale == current}};
-    }
-    return out;
+    return guarded(uiLanguageViewsLog(), QStringLiteral("Reading the offered interface languages"), [] {
+        const UiLocale current = i18nServicePod().currentLocale();
+        QVariantList out;
+        for (const auto& l : uiLanguagePolicyPod().offered()) {
+            out << QVariantMap{{QStringLiteral("tag"), l.locale.tag()},
+                               {QStringLiteral("name"), l.name},
+                               {QStringLiteral("current"), l.locale == current}};
+        }
+        return out;
+    });
 }
 
 void UiLanguageViews::choose(const QString& tag, QObject* page) {
-    hapticsPod().selectionClick();
-    selectSoundPod().play();
-    const auto language = UiLanguagePolicy::forLocale(UiLocale::fromTag(tag));
-    if (!language) return;
-    auto running = chooseTask(*language, QPointer<QObject>(page));
+    guarded(uiLanguageViewsLog(), QStringLiteral("Choosing the interface language"), [&] {
+        hapticsPod().selectionClick();
+        selectSoundPod().play();
+        const auto language = UiLanguagePolicy::forLocale(UiLocale::fromTag(tag));
+        if (!language) return;
+        auto running = chooseTask(*language, QPointer<QObject>(page));
+    });
 }
 
 void UiLanguageViews::openSelection() {
-    hapticsPod().selectionClick();
-    appNavigationPod().pushNamed(QStringLiteral("uiLanguageSelection"));
+    guarded(uiLanguageViewsLog(), QStringLiteral("Opening the interface language selection"), [] {
+        hapticsPod().selectionClick();
+        appNavigationPod().pushNamed(QStringLiteral("uiLanguageSelection"));
+    });
 }
 
 }  // namespace tavirol

@@ -16,7 +16,7 @@ class MotionQml : public QObject {
     Q_PROPERTY(bool reduced READ reduced NOTIFY reducedChanged)
 public:
     explicit MotionQml(QObject* parent = nullptr);
-    bool reduced() const { return source_ && source_->reduced(); }
+    bool reduced() const;
 
 signals:
     void reducedChanged();

@@ -6,6 +6,7 @@
 #include "services/firebase/remote_config.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/confirmation_modal.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 #include "shared/services/words_service.h"
 
@@ -34,6 +35,14 @@ public:
     }
 };
 
+const DevLogger& termActionsLog() {
+    static const DevLogger log(QStringLiteral("TermActions"));
+    return log;
+}
+
+// A failure the user asked for is shown as a toast with its key.
+void showErrorToast(const QString& key) { toastPresenterPod().showTranslatedErrorToast(key); }
+
 bool sheetIsOpen(int key) {
     for (const auto& page : appNavigationPod().rootStack()) {
         if (page.key == key) return true;
@@ -51,7 +60,7 @@ TermActionsModel::~TermActionsModel() { *alive_ = false; }
 void TermActionsModel::setTermId(qint64 id) {
     if (id == termId_) return;
     termId_ = id;
-    term_ = termActionsStorePod().findTerm(id);
+    term_ = guarded(termActionsLog(), QStringLiteral("Finding the term"), [id] { return termActionsStorePod().findTerm(id); });
     emit changed();
 }
 
@@ -60,11 +69,8 @@ bool TermActionsModel::learned() const { return term_ && WordIsarX::isLearned(*t
 
 bool TermActionsModel::pictureAction() const {
     if (!standardActions()) return false;
-    try {
-        return remoteConfigPod().isOwnWordPictureEnabled();
-    } catch (const std::exception&) {
-        return false;
-    }
+    return guarded(termActionsLog(), QStringLiteral("Reading the own picture switch"),
+                   [] { return remoteConfigPod().isOwnWordPictureEnabled(); }, false);
 }
 
 void TermActionsModel::toggleLearned(int sheetKey) {
@@ -83,7 +89,7 @@ QCoro::Task<void> TermActionsModel::runToggle(int sheetKey) {
         co_await saving;
         if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
     } catch (const std::exception& e) {
-        DevLogger(QStringLiteral("TermActions")).error(QStringLiteral("Failed to change the term's learned state"), LogError(e));
+        termActionsLog().error(QStringLiteral("Failed to change the term's learned state"), LogError(e));
         toastPresenterPod().showTranslatedErrorToast(QStringLiteral("common.errors.unknown"));
     }
     if (!*alive) co_return;
@@ -94,15 +100,19 @@ QCoro::Task<void> TermActionsModel::runToggle(int sheetKey) {
 void TermActionsModel::edit(int sheetKey) {
     if (!term_) return;
     const qint64 id = term_->id;
-    appNavigationPod().closeSheet(sheetKey);
-    appNavigationPod().pushNamed(QStringLiteral("termUpdate"), {{QStringLiteral("termId"), QString::number(id)}});
+    guarded(termActionsLog(), QStringLiteral("Opening the term update"), [id, sheetKey] {
+        appNavigationPod().closeSheet(sheetKey);
+        appNavigationPod().pushNamed(QStringLiteral("termUpdate"), {{QStringLiteral("termId"), QString::number(id)}});
+    });
 }
 
 void TermActionsModel::openPicture(int sheetKey) {
     if (!term_ || !pictureAction()) return;
     const qint64 id = term_->id;
-    if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
-    WordPictureSheetModel::open(id);
+    guarded(termActionsLog(), QStringLiteral("Opening the term's picture"), [id, sheetKey] {
+        if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+        WordPictureSheetModel::open(id);
+    });
 }
 
 void TermActionsModel::openDeleteConfirmation(int sheetKey) {
@@ -115,16 +125,20 @@ void TermActionsModel::openDeleteConfirmation(int sheetKey) {
     [[maybe_unused]] QCoro::Task<void> asking = ConfirmationModal::openModal(
         QStringLiteral("wordList.termTile.deleteButton"),
         [term, sheetKey] {
-            termActionsStorePod().deleteTerm(term);
-            if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+            guarded(termActionsLog(), QStringLiteral("Deleting the term"), [&] {
+                termActionsStorePod().deleteTerm(term);
+                if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+            }, showErrorToast);
         },
         ModalRouteName::confirmTermDeletion, options);
 }
 
 void TermActionsModel::confirmDelete(int sheetKey) {
     if (!term_) return;
-    termActionsStorePod().deleteTerm(term_);
-    if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+    guarded(termActionsLog(), QStringLiteral("Deleting the term"), [this, sheetKey] {
+        termActionsStorePod().deleteTerm(term_);
+        if (sheetIsOpen(sheetKey)) appNavigationPod().closeSheet(sheetKey);
+    }, showErrorToast);
 }
 
 }  // namespace tavirol

@@ -1,5 +1,6 @@
 // The exercise cards, the celebrations and the first-lesson guide on a hand-moved clock,
 // against a fake engine and recorded sounds and haptics.
+#include "base/errors/app_error.h"
 #include "features/flashcards_learning/exercises/first_lesson_guide.h"
 #include "features/flashcards_learning/exercises/lesson_celebrations.h"
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
@@ -10,6 +11,7 @@
 #include "features/flashcards_learning/flashcards_stack.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_lesson_engine.h"
+#include "support/log_text.h"
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
@@ -27,19 +29,39 @@ struct RecordedEffects final : LessonEffects {
     void lightHaptic() override { calls << QStringLiteral("lightHaptic"); }
 };
 
+// What a dependency throws when a test makes it fail; the key must reach the log.
+const QString kUnreadableKey = QStringLiteral("common.errors.unreadable_profile");
+[[noreturn]] void throwUnreadable() { throw AppError("the profile cannot be read", kUnreadableKey); }
+
 struct FixedTreats final : LessonTreatsSource {
     std::int64_t left = 100;
-    TreatsAmounts amounts() const override { return TreatsAmounts{}; }
-    std::int64_t studyTreatsLeftToday() const override { return left; }
+    bool failing = false;
+    TreatsAmounts amounts() const override {
+        if (failing) throwUnreadable();
+        return TreatsAmounts{};
+    }
+    std::int64_t studyTreatsLeftToday() const override {
+        if (failing) throwUnreadable();
+        return left;
+    }
 };
 
 struct GuideSettings final : FirstLessonGuideSettings {
+    enum class Part { none, enabled, onboarding, started };
     bool enabled = true;
     bool onboarding = false;
     std::int64_t started = 1;
-    bool guideEnabled() const override { return enabled; }
-    bool isOnboardingLesson() const override { return onboarding; }
-    std::int64_t startedLessons() const override { return started; }
+    Part failing = Part::none;
+    bool guideEnabled() const override { return failIf(Part::enabled, enabled); }
+    bool isOnboardingLesson() const override { return failIf(Part::onboarding, onboarding); }
+    std::int64_t startedLessons() const override { return failIf(Part::started, started); }
+
+private:
+    template <class T>
+    T failIf(Part part, T value) const {
+        if (failing == part) throwUnreadable();
+        return value;
+    }
 };
 
 class LessonExercisesFixture : public test::TempDirTest {
@@ -564,6 +586,33 @@ TEST_F(FirstLessonGuideModelTest, RemoteSwitchStopsIdleHelp) {
     FirstLessonGuideModel guide;
     timers->advance(60000);
     EXPECT_EQ(guide.stepName(), QStringLiteral("done"));
+}
+
+// Settings that cannot be read (the profile, remote configuration) leave the guide off and
+// log the key; the screen still opens.
+TEST_F(FirstLessonGuideModelTest, UnreadableSettingsLeaveTheGuideOff) {
+    settings->onboarding = true;
+    for (const auto part : {GuideSettings::Part::enabled, GuideSettings::Part::onboarding, GuideSettings::Part::started}) {
+        settings->failing = part;
+        std::optional<FirstLessonGuideModel> guide;
+        ASSERT_NO_THROW(guide.emplace()) << int(part);
+        EXPECT_EQ(guide->stepName(), QStringLiteral("done")) << int(part);
+        timers->advance(60000);
+        EXPECT_EQ(guide->stepName(), QStringLiteral("done")) << int(part);
+    }
+    EXPECT_TRUE(test::logText().contains(u'[' + kUnreadableKey + u']'));
+}
+
+TEST_F(TreatsLessonBurstsModelTest, UnreadableTreatsShowNoBadge) {
+    auto treats = std::make_shared<FixedTreats>();
+    treats->failing = true;
+    lessonTreatsSourcePod.overrideWith(treats);
+    std::optional<TreatsLessonBurstsModel> bursts;
+    ASSERT_NO_THROW(bursts.emplace());
+    engine->actions.push_back(answer(LearningSessionAnswerEvent::typingCorrect));
+    ASSERT_NO_THROW(engine->notify());
+    EXPECT_TRUE(bursts->bursts().isEmpty());
+    EXPECT_TRUE(test::logText().contains(u'[' + kUnreadableKey + u']'));
 }
 
 // ---- the onboarding guide ----

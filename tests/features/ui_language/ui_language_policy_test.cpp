@@ -2,6 +2,7 @@
 // one automatic choice for a new installation and the one offer at a time.
 #include "features/ui_language/ui_language_offer_sheet.h"
 #include "features/ui_language/ui_language_policy.h"
+#include "features/ui_language/ui_language_views.h"
 #include "base/session/current_user.h"
 #include "platform/key_value_store.h"
 #include "services/firebase/remote_config.h"
@@ -309,6 +310,21 @@ TEST_F(UiLanguageOfferSheetTest, OneOfferAtATime) {
     remote->values.clear();
     EXPECT_FALSE(offer("fr-FR").has_value());
     EXPECT_FALSE(sheet->isOfferOpen());
+}
+
+// Remote configuration that cannot be read hides the choice instead of ending the app.
+class UiLanguageViewsTest : public UiLanguagePolicyTest {};
+
+TEST_F(UiLanguageViewsTest, UnreadableRemoteConfigurationHidesTheChoice) {
+    remote->failReads = true;
+    UiLanguageViews views;
+    bool enabled = true;
+    QVariantList offered{1};
+    ASSERT_NO_THROW(enabled = views.enabled());
+    ASSERT_NO_THROW(offered = views.offered());
+    EXPECT_FALSE(enabled);
+    EXPECT_TRUE(offered.isEmpty());
+    EXPECT_TRUE(test::logText().contains(u'[' + AppError::kUnknownKey + u']'));
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "features/flashcards_learning_card/term_flashcard.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
+#include "shared/helpers/guarded.h"
 #include "shared/helpers/styled_text.h"
 
 #include <algorithm>
@@ -12,12 +13,22 @@
 
 namespace tavirol {
 
+namespace {
+const DevLogger& firstLessonGuideLog() {
+    static const DevLogger log(QStringLiteral("first_lesson_guide"));
+    return log;
+}
+}  // namespace
+
+// Settings that cannot be read leave the guide off.
 FirstLessonGuideNotifier::FirstLessonGuideNotifier() {
-    const FirstLessonGuideSettings& s = firstLessonGuideSettingsPod();
-    const bool enabled = s.guideEnabled();
-    const std::int64_t started = s.startedLessons();
-    step_ = enabled && (s.isOnboardingLesson() || started < 2) ? FirstLessonGuideStep::tap : FirstLessonGuideStep::done;
-    idleHelp_ = enabled && started < 6;
+    guarded(firstLessonGuideLog(), QStringLiteral("Reading the first-lesson guide settings"), [this] {
+        const FirstLessonGuideSettings& s = firstLessonGuideSettingsPod();
+        const bool enabled = s.guideEnabled();
+        const std::int64_t started = s.startedLessons();
+        step_ = enabled && (s.isOnboardingLesson() || started < 2) ? FirstLessonGuideStep::tap : FirstLessonGuideStep::done;
+        idleHelp_ = enabled && started < 6;
+    });
 }
 
 void FirstLessonGuideNotifier::cardFlipped() {
@@ -43,7 +54,8 @@ double swipeDemoNudge(double x) {
 FirstLessonGuideModel::FirstLessonGuideModel(QObject* parent)
     : QObject(parent), engine_(lessonEnginePod.get()), idle_(debounceTimersPod().create()) {
     connect(engine_.get(), &LessonEngine::changed, this, &FirstLessonGuideModel::onEngineChanged);
-    enabled_ = firstLessonGuideSettingsPod().guideEnabled();
+    enabled_ = guarded(firstLessonGuideLog(), QStringLiteral("Reading the first-lesson guide switch"),
+                       [] { return firstLessonGuideSettingsPod().guideEnabled(); }, false);
     answered_ = engine_->answeredCount();
     topWasTerm_ = guideCardOnTop();
     reconsider();

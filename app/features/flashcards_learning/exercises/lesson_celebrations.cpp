@@ -2,6 +2,7 @@
 
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
 #include "shared/components/lesson_engine.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/flashcards_session_treats.h"
 
 #include "shared/utils/json.h"
@@ -81,14 +82,30 @@ std::pair<std::int64_t, std::int64_t> lessonTreatsSoFar(const std::vector<Repeti
     return {s.answers, std::max<std::int64_t>(0, std::min(raw, leftToday))};
 }
 
+namespace {
+const DevLogger& treatsBurstsLog() {
+    static const DevLogger log(QStringLiteral("treats_lesson_bursts"));
+    return log;
+}
+// The treats of the answers so far; none when the amounts cannot be read.
+std::pair<std::int64_t, std::int64_t> lessonTreatsNow(const LessonEngine& engine, std::int64_t leftToday) {
+    return guarded(treatsBurstsLog(), QStringLiteral("Reading the treat amounts"), [&] {
+        return lessonTreatsSoFar(engine.answeredActions(), lessonTreatsSourcePod().amounts(), leftToday);
+    }, std::pair<std::int64_t, std::int64_t>{});
+}
+}  // namespace
+
 TreatsLessonBurstsModel::TreatsLessonBurstsModel(QObject* parent)
-    : QObject(parent), engine_(lessonEnginePod.get()), leftToday_(lessonTreatsSourcePod().studyTreatsLeftToday()) {
-    last_ = lessonTreatsSoFar(engine_->answeredActions(), lessonTreatsSourcePod().amounts(), leftToday_);
+    : QObject(parent),
+      engine_(lessonEnginePod.get()),
+      leftToday_(guarded(treatsBurstsLog(), QStringLiteral("Reading the treats left today"),
+                         [] { return lessonTreatsSourcePod().studyTreatsLeftToday(); }, std::int64_t{0})) {
+    last_ = lessonTreatsNow(*engine_, leftToday_);
     connect(engine_.get(), &LessonEngine::changed, this, &TreatsLessonBurstsModel::onEngineChanged);
 }
 
 void TreatsLessonBurstsModel::onEngineChanged() {
-    const auto now = lessonTreatsSoFar(engine_->answeredActions(), lessonTreatsSourcePod().amounts(), leftToday_);
+    const auto now = lessonTreatsNow(*engine_, leftToday_);
     if (now == last_) return;
     last_ = now;
     const auto amount = counter_.next(now.first, now.second);
