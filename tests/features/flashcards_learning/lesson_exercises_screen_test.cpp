@@ -187,7 +187,12 @@ TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("learning_milestone_overlay_counter")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_counter")), QStringLiteral("15 in a row"));
     EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_subtitle")), QStringLiteral("Unstoppable!"));
-    h.waitForAnimations();
+    // The picture once the last of the four rings has started (the overlay then leaves by itself).
+    EXPECT_TRUE(h.waitFor([&] {
+        const auto started = h.findAll(QStringLiteral("milestoneRing"));
+        return started.size() == 4 &&
+               std::all_of(started.begin(), started.end(), [](QQuickItem* r) { return r->property("started").toBool(); });
+    }));
     h.savePng(QStringLiteral("lesson_milestone_overlay"));
     // The four rings load their animation and start 200 ms apart.
     const auto rings = h.findAll(QStringLiteral("milestoneRing"));
