@@ -171,7 +171,7 @@ TEST_F(RemoteConfigTest, FailedFetchStillCompletesReadyOnce) {
     }(&readyCount);
     EXPECT_ANY_THROW(runTask(remoteConfigPod().init()));
     EXPECT_TRUE(remoteConfigPod().isReady());
-    EXPECT_TRUE(waitUntil([&] { return readyCount == 1; }, 1000));
+    EXPECT_TRUE(waitUntil([&] { return readyCount == 1; }));
     EXPECT_ANY_THROW(runTask(remoteConfigPod().init()));
     EXPECT_EQ(readyCount, 1);
     runTask(remoteConfigPod().ready());

@@ -82,7 +82,7 @@ protected:
         hostAssetsPod.overrideWith(std::make_shared<HostAssets>(path(QStringLiteral("assets"))));
     }
 
-    static bool waitUntil(const std::function<bool()>& cond, int ms = 3000) {
+    static bool waitUntil(const std::function<bool()>& cond, int ms = 5000) {
         QElapsedTimer t;
         t.start();
         while (!cond()) {

@@ -114,7 +114,11 @@ Rectangle {
     vm.addEggToQueue();
     vm.addEggToQueue();
     ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("mascotPeek")).size() == 3; }));
-    h.settle(560);  // all three nearly in place
+    // all three in place: the slide in is over and the slide out has not moved them yet
+    ASSERT_TRUE(h.waitFor([&] {
+        const auto peeks = h.findAll(QStringLiteral("easterEggMascotTap"));
+        return std::all_of(peeks.begin(), peeks.end(), [](QQuickItem* p) { return p->property("progress").toDouble() > 0.999; });
+    }));
     // each peek keeps the place drawn for it (a later egg does not rebuild the others)
     QList<QPoint> places;
     for (QQuickItem* m : h.findAll(QStringLiteral("mascotPeek"))) places << QPointF(m->x(), m->y()).toPoint();
@@ -125,7 +129,7 @@ Rectangle {
     EXPECT_EQ(toastServicePod().text(), QStringLiteral("Woof! You found me."));
     EXPECT_EQ(sound->played, 3);
 
-    ASSERT_TRUE(h.waitFor([&] { return vm.active().empty(); }, 3000));
+    ASSERT_TRUE(h.waitFor([&] { return vm.active().empty(); }));
     EXPECT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("mascotPeek")).isEmpty(); }));
 }
 

@@ -53,7 +53,7 @@ TEST_F(InitialScreenTest, SplashGivesWayAndTheInitialisationLandsOnWelcome) {
     EXPECT_FALSE(h.find(QStringLiteral("launchSplash")));
     ASSERT_TRUE(h.waitFor([&] { return appInitializationServicePod().isInitializing(); }))
         << "the first frame starts the initialisation";
-    h.settle(100);
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("initial_screen")).isEmpty());
 
     ports->gate.start(0);

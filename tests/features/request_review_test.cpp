@@ -40,7 +40,7 @@ TEST_F(RequestReviewModalSheetScreenTest, YesAsksTheStoreWithoutTheTimingCheck) 
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
     RequestReviewActions::openModalSheet();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("requestReviewYes")) != nullptr; }));
-    h.settle(400);
+    h.waitForAnimations();  // the sheet is in place
     EXPECT_FALSE(h.savePng(QStringLiteral("review_request_sheet")).isEmpty());
     ASSERT_TRUE(h.click(QStringLiteral("requestReviewYes")));
     EXPECT_TRUE(h.waitFor([&] { return store->calls.contains(QStringLiteral("requestReview")); }));
@@ -60,8 +60,8 @@ TEST_F(RequestReviewModalSheetScreenTest, AFailedRequestOpensTheStoreListingDial
     };
     auto running = body();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("storeListingDialog")) != nullptr; }));
-    h.settle(400);
-    EXPECT_EQ(h.text(QStringLiteral("storeListingTitle")), QStringLiteral("Enjoying Tavirol?"));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("storeListingTitle")) == QStringLiteral("Enjoying Tavirol?"); }));
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("store_listing_dialog")).isEmpty());
 
     ASSERT_TRUE(h.click(QStringLiteral("storeListingRateIt")));

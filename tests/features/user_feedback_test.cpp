@@ -131,8 +131,8 @@ TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
     UserFeedbackViewModel::openForm();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackSubmit")) != nullptr; }));
-    h.settle(400);
-    EXPECT_EQ(h.text(QStringLiteral("modalSelectorLabel")), QStringLiteral("Bug report"));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("modalSelectorLabel")) == QStringLiteral("Bug report"); }));
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form")).isEmpty());
 
     // Submitting a blank message shows the check's text, sends nothing.
@@ -143,14 +143,14 @@ TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
     // The topic sheet: the current option closes it without a change, another one changes it.
     ASSERT_TRUE(h.click(QStringLiteral("modalSelectorTapArea")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorOption_0")) != nullptr; }));
-    h.settle(400);
+    h.waitForAnimations();  // the sheet is in place
     EXPECT_FALSE(h.savePng(QStringLiteral("modal_selector_sheet")).isEmpty());
     ASSERT_TRUE(h.click(QStringLiteral("modalSelectorOption_0")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorSheet")) == nullptr; }));
     EXPECT_EQ(vm().state().topic, FeedbackTopic::bug);
     ASSERT_TRUE(h.click(QStringLiteral("modalSelectorTapArea")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorOption_1")) != nullptr; }));
-    h.settle(400);
+    h.waitForAnimations();  // the sheet is in place
     ASSERT_TRUE(h.click(QStringLiteral("modalSelectorOption_1")));
     ASSERT_TRUE(h.waitFor([&] { return vm().state().topic == FeedbackTopic::feature; }));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("modalSelectorSheet")) == nullptr; }));
@@ -161,14 +161,14 @@ TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
     failed.error = QStringLiteral("Something went wrong. Please try again.");
     vm().setStateForTest(failed);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackError")) != nullptr; }));
-    h.settle(100);
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form_error")).isEmpty());
 
     failed.error.reset();
     failed.isLoading = true;
     vm().setStateForTest(failed);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("loading")) != nullptr; }));
-    h.settle(200);
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form_loading")).isEmpty());
 }
 

@@ -129,6 +129,7 @@ TEST_F(PodFamilyTest, FutureFamilyFailureAndOvertakenLoads) {
     (void)slowFamily(4);
     PodRegistry::resetAll();
     EXPECT_FALSE(slowFamily.isCreated(4));
+    // a fixed number of turns of the event loop: the old load's answer must not land in them
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     EXPECT_FALSE(slowFamily.isCreated(4));
 }

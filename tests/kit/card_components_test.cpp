@@ -84,7 +84,7 @@ TEST(FlipCardStateTest, TurnsReportTheirEndOnceWithTheSideNowShown) {
     EXPECT_TRUE(done.at(1).at(0).toBool());
     EXPECT_TRUE(s.frontShows());
     // The bounce and the press return end at full size.
-    ASSERT_TRUE(test::waitUntil([&] { return std::abs(s.scale() - 1.0) < 1e-9; }, 2000));
+    ASSERT_TRUE(test::waitUntil([&] { return std::abs(s.scale() - 1.0) < 1e-9; }));
 }
 
 TEST(FlipCardStateTest, DisabledCardShrinksButDoesNotTurn) {

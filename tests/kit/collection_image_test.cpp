@@ -146,7 +146,7 @@ Rectangle {
     EXPECT_TRUE(h.waitFor([&] { return shows("failed") == QStringLiteral("local"); }));
     EXPECT_EQ(shows("blank"), QStringLiteral("local"));
     EXPECT_EQ(shows("missing"), QStringLiteral("fallback"));
-    h.settle(100);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("collection_image_states"));
 
     // blank addresses made no request; the failed view switched to the stored copy once

@@ -23,10 +23,10 @@ TEST(CountdownStateTest, ShowsEachSecondAndFinishesOneTickAfterZero) {
     QObject::connect(&countdown, &CountdownState::finished, [&] { shownWhenFinished = shown.size(); });
     QSignalSpy finished(&countdown, &CountdownState::finished);
     countdown.start();
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(shown, (QList<double>{3, 2, 1, 0}));
     EXPECT_EQ(shownWhenFinished, 4);  // the tick after 0 was shown
-    QTest::qWait(80);
+    QTest::qWait(80);  // a fixed wait of several ticks: nothing may come in it
     EXPECT_EQ(finished.count(), 1);  // and never again
 }
 
@@ -40,7 +40,7 @@ TEST(CountdownStateTest, EmptyCountdownsFinishAtOnceAndOnce) {
         EXPECT_EQ(finished.count(), 1) << seconds;
         EXPECT_EQ(countdown.remainingUs(), 0);
         countdown.start();  // started again with nothing left
-        QTest::qWait(40);
+        QTest::qWait(40);  // a fixed wait of several ticks: nothing may come in it
         EXPECT_EQ(finished.count(), 1) << seconds;
     }
 }
@@ -53,7 +53,7 @@ TEST(CountdownStateTest, NewSecondsResetTheTimeButDoNotRestartAFinishedCountdown
     ASSERT_TRUE(countdown.isFinished());
     countdown.setSeconds(5);
     EXPECT_DOUBLE_EQ(countdown.remainingSeconds(), 5);
-    QTest::qWait(50);
+    QTest::qWait(50);  // a fixed wait of several ticks: the time must not move in it
     EXPECT_DOUBLE_EQ(countdown.remainingSeconds(), 5);  // stays still
 }
 

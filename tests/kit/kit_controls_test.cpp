@@ -135,7 +135,7 @@ Rectangle {
     EXPECT_EQ(h.text(QStringLiteral("blankText")), QStringLiteral("-"));
     EXPECT_TRUE(h.find(QStringLiteral("withReport"))->findChild<QQuickItem*>(QStringLiteral("aiDisclaimerReport"))->isVisible());
     EXPECT_FALSE(h.find(QStringLiteral("withoutReport"))->findChild<QQuickItem*>(QStringLiteral("aiDisclaimerReport"))->isVisible());
-    h.settle(100);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("kit_controls"));
 
     // a reveal turned off ignores taps at once, while it still fades

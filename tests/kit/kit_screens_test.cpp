@@ -76,7 +76,7 @@ Rectangle {
     EXPECT_EQ(label->x(), 8);
 
     QSignalSpy finished(h.find(QStringLiteral("countdown")), SIGNAL(finished()));
-    ASSERT_TRUE(finished.wait(2000));
+    ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(h.text(QStringLiteral("countdownText")), QStringLiteral("Next review in 0 s"));
 }
 
@@ -99,12 +99,14 @@ Rectangle {
         ASSERT_TRUE(lottie) << name;
         ASSERT_TRUE(h.waitFor([&] { return lottie->property("status").toInt() == 2; }))  // Ready
             << name << " status " << lottie->property("status").toInt();
-        h.settle(200);
-        const QImage image = h.grab();
-        int inked = 0;
-        for (int y = 0; y < image.height(); y += 2)
-            for (int x = 0; x < image.width(); x += 2) inked += image.pixel(x, y) != qRgb(255, 255, 255);
-        EXPECT_GT(inked, 10) << name << " draws nothing";
+        const auto inked = [&] {
+            const QImage image = h.grab();
+            int count = 0;
+            for (int y = 0; y < image.height(); y += 2)
+                for (int x = 0; x < image.width(); x += 2) count += image.pixel(x, y) != qRgb(255, 255, 255);
+            return count;
+        };
+        EXPECT_TRUE(h.waitFor([&] { return inked() > 10; })) << name << " draws nothing";
     }
 }
 

@@ -64,7 +64,6 @@ import QtQuick
 import Tavirol
 PracticeSkyStage { width: 326; height: 300 }
 )", {{"hour", hour}})) << h.lastErrors().toStdString();
-        h.settle(50);
         const QImage image = h.grab();
         // the top edge has the sky's top colour
         EXPECT_EQ(QColor(image.pixel(2, 0)), skyColors(hour).first) << hour;
@@ -88,7 +87,7 @@ import QtQuick
 import Tavirol
 PracticeSkyStage { width: 326; height: 300; hour: 0; startAt: 0 }
 )", {{"startAt", c.startSeconds / StageArt::kLoopSeconds}})) << h.lastErrors().toStdString();
-        h.settle(50);
+        h.settle();
         const double t = h.root()->property("clock").toDouble();
         if (c.reduced) EXPECT_DOUBLE_EQ(t, c.startSeconds / StageArt::kLoopSeconds);
         auto* card = h.find(QStringLiteral("reminderCard"));

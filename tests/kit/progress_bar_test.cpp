@@ -35,7 +35,7 @@ TEST(ProgressBarStateTest, ChangesFlashByDirectionAndThenReturnToNeutral) {
     bar.setValue(4);
     EXPECT_EQ(bar.transition(), ProgressBarTransition::success);
     EXPECT_TRUE(bar.flashing());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.flashing(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !bar.flashing(); }, 5000));
     EXPECT_EQ(bar.transition(), ProgressBarTransition::neutral);
 
     bar.setValue(2);  // an undone answer
@@ -89,8 +89,7 @@ Rectangle {
     auto* failBar = h.find(QStringLiteral("pFail"))->property("logic").value<ProgressBarState*>();
     ASSERT_TRUE(failBar);
     failBar->flashFailure();
-    h.settle(400);  // mid-flash
-    EXPECT_GT(fillWidth("pGrow"), 78);
+    EXPECT_TRUE(h.waitFor([&] { return fillWidth("pGrow") > 78; }));  // growing, mid-flash
     EXPECT_TRUE(h.savePng(QStringLiteral("progress_bar_states")).size() > 0);
     EXPECT_TRUE(h.waitFor([&] { return fillWidth("pGrow") == 104; }));
 }

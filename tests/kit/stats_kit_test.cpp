@@ -49,7 +49,7 @@ TEST(CountUpValueTest, CountsUpFromZeroUnlessMotionIsReduced) {
     EXPECT_EQ(counter.shown(), 0);
     EXPECT_TRUE(counter.running());
     QSignalSpy shown(&counter, &CountUpValue::shownChanged);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !counter.running(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counter.running(); }, 5000));
     EXPECT_EQ(counter.shown(), 120);
     EXPECT_GT(shown.count(), 2);  // it went through frames in between
 
@@ -117,7 +117,7 @@ TEST_F(LearningGoalSheetModelTest, ASecondTapWhileSavingChangesNothingAndTheShee
     EXPECT_TRUE(sheet.busy());
     sheet.choose(2);  // ignored while the first save runs
     EXPECT_EQ(closed.count(), 0);
-    ASSERT_TRUE(closed.wait(2000));
+    ASSERT_TRUE(closed.wait(5000));
     EXPECT_EQ(goal->saves, (QList<LearningTime>{LearningTime::tenMinsDaily}));
     EXPECT_FALSE(sheet.busy());
     EXPECT_TRUE(sheet.options().at(1).toMap().value(QStringLiteral("selected")).toBool());

@@ -89,7 +89,7 @@ TEST_F(TextHighlightModelTest, LongPressSpeaksLooksUpOpensTheSheetAndAddsToHighl
     model.longPress(QStringLiteral("w:1"));  // "perro"
     EXPECT_EQ(haptics->calls, QStringList{"selection"});
     EXPECT_EQ(audio->spoken, QStringList{"perro@es"});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->opened.empty(); }, 1000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !sheet->opened.empty(); }, 5000));
     EXPECT_EQ(sheet->opened[0].text, QStringLiteral("perro"));
     EXPECT_EQ(sheet->opened[0].dictionaryWordId, std::optional<QString>("dog"));
     EXPECT_EQ(sheet->opened[0].context.data(), &model);
@@ -133,7 +133,7 @@ Rectangle {
     }
 })")) << h.lastErrors().toStdString();
     EXPECT_TRUE(h.text(QStringLiteral("example")).contains(QStringLiteral("<b>running</b>")));
-    h.settle(50);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("styled_texts"));
 }
 

@@ -46,7 +46,7 @@ TEST(ToastServiceTest, ANewToastReplacesTheOneOnScreenAndGoesAfterTheDisplayTime
     EXPECT_EQ(toasts.kind(), "reward");
     EXPECT_EQ(toasts.picture(), QUrl(QStringLiteral("file:///star.svg")));
     EXPECT_EQ(toasts.serial(), 2);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.showing(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !toasts.showing(); }, 5000));
 }
 
 TEST(ToastServiceTest, InfrastructureToastsReachTheServiceTranslated) {

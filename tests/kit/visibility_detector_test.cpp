@@ -6,6 +6,7 @@
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -67,7 +68,7 @@ Flickable {
     ASSERT_TRUE(h.waitFor([&] { return !stage->property("animate").toBool(); }));
     EXPECT_GE(check->property("hiddenCalls").toInt(), 1);
     const double stopped = stage->property("clock").toDouble();
-    h.settle(100);
+    QTest::qWait(100);  // a fixed wait: the clock must not move in it
     EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), stopped);
 
     // any part back in view restarts it
@@ -91,7 +92,7 @@ Item {
     property StageIntro intro: StageIntro { duration: 400 }
     MascotStage { objectName: "stage"; anchors.fill: parent }
 })")) << h.lastErrors().toStdString();
-    h.settle(150);
+    QTest::qWait(150);  // a fixed wait: the clock must not move in it
     EXPECT_DOUBLE_EQ(h.find(QStringLiteral("stage"))->property("clock").toDouble(), 0.0);
     auto* intro = h.root()->property("intro").value<QObject*>();
     ASSERT_TRUE(intro);
@@ -135,7 +136,7 @@ Rectangle {
         StageFloatUp { leftPos: 90; topPos: 240; size: 20; drift: -15; phase: 1.5; clock: stage.clock }
     }
 })")) << h.lastErrors().toStdString();
-    h.settle(100);
+    QTest::qWait(100);  // a fixed wait: the clock must not move in it
     QQuickItem* stage = h.find(QStringLiteral("stage"));
     EXPECT_NEAR(stage->property("clock").toDouble(), 1.3 / 48, 1e-12);  // frozen where it was set
     EXPECT_FALSE(stage->property("animate").toBool());

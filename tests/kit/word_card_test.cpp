@@ -145,7 +145,7 @@ TEST_F(SpacedRepetitionDemonstrationModelTest, AsksOnStartAndEveryPeriodKeepingT
     }
     // Gone with its view: no more requests.
     const int callsAtEnd = source->calls;
-    h.waitFor([] { return false; }, 80);
+    h.waitFor([] { return false; }, 80);  // a fixed wait: no request may come in it
     EXPECT_EQ(source->calls, callsAtEnd);
 }
 
@@ -212,7 +212,7 @@ Rectangle {
     }
 }
 )")) << h.lastErrors().toStdString();
-    h.waitFor([] { return false; }, 300);
+    h.waitForAnimations();
     auto* tile = h.find(QStringLiteral("tile"));
     ASSERT_NE(tile, nullptr);
     auto* model = tile->property("model").value<TermTileModel*>();

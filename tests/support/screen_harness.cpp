@@ -15,6 +15,7 @@
 #include <QSGRendererInterface>
 #include <QTest>
 #include <algorithm>
+#include <unordered_set>
 
 namespace tavirol::test {
 
@@ -26,6 +27,29 @@ void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
     QList<QQuickItem*> children = item->childItems();
     std::stable_sort(children.begin(), children.end(), [](QQuickItem* a, QQuickItem* b) { return a->z() < b->z(); });
     for (QQuickItem* c : children) collect(c, name, out);
+}
+
+bool isAnimation(const QObject* o) {
+    for (const QMetaObject* m = o->metaObject(); m; m = m->superClass()) {
+        if (qstrcmp(m->className(), "QQuickAbstractAnimation") == 0) return true;
+    }
+    return false;
+}
+
+// True when an animation under the object runs and will end by itself (endless loops and
+// paused animations do not count).
+bool finiteAnimationRuns(QObject* o, std::unordered_set<QObject*>& seen) {
+    if (!o || !seen.insert(o).second) return false;
+    if (isAnimation(o) && o->property("running").toBool() && !o->property("paused").toBool() &&
+        o->property("loops").toInt() != -1)
+        return true;
+    for (QObject* c : o->children())
+        if (finiteAnimationRuns(c, seen)) return true;
+    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+        for (QQuickItem* c : item->childItems())
+            if (finiteAnimationRuns(c, seen)) return true;
+    }
+    return false;
 }
 
 }  // namespace
@@ -50,6 +74,7 @@ ScreenHarness::ScreenHarness(QSize size) {
     networkFactory_ = factory;
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(size);
+    QObject::connect(view_.get(), &QQuickWindow::frameSwapped, [this] { ++framesDrawn_; });
 }
 
 ScreenHarness::~ScreenHarness() {
@@ -167,7 +192,34 @@ bool ScreenHarness::waitFor(const std::function<bool()>& cond, int timeoutMs) {
     return true;
 }
 
-void ScreenHarness::settle(int ms) { QTest::qWait(ms); }
+bool ScreenHarness::waitForFrames(int count, int timeoutMs) {
+    const int target = framesDrawn_ + count;
+    return waitFor(
+        [&] {
+            if (framesDrawn_ >= target) return true;
+            view_->update();
+            return false;
+        },
+        timeoutMs);
+}
+
+void ScreenHarness::settle() {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // A frame asked for now polishes every item that waits for it (layouts, texts) first.
+    waitForFrames(1);
+}
+
+bool ScreenHarness::waitForAnimations(int timeoutMs) {
+    const bool still = waitFor(
+        [&] {
+            std::unordered_set<QObject*> seen;
+            return !finiteAnimationRuns(view_->contentItem(), seen) && !finiteAnimationRuns(view_->rootObject(), seen);
+        },
+        timeoutMs);
+    settle();
+    return still;
+}
 
 QImage ScreenHarness::grab() {
     settle();

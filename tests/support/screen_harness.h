@@ -55,10 +55,20 @@ public:
     // Types text into the item holding the focus (clicking the named item first when given).
     void type(const QString& text, const QString& objectName = {});
 
-    // Runs the event loop until the condition holds; false after the time-out.
-    bool waitFor(const std::function<bool()>& cond, int timeoutMs = 3000);
-    // Lets pending events, bindings and one frame happen.
-    void settle(int ms = 30);
+    // Runs the event loop until the condition holds; false after the time-out. The deadline
+    // is generous so that a loaded machine still gets there.
+    bool waitFor(const std::function<bool()>& cond, int timeoutMs = kDeadlineMs);
+    // Lets pending events and deletions, pending polish (layouts) and one drawn frame happen.
+    // It waits for those, not for a fixed time.
+    void settle();
+    // Runs the event loop until no animation of the window that ends by itself is running
+    // (page and sheet entries, fades, moves; endless loops are left out), then settles. False
+    // after the time-out. Use it before a picture that needs the entry motion over.
+    bool waitForAnimations(int timeoutMs = kDeadlineMs);
+    // Runs the event loop until the window has drawn `count` more frames.
+    bool waitForFrames(int count = 1, int timeoutMs = kDeadlineMs);
+
+    static constexpr int kDeadlineMs = 5000;
 
     QImage grab();
     // Writes <build>/screenshots/<name>.png and returns its path (empty on failure).
@@ -70,6 +80,7 @@ private:
     // Network pictures go through the image cache, as in the program (outlives the view).
     std::shared_ptr<void> networkFactory_;
     std::unique_ptr<QQuickView> view_;
+    int framesDrawn_ = 0;
     QString errors_;
 };
 

@@ -292,7 +292,7 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     EXPECT_TRUE(screenViews.isEmpty());
     EXPECT_EQ(nav->currentRouteName(), QStringLiteral("home"));  // sheets are not locations
     ASSERT_TRUE(nav->pop(42));
-    ASSERT_TRUE(test::waitUntil([&] { return done; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return done; }));
     EXPECT_EQ(result.toInt(), 42);
 
     auto flexible = [&]() -> QCoro::Task<void> {
@@ -327,7 +327,7 @@ TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {
     // replaced: the first wait completes and the new page takes its place
     const int replaced = nav->replacePage(page.key, QStringLiteral("streak-freeze-saved"), PageScreen{}, fade);
     ASSERT_NE(replaced, 0);
-    ASSERT_TRUE(test::waitUntil([&] { return completed == 1; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 1; }));
     EXPECT_EQ(nav->rootStackNames(), (QStringList{QStringLiteral("null"), QStringLiteral("streak-freeze-saved")}));
     EXPECT_TRUE(nav->closePage(replaced, 7));
     EXPECT_FALSE(nav->closePage(replaced)) << "already gone";
@@ -336,11 +336,11 @@ TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {
     // closed with a result; a page cleared with the stack completes without one
     auto second = show(QStringLiteral("streak-freeze-saved"));
     EXPECT_TRUE(nav->closePage(nav->rootStack().back().key, 7));
-    ASSERT_TRUE(test::waitUntil([&] { return completed == 2; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 2; }));
     EXPECT_EQ(result.toInt(), 7);
     auto third = show(QStringLiteral("streak-freeze-saved"));
     nav->go(QStringLiteral("/profile"));
-    ASSERT_TRUE(test::waitUntil([&] { return completed == 3; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 3; }));
     EXPECT_FALSE(result.isValid());
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
 
@@ -348,7 +348,7 @@ TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {
     auto fourth = show(QStringLiteral("streak-repair"));
     auto fifth = show(QStringLiteral("streak-freeze-saved"));
     nav->clearStackAndRedirect(RouteName::home);
-    ASSERT_TRUE(test::waitUntil([&] { return completed == 5; }, 1000));
+    ASSERT_TRUE(test::waitUntil([&] { return completed == 5; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(completed, 5);
 }
@@ -446,7 +446,7 @@ TEST(PageListModelTest, APoppedPageStaysWhileItAnimatesOut) {
     ASSERT_EQ(model.rowCount(), 2);
     EXPECT_TRUE(model.isLeaving(2));
     EXPECT_EQ(model.firstVisible(), 0);
-    EXPECT_TRUE(test::waitUntil([&] { return model.rowCount() == 1; }, 1000));
+    EXPECT_TRUE(test::waitUntil([&] { return model.rowCount() == 1; }));
 
     // a page pushed while another leaves goes under it; a page without a way out goes at once
     model.setPages({page(1, AppPageTransition::instant), page(3, AppPageTransition::slideUp)});

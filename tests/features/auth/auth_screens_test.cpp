@@ -8,6 +8,8 @@
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 
+#include <QTest>
+
 #include <QQuickItem>
 
 namespace tavirol::test {
@@ -44,8 +46,7 @@ TEST_F(AuthScreensScreenTest, LogInChecksOnlyTheEmail) {
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/LogInScreen.qml"))) << h.lastErrors().toStdString();
     h.type(QStringLiteral("an n@example.com"), QStringLiteral("emailFieldInput"));
     ASSERT_TRUE(h.click(QStringLiteral("logInButton")));
-    h.settle();
-    EXPECT_EQ(h.text(QStringLiteral("emailFieldError")), en("fields.email.invalid"));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("emailFieldError")) == en("fields.email.invalid"); }));
     EXPECT_EQ(h.text(QStringLiteral("passwordFieldError")), QString()) << "the password has no rules here";
     EXPECT_EQ(auth->calls.value(QStringLiteral("signInWithEmail")), 0);
     h.savePng(QStringLiteral("sign_in_email_invalid"));
@@ -61,7 +62,7 @@ TEST_F(AuthScreensScreenTest, SignUpScreens) {
         QQuickItem* stage = h.find(QStringLiteral("mascotStage"));
         ASSERT_TRUE(stage);
         stage->setProperty("startAt", 0.3);
-        h.settle(100);
+        QTest::qWait(100);  // a fixed wait: the clock must not move in it
         EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), 0.3);
         EXPECT_EQ(h.text(QStringLiteral("signUpIntroTitle")), en("auth_pages.signup.title"));
         EXPECT_TRUE(h.find(QStringLiteral("signUpNightStage")));
@@ -73,8 +74,7 @@ TEST_F(AuthScreensScreenTest, SignUpScreens) {
     h.type(QStringLiteral("ann@example.com"), QStringLiteral("emailFieldInput"));
     h.type(QStringLiteral("abcdef"), QStringLiteral("passwordFieldInput"));
     ASSERT_TRUE(h.click(QStringLiteral("accountEmailSubmit")));
-    h.settle();
-    EXPECT_EQ(h.text(QStringLiteral("passwordFieldError")), en("fields.password.shouldContainNumbers"));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("passwordFieldError")) == en("fields.password.shouldContainNumbers"); }));
     EXPECT_EQ(onboardingFlowPod().answers().name, QStringLiteral("Ann")) << "every change of the name is stored";
     h.savePng(QStringLiteral("sign_up_email"));
 }
@@ -90,7 +90,7 @@ TEST_F(AuthScreensScreenTest, LinkScreensAndPasswordScreens) {
     for (const auto& [file, picture] : screens) {
         ScreenHarness h;
         ASSERT_TRUE(h.loadModuleFile(QString::fromUtf8(file))) << h.lastErrors().toStdString();
-        h.settle();
+        h.waitForAnimations();
         h.savePng(QString::fromUtf8(picture));
         if (QString::fromUtf8(picture) == QStringLiteral("link_account"))
             EXPECT_EQ(h.text(QStringLiteral("linkAccountSubtitle")), en("auth_pages.linkAccount.subtitle"));

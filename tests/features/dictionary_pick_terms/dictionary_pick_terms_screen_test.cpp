@@ -60,7 +60,7 @@ TEST_F(DictionaryPickTermsScreenTest, GridPicksAndTheSubmitButton) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled(); }));
     EXPECT_EQ(h.text(QStringLiteral("pickTermsSubmitButton")),
               i18nServicePod().translatePlural(QStringLiteral("explore_pages.collection.actions.addSelected"), 1, {"1"}));
-    h.waitFor([] { return false; }, 300);  // the card turns over
+    h.waitForAnimations();  // the card turns over
     h.savePng(QStringLiteral("pick_terms_picked"));
 }
 

@@ -83,10 +83,10 @@ TEST_F(FeatureRevealScreenTest, ATapOnTheTooltipHandsOverToTheNextFeature) {
     QQuickItem* exploreBox = highlightBoxOf(h, QStringLiteral("exploreTab"));
     QQuickItem* addBox = highlightBoxOf(h, QStringLiteral("addTab"));
     ASSERT_TRUE(exploreBox && addBox);
-    EXPECT_TRUE(h.waitFor([&] { return std::abs(exploreBox->scale() - 1.0) > 0.02; }, 3000)) << "the explore tab pulses";
+    EXPECT_TRUE(h.waitFor([&] { return std::abs(exploreBox->scale() - 1.0) > 0.02; })) << "the explore tab pulses";
     EXPECT_DOUBLE_EQ(addBox->scale(), 1.0);
     EXPECT_DOUBLE_EQ(highlightBoxOf(h, QStringLiteral("audioTab"))->scale(), 1.0);
-    h.waitFor([] { return false; }, 300);  // let the entrance finish for the pictures
+    h.waitForAnimations();  // let the entrance finish for the pictures
     EXPECT_FALSE(h.savePng(QStringLiteral("feature_reveal_tooltip_below")).isEmpty());
     EXPECT_FALSE(h.savePng(QStringLiteral("feature_reveal_tab_pulse")).isEmpty());
 
@@ -99,13 +99,13 @@ TEST_F(FeatureRevealScreenTest, ATapOnTheTooltipHandsOverToTheNextFeature) {
     QQuickItem* above = h.find(QStringLiteral("featureTooltip_exploreGroups"));
     QQuickItem* rows = h.find(QStringLiteral("collectionRows"));
     EXPECT_LE(above->y() + above->height(), rows->y()) << "placed above its anchor";
-    h.waitFor([] { return false; }, 300);
+    h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("feature_reveal_tooltip_above")).isEmpty());
 
     // Revealing exploreGroups moves the pulse to the add-term tab and hides every tooltip.
     ASSERT_TRUE(h.click(QStringLiteral("featureTooltip_exploreGroups")));
-    EXPECT_TRUE(h.waitFor([&] { return std::abs(addBox->scale() - 1.0) > 0.02; }, 3000)) << "the add-term tab pulses";
-    EXPECT_TRUE(h.waitFor([&] { return exploreBox->scale() == 1.0; }, 3000));
+    EXPECT_TRUE(h.waitFor([&] { return std::abs(addBox->scale() - 1.0) > 0.02; })) << "the add-term tab pulses";
+    EXPECT_TRUE(h.waitFor([&] { return exploreBox->scale() == 1.0; }));
     EXPECT_EQ(h.find(QStringLiteral("featureTooltip_exploreGroups")), nullptr);
 }
 
@@ -116,8 +116,8 @@ TEST_F(FeatureRevealScreenTest, AnOlderAccountSeesNoPulseAndNoTooltip) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadQml(kGallery)) << h.lastErrors().toStdString();
     h.waitFor([&] { return isCurrentFeatureProvider.isCreated(FeatureRevealCode::wordOfTheDay) &&
-                           !isCurrentFeatureProvider(FeatureRevealCode::wordOfTheDay).loading; }, 3000);
-    h.waitFor([] { return false; }, 200);
+                           !isCurrentFeatureProvider(FeatureRevealCode::wordOfTheDay).loading; });
+    h.waitFor([] { return false; }, 200);  // a fixed wait: no tooltip and no pulse may start in it
     EXPECT_EQ(h.find(QStringLiteral("featureTooltip_wordOfTheDay")), nullptr);
     EXPECT_DOUBLE_EQ(highlightBoxOf(h, QStringLiteral("exploreTab"))->scale(), 1.0);
 }

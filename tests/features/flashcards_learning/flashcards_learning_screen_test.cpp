@@ -70,7 +70,7 @@ TEST_F(FlashcardsLearningScreenTest, TapTurnsTheTopCardToItsBack) {
     // Off the texts: a tap on a text speaks it and does not turn the card.
     QTest::mouseClick(&h.view(), Qt::LeftButton, {}, card->mapToScene(QPointF(card->width() / 2, 24)).toPoint());
     ASSERT_TRUE(h.waitFor([&] { return !card->property("frontShows").toBool(); }));
-    h.waitFor([] { return false; }, 600);  // the bounce settles
+    h.waitForAnimations();  // the bounce settles
     auto* page = h.find(QStringLiteral("flashcardsLearningScreen"));
     auto* vm = qobject_cast<FlashcardsLearningViewModel*>(page->property("viewModel").value<QObject*>());
     ASSERT_NE(vm, nullptr);
@@ -91,7 +91,7 @@ TEST_F(FlashcardsLearningScreenTest, DragRightPastTheThresholdRemembers) {
     ASSERT_NE(vm, nullptr);
     EXPECT_EQ(vm->stackState().direction(), QStringLiteral("right"));
     EXPECT_EQ(h.find(QStringLiteral("swipeLabel"))->property("text").toString(), QStringLiteral("Remember"));
-    h.waitFor([] { return false; }, 250);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("lesson_drag_right"));
     QTest::mouseRelease(window, Qt::LeftButton, {}, from + QPoint(120, 0));
     ASSERT_TRUE(h.waitFor([&] { return engine->calls.contains(QStringLiteral("remember")); }));

@@ -94,14 +94,14 @@ TEST_F(FlashcardsLearningViewModelTest, MilestoneOnTheLastCardDelaysTheResultAnd
     engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(7, "w7", "t")));
     vm.undo();
     EXPECT_FALSE(vm.milestoneShowing());
-    test::waitUntil([] { return false; }, 80);
+    test::waitUntil([] { return false; }, 80);  // a fixed wait: no dismissal may come in it
     EXPECT_FALSE(engine->calls.contains(QStringLiteral("dismiss 5")));
     // Reached again on the last card: shown, dismissed after the display, then the result.
     engine->milestoneOnNextAnswer = 10;
     vm.swipeRight();
     EXPECT_TRUE(vm.milestoneShowing());
     EXPECT_FALSE(engine->calls.contains(QStringLiteral("endSession")));
-    ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }, 2000))
+    ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }))
         << location().toStdString();
     EXPECT_LT(engine->calls.indexOf(QStringLiteral("dismiss 10")), engine->calls.indexOf(QStringLiteral("endSession")));
 }

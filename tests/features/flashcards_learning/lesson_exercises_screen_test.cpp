@@ -84,7 +84,7 @@ TEST_F(OneOfFourFlashcardScreenTest, WrongThenRightAnswer) {
     ASSERT_TRUE(h.waitFor([&] { return vm->optionState(wrong) == OneOfFourOptionState::hidden; }));
     ASSERT_TRUE(h.click(QStringLiteral("oneOfFourOption_%1").arg(right)));
     ASSERT_TRUE(h.waitFor([&] { return vm->optionState(right) == OneOfFourOptionState::correct; }));
-    h.settle(450);
+    h.waitForAnimations();  // the bounce of the right answer is over
     h.savePng(QStringLiteral("exercise_one_of_four"));
     ASSERT_TRUE(h.waitFor([&] { return engine->calls.contains(QStringLiteral("oneOfFour 1")); }));
 }
@@ -116,7 +116,7 @@ TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLea
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_1")));
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_1")));
     EXPECT_EQ(vm->matchedIds(), std::vector<std::int64_t>{1});
-    h.settle(400);  // the join effect of the first pair is over
+    h.waitForAnimations();  // the join effect of the first pair is over
     // A drag of "Baum" released over "tree" joins them.
     auto* from = h.find(QStringLiteral("matchTile_translation_2"));
     auto* to = h.find(QStringLiteral("matchTile_origin_2"));
@@ -147,7 +147,7 @@ TEST_F(MatchPairsFlashcardScreenTest, TapsJoinAndDragsAreJudgedWhereTheFingerLea
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_translation_3")));
     ASSERT_TRUE(h.click(QStringLiteral("matchTile_origin_4")));
     EXPECT_EQ(vm->mistakes(), (std::map<std::int64_t, int>{{3, 1}, {4, 1}}));
-    h.settle(200);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("exercise_match_pairs"));
 }
 
@@ -166,13 +166,13 @@ TEST_F(TypingModeFlashcardScreenTest, TypedLettersFillCellsAndTheResultShows) {
     h.type(QStringLiteral("kk"));
     ASSERT_TRUE(h.waitFor([&] { return vm->state() == TypingModeState::resultPartial; }));
     EXPECT_EQ(h.text(QStringLiteral("typingStatus")), QStringLiteral("Almost!"));
-    h.settle(700);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("exercise_typing_result"));
     // After the answer a tap turns the card to the term's back face.
     ASSERT_TRUE(h.click(QStringLiteral("typingFlipCard")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("typingBackFace")) != nullptr; }));
-    h.settle(300);
-    EXPECT_EQ(h.text(QStringLiteral("termFaceTitle")), vm->answer());
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("termFaceTitle")) == vm->answer(); }));
+    h.waitForAnimations();
     h.savePng(QStringLiteral("exercise_typing_back"));
 }
 
@@ -187,20 +187,23 @@ TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("learning_milestone_overlay_counter")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_counter")), QStringLiteral("15 in a row"));
     EXPECT_EQ(h.text(QStringLiteral("learning_milestone_overlay_subtitle")), QStringLiteral("Unstoppable!"));
-    h.settle(650);
+    // The picture once the last of the four rings has started (the overlay then leaves by itself).
+    EXPECT_TRUE(h.waitFor([&] {
+        const auto started = h.findAll(QStringLiteral("milestoneRing"));
+        return started.size() == 4 &&
+               std::all_of(started.begin(), started.end(), [](QQuickItem* r) { return r->property("started").toBool(); });
+    }));
     h.savePng(QStringLiteral("lesson_milestone_overlay"));
     // The four rings load their animation and start 200 ms apart.
     const auto rings = h.findAll(QStringLiteral("milestoneRing"));
     ASSERT_EQ(rings.size(), 4);
     EXPECT_TRUE(h.waitFor([&] {
         return std::all_of(rings.begin(), rings.end(), [](QQuickItem* r) { return r->property("started").toBool(); });
-    }, 1000));
+    }));
     // With the breathing held still, the drawings themselves keep moving.
     for (auto* ring : rings) ring->setProperty("pulse", 0.0);
-    h.settle(100);
     const QImage before = h.grab();
-    h.settle(150);
-    EXPECT_NE(h.grab(), before);
+    EXPECT_TRUE(h.waitFor([&] { return h.grab() != before; }));
 }
 
 class FirstLessonGuideScreenTest : public LessonScreenFixture {};
@@ -214,7 +217,7 @@ TEST_F(FirstLessonGuideScreenTest, PawTapsTheFirstCardAndASwipeEndsIt) {
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->property("step").toString(), QStringLiteral("tap"));
     EXPECT_TRUE(h.find(QStringLiteral("lessonGuideButton"))->property("shown").toBool());
-    h.settle(600);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("lesson_first_guide"));
     engine->rememberCard();
     EXPECT_EQ(view->property("step").toString(), QStringLiteral("done"));
@@ -243,13 +246,15 @@ Rectangle {
     EXPECT_NE(h.find(QStringLiteral("onboardingGuideHand")), nullptr);
     steps->afterFlip();
     timers->advance(1000);
-    h.settle(300);
-    EXPECT_EQ(h.text(QStringLiteral("onboardingGuideHint")),
-              QStringLiteral("Swipe right if you know the word, left if you don't. 5 words to go"));
+    EXPECT_TRUE(h.waitFor([&] {
+        return h.text(QStringLiteral("onboardingGuideHint")) ==
+               QStringLiteral("Swipe right if you know the word, left if you don't. 5 words to go");
+    }));
+    h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_guide_swipe"));
     steps->afterSwipe();
-    h.settle();
-    EXPECT_EQ(h.find(QStringLiteral("onboardingGuide")), nullptr);  // only visible items are found
+    // only visible items are found
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("onboardingGuide")) == nullptr; }));
     EXPECT_EQ(h.findAll(QStringLiteral("onboardingGuide")).size(), 1);
 }
 

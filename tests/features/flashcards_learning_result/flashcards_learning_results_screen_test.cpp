@@ -178,7 +178,7 @@ TEST_F(FlashcardsLearningResultsScreenTest, TreatsBreakdownSheet) {
     ASSERT_TRUE(h.click(QStringLiteral("treatsSticker")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsLessonBreakdown")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("treatsBreakdownTotal")), QStringLiteral("+15 treats"));
-    h.settle(100);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("result_treats_breakdown"));
 }
 

@@ -77,7 +77,7 @@ TEST_F(HomeScreenTest, PracticeCardStates) {
         ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
         EXPECT_EQ(face(h), QString::fromLatin1(c.face));
         EXPECT_NE(h.find(QString::fromLatin1(c.shown)), nullptr) << c.picture;
-        h.waitFor([] { return false; }, 300);
+        h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
         if (QString::fromLatin1(c.face) == QStringLiteral("ready"))
             EXPECT_EQ(h.text(QStringLiteral("practiceWordsLabel")), QStringLiteral("Practise 3 words"));
@@ -94,7 +94,7 @@ TEST_F(HomeScreenTest, SpacedRepetitionSheet) {
     ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.click(QStringLiteral("practiceCardInfo")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("spacedRepetitionDetailsModal")) != nullptr; }));
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("spaced_repetition_sheet"));
 }
 
@@ -125,7 +125,7 @@ TEST_F(HomeScreenTest, TermActionsSheet) {
     auto opening = termActionsMenuPod().open(store->term);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termActionsModal")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("termActionsTitle")), QStringLiteral("Word7"));  // display form is sentence-cased
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("term_actions_sheet"));
     // A failed save keeps the sheet open and takes taps again.
     store->fail = true;

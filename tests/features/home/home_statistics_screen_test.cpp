@@ -8,6 +8,7 @@
 #include "features/streak_freeze/streak_freeze_ports.h"
 #include "platform/toast_presenter.h"
 #include "shared/components/practice_card.h"
+#include "shared/components/stats/stats_kit.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
@@ -15,6 +16,7 @@
 #include "support/time_zone.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -169,7 +171,14 @@ Rectangle {
         return h.waitFor([&] { return !h.findAll(QStringLiteral("stats-streak")).isEmpty(); });
     }
     // Lets the entry animations and count-ups finish before a picture.
-    void settleAnimations(test::ScreenHarness& h) { h.waitFor([] { return false; }, 900); }
+    void settleAnimations(test::ScreenHarness& h) {
+        h.waitForAnimations();
+        const auto counts = h.root()->findChildren<CountUpValue*>();
+        EXPECT_TRUE(h.waitFor([&] {
+            return std::none_of(counts.begin(), counts.end(), [](CountUpValue* c) { return c->running(); });
+        }));
+        h.settle();
+    }
 
     std::shared_ptr<FakeInputs> inputs;
     std::shared_ptr<PracticeInputs> practice;
@@ -305,14 +314,14 @@ TEST_F(HomeStatisticsScreenTest, DaysSheets) {
     EXPECT_EQ(h.text(QStringLiteral("statsDaysTitle")), QStringLiteral("Time learning"));
     EXPECT_EQ(h.text(QStringLiteral("statsDaysHeadline")), QStringLiteral("1 h 13 min"));
     EXPECT_EQ(h.find(QStringLiteral("statsDaysHint")), nullptr);
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("stats_days_time"));
     appNavigationPod().pop();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsDaysSheet")) == nullptr; }));
 
     m->openRememberedDays();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsDaysSheet")) != nullptr; }));
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();  // the sheet is in place
     ASSERT_TRUE(h.click(QStringLiteral("pillTab_1")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsDaysHint")) != nullptr; }));
     // A tap on the bar of the lesson 12 days ago (index 17 of 30).
@@ -322,7 +331,7 @@ TEST_F(HomeStatisticsScreenTest, DaysSheets) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsDaysHint")) == nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("statsDaysHeadline")), QStringLiteral("50%"));
     EXPECT_EQ(h.text(QStringLiteral("statsDaysCaption")), QStringLiteral("Fri, Jun 5 · of 6 words"));
-    h.waitFor([] { return false; }, 300);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("stats_days_remembered_month"));
 }
 

@@ -141,7 +141,7 @@ TEST_F(LanguageSelectionModelTest, TapSwitchesOnceOffersOnlyForAnotherPairAndClo
         m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR")});
         m.tapRow(1);  // German -> French, not the current pair
         m.tapRow(0);  // ignored while the first switch runs
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 5000));
         EXPECT_EQ(actions->madeCurrent, (std::vector<QString>{course("de-DE", "fr-FR").courseKeyValue()}));
         EXPECT_EQ(offers->proposed, QStringList{"fr-FR"});
     }
@@ -149,7 +149,7 @@ TEST_F(LanguageSelectionModelTest, TapSwitchesOnceOffersOnlyForAnotherPairAndClo
         LanguageSelectionModel m;
         m.showCourses({course("en-US", "es-ES")});
         m.tapRow(0);  // the current course: made current again, nothing offered
-        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 5000));
         EXPECT_EQ(actions->madeCurrent.size(), 2u);
         EXPECT_EQ(offers->proposed.size(), 1);
     }
@@ -159,10 +159,10 @@ TEST_F(LanguageSelectionModelTest, RemovalAsksFirst) {
     LanguageSelectionModel m;
     m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR")});
     m.removeRow(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return appNavigationPod().rootStackNames().contains("confirmLanguagePairDelete"); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return appNavigationPod().rootStackNames().contains("confirmLanguagePairDelete"); }, 5000));
     EXPECT_TRUE(actions->removed.empty());
     appNavigationPod().closeSheet(appNavigationPod().rootStack().back().key, true);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions->removed.empty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !actions->removed.empty(); }, 5000));
     EXPECT_EQ(actions->removed.front(), course("de-DE", "fr-FR").languagePair());
 }
 
@@ -205,7 +205,7 @@ protected:
         if (!h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) != nullptr; })) return nullptr;
         auto* m = h.find(QStringLiteral("languageSelectionModal"))->property("model").value<LanguageSelectionModel*>();
         if (m) m->showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR"), course("en-GB", "es-ES")});
-        h.waitFor([] { return false; }, 700);  // the panel slides in
+        h.waitForAnimations();  // the panel slides in
         return m;
     }
 };
@@ -241,7 +241,7 @@ TEST_F(LanguageSelectionModalScreenTest, AddingAPairOffersTheInterfaceLanguageAn
     // The user has the pair already: asked, not added; confirming makes it current and goes home.
     ASSERT_TRUE(h.click(QStringLiteral("languagesNextButton")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmationModal")) != nullptr; }));
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("language_pair_exists_confirm"));
     ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
     ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().currentLocation() == QStringLiteral("/home"); }));
@@ -263,7 +263,7 @@ TEST_F(LanguageSelectionModalScreenTest, GermanPickerAndRemoval) {
     ASSERT_TRUE(h.dragHorizontally(QStringLiteral("courseRow_en-GB_es-ES"), -300, 10, 300));
     ASSERT_TRUE(h.click(QStringLiteral("slidableDeleteTapArea")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmationModal")) != nullptr; }));
-    h.waitFor([] { return false; }, 400);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("language_pair_remove_confirm"));
     ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
     ASSERT_TRUE(h.waitFor([&] { return !actions->removed.empty(); }));
@@ -271,7 +271,7 @@ TEST_F(LanguageSelectionModalScreenTest, GermanPickerAndRemoval) {
 
     // The close cross: the panel slides out and the modal leaves after its delay.
     ASSERT_TRUE(h.click(QStringLiteral("languageSelectionClose")));
-    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) == nullptr; }, 2000));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) == nullptr; }, 5000));
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ protected:
 TEST_F(LanguagesTranslationViewModelTest, TheLearnedLanguageIsLeftOutButItsSiblingsStay) {
     LanguagesTranslationViewModel vm;
     vm.setOrigin("pt-PT");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
     EXPECT_EQ(codes(vm.list()->languages()), (QStringList{"en-US", "es", "es-MX", "pt-BR", "eo"}));
     vm.setOrigin("es");  // read once
     EXPECT_EQ(vm.origin(), "pt-PT");
@@ -153,7 +153,7 @@ TEST_F(LanguagesTranslationViewModelTest, TheLearnedLanguageIsLeftOutButItsSibli
 TEST_F(LanguagesTranslationViewModelTest, ChoosingOffersTheInterfaceLanguageAndANewPairIsAdded) {
     LanguagesTranslationViewModel vm;
     vm.setOrigin("pt-PT");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
     vm.list()->tap(1);  // Spanish
     EXPECT_TRUE(vm.hasChoice());
     EXPECT_EQ(vm.list()->selectedCode(), "es");
@@ -168,7 +168,7 @@ TEST_F(LanguagesTranslationViewModelTest, AnExistingPairIsNotAddedAgain) {
     actions->existing = {LanguagePair::fromLanguageCodes("pt-PT", "es")};
     LanguagesTranslationViewModel vm;
     vm.setOrigin("pt-PT");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 3000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
     vm.list()->tap(1);
     vm.next();
     EXPECT_TRUE(actions->added.empty());

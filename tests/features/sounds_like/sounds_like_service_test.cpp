@@ -10,7 +10,6 @@
 #include "support/utf8_text.h"
 
 #include <QCoroTimer>
-#include <QElapsedTimer>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -69,13 +68,6 @@ protected:
     }
     static SoundsLikeQuery q(const QString& text, const QString& reader = "es") { return {"en", reader, text, ""}; }
 
-    // Runs the event loop until the pending answers have come and the save timer has fired.
-    static void settle(int ms = 60) {
-        QElapsedTimer t;
-        t.start();
-        while (t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
     std::shared_ptr<FakeKeyValueStore> store;
     std::vector<std::pair<QString, std::size_t>> calls;
     bool fail = false;
@@ -89,7 +81,7 @@ TEST_F(SoundsLikeServiceTest, QuestionsWithinTheBatchTimeGoOutTogetherBySlicesAn
     for (int i = 0; i < 10; ++i) queries.push_back(q("0"));  // ten lines of one term
     sl->prefetch(queries);
     EXPECT_TRUE(calls.empty());
-    settle(120);
+    ASSERT_TRUE(waitUntil([&] { return calls.size() >= 4 && sl->peek(q("119")) && sl->peek(q("hola", "de")); }));
     EXPECT_EQ(calls, (std::vector<std::pair<QString, std::size_t>>{{"en/es", 50}, {"en/es", 50}, {"en/es", 20}, {"en/de", 1}}));
     EXPECT_EQ(sl->peek(q("119")), s("119!"));
     EXPECT_EQ(runTask(sl->spell(q("0"))), s("0!"));
@@ -117,7 +109,14 @@ TEST_F(SoundsLikeServiceTest, TheOldestStoredRespellingLeavesTheCacheAndTheNextS
     std::vector<SoundsLikeQuery> queries;
     for (int i = 0; i < 5001; ++i) queries.push_back(q(QString::number(i)));
     sl->prefetch(queries);
-    settle(300);
+    // Every answer has come and the save after the last one has run.
+    const auto savedAll = [&] {
+        const auto text = store->getString(kSoundsLikeSpellingsKey);
+        if (!sl->peek(q("5000")) || !text) return false;
+        const auto json = Json::parse(text->toStdString(), nullptr, false);
+        return json.is_object() && json.contains(q("5000").key().toStdString());
+    };
+    ASSERT_TRUE(waitUntil(savedAll));
     EXPECT_EQ(sl->peek(q("0")), std::nullopt);
     EXPECT_EQ(sl->peek(q("1")), s("1!"));
     const auto saved = Json::parse(store->getString(kSoundsLikeSpellingsKey)->toStdString());
@@ -152,15 +151,17 @@ TEST_F(SoundsLikeServiceTest, TheFamilyKeepsAnswersButNotFailures) {
     {
         auto watching = soundsLikePod.listen(q("cat"), [] {});
         soundsLikePod(q("cat"));
-        settle();
-        EXPECT_TRUE(soundsLikePod(q("cat")).hasError());
+        EXPECT_TRUE(waitUntil([] { return soundsLikePod(q("cat")).hasError(); }));
     }
     EXPECT_FALSE(soundsLikePod.isCreated(q("cat")));  // released: the next watcher asks again
     fail = false;
     {
         auto watching = soundsLikePod.listen(q("cat"), [] {});
         soundsLikePod(q("cat"));
-        settle();
+        EXPECT_TRUE(waitUntil([] {
+            const auto now = soundsLikePod(q("cat"));
+            return now.value.has_value() || now.hasError();
+        }));
         EXPECT_EQ(soundsLikePod(q("cat")).valueOr(""), s("cat!"));
     }
     EXPECT_TRUE(soundsLikePod.isCreated(q("cat")));

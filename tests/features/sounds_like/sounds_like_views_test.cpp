@@ -155,11 +155,11 @@ Rectangle {
     // The first variant of the transcription went out with the term, in one request.
     ASSERT_TRUE(h.waitFor([&] { return water->property("respelling").toString() == s("water!"); }));
     EXPECT_EQ(backend.calls.back(), (std::vector<QString>{"water"}));
-    h.settle();
 
     const auto labels = h.findAll("sounds-like-line");
     auto* longLabel = *std::find_if(labels.begin(), labels.end(),
                                     [&](QQuickItem* i) { return i->parentItem() == longLine; });
+    EXPECT_TRUE(h.waitFor([&] { return longLabel->property("lineCount").toInt() == 2; }));
     EXPECT_EQ(longLabel->property("lineCount").toInt(), 2);
     EXPECT_TRUE(longLabel->property("truncated").toBool());
     h.savePng("sounds_like_lines");
@@ -191,8 +191,9 @@ protected:
         if (!detailsLoaded) ref->information.reset();
         return ref;
     }
-    // Lets the batch go out and its answers come back.
-    void settle() { waitUntil([] { return false; }, 40); }
+    // A fixed wait of several batch times, kept for the checks that nothing is asked or
+    // remembered: no event marks a request that is never made.
+    void waitOutABatch() { waitUntil([] { return false; }, 40); }
 
     ScriptedRespell backend;
     std::shared_ptr<SoundsLikeService> service;
@@ -209,12 +210,12 @@ TEST_F(SoundsLikePrefetcherTest, AsksOnceForEachStoredTermWhileTheDetailIsShown)
     // Off: nothing is asked, and the terms stay unasked.
     EXPECT_FALSE(prefetcher.active());
     runTask(prefetcher.run());
-    settle();
+    waitOutABatch();
     EXPECT_TRUE(backend.calls.empty());
 
     showSoundsLike(true, CardSide::front);
     runTask(prefetcher.run());
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return service->peek(q("stored")).has_value(); }));
     EXPECT_EQ(backend.calls, (std::vector<std::vector<QString>>{{"loaded", "stored"}}));
     EXPECT_EQ(service->peek(q("stored")), s("stored!"));
 
@@ -222,7 +223,7 @@ TEST_F(SoundsLikePrefetcherTest, AsksOnceForEachStoredTermWhileTheDetailIsShown)
     auto added = storeTerm("added", true);
     prefetcher.setTerms({prefetcher.terms()[0], prefetcher.terms()[1], added});
     runTask(prefetcher.run());
-    settle();
+    ASSERT_TRUE(waitUntil([&] { return service->peek(q("added")).has_value(); }));
     EXPECT_EQ(backend.calls.size(), 2u);
     EXPECT_EQ(backend.calls.back(), (std::vector<QString>{"added"}));
 }
@@ -234,13 +235,13 @@ TEST_F(SoundsLikePrefetcherTest, SwitchingTheDetailBackOnAsksForEveryTermAgain) 
     prefetcher.setTerms({storeTerm("dog", true)});
     prefetcher.start();
     ASSERT_TRUE(waitUntil([&] { return backend.calls.size() == 1; }));
-    settle();
+    waitOutABatch();
     EXPECT_EQ(service->peek(q("dog")), std::nullopt);  // the failure is not remembered
 
     // Asked already: a new run of the same list asks nothing.
     backend.fail = false;
     prefetcher.setTerms(prefetcher.terms());
-    settle();
+    waitOutABatch();
     EXPECT_EQ(backend.calls.size(), 1u);
 
     showSoundsLike(false);

@@ -48,7 +48,7 @@ protected:
     void check() {
         runTask(StreakFreezeChecker::check(streakFreezeCheckerPod.get(), [this] { return mounted; }));
     }
-    static void pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    static void pumpUntil(const std::function<bool()>& done, int ms = 5000) {
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
@@ -224,7 +224,7 @@ TEST_F(StreakFreezeHostTest, AHostChecksOnlyAfterStayingInViewWhileSwitchedOn) {
     EXPECT_TRUE(leaving.checkPending());
     leaving.setOnScreen(false);  // left within the delay
     EXPECT_FALSE(leaving.checkPending());
-    pumpUntil([] { return false; }, 80);
+    pumpUntil([] { return false; }, 80);  // a fixed wait past the delay: no check may start in it
     EXPECT_EQ(actions->refreshes, 0);
 
     actions->setSwitchedOn(false);

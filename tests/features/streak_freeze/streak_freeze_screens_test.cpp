@@ -72,7 +72,7 @@ TEST_F(StreakFreezeSavedPageScreenTest, TheWeekFrostsTheSavedDays) {
     EXPECT_EQ(h.text(QStringLiteral("savedTitle")), "Streak saved!");
     EXPECT_EQ(h.text(QStringLiteral("savedBody")), "Streak freezes covered the 2 days you missed.");
     EXPECT_EQ(h.findAll(QStringLiteral("frostingPaw")).size(), 2);
-    h.waitFor([] { return false; }, 1400);  // the frosting of the intro
+    h.waitForAnimations();  // the frosting of the intro
     h.savePng(QStringLiteral("streak_freeze_saved"));
 }
 

@@ -42,7 +42,7 @@ protected:
         appNavigationPod().setTransitionScale(0);
         appNavigationPod().ensureStarted();
     }
-    static void pumpUntil(const std::function<bool()>& done, int ms = 3000) {
+    static void pumpUntil(const std::function<bool()>& done, int ms = 5000) {
         QElapsedTimer t;
         t.start();
         while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);

@@ -60,8 +60,7 @@ using TermAdditionPhotoListScreenTest = PhotoScreensTest;
 TEST_F(TermAdditionPhotoSourceSheetScreenTest, OffersTheCameraAndThePictures) {
     ScreenHarness h(QSize(390, 340));
     ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionPhotoSourceSheet.qml")) << h.lastErrors().toStdString();
-    h.settle(100);
-    EXPECT_EQ(h.text("termAdditionPhotoChooserTitle"), "Find words in a photo");
+    EXPECT_TRUE(h.waitFor([&] { return h.text("termAdditionPhotoChooserTitle") == "Find words in a photo"; }));
     EXPECT_NE(h.find("termAdditionPhotoCamera"), nullptr);
     EXPECT_NE(h.find("termAdditionPhotoGallery"), nullptr);
     h.savePng("add_term_photo_source");
@@ -91,7 +90,7 @@ TEST_F(TermAdditionPhotoReadingBoxScreenTest, TheReadingBoxTakesThePlaceOfTheFie
     EXPECT_EQ(h.find("termAdditionField"), nullptr);
     EXPECT_EQ(h.find("termAdditionPhotoButton"), nullptr);
     EXPECT_EQ(h.text("termAdditionPhotoReadingText"), QString::fromUtf8("Reading the photo\u2026"));
-    h.settle(100);
+    h.waitForAnimations();
     h.savePng("add_term_photo_reading");
     ASSERT_TRUE(h.click("termAdditionPhotoReadingCancel"));
     EXPECT_TRUE(h.waitFor([&] { return h.find("termAdditionField") != nullptr; }));
@@ -121,8 +120,7 @@ TEST_F(TermAdditionPhotoListScreenTest, ShowsTheRowsAndSavesTheTickedOnes) {
     ASSERT_TRUE(h.waitFor([&] { return h.findAll("photoListRow").size() == 5; }));
     auto* page = qobject_cast<TermAdditionPhotoListScreenModel*>(h.root()->property("model").value<QObject*>());
     ASSERT_NE(page, nullptr);
-    h.settle(100);
-    EXPECT_EQ(h.text("photoListFound"), "5 words found");
+    EXPECT_TRUE(h.waitFor([&] { return h.text("photoListFound") == "5 words found"; }));
     EXPECT_EQ(h.text("photoListTicked"), "3 of 4 ticked");
     EXPECT_EQ(h.text("photoListTargetName"), "All words");
     h.savePng("photo_word_list");
@@ -143,7 +141,7 @@ TEST_F(TermAdditionPhotoListScreenTest, TheTargetSheetOffersAllWordsAndTheUsersL
         << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.findAll("photoListTargetList").size() >= 2; }));
     EXPECT_NE(h.find("photoListTargetAll"), nullptr);
-    h.settle(100);
+    h.waitForAnimations();
     h.savePng("photo_word_list_target");
 }
 

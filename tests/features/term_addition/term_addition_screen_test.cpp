@@ -59,8 +59,8 @@ TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     EXPECT_TRUE(h.waitFor([&] { return visible(h, "termAdditionMainCard"); }));
     deliver(S::completed,
             DictionaryTermInformationBundle{entry("bank", "banco", 7), {entry("bank", "orilla", 8), entry("bank", "banca", 9)}});
-    h.settle();
-    EXPECT_EQ(h.findAll("termAdditionAlternativeCard").size(), 2);
+    EXPECT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 2; }));
+    EXPECT_TRUE(h.waitFor([&] { return headingOfMainCard(h) == "banco"; }));
     EXPECT_TRUE(visible(h, "termAdditionDisclaimer"));
     EXPECT_TRUE(visible(h, "termAdditionAddOwn"));
     EXPECT_EQ(headingOfMainCard(h), "banco");
@@ -69,8 +69,8 @@ TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     h.type("x", "termAdditionField");
     timers->advance(1000);
     deliver(S::validationError, std::nullopt, DictionaryValidationError{"word_not_found", "nope", {}, {}});
-    h.settle();
-    EXPECT_TRUE(visible(h, "termAdditionValidationError"));
+    EXPECT_TRUE(h.waitFor([&] { return visible(h, "termAdditionValidationError"); }));
+    EXPECT_TRUE(h.waitFor([&] { return !visible(h, "termAdditionMainCard"); }));
     EXPECT_FALSE(visible(h, "termAdditionMainCard"));
     h.savePng("add_term_validation_error");
 }
@@ -91,7 +91,7 @@ TEST_F(TermAdditionScreenTest, TheTypingTipShowsUnderTheFieldUntilTheFieldIsFocu
     const QPointF fieldTop = field->mapToItem(h.root(), QPointF(0, 0));
     EXPECT_NEAR(tip->mapToItem(h.root(), QPointF(0, 0)).y(), fieldTop.y() + std::max(48.0, field->height()), 1.0);
     EXPECT_EQ(h.text("tooltipText"), "Type the word you need, or say it or take a photo of it.");
-    h.settle(300);
+    h.waitForAnimations();  // the tip has faded in
     h.savePng("add_term_feature_tip");
 
     // Focusing the field reveals the feature once; the tip goes.
@@ -111,8 +111,7 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
     h.settle();
     EXPECT_FALSE(visible(h, "termAdditionManualSave"));  // blanks are no translation
     state->translationFieldControl()->setValue(" banco ");
-    h.settle();
-    EXPECT_TRUE(visible(h, "termAdditionManualSave"));
+    EXPECT_TRUE(h.waitFor([&] { return visible(h, "termAdditionManualSave"); }));
     h.savePng("add_term_manual");
 
     TermAdditionManualModel model;
@@ -133,7 +132,7 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
                                        {{"termId", QVariant::fromValue(int(saved[0]))}}))
         << success.lastErrors().toStdString();
     EXPECT_TRUE(success.waitFor([&] { return success.text("termFaceTitle") == "Bank"; }));
-    success.settle(350);
+    success.waitForAnimations();
     success.savePng("add_term_success");
 }
 
@@ -159,7 +158,8 @@ TEST_F(TermAdditionScreenTest, EditingIgnoresCaseAndBlanksAndStoresTheTrimmedTra
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/term_update/TermUpdateScreen.qml", {{"termId", QVariant::fromValue(int(term.id))}}))
         << h.lastErrors().toStdString();
-    h.settle(100);
+    EXPECT_TRUE(h.waitFor([&] { return h.text("manualTermField") == "bank"; }));  // the stored term has loaded
+    h.waitForAnimations();
     h.savePng("term_update");
 
     model.translationControl()->setValue("  orilla ");
@@ -185,7 +185,7 @@ TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
     EXPECT_FALSE(vm->canSend());
     ASSERT_TRUE(h.click("wordReportIssue_example"));
     ASSERT_TRUE(h.click("wordReportIssue_translation"));
-    h.settle();
+    EXPECT_TRUE(h.waitFor([&] { return vm->canSend(); }));
     h.savePng("word_report_sheet");
 
     vm->send();
@@ -197,8 +197,7 @@ TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
     EXPECT_EQ(body["issues"], Json::array({"translation", "example"}));
     EXPECT_FALSE(body.contains("translation"));
     EXPECT_EQ(body["sense_id"], 7);
-    h.settle();
-    EXPECT_TRUE(visible(h, "wordReportThanks"));
+    EXPECT_TRUE(h.waitFor([&] { return visible(h, "wordReportThanks"); }));
     h.savePng("word_report_thanks");
 }
 

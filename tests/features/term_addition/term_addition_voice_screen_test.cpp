@@ -49,18 +49,18 @@ TEST_F(TermAdditionVoiceScreenTest, TheVoiceBoxShowsWhatIsHeardAndTheFieldTakesI
 
     for (double level : {-50.0, -20.0, -35.0, -28.0, -45.0, -22.0}) {
         engine->onSoundLevel(level);
-        h.settle(80);
+        h.waitForFrames(2);  // each level is drawn
     }
     engine->hear("Good morning", false);
-    h.settle(150);
-    EXPECT_EQ(h.text("termAdditionVoiceWords"), "Good morning");
+    EXPECT_TRUE(h.waitFor([&] { return h.text("termAdditionVoiceWords") == "Good morning"; }));
+    h.waitForAnimations();
     h.savePng("add_term_voice_box");
 
     ASSERT_TRUE(h.click("termAdditionVoiceStop"));
     ASSERT_TRUE(h.waitFor([&] { return engine->stopCalls == 1; }));
     engine->hear("Good morning.", true);
-    h.settle();
-    EXPECT_EQ(state->fieldText(), "good morning");
+    EXPECT_TRUE(h.waitFor([&] { return state->fieldText() == "good morning"; }));
+    EXPECT_TRUE(h.waitFor([&] { return visible(h, "termAdditionField") && !visible(h, "termAdditionVoiceBox"); }));
     EXPECT_EQ(voice()->state().status, TermVoiceInputStatus::idle);
     EXPECT_TRUE(visible(h, "termAdditionField"));
     EXPECT_FALSE(visible(h, "termAdditionVoiceBox"));
@@ -87,14 +87,12 @@ TEST_F(TermAdditionVoiceScreenTest, EndsWithoutWordsShowNoticesUnderAnEmptyField
     ASSERT_TRUE(h.click("termAdditionSayItButton"));
     ASSERT_TRUE(h.waitFor([&] { return voice()->state().status == TermVoiceInputStatus::listening; }));
     engine->hear("…", true);
-    h.settle();
-    EXPECT_EQ(noticeText(h), "We didn't catch a word.");
+    EXPECT_TRUE(h.waitFor([&] { return noticeText(h) == "We didn't catch a word."; }));
     ASSERT_TRUE(h.click("termAdditionNoticeAction"));  // try again
     ASSERT_TRUE(h.waitFor([&] { return voice()->state().status == TermVoiceInputStatus::listening; }));
     EXPECT_EQ(engine->listenedLocales.size(), 2u);
     ASSERT_TRUE(h.click("termAdditionVoiceCancel"));
-    h.settle();
-    EXPECT_FALSE(visible(h, "termAdditionVoiceNotice"));
+    EXPECT_TRUE(h.waitFor([&] { return !visible(h, "termAdditionVoiceNotice"); }));
 
     engine->ids = {"ja_JP"};
     ASSERT_TRUE(h.click("termAdditionSayItButton"));
@@ -103,8 +101,7 @@ TEST_F(TermAdditionVoiceScreenTest, EndsWithoutWordsShowNoticesUnderAnEmptyField
     EXPECT_FALSE(visible(h, "termAdditionNoticeAction"));
 
     h.type("x", "termAdditionField");  // typing resets dictation: the notice goes
-    h.settle();
-    EXPECT_FALSE(visible(h, "termAdditionVoiceNotice"));
+    EXPECT_TRUE(h.waitFor([&] { return !visible(h, "termAdditionVoiceNotice"); }));
     EXPECT_EQ(voice()->state().status, TermVoiceInputStatus::idle);
 }
 

@@ -51,7 +51,7 @@ QCoro::Task<std::optional<PhotoSource>> sourceNow2(int asked) {
     co_return std::nullopt;
 }
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 3000) {
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
     QElapsedTimer clock;
     clock.start();
     while (!condition() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);

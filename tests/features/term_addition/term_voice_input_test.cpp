@@ -145,6 +145,7 @@ protected:
             engine, [this] { ++releases; },
             [this](const QString& result, const QString& language) { outcomes << result + "/" + language; });
     }
+    // One turn of the event loop: what the step posted has run.
     static void settle() { QCoreApplication::processEvents(); }
 
     std::shared_ptr<ManualDebounceTimers> timers;
@@ -276,8 +277,7 @@ TEST_F(TermVoiceInputControllerTest, ASecondStartDropsTheFirstAndSharesItsInitia
     }(c.get(), &secondDone);
     EXPECT_EQ(c->state().locale, locale("es", {}, "ES"));
     engine->openInitialize();
-    for (int i = 0; i < 20 && !(firstDone && secondDone); ++i) settle();
-    ASSERT_TRUE(firstDone && secondDone);
+    ASSERT_TRUE(waitUntil([&] { return firstDone && secondDone; }));
     EXPECT_EQ(engine->initializeCalls, 1);
     EXPECT_EQ(engine->listenedLocales, std::vector<QString>{"es_ES"});
     EXPECT_EQ(c->state().status, VoiceStatus::listening);

@@ -222,8 +222,7 @@ TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefus
         << h.lastErrors().toStdString();
     ASSERT_EQ(lookups->streams.size(), 1u);
     lookups->streams[0]->push({std::nullopt, AsynchorousActionStatus::fetching, std::nullopt});
-    h.settle();
-    EXPECT_EQ(h.text("termTitle"), "Bank");
+    EXPECT_TRUE(h.waitFor([&] { return h.text("termTitle") == "Bank"; }));
     EXPECT_EQ(h.find("termValidationError"), nullptr);  // find() gives visible items only
     h.savePng("term_sheet_lookup_loading");
 
@@ -233,13 +232,14 @@ TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefus
         {DictionaryTermInformationBundle{main, {sense("orilla", 11, "The land beside a river."),
                                                 sense("fila", 12, "A row of similar things, such as keys.")}},
          AsynchorousActionStatus::completed, std::nullopt});
-    h.settle();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("alternativeCard_sense-1-11") != nullptr; }));
     ASSERT_TRUE(h.click("alternativeCard_sense-1-11"));
-    h.settle(250);
-    EXPECT_NE(h.find("termAlternativeTranslations"), nullptr);
+    EXPECT_TRUE(h.waitFor([&] { return h.find("termAlternativeTranslations") != nullptr; }));
+    EXPECT_TRUE(h.waitFor([&] { return h.findAll("termFooter").size() == 3; }));
     const auto footers = h.findAll("termFooter");
     ASSERT_EQ(footers.size(), 3);
     EXPECT_EQ(footers[1]->property("text").toString(), "Orilla");
+    h.waitForAnimations();
     h.savePng("term_sheet_lookup_alternatives");
 
     TermSheetRequest refused;
@@ -249,8 +249,7 @@ TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefus
         << r.lastErrors().toStdString();
     lookups->streams.back()->push({std::nullopt, AsynchorousActionStatus::validationError,
                                    DictionaryValidationError{"word_not_found", "not found", std::nullopt, std::nullopt}});
-    r.settle();
-    EXPECT_NE(r.find("termValidationError"), nullptr);
+    EXPECT_TRUE(r.waitFor([&] { return r.find("termValidationError") != nullptr; }));
     EXPECT_EQ(r.find("termAlternativeTranslations"), nullptr);
     EXPECT_EQ(r.text("termTitle"), "Qwzx");
     EXPECT_EQ(r.text("warningTitle"), "Word not found");
@@ -303,11 +302,13 @@ Rectangle {
         const QString file = play.section(QLatin1Char(' '), 0, -2);
         tts->of(file.section(QLatin1Char('@'), 0, -2), file.section(QLatin1Char('@'), -1)).finish();
     }
-    h.settle(250);
     const auto translations = h.findAll("sectionTranslation");
-    EXPECT_EQ(translations[0]->property("text").toString(), "Una organización donde la gente guarda su dinero.");
+    EXPECT_TRUE(h.waitFor([&] {
+        return translations[0]->property("text").toString() == "Una organización donde la gente guarda su dinero.";
+    }));
     const auto errors = h.findAll("translationError");
-    EXPECT_EQ(errors[1]->property("text").toString(), "Failed to translate example");
+    EXPECT_TRUE(h.waitFor([&] { return errors[1]->property("text").toString() == "Failed to translate example"; }));
+    h.waitForAnimations();
     h.savePng("term_translation_related");
 }
 
@@ -378,10 +379,15 @@ Rectangle {
     // The save waits for the database, so the spinner stays until the gate opens.
     auto repairs = gateDatabase();
     auto save = adding.tapAsync();
-    h.settle(100);
-    QStringList states;
-    for (auto* label : h.findAll("stateName")) states << label->property("text").toString();
-    EXPECT_EQ(states, (QStringList{"notInDeckPrimary", "notInDeckTertiary", "adding", "inDeck", "added"}));
+    const auto states = [&] {
+        QStringList names;
+        for (auto* label : h.findAll("stateName")) names << label->property("text").toString();
+        return names;
+    };
+    const QStringList expected{"notInDeckPrimary", "notInDeckTertiary", "adding", "inDeck", "added"};
+    EXPECT_TRUE(h.waitFor([&] { return states() == expected; }));
+    EXPECT_EQ(states(), expected);
+    h.waitForAnimations();
     h.savePng("term_in_deck_states");
     openGate(repairs);
     runTask(std::move(save));

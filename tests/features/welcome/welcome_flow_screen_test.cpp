@@ -63,7 +63,7 @@ TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartGoesHome) {
     EXPECT_TRUE(h.waitFor([&] { return store->document(QStringLiteral("users"), uid).has_value(); })) << "a user document";
     // The user-change redirect has had its turn and left the onboarding page in place.
     EXPECT_TRUE(h.waitFor([&] { return redirects() == 2; })) << logText().toStdString();
-    h.settle(100);
+    h.settle();  // a navigation the redirect queued has run
     EXPECT_EQ(route(), QStringLiteral("onboardingLearningLanguage"));
     ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("placeholderRouteName")) == QStringLiteral("onboardingLearningLanguage"); }));
 
@@ -74,7 +74,7 @@ TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartGoesHome) {
     ASSERT_TRUE(h.click(QStringLiteral("welcomeStartButton")));
     ASSERT_TRUE(h.waitFor([&] { return route() == QStringLiteral("home"); }));
     EXPECT_EQ(desktop->currentUser()->uid, uid) << "the same anonymous user";
-    h.settle(300);
+    h.waitForAnimations();
     h.savePng(QStringLiteral("welcome_flow_home"));
 }
 

@@ -73,7 +73,7 @@ TEST_F(WelcomeScreenTest, PictureTextsAndStartButtonShowAfterLoad) {
         }
     }
     // The last page once its texts came in: the fade over the fireworks, white texts on black.
-    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storySubtitle"))); }, 4000));
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storySubtitle"))); }));
     EXPECT_EQ(h.text(QStringLiteral("storyTitle")), en("welcome_screen.carousel.card7.title"));
     EXPECT_TRUE(onScreen(h.find(QStringLiteral("storyFade"))));
     h.savePng(QStringLiteral("welcome_page_7"));

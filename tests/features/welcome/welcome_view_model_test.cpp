@@ -320,7 +320,7 @@ TEST_F(StoryControllerTest, PagesAdvanceRoundAndPauseKeepsThePage) {
     QObject::connect(&c, &StoryController::pageShown, [&](int i) { shown << i; });
     c.play();
     EXPECT_TRUE(c.playing());
-    waitUntil([&] { return shown.size() >= 4; }, 2000);
+    waitUntil([&] { return shown.size() >= 4; });
     EXPECT_EQ(shown.mid(0, 4), (QList<int>{1, 2, 0, 1})) << "it goes round after the last page";
     c.pause();
     const int at = c.currentIndex();

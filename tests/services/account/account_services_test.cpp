@@ -230,7 +230,7 @@ TEST_F(AuthTest, AttributionWaitsForAUserIsSentOnceAndRetries) {
     branch.setRetryDelays({std::chrono::milliseconds(5), std::chrono::milliseconds(5), std::chrono::milliseconds(5)});
     const Json data{{"+clicked_branch_link", false}, {"fbclid", "F"}};
     branch.handleLinkData(data);
-    pump(20);
+    pump(20);  // a fixed wait: no request may go out in it
     EXPECT_EQ(backend.requestCount(), 0u) << "nobody signed in: the patch waits";
     ASSERT_TRUE(branch.pendingPatch().has_value());
     auth->setUser(anonymous(QStringLiteral("a1")));
@@ -239,7 +239,7 @@ TEST_F(AuthTest, AttributionWaitsForAUserIsSentOnceAndRetries) {
     EXPECT_EQ(backend.requestCount(), 2u) << "one failure, one retry";
     EXPECT_EQ(backend.lastRequest().jsonBody(), (Json{{"attribution", {{"fbclid", "F"}}}}));
     branch.handleLinkData(data);
-    pump(20);
+    pump(20);  // a fixed wait: no request may go out in it
     EXPECT_EQ(backend.requestCount(), 2u) << "the same content is not sent again";
 }
 

@@ -109,7 +109,7 @@ TEST_F(AuthTest, SignOutCancelsAPendingRetry) {
     waitUntil([&] { return !s.hasPendingRetry(); });
     EXPECT_EQ(s.backendBootstrapState(), AuthBootstrapState{});
     s.retryDeferredBootstrapIfNeeded();
-    pump(30);
+    pump(30);  // a fixed wait: no second login may start in it
     EXPECT_EQ(loginRequests(), 1u);
 }
 
@@ -285,7 +285,7 @@ TEST_F(AuthTest, NavigationFollowsTheRestoreRuleOnlyOnceInitialized) {
     s.startListeningUserMessages();
     auth->setUser(account(QStringLiteral("u1")));
     waitUntil([&] { return terms->calls.size() >= 2; });
-    pump(20);
+    pump(20);  // a fixed wait: the router must not be called in it
     EXPECT_TRUE(navigator->calls.isEmpty()) << "before the initialisation the router is left alone";
     navigator->initialized = true;
     navigator->route = QStringLiteral("onboardingGoals");
@@ -311,8 +311,10 @@ TEST_F(AuthTest, ReviewIsAskedAtTheThirdOpenOnly) {
         run(s.initialLocalStateReady());
         auth->setUser(account(QStringLiteral("u2")));
         waitUntil([&] { return terms->calls.contains(QStringLiteral("change u2")); });
-        pump(10);
-        EXPECT_EQ(review->requests, before + 1 == 3 ? 1 : 0) << before;
+        const int asked = before + 1 == 3 ? 1 : 0;
+        waitUntil([&] { return review->requests >= asked; });
+        pump(10);  // a fixed wait: no further request may come in it
+        EXPECT_EQ(review->requests, asked) << before;
         EXPECT_EQ(terms->appOpens, before + 1) << "counted once per process";
     }
 }

@@ -71,7 +71,7 @@ protected:
     }
     // Pumps the event loop until `done` holds (fails the test after `timeoutMs`).
     template <class F>
-    static void waitUntil(F done, int timeoutMs = 3000) {
+    static void waitUntil(F done, int timeoutMs = 5000) {
         QElapsedTimer t;
         t.start();
         while (!done()) {

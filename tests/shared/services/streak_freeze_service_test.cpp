@@ -101,7 +101,7 @@ TEST_F(StreakFreezeServiceTest, OneLoadAtATimeAndAUserChangeDropsItsAnswer) {
     waitUntil([this] { return backend.requestCount() == 2u; });  // user-2's request takes the slow answer
     service->setUser(QStringLiteral("user-3"));
     waitUntil([this] { return backend.requestCount() == 3u && !service->isLoading(); });
-    pumpFor(250);  // the dropped answer (100 ms) arrives meanwhile
+    pumpFor(250);  // a fixed wait: the dropped answer (100 ms) arrives meanwhile and must not land
     EXPECT_EQ(service->state().frozenDays, DaySet{dayOf("2024-09-07")});
 }
 

@@ -239,8 +239,7 @@ struct Running {
         return std::all_of(done.begin(), done.end(), [](const auto& d) { return *d; });
     }
     void finish() {
-        for (int i = 0; i < 400 && !allDone(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        ASSERT_TRUE(allDone()) << "a catalogue load never completed";
+        ASSERT_TRUE(test::waitUntil([&] { return allDone(); })) << "a catalogue load never completed";
     }
 };
 
