@@ -85,10 +85,9 @@ QCoro::Task<ApiLearningCourse> UserDataApi::getCourse(QString courseId) {
 }
 
 QCoro::Task<ApiLearningCourse> UserDataApi::updateCourse(QString courseId, UpdateLearningCourseRequest request) {
-    const Json body =
-        auto sending = requestObject(*api_, makeRequest("PATCH", coursePath(courseId), request.toJson()),
-                                     call(QStringLiteral("Failed to update course ") + courseId, "updateCourse"));
-        co_await std::move(sending);
+    auto sending = requestObject(*api_, makeRequest("PATCH", coursePath(courseId), request.toJson()),
+                                 call(QStringLiteral("Failed to update course ") + courseId, "updateCourse"));
+    const Json body = co_await std::move(sending);
     co_return ApiLearningCourse::fromJson(body);
 }
 
