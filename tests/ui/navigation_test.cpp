@@ -283,7 +283,8 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
         const PageScreen empty;
-        const DynamicModalOptions options{.padding = 12};
+        DynamicModalOptions options;
+        options.padding = 12;
         result = co_await nav->openDynamicHeightModal(empty, ModalRouteName::termView, options);
         done = true;
     };

@@ -28,8 +28,9 @@ protected:
     static QCoro::Task<void> openDeleteConfirmation(int& confirmed, bool& closed) {
         const QString confirmLabel = QStringLiteral("common.actions.delete");
         std::function<void()> onConfirm = [&confirmed] { ++confirmed; };
-        ConfirmationModal::Options options{.prompt = QStringLiteral("Delete this term?"),
-                                           .cancelLabel = QStringLiteral("common.actions.cancel")};
+        ConfirmationModal::Options options;
+        options.prompt = QStringLiteral("Delete this term?");
+        options.cancelLabel = QStringLiteral("common.actions.cancel");
         co_await ConfirmationModal::openModal(confirmLabel, std::move(onConfirm), ModalRouteName::confirmTermDeletion,
                                               std::move(options));
         closed = true;
