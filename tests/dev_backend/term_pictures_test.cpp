@@ -63,7 +63,8 @@ protected:
     static QImage fetch(const QString& address) {
         QNetworkAccessManager network;
         return runTask([](QNetworkAccessManager* n, QUrl url) -> QCoro::Task<QImage> {
-            std::unique_ptr<QNetworkReply> reply(co_await n->get(QNetworkRequest(url)));
+            const QNetworkRequest request(url);
+            std::unique_ptr<QNetworkReply> reply(co_await n->get(request));
             co_return QImage::fromData(reply->readAll());
         }(&network, QUrl(address)));
     }

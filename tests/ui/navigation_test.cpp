@@ -282,7 +282,10 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     QVariant result;
     bool done = false;
     auto run = [&]() -> QCoro::Task<void> {
-        result = co_await nav->openDynamicHeightModal(PageScreen{}, ModalRouteName::termView, DynamicModalOptions{.padding = 12});
+        const PageScreen empty;
+        DynamicModalOptions options;
+        options.padding = 12;
+        result = co_await nav->openDynamicHeightModal(empty, ModalRouteName::termView, options);
         done = true;
     };
     auto task = run();
@@ -296,7 +299,8 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     EXPECT_EQ(result.toInt(), 42);
 
     auto flexible = [&]() -> QCoro::Task<void> {
-        co_await nav->openFlexibleBottomSheet(PageScreen{}, ModalRouteName::termView);
+        auto opening = nav->openFlexibleBottomSheet(PageScreen{}, ModalRouteName::termView);
+        co_await std::move(opening);
     };
     auto task2 = flexible();
     EXPECT_EQ(screenViews, QStringList{QStringLiteral("termView")});

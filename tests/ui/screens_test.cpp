@@ -26,10 +26,13 @@ protected:
 
     // Opens the term-deletion confirmation; counts confirmations and notes when it closed.
     static QCoro::Task<void> openDeleteConfirmation(int& confirmed, bool& closed) {
-        co_await ConfirmationModal::openModal(QStringLiteral("common.actions.delete"), [&confirmed] { ++confirmed; },
-                                              ModalRouteName::confirmTermDeletion,
-                                              {.prompt = QStringLiteral("Delete this term?"),
-                                               .cancelLabel = QStringLiteral("common.actions.cancel")});
+        const QString confirmLabel = QStringLiteral("common.actions.delete");
+        std::function<void()> onConfirm = [&confirmed] { ++confirmed; };
+        ConfirmationModal::Options options;
+        options.prompt = QStringLiteral("Delete this term?");
+        options.cancelLabel = QStringLiteral("common.actions.cancel");
+        co_await ConfirmationModal::openModal(confirmLabel, std::move(onConfirm), ModalRouteName::confirmTermDeletion,
+                                              std::move(options));
         closed = true;
     }
 };

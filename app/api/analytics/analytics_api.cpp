@@ -81,7 +81,8 @@ AnalyticsApi::AnalyticsApi(std::shared_ptr<PublicApiService> api) : api_(std::mo
 
 QCoro::Task<bool> AnalyticsApi::trackEvent(MobileAnalyticsEventRequest request) {
     try {
-        co_await api_->http().fetch(makeRequest("POST", QString::fromUtf8("/api/v1/public/analytics/events"), request.toJson()));
+        auto call = api_->http().fetch(makeRequest("POST", QString::fromUtf8("/api/v1/public/analytics/events"), request.toJson()));
+        co_await std::move(call);
         co_return true;
     } catch (const HttpException& e) {
         const auto status = e.statusCode();

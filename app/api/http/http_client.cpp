@@ -284,24 +284,29 @@ HttpRequest makeRequest(const char* method, QString path, std::optional<Json> bo
 }
 
 QCoro::Task<HttpResponse> HttpClient::get(QString path, std::vector<std::pair<QString, QString>> query) {
-    co_return co_await fetch(makeRequest("GET", std::move(path), std::nullopt, std::move(query)));
+    QCoro::Task<HttpResponse> sending = fetch(makeRequest("GET", std::move(path), std::nullopt, std::move(query)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<HttpResponse> HttpClient::post(QString path, std::optional<Json> body,
                                            std::vector<std::pair<QString, QString>> query) {
-    co_return co_await fetch(makeRequest("POST", std::move(path), std::move(body), std::move(query)));
+    QCoro::Task<HttpResponse> sending = fetch(makeRequest("POST", std::move(path), std::move(body), std::move(query)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<HttpResponse> HttpClient::put(QString path, std::optional<Json> body) {
-    co_return co_await fetch(makeRequest("PUT", std::move(path), std::move(body)));
+    QCoro::Task<HttpResponse> sending = fetch(makeRequest("PUT", std::move(path), std::move(body)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<HttpResponse> HttpClient::patch(QString path, std::optional<Json> body) {
-    co_return co_await fetch(makeRequest("PATCH", std::move(path), std::move(body)));
+    QCoro::Task<HttpResponse> sending = fetch(makeRequest("PATCH", std::move(path), std::move(body)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<HttpResponse> HttpClient::del(QString path, std::optional<Json> body) {
-    co_return co_await fetch(makeRequest("DELETE", std::move(path), std::move(body)));
+    QCoro::Task<HttpResponse> sending = fetch(makeRequest("DELETE", std::move(path), std::move(body)));
+    co_return co_await std::move(sending);
 }
 
 QCoro::Task<HttpResponse> HttpClient::fetch(HttpRequest request) {

@@ -32,8 +32,9 @@ const Pod<LanguagesApi> languagesApiPod([] { return std::make_shared<LanguagesAp
 
 QCoro::Task<std::vector<PublicLanguageModel>> LanguagesApi::fetchLanguages() {
     api_->reloadBaseUrl();
-    const Json body = co_await requestAny(*api_, makeRequest("GET", QStringLiteral("/api/v1/public/languages")),
-                                          FamilyCall{log_, QStringLiteral("Failed to fetch languages"), {}});
+    auto call = requestAny(*api_, makeRequest("GET", QStringLiteral("/api/v1/public/languages")),
+                           FamilyCall{log_, QStringLiteral("Failed to fetch languages"), {}});
+    const Json body = co_await std::move(call);
     if (!body.is_array()) {
         const QString text = QStringLiteral("Unexpected languages response shape");
         log_.error(text);

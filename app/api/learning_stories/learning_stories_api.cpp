@@ -79,19 +79,21 @@ const Pod<LearningStoriesApi> learningStoriesApiPod(
 QCoro::Task<StoryResponse> LearningStoriesApi::createStory(QString courseRemoteId, CreateStoryRequest request) {
     FamilyCall call{log_, QStringLiteral("Failed to create story"), kShape};
     call.logFormat = false;
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_, makeRequest("POST", coursePath(courseRemoteId) + QStringLiteral("/stories"), request.toJson()), call);
+    const Json body = co_await std::move(sending);
     co_return StoryResponse::fromJson(body);
 }
 
 QCoro::Task<StoryAudioResponse> LearningStoriesApi::createStoryAudio(QString courseRemoteId, QString storyId) {
     FamilyCall call{log_, QStringLiteral("Failed to create story audio"), kShape};
     call.logFormat = false;
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_,
         makeRequest("POST", coursePath(courseRemoteId) + QStringLiteral("/stories/") + encodePathSegment(storyId) +
                                 QStringLiteral("/audio")),
         call);
+    const Json body = co_await std::move(sending);
     co_return StoryAudioResponse::fromJson(body);
 }
 

@@ -7,10 +7,11 @@ MeApi::MeApi(std::shared_ptr<PublicApiService> api) : api_(std::move(api)) {}
 const Pod<MeApi> meApiPod([] { return std::make_shared<MeApi>(publicApiServicePod.get()); });
 
 QCoro::Task<MeResponse> MeApi::patchMe(PatchMeRequest request) {
-    const Json body = co_await requestObject(
+    auto call = requestObject(
         *api_, makeRequest("PATCH", QStringLiteral("/api/v1/public/me"), request.toJson()),
         FamilyCall{log_, QStringLiteral("Failed to patch authenticated user profile"),
                    QStringLiteral("Unexpected response format for patchMe")});
+    const Json body = co_await std::move(call);
     co_return MeResponse::fromJson(body);
 }
 
@@ -18,12 +19,14 @@ QCoro::Task<void> MeApi::patchMarketingAttribution(MarketingAttributionPatch pat
     if (!patch.hasUsefulData()) co_return;
     Json payload = Json::object();
     payload["attribution"] = patch.toJson();
-    co_await requestAny(*api_, makeRequest("PATCH", QStringLiteral("/api/v1/public/me"), payload),
-                        FamilyCall{log_, QStringLiteral("Failed to patch marketing attribution"), {}});
+    auto call = requestAny(*api_, makeRequest("PATCH", QStringLiteral("/api/v1/public/me"), payload),
+                           FamilyCall{log_, QStringLiteral("Failed to patch marketing attribution"), {}});
+    co_await std::move(call);
 }
 
 QCoro::Task<QString> MeApi::usernameCall(HttpRequest request, QString failureLine) {
-    const Json body = co_await requestAny(*api_, std::move(request), FamilyCall{log_, failureLine, {}});
+    auto call = requestAny(*api_, std::move(request), FamilyCall{log_, failureLine, {}});
+    const Json body = co_await std::move(call);
     const Json* name = json::member(body, "username");
     if (body.is_object() && name && name->is_string()) co_return QString::fromStdString(name->get<std::string>());
     const QString text = body.is_string() ? QString::fromStdString(body.get<std::string>())
@@ -32,20 +35,23 @@ QCoro::Task<QString> MeApi::usernameCall(HttpRequest request, QString failureLin
 }
 
 QCoro::Task<QString> MeApi::getUsername() {
-    co_return co_await usernameCall(makeRequest("GET", QStringLiteral("/api/v1/public/me/username")),
-                                    QStringLiteral("Failed to get username"));
+    auto call = usernameCall(makeRequest("GET", QStringLiteral("/api/v1/public/me/username")),
+                             QStringLiteral("Failed to get username"));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<QString> MeApi::setUsername(QString username) {
     Json payload = Json::object();
     payload["username"] = username.toStdString();
-    co_return co_await usernameCall(makeRequest("PUT", QStringLiteral("/api/v1/public/me/username"), payload),
-                                    QStringLiteral("Failed to set username"));
+    auto call = usernameCall(makeRequest("PUT", QStringLiteral("/api/v1/public/me/username"), payload),
+                             QStringLiteral("Failed to set username"));
+    co_return co_await std::move(call);
 }
 
 QCoro::Task<QString> MeApi::generateUsername() {
-    co_return co_await usernameCall(makeRequest("POST", QStringLiteral("/api/v1/public/me/username/generate")),
-                                    QStringLiteral("Failed to generate username"));
+    auto call = usernameCall(makeRequest("POST", QStringLiteral("/api/v1/public/me/username/generate")),
+                             QStringLiteral("Failed to generate username"));
+    co_return co_await std::move(call);
 }
 
 }  // namespace tavirol

@@ -15,7 +15,8 @@ ProfileApi::ProfileApi(std::shared_ptr<ApiService> api) : api_(std::move(api)) {
 const Pod<ProfileApi> profileApiPod([] { return std::make_shared<ProfileApi>(apiServicePod.get()); });
 
 QCoro::Task<ApiProfileModel> ProfileApi::getUserProfile() {
-    const HttpResponse response = co_await api_->http().get(QStringLiteral("/profile"));
+    auto call = api_->http().get(QStringLiteral("/profile"));
+    const HttpResponse response = co_await std::move(call);
     co_return ApiProfileModel::fromJson(json::requireObject(response.data, "the profile answer"));
 }
 
@@ -23,7 +24,8 @@ QCoro::Task<void> ProfileApi::setUsername(QString username) {
     Json body = Json::object();
     body["username"] = username.toStdString();
     try {
-        co_await api_->http().put(QStringLiteral("/profile/set-username"), std::move(body));
+        auto call = api_->http().put(QStringLiteral("/profile/set-username"), std::move(body));
+        co_await std::move(call);
     } catch (const HttpException& e) {
         log_.error(QStringLiteral("Error during user setting username"), LogError(e));
         throw;
@@ -31,7 +33,8 @@ QCoro::Task<void> ProfileApi::setUsername(QString username) {
 }
 
 QCoro::Task<HttpResponse> ProfileApi::generateUsername() {
-    co_return co_await api_->http().post(QStringLiteral("/profile/generate-username"));
+    auto call = api_->http().post(QStringLiteral("/profile/generate-username"));
+    co_return co_await std::move(call);
 }
 
 }  // namespace tavirol

@@ -44,7 +44,8 @@ QCoro::Task<Json> TreatsApi::streakFreeze(HttpRequest request, const char* opera
 }
 
 QCoro::Task<TreatsSummary> TreatsApi::getSummary() {
-    const Json body = co_await plain(makeRequest("GET", kBase), QStringLiteral("Failed to load treats"), "getSummary");
+    auto call = plain(makeRequest("GET", kBase), QStringLiteral("Failed to load treats"), "getSummary");
+    const Json body = co_await std::move(call);
     co_return TreatsSummary::fromJson(body);
 }
 
@@ -52,24 +53,27 @@ QCoro::Task<TreatEventsResponse> TreatsApi::postEvents(std::vector<TreatEventReq
     Json payload = Json::object();
     payload["events"] = Json::array();
     for (const auto& e : events) payload["events"].push_back(e.toJson());
-    const Json body = co_await plain(makeRequest("POST", kBase + QStringLiteral("/events"), payload),
-                                     QStringLiteral("Failed to send treat events"), "postEvents");
+    auto call = plain(makeRequest("POST", kBase + QStringLiteral("/events"), payload),
+                      QStringLiteral("Failed to send treat events"), "postEvents");
+    const Json body = co_await std::move(call);
     co_return TreatEventsResponse::fromJson(body);
 }
 
 QCoro::Task<TreatShop> TreatsApi::getShop(QString localDate) {
     std::vector<std::pair<QString, QString>> query;
     query.emplace_back(QStringLiteral("local_date"), localDate);
-    const Json body = co_await plain(makeRequest("GET", kBase + QStringLiteral("/shop"), std::nullopt, std::move(query)),
-                                     QStringLiteral("Failed to load the treats shop"), "getShop");
+    auto call = plain(makeRequest("GET", kBase + QStringLiteral("/shop"), std::nullopt, std::move(query)),
+                      QStringLiteral("Failed to load the treats shop"), "getShop");
+    const Json body = co_await std::move(call);
     co_return TreatShop::fromJson(body);
 }
 
 QCoro::Task<TreatPurchase> TreatsApi::buy(QString itemCode) {
     Json payload = Json::object();
     payload["item_code"] = itemCode.toStdString();
-    const Json body = co_await plain(makeRequest("POST", kBase + QStringLiteral("/shop/purchases"), payload),
-                                     QStringLiteral("Failed to buy ") + itemCode, "buy");
+    auto call = plain(makeRequest("POST", kBase + QStringLiteral("/shop/purchases"), payload),
+                      QStringLiteral("Failed to buy ") + itemCode, "buy");
+    const Json body = co_await std::move(call);
     co_return TreatPurchase::fromJson(body);
 }
 
@@ -77,8 +81,9 @@ QCoro::Task<TreatOutfit> TreatsApi::wear(QString itemCode, bool worn) {
     Json payload = Json::object();
     payload["item_code"] = itemCode.toStdString();
     payload["worn"] = worn;
-    const Json body = co_await plain(makeRequest("POST", kBase + QStringLiteral("/shop/outfit"), payload),
-                                     QStringLiteral("Failed to change the outfit"), "wear");
+    auto call = plain(makeRequest("POST", kBase + QStringLiteral("/shop/outfit"), payload),
+                      QStringLiteral("Failed to change the outfit"), "wear");
+    const Json body = co_await std::move(call);
     co_return TreatShop::outfitFrom(json::member(body, "outfit"));
 }
 
@@ -86,8 +91,9 @@ QCoro::Task<TreatDogTreatGiven> TreatsApi::giveDogTreat(QString localDate, QStri
     Json payload = Json::object();
     payload["request_id"] = requestId.toStdString();
     payload["local_date"] = localDate.toStdString();
-    const Json body = co_await plain(makeRequest("POST", kBase + QStringLiteral("/dog-treats"), payload),
-                                     QStringLiteral("Failed to give the dog a treat"), "giveDogTreat");
+    auto call = plain(makeRequest("POST", kBase + QStringLiteral("/dog-treats"), payload),
+                      QStringLiteral("Failed to give the dog a treat"), "giveDogTreat");
+    const Json body = co_await std::move(call);
     co_return TreatDogTreatGiven::fromJson(body);
 }
 
@@ -95,21 +101,24 @@ QCoro::Task<std::int64_t> TreatsApi::addTestTreats(std::int64_t amount, QString 
     Json payload = Json::object();
     payload["amount"] = amount;
     payload["request_id"] = requestId.toStdString();
-    const Json body = co_await plain(makeRequest("POST", kBase + QStringLiteral("/test-grants"), payload),
-                                     QStringLiteral("Failed to add test treats"), "addTestTreats");
+    auto call = plain(makeRequest("POST", kBase + QStringLiteral("/test-grants"), payload),
+                      QStringLiteral("Failed to add test treats"), "addTestTreats");
+    const Json body = co_await std::move(call);
     co_return json::numberTruncOr(body, "balance", 0);
 }
 
 QCoro::Task<StreakFreezeStatus> TreatsApi::getStreakFreeze() {
-    const Json body = co_await streakFreeze(makeRequest("GET", kBase + QStringLiteral("/streak-freeze")), "getStreakFreeze");
+    auto call = streakFreeze(makeRequest("GET", kBase + QStringLiteral("/streak-freeze")), "getStreakFreeze");
+    const Json body = co_await std::move(call);
     co_return StreakFreezeStatus::fromJson(body);
 }
 
 QCoro::Task<StreakFreezeChange> TreatsApi::buyStreakFreeze(QString requestId) {
     Json payload = Json::object();
     payload["request_id"] = requestId.toStdString();
-    const Json body = co_await streakFreeze(
+    auto call = streakFreeze(
         makeRequest("POST", kBase + QStringLiteral("/streak-freeze/purchases"), payload), "buyStreakFreeze");
+    const Json body = co_await std::move(call);
     co_return StreakFreezeChange::fromJson(body);
 }
 
@@ -117,8 +126,9 @@ QCoro::Task<StreakFreezeChange> TreatsApi::useStreakFreezes(std::vector<QString>
     Json payload = Json::object();
     payload["local_dates"] = textArray(localDates);
     payload["today"] = today.toStdString();
-    const Json body = co_await streakFreeze(
+    auto call = streakFreeze(
         makeRequest("POST", kBase + QStringLiteral("/streak-freeze/uses"), payload), "useStreakFreezes");
+    const Json body = co_await std::move(call);
     co_return StreakFreezeChange::fromJson(body);
 }
 
@@ -128,8 +138,9 @@ QCoro::Task<StreakFreezeChange> TreatsApi::repairStreak(std::vector<QString> mis
     payload["method"] = byLessons ? "lessons" : "treats";
     payload["missed_dates"] = textArray(missedDates);
     payload["today"] = today.toStdString();
-    const Json body = co_await streakFreeze(
+    auto call = streakFreeze(
         makeRequest("POST", kBase + QStringLiteral("/streak-freeze/repairs"), payload), "repairStreak");
+    const Json body = co_await std::move(call);
     co_return StreakFreezeChange::fromJson(body);
 }
 

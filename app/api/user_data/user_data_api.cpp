@@ -25,8 +25,9 @@ FamilyCall UserDataApi::call(const QString& failureLine, const char* operation) 
 QCoro::Task<LearningCoursesListResponse> UserDataApi::getUserCourses(bool includeDeleted) {
     std::vector<std::pair<QString, QString>> query;
     if (includeDeleted) query.emplace_back(QStringLiteral("include_deleted"), QStringLiteral("true"));
-    const Json body = co_await requestObject(*api_, makeRequest("GET", kBasePath, std::nullopt, std::move(query)),
-                                             call(QStringLiteral("Failed to get user courses"), "getUserCourses"));
+    auto sending = requestObject(*api_, makeRequest("GET", kBasePath, std::nullopt, std::move(query)),
+                                 call(QStringLiteral("Failed to get user courses"), "getUserCourses"));
+    const Json body = co_await std::move(sending);
     co_return LearningCoursesListResponse::fromJson(body);
 }
 
@@ -35,7 +36,8 @@ QCoro::Task<ApiLearningCourse> UserDataApi::createCourse(CreateLearningCourseReq
     HttpResponse response;
     std::optional<HttpException> failure;
     try {
-        response = co_await api_->http().fetch(makeRequest("POST", kBasePath, request.toJson()));
+        auto sending = api_->http().fetch(makeRequest("POST", kBasePath, request.toJson()));
+        response = co_await std::move(sending);
     } catch (const HttpException& e) {
         failure = e;
     }
@@ -76,21 +78,23 @@ QCoro::Task<ApiLearningCourse> UserDataApi::createCourse(CreateLearningCourseReq
 }
 
 QCoro::Task<ApiLearningCourse> UserDataApi::getCourse(QString courseId) {
-    const Json body = co_await requestObject(*api_, makeRequest("GET", coursePath(courseId)),
-                                             call(QStringLiteral("Failed to get course ") + courseId, "getCourse"));
+    auto sending = requestObject(*api_, makeRequest("GET", coursePath(courseId)),
+                                 call(QStringLiteral("Failed to get course ") + courseId, "getCourse"));
+    const Json body = co_await std::move(sending);
     co_return ApiLearningCourse::fromJson(body);
 }
 
 QCoro::Task<ApiLearningCourse> UserDataApi::updateCourse(QString courseId, UpdateLearningCourseRequest request) {
-    const Json body =
-        co_await requestObject(*api_, makeRequest("PATCH", coursePath(courseId), request.toJson()),
-                               call(QStringLiteral("Failed to update course ") + courseId, "updateCourse"));
+    auto sending = requestObject(*api_, makeRequest("PATCH", coursePath(courseId), request.toJson()),
+                                 call(QStringLiteral("Failed to update course ") + courseId, "updateCourse"));
+    const Json body = co_await std::move(sending);
     co_return ApiLearningCourse::fromJson(body);
 }
 
 QCoro::Task<void> UserDataApi::deleteCourse(QString courseId) {
-    co_await requestAny(*api_, makeRequest("DELETE", coursePath(courseId)),
-                        call(QStringLiteral("Failed to delete course ") + courseId, "deleteCourse"));
+    auto sending = requestAny(*api_, makeRequest("DELETE", coursePath(courseId)),
+                              call(QStringLiteral("Failed to delete course ") + courseId, "deleteCourse"));
+    co_await std::move(sending);
 }
 
 QCoro::Task<BatchSyncResponse> UserDataApi::batchSync(std::vector<CreateLearningCourseRequest> creates) {
@@ -98,17 +102,19 @@ QCoro::Task<BatchSyncResponse> UserDataApi::batchSync(std::vector<CreateLearning
     batch.creates = std::move(creates);
     if (batch.creates.empty() && batch.updates.empty())
         throw ArgumentException(QStringLiteral("Batch sync request cannot be empty"));
-    const Json body = co_await requestObject(*api_, makeRequest("POST", kBasePath + QStringLiteral("/batch"), batch.toJson()),
-                                             call(QStringLiteral("Failed to batch sync courses"), "batchSync"));
+    auto sending = requestObject(*api_, makeRequest("POST", kBasePath + QStringLiteral("/batch"), batch.toJson()),
+                                 call(QStringLiteral("Failed to batch sync courses"), "batchSync"));
+    const Json body = co_await std::move(sending);
     co_return BatchSyncResponse::fromJson(body);
 }
 
 QCoro::Task<std::vector<Voice>> UserDataApi::getCourseVoiceOptions(QString courseId, CourseVoiceRole role) {
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_,
         makeRequest("GET", coursePath(courseId, QStringLiteral("/voice-options")), std::nullopt,
                     queryOf({"role", toStored(role)})),
         call(QStringLiteral("Failed to get voice options for course ") + courseId, "getCourseVoiceOptions"));
+    const Json body = co_await std::move(sending);
     co_return CourseVoiceOptionsResponse::fromJson(body).voices;
 }
 
@@ -117,19 +123,21 @@ QCoro::Task<ApiLearningCourse> UserDataApi::updateCourseVoiceSettings(QString co
     Json payload = Json::object();
     payload["role"] = toStored(role).toStdString();
     payload["voice_name"] = voiceName.toStdString();
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_, makeRequest("PATCH", coursePath(courseId, QStringLiteral("/voice-settings")), payload),
         call(QStringLiteral("Failed to update voice settings for course ") + courseId, "updateCourseVoiceSettings"));
+    const Json body = co_await std::move(sending);
     co_return ApiLearningCourse::fromJson(body);
 }
 
 QCoro::Task<CourseAudioResponse> UserDataApi::getCourseVoicePreview(QString courseId, CourseVoiceRole role,
                                                                     QString voiceName) {
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_,
         makeRequest("GET", coursePath(courseId, QStringLiteral("/voice-preview")), std::nullopt,
                     queryOf({"role", toStored(role)}, {"voice_name", voiceName})),
         call(QStringLiteral("Failed to get voice preview for course ") + courseId, "getCourseVoicePreview"));
+    const Json body = co_await std::move(sending);
     co_return CourseAudioResponse::fromJson(body);
 }
 
@@ -142,9 +150,10 @@ QCoro::Task<CourseAudioResponse> UserDataApi::createCoursePronunciation(QString 
     payload["text"] = text.toStdString();
     if (pauseSeconds) payload["pause_seconds"] = *pauseSeconds;
     if (senseId) payload["sense_id"] = *senseId;
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_, makeRequest("POST", coursePath(courseId, QStringLiteral("/pronunciations")), payload),
         call(QStringLiteral("Failed to create pronunciation for course ") + courseId, "createCoursePronunciation"));
+    const Json body = co_await std::move(sending);
     co_return CourseAudioResponse::fromJson(body);
 }
 
@@ -156,10 +165,11 @@ QCoro::Task<AudioListPronunciationsResponse> UserDataApi::createAudioListPronunc
     payload["item_end_pause_seconds"] = itemEndPauseSeconds;
     payload["items"] = Json::array();
     for (const auto& item : items) payload["items"].push_back(item.toJson());
-    const Json body = co_await requestObject(
+    auto sending = requestObject(
         *api_, makeRequest("POST", coursePath(courseId, QStringLiteral("/audio-list-pronunciations")), payload),
         call(QStringLiteral("Failed to create audio list pronunciations for course ") + courseId,
              "createAudioListPronunciations"));
+    const Json body = co_await std::move(sending);
     co_return AudioListPronunciationsResponse::fromJson(body);
 }
 

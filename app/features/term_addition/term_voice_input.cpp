@@ -265,7 +265,8 @@ QCoro::Task<void> TermVoiceInputController::start(LocaleCode locale) {
     auto engine = engine_;
     if (held_) {
         QCoro::Task<void> cancelled = engine->cancel();
-        co_await safely(cancelled, QStringLiteral("cancel"));
+        const QString step = QStringLiteral("cancel");
+        co_await safely(cancelled, step);
         if (!self) co_return;
     }
     if (!current(g)) co_return;
@@ -279,7 +280,8 @@ QCoro::Task<void> TermVoiceInputController::start(LocaleCode locale) {
 
     if (!ready) {
         QCoro::Task<bool> asked = engine->hasPermission();
-        const bool allowed = co_await safelyValue(asked, false, QStringLiteral("hasPermission"));
+        const QString step = QStringLiteral("hasPermission");
+        const bool allowed = co_await safelyValue(asked, false, step);
         if (!self || !current(g)) co_return;
         auto next = state_;
         next.status = allowed ? S::unavailable : S::permissionDenied;
@@ -289,7 +291,9 @@ QCoro::Task<void> TermVoiceInputController::start(LocaleCode locale) {
     }
 
     QCoro::Task<QStringList> listed = engine->localeIds();
-    const QStringList ids = co_await safelyValue(listed, QStringList{}, QStringLiteral("localeIds"));
+    const QStringList noIds;
+    const QString listing = QStringLiteral("localeIds");
+    const QStringList ids = co_await safelyValue(listed, noIds, listing);
     if (!self || !current(g)) co_return;
     const auto id = pickSpeechLocaleId(locale, ids);
     if (!id) {
@@ -351,7 +355,8 @@ QCoro::Task<bool> TermVoiceInputController::initializeShared() {
         [self](const QString& status) {
             if (self) self->onStatus(status);
         });
-    const bool ok = co_await safelyValue(prepared, false, QStringLiteral("initialize"));
+    const QString step = QStringLiteral("initialize");
+    const bool ok = co_await safelyValue(prepared, false, step);
     if (self && initializing_ == run) initializing_.reset();
     run->result = ok;
     run->run.finish(nullptr);
@@ -444,7 +449,8 @@ QCoro::Task<void> TermVoiceInputController::stop() {
     QPointer self(this);
     auto engine = engine_;
     QCoro::Task<void> stopped = engine->stop();
-    co_await safely(stopped, QStringLiteral("stop"));
+    const QString step = QStringLiteral("stop");
+    co_await safely(stopped, step);
     if (!self || !current(g) || !state_.isActive()) co_return;
     stopTimer_->start(settings_.stopTimerMs, [self, g] {
         if (self) self->finish(g);
@@ -462,7 +468,8 @@ QCoro::Task<void> TermVoiceInputController::cancel() {
     QPointer self(this);
     auto engine = engine_;
     QCoro::Task<void> cancelled = engine->cancel();
-    co_await safely(cancelled, QStringLiteral("cancel"));
+    const QString step = QStringLiteral("cancel");
+    co_await safely(cancelled, step);
     if (self) finishRecording();
 }
 

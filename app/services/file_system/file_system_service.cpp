@@ -405,7 +405,8 @@ QCoro::Task<bool> FileSystemService::shareFile(QString filePath, QString subject
         if (!QFileInfo(filePath).isFile()) co_return reportMissingFile(filePath);
         QStringList files;
         files.append(filePath);
-        const auto status = co_await shareSheetPod().shareFiles(files, subject, text, defaultSharePositionOrigin());
+        auto sharing = shareSheetPod().shareFiles(files, subject, text, defaultSharePositionOrigin());
+        const auto status = co_await std::move(sharing);
         co_return reportShareStatus(status, fileName);
     } catch (...) {
         failure = std::current_exception();
@@ -421,7 +422,8 @@ QCoro::Task<bool> FileSystemService::saveOrShareFile(QString filePath) const {
 QCoro::Task<void> FileSystemService::shareUrl(QString url) const {
     std::exception_ptr failure;
     try {
-        co_await shareSheetPod().shareUri(parseShareLink(url), defaultSharePositionOrigin());
+        auto sharing = shareSheetPod().shareUri(parseShareLink(url), defaultSharePositionOrigin());
+        co_await std::move(sharing);
         co_return;
     } catch (...) {
         failure = std::current_exception();

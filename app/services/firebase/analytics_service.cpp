@@ -30,7 +30,8 @@ QCoro::Task<void> AnalyticsService::logEvent(const char* name, Parameters parame
     try {
         Json params = Json::object();
         for (auto& [key, value] : parameters) params[key] = firebaseParameterValue(value);
-        co_await service()->logEvent(QString::fromUtf8(name), std::move(params));
+        auto logging = service()->logEvent(QString::fromUtf8(name), std::move(params));
+        co_await std::move(logging);
     } catch (const std::exception& e) {
         DevLogger::root().error(QStringLiteral("Error logging event"), e, cloud_support::currentStackTrace());
     }
@@ -38,7 +39,8 @@ QCoro::Task<void> AnalyticsService::logEvent(const char* name, Parameters parame
 
 QCoro::Task<void> AnalyticsService::logStandard(const char* name, Json parameters, QString failureText) {
     try {
-        co_await service()->logEvent(QString::fromUtf8(name), std::move(parameters));
+        auto logging = service()->logEvent(QString::fromUtf8(name), std::move(parameters));
+        co_await std::move(logging);
     } catch (const std::exception& e) {
         DevLogger::root().error(failureText, e, cloud_support::currentStackTrace());
     }
@@ -56,7 +58,8 @@ QCoro::Task<void> AnalyticsService::setUserId(std::optional<QString> id) {
 
 QCoro::Task<void> AnalyticsService::setUserProperty(QString value) {
     try {
-        co_await service()->setUserProperty(QString::fromUtf8("auth_state"), value);
+        auto setting = service()->setUserProperty(QString::fromUtf8("auth_state"), value);
+        co_await std::move(setting);
     } catch (const std::exception& e) {
         DevLogger::root().error(QStringLiteral("Error setting analytics user property"), e, cloud_support::currentStackTrace());
     }
@@ -68,7 +71,8 @@ QCoro::Task<void> AnalyticsService::logScreen(std::optional<QString> name) {
     Json parameters = Json::object();
     parameters["screen_name"] = n;
     parameters["screen_class"] = n;
-    co_await logStandard("screen_view", std::move(parameters), QString::fromUtf8("Error logging screen"));
+    auto logging = logStandard("screen_view", std::move(parameters), QString::fromUtf8("Error logging screen"));
+    co_await std::move(logging);
 }
 
 QCoro::Task<void> AnalyticsService::logAppOpen() {
@@ -117,12 +121,12 @@ QCoro::Task<void> AnalyticsService::logAddTermPhoto(std::int64_t count, QString 
 QCoro::Task<void> AnalyticsService::logAddTermVoice(std::optional<QString> language, QString result) {
     return logEvent("add_term_voice", {{"result", t(result)}, {"language", t(language.value_or(QString()))}});
 }
-QCoro::Task<void> AnalyticsService::logAppInBackground() { co_await logEvent("app_in_background"); }
-QCoro::Task<void> AnalyticsService::logAppIsDetached() { co_await logEvent("app_is_detached"); }
+QCoro::Task<void> AnalyticsService::logAppInBackground() { return logEvent("app_in_background"); }
+QCoro::Task<void> AnalyticsService::logAppIsDetached() { return logEvent("app_is_detached"); }
 QCoro::Task<void> AnalyticsService::logAppShortcutOpened(QString action, QString source, QString state) {
     return logEvent("app_shortcut_opened", {{"action", t(action)}, {"source", t(source)}, {"state", t(state)}});
 }
-QCoro::Task<void> AnalyticsService::logDeleteAccount() { co_await logEvent("delete_account"); }
+QCoro::Task<void> AnalyticsService::logDeleteAccount() { return logEvent("delete_account"); }
 QCoro::Task<void> AnalyticsService::logHomeWidgetAddTapped(QString source) {
     return logEvent("home_widget_add_tapped", {{"source", t(source)}});
 }
@@ -132,8 +136,8 @@ QCoro::Task<void> AnalyticsService::logHomeWidgetPlaced(bool placed) {
 QCoro::Task<void> AnalyticsService::logHomeWidgetGuideStep(QString kind, QString source, std::int64_t pageIndex) {
     return logEvent("home_widget_guide_step", {{"page_index", Json(pageIndex)}, {"kind", t(kind)}, {"source", t(source)}});
 }
-QCoro::Task<void> AnalyticsService::logHomeWidgetOnboardingLater() { co_await logEvent("home_widget_onboarding_later"); }
-QCoro::Task<void> AnalyticsService::logHomeWidgetOpened() { co_await logEvent("home_widget_opened"); }
+QCoro::Task<void> AnalyticsService::logHomeWidgetOnboardingLater() { return logEvent("home_widget_onboarding_later"); }
+QCoro::Task<void> AnalyticsService::logHomeWidgetOpened() { return logEvent("home_widget_opened"); }
 QCoro::Task<void> AnalyticsService::logHomeWidgetSettingChanged(QString setting, QString state) {
     return logEvent("home_widget_setting_changed", {{"setting", t(setting)}, {"state", t(state)}});
 }
@@ -142,7 +146,7 @@ QCoro::Task<void> AnalyticsService::logHomeWidgetStepsVideo(std::optional<QStrin
     if (reason) p.emplace_back("reason", t(*reason));
     return logEvent("home_widget_steps_video", std::move(p));
 }
-QCoro::Task<void> AnalyticsService::logLogout() { co_await logEvent("logout"); }
+QCoro::Task<void> AnalyticsService::logLogout() { return logEvent("logout"); }
 QCoro::Task<void> AnalyticsService::logNewLanguagePair(QString pair) {
     return logEvent("new_language_pair", {{"language_pair", t(pair)}});
 }

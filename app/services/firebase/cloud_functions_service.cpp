@@ -16,7 +16,8 @@ QCoro::Task<bool> CloudFunctionsService::receiveUserFeedback(QMap<QString, QStri
     Json data = Json::object();
     for (auto it = feedback.cbegin(); it != feedback.cend(); ++it) data[it.key().toStdString()] = it.value().toStdString();
     try {
-        co_await cloudFunctionsPod().call(QString::fromUtf8("receiveUserFeedback"), std::move(data));
+        auto calling = cloudFunctionsPod().call(QString::fromUtf8("receiveUserFeedback"), std::move(data));
+        co_await std::move(calling);
         log_.info(QStringLiteral("receiveUserFeedback completed successfully"));
         co_return true;
     } catch (const CloudError& e) {
@@ -31,7 +32,8 @@ QCoro::Task<std::optional<bool>> CloudFunctionsService::checkUserExists(QString 
     Json data = Json::object();
     data["email"] = email.toStdString();
     try {
-        result = co_await cloudFunctionsPod().call(QString::fromUtf8("checkUserExists"), std::move(data));
+        auto calling = cloudFunctionsPod().call(QString::fromUtf8("checkUserExists"), std::move(data));
+        result = co_await std::move(calling);
     } catch (const CloudError& e) {
         logCloudFailure(e.code());
         co_return std::nullopt;
@@ -52,11 +54,13 @@ QCoro::Task<Json> CloudFunctionsService::updateNotificationTime(std::int64_t new
     data["userId"] = userId.toStdString();
     data["newNotificationTime"] = newTime;
     if (oldTime) data["oldNotificationTime"] = *oldTime;
-    co_return co_await cloudFunctionsPod().call(QString::fromUtf8("updateNotificationTime"), std::move(data));
+    auto calling = cloudFunctionsPod().call(QString::fromUtf8("updateNotificationTime"), std::move(data));
+    co_return co_await std::move(calling);
 }
 
 QCoro::Task<void> CloudFunctionsService::scheduleRevivalPushIfNeeded() {
-    co_await cloudFunctionsPod().call(QString::fromUtf8("scheduleRevivalPushIfNeeded"), Json());
+    auto calling = cloudFunctionsPod().call(QString::fromUtf8("scheduleRevivalPushIfNeeded"), Json());
+    co_await std::move(calling);
 }
 
 }  // namespace tavirol

@@ -156,26 +156,31 @@ QCoro::Task<void> DbService::setProfileField(std::vector<std::pair<QString, Json
 }
 
 QCoro::Task<void> DbService::updateLastLoginAt() {
-    co_await setProfileField(field("lastLoginAt", documentTimestamp(clockPod().now())));
+    auto setting = setProfileField(field("lastLoginAt", documentTimestamp(clockPod().now())));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateProfileOnboardingStep(std::optional<QString> stepName) {
     const bool over = !stepName || *stepName == kFinalRedirectionStep;
     Json value;  // null once onboarding is over
     if (!over) value = text(*stepName);
-    co_await setProfileField(field("onboardingStep", std::move(value)));
+    auto setting = setProfileField(field("onboardingStep", std::move(value)));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::setLastReviewRequestDate(Instant date) {
-    co_await setProfileField(field("lastReviewRequestDate", documentTimestamp(date)));
+    auto setting = setProfileField(field("lastReviewRequestDate", documentTimestamp(date)));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateSwipeSessionsCount(std::int64_t count) {
-    co_await setProfileField(field("swipeSessionsCount", Json(count)));
+    auto setting = setProfileField(field("swipeSessionsCount", Json(count)));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::saveLastSwipeSessionDate() {
-    co_await setProfileField(field("lastSwipeSessionDate", documentTimestamp(clockPod().now())));
+    auto setting = setProfileField(field("lastSwipeSessionDate", documentTimestamp(clockPod().now())));
+    co_await std::move(setting);
     if (remoteConfigPod().areLocalRemindersEnabled()) co_return;
     try {
         co_await cloudFunctionsServicePod().scheduleRevivalPushIfNeeded();
@@ -203,11 +208,13 @@ QCoro::Task<void> DbService::updateNotificationPermission(bool allowed) {
         }
     }
     if (stored == allowed) co_return;
-    co_await setProfileField(field("notificationPermission", Json(allowed)));
+    auto setting = setProfileField(field("notificationPermission", Json(allowed)));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::saveNotificationTime(std::int64_t hour) {
-    co_await setProfileField(field("notificationTime", Json(hour)));
+    auto setting = setProfileField(field("notificationTime", Json(hour)));
+    co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateNotificationTime(std::int64_t newHour, std::optional<std::int64_t> previousHour) {
@@ -230,7 +237,8 @@ QCoro::Task<void> DbService::updateNotificationTime(std::int64_t newHour, std::o
 }
 
 QCoro::Task<void> DbService::saveTimeZone(QString timeZone) {
-    co_await setProfileField(field("timeZone", text(timeZone)));
+    auto setting = setProfileField(field("timeZone", text(timeZone)));
+    co_await std::move(setting);
     log_.info(QStringLiteral("Saved new timeZone for current user. timeZone: ") + timeZone);
 }
 

@@ -25,7 +25,8 @@ QCoro::Task<void> FirebaseService::init() {
     try {
         log_.debug(QStringLiteral("starting firebase. Existing apps: [") + cloudAppPod().appNames().join(QStringLiteral(", ")) +
                    QLatin1Char(']'));
-        co_await cloudAppPod().initializeDefault(appOptions());
+        auto initializing = cloudAppPod().initializeDefault(appOptions());
+        co_await std::move(initializing);
         messaging_ = std::make_shared<MessagingService>();
         // Not awaited: the start-up goes on while the push set-up runs.
         cloud_support::startDetached(messaging_->init(), log_, QString::fromUtf8("push set-up failed"));

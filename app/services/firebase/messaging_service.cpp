@@ -67,8 +67,9 @@ QCoro::Task<void> NotificationPermissionReporter::report(NotificationPermissionS
         Json data = Json::object();
         data["state"] = toStored(state).toStdString();
         data["source"] = toStored(source).toStdString();
-        const bool taken = co_await analyticsApiPod().trackEvent(MobileAnalyticsEventRequest(
+        auto tracking = analyticsApiPod().trackEvent(MobileAnalyticsEventRequest(
             MobileAnalyticsEventName::notificationPermission, std::nullopt, std::nullopt, std::move(data)));
+        const bool taken = co_await std::move(tracking);
         // Not taken: nothing stored, so the next start or return to the foreground reports again.
         if (taken) keyValueStorePod().setString(kLastReportedKey, toStored(state));
     } catch (const std::exception& e) {
@@ -167,7 +168,8 @@ QCoro::Task<void> MessagingService::reportPermissionIfChanged() {
     try {
         const auto status = co_await pushMessagingPod().authorizationStatus();
         NotificationPermissionReporter reporter;
-        co_await reporter.reportIfChanged(permissionStateOf(status));
+        auto reporting = reporter.reportIfChanged(permissionStateOf(status));
+        co_await std::move(reporting);
     } catch (const std::exception& e) {
         log_.warning(QStringLiteral("Reading the notification permission failed"), e);
     }

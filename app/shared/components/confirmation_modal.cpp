@@ -14,7 +14,8 @@ PageScreen screen(const QString& confirmLabel, const Options& o, bool cancelIsPr
 
 QCoro::Task<void> openModal(const QString& confirmLabel, std::function<void()> onConfirm, ModalRouteName name,
                             Options options, AppNavigation& navigation) {
-    const QVariant result = co_await navigation.openDynamicHeightModal(screen(confirmLabel, options), name);
+    auto opening = navigation.openDynamicHeightModal(screen(confirmLabel, options), name);
+    const QVariant result = co_await std::move(opening);
     if (result.toBool() && onConfirm) onConfirm();
 }
 

@@ -221,18 +221,20 @@ QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSes
     std::optional<Instant> start;
     if (durationMicros) start = now.addMicros(-*durationMicros);
     if (start) {
-        co_return co_await query(std::move(course), std::move(userId),
-                                 DateTimeX::startOfDayInstant(start->toLocal()),
-                                 DateTimeX::endOfDay(now.toLocal()));
+        auto querying = query(std::move(course), std::move(userId),
+                              DateTimeX::startOfDayInstant(start->toLocal()),
+                              DateTimeX::endOfDay(now.toLocal()));
+        co_return co_await std::move(querying);
     }
     co_return co_await query(std::move(course), std::move(userId), std::nullopt, now);
 }
 
 QCoro::Task<std::vector<FlashcardsSession>> FlashcardsSessionsRepository::getSessionsForDayAndCourseAndUserId(
     Instant day, LearningCourse course, QString userId) const {
-    co_return co_await query(std::move(course), std::move(userId),
-                             DateTimeX::startOfDayInstant(day.toLocal()),
-                             DateTimeX::endOfDay(day.toLocal()));
+    auto querying = query(std::move(course), std::move(userId),
+                          DateTimeX::startOfDayInstant(day.toLocal()),
+                          DateTimeX::endOfDay(day.toLocal()));
+    co_return co_await std::move(querying);
 }
 
 QCoro::Task<std::int64_t> FlashcardsSessionsRepository::countFinishedSessions(QString userId) const {

@@ -47,8 +47,9 @@ QCoro::Task<LearningCourse> LearningCoursesRepository::ensureCourseByCodes(QStri
 }
 
 QCoro::Task<LearningCourse> LearningCoursesRepository::ensureCourse(LanguagePair pair, QString userId) const {
-    co_return co_await ensureCourseByCodes(LocaleX::fullLanguageCode(pair.originLanguage),
-                                           LocaleX::fullLanguageCode(pair.translationLanguage), userId);
+    auto ensuring = ensureCourseByCodes(LocaleX::fullLanguageCode(pair.originLanguage),
+                                        LocaleX::fullLanguageCode(pair.translationLanguage), userId);
+    co_return co_await std::move(ensuring);
 }
 
 QCoro::Task<std::optional<LearningCourse>> LearningCoursesRepository::findByRemoteId(QString remoteId,

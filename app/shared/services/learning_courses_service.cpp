@@ -104,7 +104,8 @@ QCoro::Task<LearningCourse> LearningCoursesService::refreshFromServer(LearningCo
     QCoro::Task<ApiLearningCourse> fetch = api_->getCourse(*synced.remoteId);
     const ApiLearningCourse remote = co_await std::move(fetch);
     co_await applyRemoteCourse(remote);
-    const auto stored = co_await repository_->findByRemoteId(*synced.remoteId, requireUserId());
+    auto finding = repository_->findByRemoteId(*synced.remoteId, requireUserId());
+    const auto stored = co_await std::move(finding);
     co_return stored.value_or(synced);
 }
 
@@ -113,7 +114,8 @@ QCoro::Task<void> LearningCoursesService::applyRemoteCourse(ApiLearningCourse re
     auto local = co_await repository_->findByRemoteId(remote.id, uid);
     if (!local) local = co_await repository_->findByCodes(remote.learningLanguageCode, remote.translationLanguageCode, uid);
     if (local) {
-        co_await repository_->updateFromRemote(*local, fieldsOf(remote));
+        auto updating = repository_->updateFromRemote(*local, fieldsOf(remote));
+        co_await std::move(updating);
     } else {
         co_await createLocalFromRemote(remote, uid);
     }
@@ -202,7 +204,8 @@ QCoro::Task<void> LearningCoursesService::syncUpdate(LearningCourse course) cons
 QCoro::Task<void> LearningCoursesService::syncDelete(LearningCourse course) const {
     if (!course.remoteId || course.remoteId->isEmpty()) {
         log_.warning(QStringLiteral("Cannot delete course without remoteId: %1").arg(course.id));
-        co_await repository_->updateSyncStatus(course, LearningCourseSyncStatus::synced, clockPod().now());
+        auto updating = repository_->updateSyncStatus(course, LearningCourseSyncStatus::synced, clockPod().now());
+        co_await std::move(updating);
         co_return;
     }
     const QString remoteId = *course.remoteId;
@@ -216,7 +219,8 @@ QCoro::Task<void> LearningCoursesService::syncDelete(LearningCourse course) cons
         if (e.statusCode() != 404) throw;
         gone = true;
     }
-    co_await repository_->updateSyncStatus(course, LearningCourseSyncStatus::synced, clockPod().now());
+    auto updating = repository_->updateSyncStatus(course, LearningCourseSyncStatus::synced, clockPod().now());
+    co_await std::move(updating);
     log_.info((gone ? QStringLiteral("Course already gone on server: ") : QStringLiteral("Deleted course on server: ")) +
               remoteId);
 }
@@ -268,8 +272,9 @@ QCoro::Task<void> LearningCoursesService::initializeSync() const {
             bool linked = false;
             if (byKey.contains(key)) {
                 try {
-                    co_await repository_->markAsSynced(byKey.value(key), created.learningLanguageCode, created.id,
-                                                       created.translationLanguageCode);
+                    auto marking = repository_->markAsSynced(byKey.value(key), created.learningLanguageCode, created.id,
+                                                             created.translationLanguageCode);
+                    co_await std::move(marking);
                     linked = true;
                 } catch (const std::exception&) {
                 }
@@ -322,7 +327,8 @@ QCoro::Task<void> LearningCoursesService::resolveConflict(LearningCourse local, 
         log_.debug(QStringLiteral("Conflict detected, server wins: %1 (remote: %2, local: %3)")
                        .arg(remote.id, instantText(remote.updatedAt), instantText(local.updatedAt)));
         if (remote.deletedAt) log_.info(QStringLiteral("Course deleted on server, tombstoning locally: ") + remote.id);
-        co_await repository_->updateFromRemote(local, fieldsOf(remote));
+        auto updating = repository_->updateFromRemote(local, fieldsOf(remote));
+        co_await std::move(updating);
         if (!remote.deletedAt) log_.info(QStringLiteral("Resolved conflict with server data: ") + remote.id);
     } else {
         log_.debug(QStringLiteral("Local is up to date: ") + local.remoteId.value_or(QString()));
@@ -422,7 +428,8 @@ QCoro::Task<void> LearningCoursesService::pushToServer() const {
             }
             if (failed) {
                 const std::optional<LearningCourse> stored = co_await repository_->getById(c.id);
-                co_await repository_->markAsError(stored.value_or(c));
+                auto marking = repository_->markAsError(stored.value_or(c));
+                co_await std::move(marking);
             }
         }
         log_.info(QStringLiteral("Push to server completed"));

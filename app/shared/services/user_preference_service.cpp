@@ -51,7 +51,8 @@ QCoro::Task<void> UserPreferenceService::start() {
 QCoro::Task<void> UserPreferenceService::load(QString userId) {
     const auto stored = co_await repository_->getUserPreferences(userId);
     if (!stored) {
-        const UserPreference saved = co_await repository_->updateUserPreferences(defaultFor(userId));
+        auto saving = repository_->updateUserPreferences(defaultFor(userId));
+        const UserPreference saved = co_await std::move(saving);
         setState(saved);
         co_return;
     }
@@ -198,15 +199,17 @@ QCoro::Task<void> UserPreferenceService::setPlayingTranslation(bool on) {
 }
 
 QCoro::Task<void> UserPreferenceService::setSessionWordsLimit(std::int64_t limit) {
-    co_await saveLessonPreferences(state_.flashcardLearningPreferences.copyWith(
+    auto saving = saveLessonPreferences(state_.flashcardLearningPreferences.copyWith(
         {.sessionWordsLimit = LearningSessionLimits::clampLimitedLimit(limit)}));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::toggleUnlimitedSession() {
     const auto& p = state_.flashcardLearningPreferences;
     FlashcardLearningPreferences::Changes c{.isUnlimitedSession = !p.isUnlimitedSession};
     if (p.isUnlimitedSession) c.sessionWordsLimit = LearningSessionLimits::clampLimitedLimit(p.sessionWordsLimit);
-    co_await saveLessonPreferences(p.copyWith(c));
+    auto saving = saveLessonPreferences(p.copyWith(c));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::toggleFlashcardsLearningType(RepetitionWordCardType type) {
@@ -219,30 +222,36 @@ QCoro::Task<void> UserPreferenceService::toggleFlashcardsLearningType(Repetition
 }
 
 QCoro::Task<void> UserPreferenceService::toggleLearningOrder() {
-    co_await saveLessonPreferences(state_.flashcardLearningPreferences.copyWithToggleLearningOrder());
+    auto saving = saveLessonPreferences(state_.flashcardLearningPreferences.copyWithToggleLearningOrder());
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::toggleSpacedRepetition() {
-    co_await saveLessonPreferences(state_.flashcardLearningPreferences.copyWithToggleSpacedRepetition());
+    auto saving = saveLessonPreferences(state_.flashcardLearningPreferences.copyWithToggleSpacedRepetition());
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::setLessonCardDetail(LessonCardDetail detail, CardSide side, bool shown) {
-    co_await saveLessonPreferences(state_.flashcardLearningPreferences.withCardDetail(detail, side, shown));
+    auto saving = saveLessonPreferences(state_.flashcardLearningPreferences.withCardDetail(detail, side, shown));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::setShowWordListTranslations(bool shown) {
-    co_await updateCurrentUserPreferences(
+    auto saving = updateCurrentUserPreferences(
         state_.copyWith({.wordListPreferences = WordListPreferencesX::withTranslation(state_.wordListPreferences, shown)}));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::setWordCardDetailShown(WordCardDetail detail, bool shown) {
-    co_await updateCurrentUserPreferences(state_.copyWith(
+    auto saving = updateCurrentUserPreferences(state_.copyWith(
         {.wordListPreferences = WordListPreferencesX::withDetail(state_.wordListPreferences, detail, shown)}));
+    co_await std::move(saving);
 }
 
 QCoro::Task<void> UserPreferenceService::setPreferredWordListSort(WordIsarSortBy sort) {
-    co_await updateCurrentUserPreferences(
+    auto saving = updateCurrentUserPreferences(
         state_.copyWith({.wordListPreferences = state_.wordListPreferences.copyWith({.preferredSort = sort})}));
+    co_await std::move(saving);
 }
 
 }  // namespace tavirol

@@ -266,13 +266,15 @@ TEST_F(TermVoiceInputControllerTest, ASecondStartDropsTheFirstAndSharesItsInitia
     auto c = make();
     bool firstDone = false;
     auto first = [](TermVoiceInputController* c, bool* done) -> QCoro::Task<void> {
-        co_await c->start(LocaleCode::fromSubtags("en", {}, "US"));
+        const LocaleCode english = LocaleCode::fromSubtags("en", {}, "US");
+        co_await c->start(english);
         *done = true;
     }(c.get(), &firstDone);
     EXPECT_EQ(c->state().status, VoiceStatus::starting);
     bool secondDone = false;
     auto second = [](TermVoiceInputController* c, bool* done) -> QCoro::Task<void> {
-        co_await c->start(LocaleCode::fromSubtags("es", {}, "ES"));
+        const LocaleCode spanish = LocaleCode::fromSubtags("es", {}, "ES");
+        co_await c->start(spanish);
         *done = true;
     }(c.get(), &secondDone);
     EXPECT_EQ(c->state().locale, locale("es", {}, "ES"));

@@ -295,7 +295,8 @@ TEST_F(UiLanguageOfferSheetTest, OneOfferAtATime) {
     bool firstDone = false;
     // The closure must outlive the coroutine, which reads its captures after suspending.
     auto body = [&]() -> QCoro::Task<void> {
-        first = co_await sheet->offerSwitchTo(&view, UiLocale::fromTag("de-DE"));
+        const UiLocale german = UiLocale::fromTag("de-DE");
+        first = co_await sheet->offerSwitchTo(&view, german);
         firstDone = true;
     };
     auto running = body();

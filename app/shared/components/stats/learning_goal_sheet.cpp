@@ -10,7 +10,8 @@ QCoro::Task<void> show(AppNavigation& navigation) {
     DynamicModalOptions options;
     options.padding = 24;
     options.bottomPadding = 32;
-    co_await navigation.openDynamicHeightModal(screen(), ModalRouteName::learningGoalSelection, options);
+    auto opening = navigation.openDynamicHeightModal(screen(), ModalRouteName::learningGoalSelection, options);
+    co_await std::move(opening);
 }
 
 }  // namespace tavirol::LearningGoalSheet
