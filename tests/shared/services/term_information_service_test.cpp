@@ -377,7 +377,10 @@ TEST_F(TermInformationEnhancementTest, WatchersOfOneRecordShareOneCompletion) {
     ASSERT_TRUE(waitUntil([&] { return first->isDone(); }));
     EXPECT_EQ(first->status(), ActionStatus::completed);
     EXPECT_EQ(requestsTo(kV1 + "/lookup"), 1u);
-    EXPECT_NE(singleTermInformationEnchancingProvider(bare("bank")), first);  // another object
+    auto other = singleTermInformationEnchancingProvider(bare("bank"));
+    EXPECT_NE(other, first);  // another object
+    // Its own completion ends here: the service it runs on goes with the test.
+    ASSERT_TRUE(waitUntil([&] { return other->isDone(); }));
 }
 
 TEST(CopyDictionaryDataToCardTest, CopiesTheDictionaryPartAndKeepsTheRest) {
