@@ -4,6 +4,7 @@
 #include "features/app/app_root.h"
 #include "features/app/global_error_handler.h"
 
+#include "base/errors/app_error.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "platform/crash_reporter.h"
@@ -21,29 +22,43 @@
 namespace tavirol {
 namespace {
 
+// The key of a failing step's error: one per step, so each step's failure is told apart in the log.
+QString stepFailedKey(const QString& step) { return QStringLiteral("common.errors.failed_") + step; }
+
+// Records each call; the step named `failing` throws an AppError with stepFailedKey(name).
 class RecordingRootViewServices final : public RootViewServices {
 public:
     QStringList calls;
-    void logAppOpen() override { calls << "logAppOpen"; }
-    void logAppInBackground() override { calls << "logAppInBackground"; }
-    void logAppIsDetached() override { calls << "logAppIsDetached"; }
-    void reportLaunch() override { calls << "reportLaunch"; }
-    void appOpenOnBackground() override { calls << "appOpenOnBackground"; }
-    void appOpenOnResume() override { calls << "appOpenOnResume"; }
-    void pauseJobs() override { calls << "pauseJobs"; }
-    void resumeJobs() override { calls << "resumeJobs"; }
-    void flushHomeWidget() override { calls << "flushHomeWidget"; }
-    void updateHomeWidgetSoon() override { calls << "updateHomeWidgetSoon"; }
-    void countOpenedFromWidget() override { calls << "countOpenedFromWidget"; }
-    void setTimeZone() override { calls << "setTimeZone"; }
-    void reportPermissionIfChanged() override { calls << "reportPermissionIfChanged"; }
-    void retryDeferredBootstrap() override { calls << "retryDeferredBootstrap"; }
-    void replanReminders() override { calls << "replanReminders"; }
-    void updateShortcutsMenu() override { calls << "updateShortcutsMenu"; }
-    void reportPermissionOnStart() override { calls << "reportPermissionOnStart"; }
-    void whenRemoteConfigReady(QObject*, std::function<void()> then) override { onReady = std::move(then); }
-    void enforceUiLanguagePolicy() override { calls << "enforceUiLanguagePolicy"; }
+    QString failing;
+    void logAppOpen() override { step("logAppOpen"); }
+    void logAppInBackground() override { step("logAppInBackground"); }
+    void logAppIsDetached() override { step("logAppIsDetached"); }
+    void reportLaunch() override { step("reportLaunch"); }
+    void appOpenOnBackground() override { step("appOpenOnBackground"); }
+    void appOpenOnResume() override { step("appOpenOnResume"); }
+    void pauseJobs() override { step("pauseJobs"); }
+    void resumeJobs() override { step("resumeJobs"); }
+    void flushHomeWidget() override { step("flushHomeWidget"); }
+    void updateHomeWidgetSoon() override { step("updateHomeWidgetSoon"); }
+    void countOpenedFromWidget() override { step("countOpenedFromWidget"); }
+    void setTimeZone() override { step("setTimeZone"); }
+    void reportPermissionIfChanged() override { step("reportPermissionIfChanged"); }
+    void retryDeferredBootstrap() override { step("retryDeferredBootstrap"); }
+    void replanReminders() override { step("replanReminders"); }
+    void updateShortcutsMenu() override { step("updateShortcutsMenu"); }
+    void reportPermissionOnStart() override { step("reportPermissionOnStart"); }
+    void whenRemoteConfigReady(QObject*, std::function<void()> then) override {
+        step("whenRemoteConfigReady");
+        onReady = std::move(then);
+    }
+    void enforceUiLanguagePolicy() override { step("enforceUiLanguagePolicy"); }
     std::function<void()> onReady;
+
+private:
+    void step(const char* name) {
+        calls << QString::fromLatin1(name);
+        if (failing == calls.last()) throw AppError("the step failed", stepFailedKey(failing));
+    }
 };
 
 using S = AppLifecycleState;
@@ -141,6 +156,39 @@ TEST_F(AppLifecycleReactorTest, TheRootFollowsThePlatformLifecycle) {
     lifecycle->report(S::hidden);
     lifecycle->report(S::paused);
     EXPECT_EQ(services->calls, kBackground);
+}
+
+class AppRootTest : public test::TempDirTest {};
+
+// A failing step of the start-up or of a lifecycle change is logged, not thrown; the
+// start-up steps after a failing one still run.
+TEST_F(AppRootTest, AFailingServiceStepIsLoggedNotThrown) {
+    const QStringList startUp = {"logAppOpen", "reportLaunch", "reportPermissionOnStart", "whenRemoteConfigReady"};
+    struct Case {
+        QString failing;
+        std::vector<S> lifecycle;  // reported after the start-up
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"logAppOpen", {}, startUp},
+        {"reportLaunch", {}, startUp},
+        {"reportPermissionOnStart", {}, startUp},
+        {"whenRemoteConfigReady", {}, startUp},
+        {"logAppInBackground", {S::paused}, startUp + QStringList{"logAppInBackground"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failing.toStdString());
+        auto lifecycle = std::make_shared<test::FakeAppLifecycle>();
+        appLifecyclePod.overrideWith(lifecycle);
+        auto services = std::make_shared<RecordingRootViewServices>();
+        services->failing = c.failing;
+        rootViewServicesPod.overrideWith(services);
+        AppRoot root;
+        ASSERT_NO_THROW(root.componentComplete());
+        for (S s : c.lifecycle) ASSERT_NO_THROW(lifecycle->report(s));
+        EXPECT_EQ(services->calls, c.calls);
+        EXPECT_TRUE(test::logText().contains(u'[' + stepFailedKey(c.failing) + u']'));
+    }
 }
 
 TEST(DesktopAppLifecycleTest, WindowEventsReportTheLifecycle) {

@@ -5,6 +5,7 @@
 #include "shared/components/motion.h"
 #include "shared/components/term_actions_modal.h"
 #include "support/fake_lesson_engine.h"
+#include "support/fake_reduced_motion.h"
 #include "support/log_text.h"
 #include "support/temp_dir_fixture.h"
 
@@ -63,12 +64,8 @@ TEST_F(TermActionsModelTest, AFailingStoreIsLoggedAndShownNotThrown) {
     }
 }
 
-struct UnreadableMotion final : ReducedMotion {
-    bool reduced() const override { throw AppError("the platform request cannot be read"); }
-};
-
 TEST_F(MotionQmlTest, AnUnreadableRequestIsNotReduced) {
-    reducedMotionPod.overrideWith(std::make_shared<UnreadableMotion>());
+    reducedMotionPod.overrideWith(std::make_shared<test::UnreadableReducedMotion>());
     MotionQml motion;
     bool reduced = true;
     ASSERT_NO_THROW(reduced = motion.reduced());

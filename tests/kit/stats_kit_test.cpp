@@ -1,10 +1,12 @@
 // The statistics kit: periods, the count-up's frames and its reduced-motion jump, the
 // statistics sentence's emphasis, and the learning-goal sheet's taps.
+#include "base/errors/app_error.h"
 #include "platform/haptics.h"
 #include "platform/reduced_motion.h"
 #include "shared/components/stats/stats_kit.h"
 #include "support/fake_haptics.h"
 #include "support/fake_reduced_motion.h"
+#include "support/log_text.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -18,6 +20,9 @@
 namespace tavirol {
 namespace {
 
+const QString kMotionUnreadableKey = QStringLiteral("common.errors.settings_unreadable");
+const QString kProfileUnreadableKey = QStringLiteral("common.errors.profile_unreadable");
+
 TEST(StatsPeriodTest, PeriodsCarryTheirCountsAndLabels) {
     EXPECT_EQ(count(StatsPeriod::week), 7);
     EXPECT_EQ(count(StatsPeriod::month), 30);
@@ -26,7 +31,10 @@ TEST(StatsPeriodTest, PeriodsCarryTheirCountsAndLabels) {
     EXPECT_EQ(titleKey(StatsSheetKind::time), QStringLiteral("home_page.stats.time_learning"));
 }
 
-TEST(CountUpValueTest, FramesEaseOutAndRoundToWholeNumbers) {
+// Each test has its own folder, so the log it checks holds only its own lines.
+class CountUpValueTest : public test::TempDirTest {};
+
+TEST_F(CountUpValueTest, FramesEaseOutAndRoundToWholeNumbers) {
     struct Case { int from, to; double progress; int shown; };
     const Case cases[] = {
         {0, 100, 0, 0}, {0, 100, 1, 100}, {0, 100, 0.5, 88},  // 1 − 0.5³ = 0.875 -> 87.5 rounds to 88
@@ -36,7 +44,7 @@ TEST(CountUpValueTest, FramesEaseOutAndRoundToWholeNumbers) {
     for (const auto& c : cases) EXPECT_EQ(CountUp::frame(c.from, c.to, c.progress), c.shown) << c.from << "->" << c.to;
 }
 
-TEST(CountUpValueTest, CountsUpFromZeroUnlessMotionIsReduced) {
+TEST_F(CountUpValueTest, CountsUpFromZeroUnlessMotionIsReduced) {
     reducedMotionPod.overrideWith(std::make_shared<test::FakeReducedMotion>(false));
     {
         CountUpValue zero;
@@ -58,6 +66,17 @@ TEST(CountUpValueTest, CountsUpFromZeroUnlessMotionIsReduced) {
     reduced.setValue(42);
     EXPECT_EQ(reduced.shown(), 42);
     EXPECT_FALSE(reduced.running());
+}
+
+TEST_F(CountUpValueTest, AnUnreadableMotionRequestIsLoggedAndTheNumberCountsUp) {
+    reducedMotionPod.overrideWith(std::make_shared<test::UnreadableReducedMotion>(kMotionUnreadableKey));
+    CountUpValue counter;
+    ASSERT_NO_THROW(counter.setValue(30));
+    EXPECT_EQ(counter.value(), 30);
+    EXPECT_TRUE(counter.running());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !counter.running(); }, 5000));
+    EXPECT_EQ(counter.shown(), 30);
+    EXPECT_TRUE(test::logText().contains(u'[' + kMotionUnreadableKey + u']'));
 }
 
 TEST(StatsRichTextTest, BoldPartsTakeTheEmphasisTheRestStaysAsWritten) {
@@ -87,9 +106,10 @@ public:
     }
 };
 
-class LearningGoalSheetModelTest : public ::testing::Test {
+class LearningGoalSheetModelTest : public test::TempDirTest {
 protected:
     void SetUp() override {
+        test::TempDirTest::SetUp();
         learningGoalAccessPod.overrideWith(goal);
         hapticsPod.overrideWith(haptics);
     }
@@ -132,6 +152,30 @@ TEST_F(LearningGoalSheetModelTest, TappingTheCurrentGoalOnlyCloses) {
     EXPECT_EQ(closed.count(), 1);
     EXPECT_TRUE(goal->saves.isEmpty());
     EXPECT_FALSE(sheet.busy());
+}
+
+// The goal's provider made to fail when it builds the goal (as the profile's goal does when
+// the profile cannot be read) for the length of a test; the test programs leave it unbound.
+struct UnbuildableLearningGoal {
+    UnbuildableLearningGoal() {
+        learningGoalAccessPod.bind([]() -> std::shared_ptr<LearningGoalAccess> {
+            throw AppError("the profile cannot be read", kProfileUnreadableKey);
+        });
+    }
+    ~UnbuildableLearningGoal() { learningGoalAccessPod.bind({}); }
+};
+
+TEST_F(LearningGoalSheetModelTest, AnUnreadableGoalIsLoggedAndTheSheetOnlyCloses) {
+    const UnbuildableLearningGoal unbuildable;
+    std::unique_ptr<LearningGoalSheetModel> sheet;
+    ASSERT_NO_THROW(sheet = std::make_unique<LearningGoalSheetModel>());
+    for (const auto& o : sheet->options()) EXPECT_FALSE(o.toMap().value(QStringLiteral("selected")).toBool());
+    QSignalSpy closed(sheet.get(), &LearningGoalSheetModel::closeRequested);
+    sheet->choose(2);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(sheet->busy());
+    EXPECT_TRUE(goal->saves.isEmpty());
+    EXPECT_TRUE(test::logText().contains(u'[' + kProfileUnreadableKey + u']'));
 }
 
 class StatsKitScreenTest : public test::TempDirTest {

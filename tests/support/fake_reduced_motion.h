@@ -1,6 +1,9 @@
 #pragma once
-// Reduced motion that a test switches by hand.
+// Reduced motion that a test switches by hand, and one whose request cannot be read.
+#include "base/errors/app_error.h"
 #include "platform/reduced_motion.h"
+
+#include <utility>
 
 namespace tavirol::test {
 
@@ -17,6 +20,16 @@ public:
 
 private:
     bool reduced_;
+};
+
+// A platform request that cannot be read: reading it throws an AppError with the key.
+class UnreadableReducedMotion final : public ReducedMotion {
+public:
+    explicit UnreadableReducedMotion(QString key = AppError::kUnknownKey) : key_(std::move(key)) {}
+    bool reduced() const override { throw AppError("the platform request cannot be read", key_); }
+
+private:
+    QString key_;
 };
 
 }  // namespace tavirol::test

@@ -3,6 +3,7 @@
 #include "base/di/pod.h"
 #include "platform/reduced_motion.h"
 #include "shared/components/kit.h"
+#include "shared/helpers/guarded.h"
 
 #include <QTimer>
 #include <algorithm>
@@ -11,13 +12,21 @@ namespace tavirol {
 
 namespace {
 
-// Whether the platform asks for reduced motion; an unwired source counts as "no".
+const DevLogger& sharedElementLog() {
+    static const DevLogger log(QStringLiteral("shared_element"));
+    return log;
+}
+
+// Whether the platform asks for reduced motion; an unwired source counts as "no", and so
+// does a request that cannot be read (logged).
 bool motionReduced() {
-    try {
-        return reducedMotionPod().reduced();
-    } catch (const ServiceNotWiredError&) {
-        return false;
-    }
+    return guarded(sharedElementLog(), QStringLiteral("Reading the reduced-motion request"), [] {
+        try {
+            return reducedMotionPod().reduced();
+        } catch (const ServiceNotWiredError&) {
+            return false;
+        }
+    }, false);
 }
 
 // Whether `a` is drawn under `b`: compared where their branches part, by z and then by

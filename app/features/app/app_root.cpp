@@ -5,6 +5,7 @@
 #include "features/initial/app_initialization_service.h"
 #include "platform/launch_splash.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/user_preference_service.h"
 
 #include <QQmlEngine>
@@ -19,17 +20,22 @@ AppRoot::~AppRoot() = default;
 void AppRoot::componentComplete() {
     globalErrorHandlerPod().install(qmlEngine(this));
     if (appLifecyclePod.isBound()) {
-        connect(appLifecyclePod.get().get(), &AppLifecycle::stateChanged, this,
-                [this](AppLifecycleState s) { reactor_->onLifecycle(s); });
+        connect(appLifecyclePod.get().get(), &AppLifecycle::stateChanged, this, [this](AppLifecycleState s) {
+            guarded(log_, QStringLiteral("Following the application lifecycle"), [&] { reactor_->onLifecycle(s); });
+        });
     }
     if (launchSplashPod.isBound()) {
         connect(launchSplashPod.get().get(), &LaunchSplash::visibleChanged, this, &AppRoot::splashVisibleChanged);
     }
     followPreferences();
-    services_->logAppOpen();
-    services_->reportLaunch();
-    services_->reportPermissionOnStart();
-    services_->whenRemoteConfigReady(this, [services = services_] { services->enforceUiLanguagePolicy(); });
+    // Each start-up step runs on its own: one that fails is logged and the others still run.
+    guarded(log_, QStringLiteral("Logging the app open"), [this] { services_->logAppOpen(); });
+    guarded(log_, QStringLiteral("Reporting the launch"), [this] { services_->reportLaunch(); });
+    guarded(log_, QStringLiteral("Reporting the notification permission"),
+            [this] { services_->reportPermissionOnStart(); });
+    guarded(log_, QStringLiteral("Waiting for remote configuration"), [this] {
+        services_->whenRemoteConfigReady(this, [services = services_] { services->enforceUiLanguagePolicy(); });
+    });
     followLocale();
     followInitialization();
 }

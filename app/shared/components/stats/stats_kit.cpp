@@ -3,6 +3,7 @@
 #include "platform/reduced_motion.h"
 #include "services/logger/logger_service.h"
 #include "shared/helpers/app_haptics.h"
+#include "shared/helpers/guarded.h"
 #include "shared/helpers/styled_text.h"
 
 #include <QPointer>
@@ -11,6 +12,17 @@
 namespace tavirol {
 
 const Pod<LearningGoalAccess> learningGoalAccessPod;
+
+namespace {
+const DevLogger& statsKitLog() {
+    static const DevLogger log(QStringLiteral("stats_kit"));
+    return log;
+}
+const DevLogger& learningGoalLog() {
+    static const DevLogger log(QStringLiteral("learning_goal"));
+    return log;
+}
+}  // namespace
 
 int count(StatsPeriod p) {
     switch (p) {
@@ -63,7 +75,9 @@ void CountUpValue::setValue(int v) {
     value_ = v;
     emit valueChanged();
     animation_.stop();
-    const bool reduced = reducedMotionPod.get()->reduced();
+    // A request that cannot be read counts as "not reduced": the number counts up.
+    const bool reduced = guarded(statsKitLog(), QStringLiteral("Reading the reduced-motion request"),
+                                 [] { return reducedMotionPod.get()->reduced(); }, false);
     if (reduced || shown_ == value_) {
         show(value_);
         return;
@@ -101,13 +115,11 @@ QString statsRichText(const QString& text, const QColor& emphasis) {
     return out;
 }
 
+// Without a readable goal the sheet selects nothing and a tap only closes it.
 LearningGoalSheetModel::LearningGoalSheetModel(QObject* parent) : QObject(parent) {
-    try {
-        goal_ = learningGoalAccessPod.get();
-        connect(goal_.get(), &LearningGoalAccess::changed, this, &LearningGoalSheetModel::changed);
-    } catch (const ServiceNotWiredError&) {
-        DevLogger(QStringLiteral("learning_goal")).warning(QStringLiteral("The learning goal is not available"));
-    }
+    goal_ = guarded(learningGoalLog(), QStringLiteral("Reaching the learning goal"),
+                    [] { return learningGoalAccessPod.get(); });
+    if (goal_) connect(goal_.get(), &LearningGoalAccess::changed, this, &LearningGoalSheetModel::changed);
 }
 
 std::optional<LearningTime> LearningGoalSheetModel::current() const {
@@ -157,7 +169,7 @@ QCoro::Task<void> LearningGoalSheetModel::save(LearningTime goal) {
         auto saving = access->save(goal);
         co_await saving;
     } catch (const std::exception& e) {
-        DevLogger(QStringLiteral("learning_goal")).error(QStringLiteral("Failed to save the learning goal: ") + e.what());
+        learningGoalLog().error(QStringLiteral("Failed to save the learning goal: ") + e.what());
     }
     if (!self) co_return;
     busy_ = false;
