@@ -3,8 +3,10 @@
 #include "core/navigation/app_navigation.h"
 #include "features/languages/language_pair_actions.h"
 #include "features/ui_language/ui_language_offer_sheet.h"
+#include "platform/toast_presenter.h"
 #include "shared/components/confirmation_modal.h"
 #include "shared/extensions/string_ext.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/languages_service/languages_service.h"
 
 #include <QTimer>
@@ -93,7 +95,13 @@ void LanguagesTranslationViewModel::next() {
     const auto chosen = list()->selected();
     if (!chosen) return;
     const LanguagePair pair{LanguagePair::localeFromCode(origin_), chosen->locale()};
-    if (languagePairActionsPod().languagePairExists(pair)) {
+    // Courses that cannot be read show the error; the screen stays for another try.
+    const std::optional<bool> exists =
+        guarded(log_, QStringLiteral("Reading whether the pair exists"),
+                [&pair] { return std::optional(languagePairActionsPod().languagePairExists(pair)); }, std::nullopt,
+                [](const QString& key) { toastPresenterPod().showTranslatedErrorToast(key); });
+    if (!exists) return;
+    if (*exists) {
         runDetached(confirmExisting(pair), log_, "pair confirmation failed");
         return;
     }

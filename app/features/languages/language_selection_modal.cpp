@@ -6,6 +6,7 @@
 #include "platform/haptics.h"
 #include "shared/components/confirmation_modal.h"
 #include "shared/extensions/string_ext.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/learning_courses_service.h"
 #include "shared/services/profile_service.h"
 
@@ -123,8 +124,11 @@ void LanguageSelectionModel::showCourses(std::vector<LearningCourse> courses) {
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) {
         return CourseSort::compareCourses(a.first, a.second.courseKeyValue(), b.first, b.second.courseKeyValue()) < 0;
     });
-    // Read at every build, not followed: the marks move only when the list changes.
-    const LanguagePair current = languagePairActionsPod().currentLanguagePair();
+    // Read at every build, not followed: the marks move only when the list changes. A pair
+    // that cannot be read marks no row.
+    const std::optional<LanguagePair> current =
+        guarded(log_, QStringLiteral("Reading the current language pair"),
+                [] { return std::optional(languagePairActionsPod().currentLanguagePair()); }, std::nullopt);
     const QString uiLanguage = t.currentLocale().languageCode;
     courses_.clear();
     rows_.clear();
@@ -146,7 +150,7 @@ void LanguageSelectionModel::showCourses(std::vector<LearningCourse> courses) {
 void LanguageSelectionModel::tapRow(int index) {
     if (busy_ || index < 0 || index >= static_cast<int>(courses_.size())) return;
     busy_ = true;  // never cleared: the modal closes
-    hapticsPod().selectionClick();
+    guarded(log_, QStringLiteral("Playing the selection haptic"), [] { hapticsPod().selectionClick(); });
     const LearningCourse course = courses_[static_cast<std::size_t>(index)];
     const bool differs = !rows_[index].toMap().value(QStringLiteral("current")).toBool();
     runDetached(switchTo(course, differs), log_, "switching the course failed");

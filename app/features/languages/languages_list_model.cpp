@@ -4,8 +4,24 @@
 #include "platform/haptics.h"
 #include "api/client_environment.h"
 #include "platform/toast_presenter.h"
+#include "shared/helpers/guarded.h"
 
 namespace tavirol {
+
+namespace {
+const DevLogger& languagesListModelLog() {
+    static const DevLogger log(QStringLiteral("languages"));
+    return log;
+}
+
+// The haptic and the select sound of a tap; when they fail, the tap still does its work.
+void playSelectionFeedback() {
+    guarded(languagesListModelLog(), QStringLiteral("Playing the selection feedback"), [] {
+        hapticsPod().selectionClick();
+        selectSoundPod().play();
+    });
+}
+}  // namespace
 
 LanguagesListModel::LanguagesListModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -85,16 +101,16 @@ int LanguagesListModel::scrollTarget() const {
 
 void LanguagesListModel::tap(int row) {
     if (row < 0 || row >= rowCount()) return;
-    hapticsPod().selectionClick();
-    selectSoundPod().play();
+    playSelectionFeedback();
     emit picked(shown_[static_cast<std::size_t>(row)]);
 }
 
 void LanguagesListModel::tapMuted(int row) {
     if (row < 0 || row >= rowCount()) return;
-    hapticsPod().selectionClick();
-    selectSoundPod().play();
-    toastPresenterPod().showInfoToast(uiTranslatorPod().translate(QStringLiteral("languages_pages.toasts.audioNotSupported")));
+    playSelectionFeedback();
+    guarded(languagesListModelLog(), QStringLiteral("Showing that the language has no audio"), [] {
+        toastPresenterPod().showInfoToast(uiTranslatorPod().translate(QStringLiteral("languages_pages.toasts.audioNotSupported")));
+    });
 }
 
 }  // namespace tavirol

@@ -1,6 +1,7 @@
 #include "features/term_addition/term_addition_state.h"
 
 #include "api/dictionaries/dictionaries_api.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/profile_service.h"
 
 namespace tavirol {
@@ -193,12 +194,16 @@ void TermAdditionStateNotifier::startLookup() {
     setState(std::move(next));
     log_.debug(QStringLiteral("🚀 Lookup enqueued: ") + key);
     // Follow this lookup until it ends; the previous one is let go (and cancelled when
-    // nobody else follows it).
-    runningStream_ = getOrGenerateTermInformationProvider().watch(
-        request, [self = QPointer(this)](const TermLookupUpdate& u, const std::optional<QString>& lookupKey) {
-            if (self && !self->disposed_)
-                self->handleTermInformationChange(u.bundle, lookupKey, u.status, u.validationError);
-        });
+    // nobody else follows it). A lookup that cannot start ends at once in the error state.
+    guarded(log_, QStringLiteral("Starting the lookup"), [&] {
+        runningStream_ = getOrGenerateTermInformationProvider().watch(
+            request, [self = QPointer(this)](const TermLookupUpdate& u, const std::optional<QString>& lookupKey) {
+                if (self && !self->disposed_)
+                    self->handleTermInformationChange(u.bundle, lookupKey, u.status, u.validationError);
+            });
+    }, [this, &key](const QString&) {
+        handleTermInformationChange(std::nullopt, key, AsynchorousActionStatus::error, std::nullopt);
+    });
 }
 
 std::optional<DictionaryTermInformationBundle> TermAdditionStateNotifier::withPhotoSenses(

@@ -1,6 +1,7 @@
 #include "features/term_addition/term_addition_voice_model.h"
 
 #include "core/navigation/app_navigation.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/language_pair.h"
 
 namespace tavirol {
@@ -11,7 +12,9 @@ TermAdditionVoiceModel::TermAdditionVoiceModel(QObject* parent)
     : QObject(parent),
       addState_(termAdditionStateProvider().acquire()),
       controller_(termVoiceInputProvider().acquire()),
-      offered_(termVoiceInputEnabledProvider().value()),
+      // Remote configuration that cannot be read leaves dictation out.
+      offered_(guarded(DevLogger(QStringLiteral("TermVoiceInput")), QStringLiteral("Reading whether dictation is offered"),
+                       [] { return termVoiceInputEnabledProvider().value(); }, false)),
       typingTranslation_(addState_->typingTranslation()) {
     connect(controller_.get(), &TermVoiceInputController::stateChanged, this, &TermAdditionVoiceModel::onVoiceState);
     connect(addState_.get(), &TermAdditionStateNotifier::stateChanged, this, &TermAdditionVoiceModel::onAddState);

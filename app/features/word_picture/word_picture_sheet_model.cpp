@@ -4,6 +4,7 @@
 #include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/word_pictures/word_pictures_service.h"
 #include "shared/services/words_service.h"
 #include "shared/services/words_sync/words_sync_user.h"
@@ -29,6 +30,13 @@ public:
     bool isWordsSyncEnabled() const override { return remoteConfigPod().isWordsSyncEnabled(); }
     std::optional<QString> syncUserId() const override { return wordsSyncUserPod().syncUserId(); }
 };
+
+const DevLogger& wordPictureSheetLog() {
+    static const DevLogger log(QStringLiteral("word-pictures"));
+    return log;
+}
+
+void showWordPictureError(const QString& key) { toastServicePod().showTranslatedErrorToast(key); }
 
 bool sheetIsOpen(int key) {
     for (const auto& page : appNavigationPod().rootStack()) {
@@ -67,7 +75,9 @@ void WordPictureSheetModel::setTermIdValue(double id) {
     const auto value = static_cast<qint64>(id);
     if (value == termId_) return;
     termId_ = value;
-    term_ = wordPictureSheetPortsPod().findTerm(value);
+    // A deck that cannot be read leaves the sheet without a term: its buttons do nothing.
+    term_ = guarded(wordPictureSheetLog(), QStringLiteral("Finding the term"),
+                    [value] { return wordPictureSheetPortsPod().findTerm(value); }, nullptr);
     emit changed();
 }
 
@@ -101,9 +111,17 @@ QCoro::Task<void> WordPictureSheetModel::chooseAsync(PhotoSource source) {
     const WordRef term = term_;
     const int sheetKey = sheetKey_;
     setBusy(true);
-    auto& ports = wordPictureSheetPortsPod();
-    const std::optional<QString> syncUser = ports.syncUserId();
-    const std::optional<QString> uploadUser = ports.isWordsSyncEnabled() ? syncUser : std::nullopt;
+    // Who the picture is kept for; when that cannot be read, the choice ends with the error.
+    const auto users = guarded(wordPictureSheetLog(), QStringLiteral("Reading the sync user"), [] {
+        auto& ports = wordPictureSheetPortsPod();
+        const std::optional<QString> syncUser = ports.syncUserId();
+        return std::optional(std::pair(syncUser, ports.isWordsSyncEnabled() ? syncUser : std::nullopt));
+    }, std::nullopt, showWordPictureError);
+    if (!users) {
+        setBusy(false);
+        co_return;
+    }
+    const auto& [syncUser, uploadUser] = *users;
     std::optional<WordPictureOutcome> outcome;
     try {
         QCoro::Task<WordPictureOutcome> picking = wordPicturesServicePod().pickFor(term, source, uploadUser);

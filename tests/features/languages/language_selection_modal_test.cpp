@@ -1,5 +1,6 @@
 // The course picker: the sort of its rows, their names in the interface language, a tap
 // that switches (once), the removal behind a confirmation, and the modal on screen.
+#include "base/errors/app_error.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "features/term_view/term_in_deck_state.h"
@@ -14,6 +15,7 @@
 #include "services/i18n/i18n_service.h"
 #include "services/tester/tester_device.h"
 #include "support/fake_haptics.h"
+#include "support/log_text.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -21,6 +23,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -38,7 +41,12 @@ public:
     std::vector<LanguagePair> existing;
     std::vector<LanguagePair> added;
     std::vector<LanguagePair> setCurrent;
-    LanguagePair currentLanguagePair() const override { return current; }
+    // When set, reading the current pair throws an AppError with this key.
+    QString failKey;
+    LanguagePair currentLanguagePair() const override {
+        if (!failKey.isEmpty()) throw AppError("the current pair cannot be read", failKey);
+        return current;
+    }
     bool languagePairExists(const LanguagePair& pair) const override {
         return std::find(existing.begin(), existing.end(), pair) != existing.end();
     }
@@ -152,6 +160,43 @@ TEST_F(LanguageSelectionModelTest, TapSwitchesOnceOffersOnlyForAnotherPairAndClo
         ASSERT_TRUE(QTest::qWaitFor([&] { return m.closing(); }, 5000));
         EXPECT_EQ(actions->madeCurrent.size(), 2u);
         EXPECT_EQ(offers->proposed.size(), 1);
+    }
+}
+
+// A current pair that cannot be read marks no row; a haptic that fails does not stop the
+// switch. Each failure is logged with its key instead of reaching the screen.
+TEST_F(LanguageSelectionModelTest, AFailingDependencyIsLoggedNotThrown) {
+    struct Case {
+        const char* name;
+        QString pairFailure;
+        QString hapticsFailure;
+        std::function<void(LanguageSelectionModel&)> call;
+        QStringList current;
+        std::vector<QString> madeCurrent;
+    };
+    const Case cases[] = {
+        {"showCourses", "common.errors.pair_unreadable", {},
+         [](LanguageSelectionModel& m) { m.showCourses({course("en-US", "es-ES"), course("de-DE", "fr-FR")}); },
+         {"false", "false"}, {}},
+        {"tapRow", {}, "common.errors.haptics_row", [](LanguageSelectionModel& m) { m.tapRow(0); }, {"true"},
+         {course("en-US", "es-ES").courseKeyValue()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        actions->madeCurrent.clear();
+        actions->failKey = {};
+        auto haptics = std::make_shared<test::FakeHaptics>();
+        hapticsPod.overrideWith(haptics);
+        LanguageSelectionModel m;
+        m.closeDelayMs = 5;
+        m.showCourses({course("en-US", "es-ES")});
+        actions->failKey = c.pairFailure;
+        haptics->failKey = c.hapticsFailure;
+        ASSERT_NO_THROW(c.call(m));
+        EXPECT_EQ(column(m, "current"), c.current);
+        EXPECT_EQ(actions->madeCurrent, c.madeCurrent);
+        const QString key = c.pairFailure.isEmpty() ? c.hapticsFailure : c.pairFailure;
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
     }
 }
 

@@ -1,4 +1,5 @@
 // The searchable language list and the second step of adding a pair.
+#include "base/errors/app_error.h"
 #include "features/languages/language_choice_view_model.h"
 #include "features/languages/language_pair_actions.h"
 #include "features/ui_language/ui_language_offer_sheet.h"
@@ -6,12 +7,14 @@
 #include "platform/toast_presenter.h"
 #include "shared/services/languages_service/languages_service.h"
 #include "support/fake_haptics.h"
+#include "support/log_text.h"
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -38,9 +41,15 @@ QStringList codes(const std::vector<LearningLanguage>& list) {
 class LanguageToasts final : public ToastPresenter {
 public:
     QStringList infos;
+    QStringList errorKeys;
+    // When set, an info toast throws an AppError with this key.
+    QString failKey;
     void showErrorToast(const QString&) override {}
-    void showInfoToast(const QString& text) override { infos << text; }
-    void showTranslatedErrorToast(const QString&) override {}
+    void showInfoToast(const QString& text) override {
+        if (!failKey.isEmpty()) throw AppError("the toasts cannot be shown", failKey);
+        infos << text;
+    }
+    void showTranslatedErrorToast(const QString& key) override { errorKeys << key; }
 };
 
 class CountingSound final : public SelectSound {
@@ -105,12 +114,48 @@ TEST_F(LanguagesListModelTest, TheMutedSpeakerNeverSelects) {
     EXPECT_EQ(sound->plays, 2);
 }
 
+// A tap whose haptic, sound or toast fails still does its work; the failure is logged with
+// its key and never reaches the screen.
+TEST_F(LanguagesListModelTest, AFailingFeedbackOrToastIsLoggedNotThrown) {
+    struct Case {
+        const char* name;
+        QString hapticsFailure;
+        QString toastFailure;
+        std::function<void(LanguagesListModel&)> call;
+        int picks;
+        QStringList infos;
+    };
+    const Case cases[] = {
+        {"tap, haptics failing", "common.errors.haptics_tap", {}, [](LanguagesListModel& m) { m.tap(1); }, 1, {}},
+        {"tapMuted, haptics failing", "common.errors.haptics_muted", {}, [](LanguagesListModel& m) { m.tapMuted(5); }, 0,
+         {"languages_pages.toasts.audioNotSupported"}},
+        {"tapMuted, toasts failing", {}, "common.errors.toasts_muted", [](LanguagesListModel& m) { m.tapMuted(5); }, 0, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        haptics->failKey = c.hapticsFailure;
+        toasts->failKey = c.toastFailure;
+        toasts->infos.clear();
+        LanguagesListModel model;
+        model.setLanguages(catalogue());
+        QSignalSpy picked(&model, &LanguagesListModel::picked);
+        ASSERT_NO_THROW(c.call(model));
+        EXPECT_EQ(picked.count(), c.picks);
+        EXPECT_EQ(toasts->infos, c.infos);
+        const QString key = c.hapticsFailure.isEmpty() ? c.toastFailure : c.hapticsFailure;
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
+}
+
 // The courses as the screen sees them.
 class FakePairActions final : public LanguagePairActions {
 public:
     std::vector<LanguagePair> existing;
     std::vector<LanguagePair> added;
+    // When set, reading the courses throws an AppError with this key.
+    QString failKey;
     bool languagePairExists(const LanguagePair& pair) const override {
+        if (!failKey.isEmpty()) throw AppError("the courses cannot be read", failKey);
         return std::find(existing.begin(), existing.end(), pair) != existing.end();
     }
     QCoro::Task<void> addLanguagePair(LanguagePair pair) override {
@@ -173,6 +218,22 @@ TEST_F(LanguagesTranslationViewModelTest, AnExistingPairIsNotAddedAgain) {
     vm.next();
     EXPECT_TRUE(actions->added.empty());
     EXPECT_EQ(vm.list()->selectedCode(), "es");  // the choice is kept
+}
+
+// Courses that cannot be read: the footer button shows the error and adds nothing; the
+// choice stays for another try.
+TEST_F(LanguagesTranslationViewModelTest, UnreadableCoursesAreShownNotThrown) {
+    const QString key = QStringLiteral("common.errors.courses_unreadable");
+    actions->failKey = key;
+    LanguagesTranslationViewModel vm;
+    vm.setOrigin("pt-PT");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !vm.loading(); }, 5000));
+    vm.list()->tap(1);
+    ASSERT_NO_THROW(vm.next());
+    EXPECT_TRUE(actions->added.empty());
+    EXPECT_EQ(toasts->errorKeys, QStringList{key});
+    EXPECT_EQ(vm.list()->selectedCode(), "es");
+    EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
 }
 
 }  // namespace

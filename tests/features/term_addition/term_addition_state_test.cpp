@@ -1,5 +1,8 @@
 #include "features/term_addition/term_addition_state.h"
 #include "features/term_addition/term_addition_test_base.h"
+#include "support/log_text.h"
+
+#include <functional>
 
 namespace tavirol::test {
 namespace {
@@ -165,6 +168,38 @@ TEST_F(TermAdditionStateNotifierTest, SwitchingTheTypingLanguage) {
     EXPECT_EQ(r.translation, "perro");
     EXPECT_EQ(r.lookupKey, key("perro", "translation"));
     EXPECT_EQ(notifier->textFieldLocale(), LanguagePair::defaultPair().translationLanguage);
+}
+
+// A lookup that cannot start ends at once in the error state, whichever way it was started;
+// the failure is logged with its key instead of reaching the screen or the timer.
+TEST_F(TermAdditionStateNotifierTest, ALookupThatCannotStartIsLoggedAndShownNotThrown) {
+    struct Case {
+        const char* key;
+        std::function<void()> call;
+    };
+    const Case cases[] = {
+        {"common.errors.lookup_typing", [this] { type("cat", 1000); }},
+        {"common.errors.lookup_replaceText", [this] {
+             notifier->replaceText("cat");
+             timers->advance(1000);
+         }},
+        {"common.errors.lookup_toggleLanguageField", [this] {
+             type("cat", 400);
+             notifier->toggleLanguageField();
+         }},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        SCOPED_TRACE(c.key);
+        notifier = std::make_unique<TermAdditionStateNotifier>();
+        streams->failKey = key;
+        ASSERT_NO_THROW(c.call());
+        EXPECT_EQ(state().termText, "cat");
+        EXPECT_FALSE(state().isDirectTranslationLoading);
+        EXPECT_TRUE(notifier->generationServiceError());
+        EXPECT_FALSE(notifier->runningLookupKey());
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
 }
 
 TEST_F(TermAdditionStateNotifierTest, PhotoSensesComeFirstWhileTheFieldHoldsThePhotoWord) {

@@ -2,6 +2,7 @@
 #include "features/term_addition/term_addition_voice_model.h"
 #include "support/fake_remote_config_source.h"
 #include "support/fake_speech_engine.h"
+#include "support/log_text.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 
@@ -114,6 +115,24 @@ TEST_F(TermAdditionVoiceScreenTest, SwitchedOffRemotelyNothingOfDictationShows) 
     h.settle();
     EXPECT_TRUE(visible(h, "termAdditionField"));
     EXPECT_FALSE(visible(h, "termAdditionSayItButton"));
+}
+
+// Remote configuration that cannot be read leaves dictation out instead of failing the
+// screen; the key is logged.
+class TermAdditionVoiceModelTest : public TermAdditionVoiceScreenTest {};
+
+TEST_F(TermAdditionVoiceModelTest, UnreadableRemoteConfigurationLeavesDictationOut) {
+    const QString key = QStringLiteral("common.errors.remote_config_unreadable");
+    auto source = std::make_shared<FakeRemoteConfigSource>();
+    source->failKey = key;
+    remoteConfigSourcePod.overrideWith(source);
+    std::optional<TermAdditionVoiceModel> model;
+    ASSERT_NO_THROW(model.emplace());
+    EXPECT_FALSE(model->offered());
+    model->startVoiceInput();
+    EXPECT_EQ(model->status(), "idle");
+    EXPECT_EQ(voice()->state().status, TermVoiceInputStatus::idle);
+    EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
 }
 
 TEST_F(TermAdditionVoiceScreenTest, ASwitchOfTheTypingLanguageRestartsAnActiveDictation) {

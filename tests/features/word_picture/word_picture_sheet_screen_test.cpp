@@ -1,5 +1,6 @@
 // The own-picture sheet: opened from a term's action sheet, its buttons by the term's
 // pictures, one toast per outcome, and going back to the dictionary picture.
+#include "base/errors/app_error.h"
 #include "core/navigation/app_navigation.h"
 #include "features/word_picture/word_picture_sheet_model.h"
 #include "services/i18n/i18n_service.h"
@@ -7,6 +8,8 @@
 #include "shared/components/toast_service.h"
 #include "shared/services/word_pictures/word_picture_files.h"
 #include "shared/services/word_pictures/word_pictures_service.h"
+#include "support/log_text.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
@@ -15,6 +18,7 @@
 
 #include <QImage>
 #include <QQmlProperty>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -28,6 +32,8 @@ public:
     int reloads = 0;
     bool syncOn = true;
     std::optional<QString> syncUser;
+    // When set, reading a term or the sync user throws an AppError with this key.
+    QString failKey;
 
     QCoro::Task<bool> updateInformation(QString, std::int64_t termId, TermInformationEdit edit, bool) override {
         auto& term = terms.at(termId);
@@ -39,18 +45,32 @@ public:
     QCoro::Task<std::vector<WordIsar>> wordsWithWaitingPictures(QString) override { co_return std::vector<WordIsar>{}; }
     QCoro::Task<std::set<QString>> filesInUse() override { co_return std::set<QString>{}; }
 
-    WordRef findTerm(std::int64_t id) const override { return terms.contains(id) ? terms.at(id) : nullptr; }
+    WordRef findTerm(std::int64_t id) const override {
+        failIfAsked();
+        return terms.contains(id) ? terms.at(id) : nullptr;
+    }
     QCoro::Task<void> reloadDeck() override {
         ++reloads;
         co_return;
     }
-    bool isWordsSyncEnabled() const override { return syncOn; }
-    std::optional<QString> syncUserId() const override { return syncUser; }
+    bool isWordsSyncEnabled() const override {
+        failIfAsked();
+        return syncOn;
+    }
+    std::optional<QString> syncUserId() const override {
+        failIfAsked();
+        return syncUser;
+    }
     QCoro::Task<void> markAsLearned(WordRef) override { co_return; }
     QCoro::Task<void> markAsRevisionNeeded(WordRef) override { co_return; }
     void deleteTerm(WordRef) override {}
 
     std::map<std::int64_t, TermInformation> stored;
+
+private:
+    void failIfAsked() const {
+        if (!failKey.isEmpty()) throw AppError("the deck cannot be read", failKey);
+    }
 };
 
 class WordPictureSheetScreenTest : public TempDirTest {
@@ -205,6 +225,44 @@ TEST_F(WordPictureSheetScreenTest, GoingBackToTheDictionaryPictureClosesWithoutA
     EXPECT_EQ(store->stored[3].ownPictureId, QString());
     EXPECT_FALSE(store->stored[3].ownPictureFullUrl);
     EXPECT_EQ(store->reloads, 1);
+}
+
+// A deck or a sync user that cannot be read: the sheet stays usable and not busy, a choice
+// ends with the error toast of the key, and the key is logged.
+class WordPictureSheetModelTest : public WordPictureSheetScreenTest {};
+
+TEST_F(WordPictureSheetModelTest, AFailingStoreIsLoggedAndShownNotThrown) {
+    struct Case {
+        const char* key;
+        bool termFirst;  // the term is found before the store fails
+        std::function<void(WordPictureSheetModel&)> call;
+        bool ownPicture;
+        bool toast;
+    };
+    const Case cases[] = {
+        {"common.errors.deck_termId", false, [](WordPictureSheetModel& m) { m.setTermIdValue(2); }, false, false},
+        {"common.errors.deck_takePhoto", true, [](WordPictureSheetModel& m) { m.takePhoto(); }, true, true},
+        {"common.errors.deck_choosePhoto", true, [](WordPictureSheetModel& m) { m.choosePhoto(); }, true, true},
+    };
+    for (const Case& c : cases) {
+        const QString key = QString::fromLatin1(c.key);
+        SCOPED_TRACE(c.key);
+        toastServicePod().dismiss();
+        store->failKey = {};
+        WordPictureSheetModel m;
+        if (c.termFirst) m.setTermIdValue(2);
+        store->failKey = key;
+        ASSERT_NO_THROW(c.call(m));
+        EXPECT_FALSE(m.busy());
+        EXPECT_EQ(m.hasOwnPicture(), c.ownPicture);
+        EXPECT_EQ(toastServicePod().showing(), c.toast);
+        if (c.toast) {
+            EXPECT_EQ(toastServicePod().kind(), "error");
+            EXPECT_EQ(toastServicePod().text(), key);
+        }
+        EXPECT_EQ(picks, 0);
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
 }
 
 TEST(WordPictureToastTest, EachOutcomeHasItsToast) {
