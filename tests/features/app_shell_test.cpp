@@ -4,6 +4,7 @@
 #include "features/app/app_root.h"
 #include "features/app/global_error_handler.h"
 
+#include "base/errors/app_error.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "platform/crash_reporter.h"
@@ -24,26 +25,38 @@ namespace {
 class RecordingRootViewServices final : public RootViewServices {
 public:
     QStringList calls;
-    void logAppOpen() override { calls << "logAppOpen"; }
-    void logAppInBackground() override { calls << "logAppInBackground"; }
-    void logAppIsDetached() override { calls << "logAppIsDetached"; }
-    void reportLaunch() override { calls << "reportLaunch"; }
-    void appOpenOnBackground() override { calls << "appOpenOnBackground"; }
-    void appOpenOnResume() override { calls << "appOpenOnResume"; }
-    void pauseJobs() override { calls << "pauseJobs"; }
-    void resumeJobs() override { calls << "resumeJobs"; }
-    void flushHomeWidget() override { calls << "flushHomeWidget"; }
-    void updateHomeWidgetSoon() override { calls << "updateHomeWidgetSoon"; }
-    void countOpenedFromWidget() override { calls << "countOpenedFromWidget"; }
-    void setTimeZone() override { calls << "setTimeZone"; }
-    void reportPermissionIfChanged() override { calls << "reportPermissionIfChanged"; }
-    void retryDeferredBootstrap() override { calls << "retryDeferredBootstrap"; }
-    void replanReminders() override { calls << "replanReminders"; }
-    void updateShortcutsMenu() override { calls << "updateShortcutsMenu"; }
-    void reportPermissionOnStart() override { calls << "reportPermissionOnStart"; }
-    void whenRemoteConfigReady(QObject*, std::function<void()> then) override { onReady = std::move(then); }
-    void enforceUiLanguagePolicy() override { calls << "enforceUiLanguagePolicy"; }
+    // The call that throws an AppError with the key, if any.
+    QString failing;
+    QString failKey;
+    void logAppOpen() override { record("logAppOpen"); }
+    void logAppInBackground() override { record("logAppInBackground"); }
+    void logAppIsDetached() override { record("logAppIsDetached"); }
+    void reportLaunch() override { record("reportLaunch"); }
+    void appOpenOnBackground() override { record("appOpenOnBackground"); }
+    void appOpenOnResume() override { record("appOpenOnResume"); }
+    void pauseJobs() override { record("pauseJobs"); }
+    void resumeJobs() override { record("resumeJobs"); }
+    void flushHomeWidget() override { record("flushHomeWidget"); }
+    void updateHomeWidgetSoon() override { record("updateHomeWidgetSoon"); }
+    void countOpenedFromWidget() override { record("countOpenedFromWidget"); }
+    void setTimeZone() override { record("setTimeZone"); }
+    void reportPermissionIfChanged() override { record("reportPermissionIfChanged"); }
+    void retryDeferredBootstrap() override { record("retryDeferredBootstrap"); }
+    void replanReminders() override { record("replanReminders"); }
+    void updateShortcutsMenu() override { record("updateShortcutsMenu"); }
+    void reportPermissionOnStart() override { record("reportPermissionOnStart"); }
+    void whenRemoteConfigReady(QObject*, std::function<void()> then) override {
+        record("whenRemoteConfigReady");
+        onReady = std::move(then);
+    }
+    void enforceUiLanguagePolicy() override { record("enforceUiLanguagePolicy"); }
     std::function<void()> onReady;
+
+private:
+    void record(const char* call) {
+        if (failing == QLatin1String(call)) throw AppError("the service failed", failKey);
+        calls << QString::fromLatin1(call);
+    }
 };
 
 using S = AppLifecycleState;
@@ -141,6 +154,27 @@ TEST_F(AppLifecycleReactorTest, TheRootFollowsThePlatformLifecycle) {
     lifecycle->report(S::hidden);
     lifecycle->report(S::paused);
     EXPECT_EQ(services->calls, kBackground);
+}
+
+// A start-up report whose service fails is logged with its key; the root is still made
+// and the other reports still run.
+class AppRootTest : public AppLifecycleReactorTest {};
+
+TEST_F(AppRootTest, AFailingStartUpReportIsLoggedAndTheOthersRun) {
+    rootViewServicesPod.overrideWith(services);
+    const QStringList reports = {"logAppOpen", "reportLaunch", "reportPermissionOnStart", "whenRemoteConfigReady"};
+    for (const QString& failing : reports) {
+        SCOPED_TRACE(failing.toStdString());
+        services->calls.clear();
+        services->failing = failing;
+        services->failKey = QStringLiteral("app.errors.") + failing;
+        AppRoot root;
+        ASSERT_NO_THROW(root.componentComplete());
+        QStringList others = reports;
+        others.removeOne(failing);
+        EXPECT_EQ(services->calls.mid(0, 3), others);
+        EXPECT_TRUE(test::logText().contains(u'[' + services->failKey + u']'));
+    }
 }
 
 TEST(DesktopAppLifecycleTest, WindowEventsReportTheLifecycle) {

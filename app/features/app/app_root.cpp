@@ -5,6 +5,7 @@
 #include "features/initial/app_initialization_service.h"
 #include "platform/launch_splash.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/user_preference_service.h"
 
 #include <QQmlEngine>
@@ -26,10 +27,13 @@ void AppRoot::componentComplete() {
         connect(launchSplashPod.get().get(), &LaunchSplash::visibleChanged, this, &AppRoot::splashVisibleChanged);
     }
     followPreferences();
-    services_->logAppOpen();
-    services_->reportLaunch();
-    services_->reportPermissionOnStart();
-    services_->whenRemoteConfigReady(this, [services = services_] { services->enforceUiLanguagePolicy(); });
+    // Each report runs on its own: one whose service fails is logged and the start goes on.
+    guarded(log_, QStringLiteral("Logging the app open"), [this] { services_->logAppOpen(); });
+    guarded(log_, QStringLiteral("Reporting the launch"), [this] { services_->reportLaunch(); });
+    guarded(log_, QStringLiteral("Reporting the notification permission"), [this] { services_->reportPermissionOnStart(); });
+    guarded(log_, QStringLiteral("Waiting for remote configuration"), [this] {
+        services_->whenRemoteConfigReady(this, [services = services_] { services->enforceUiLanguagePolicy(); });
+    });
     followLocale();
     followInitialization();
 }
