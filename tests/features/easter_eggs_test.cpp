@@ -1,7 +1,9 @@
 // The easter egg: each tap adds a peek and a mascot sound; peeks are placed by side and
 // fraction; each leaves by itself; a tap on the mascot shows the toast.
+#include "base/errors/app_error.h"
 #include "features/easter_eggs/easter_eggs_view_model.h"
 #include "shared/components/toast_service.h"
+#include "support/log_text.h"
 #include "support/qt_printers.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -36,7 +38,11 @@ private:
 class CountingMascotSound final : public MascotSoundPlayer {
 public:
     int played = 0;
-    void playMascotSound() override { ++played; }
+    std::optional<QString> failWith;  // set: the sound throws an AppError with this key
+    void playMascotSound() override {
+        if (failWith) throw AppError("the mascot sound cannot play", *failWith);
+        ++played;
+    }
 };
 
 class EasterEggsViewModelTest : public test::TempDirTest {
@@ -65,6 +71,15 @@ TEST_F(EasterEggsViewModelTest, EachTapAddsAPeekWithItsSoundAndUnknownKeysChange
     EXPECT_EQ(vm.activeKeys(), (QVariantList{1, 3}));
     vm.addEggToQueue();
     EXPECT_EQ(vm.activeKeys(), (QVariantList{1, 3, 4}));  // keys are never reused
+}
+
+// A sound that cannot play is logged with its key; the peek still comes.
+TEST_F(EasterEggsViewModelTest, ASoundThatCannotPlayIsLoggedAndThePeekComes) {
+    sound->failWith = QStringLiteral("easter_eggs.errors.sound");
+    EasterEggsViewModel vm(1);
+    ASSERT_NO_THROW(vm.addEggToQueue());
+    EXPECT_EQ(vm.activeKeys(), (QVariantList{1}));
+    EXPECT_TRUE(test::logText().contains(QStringLiteral("[easter_eggs.errors.sound]")));
 }
 
 TEST_F(EasterEggsViewModelTest, PeeksArePlacedBySideAndFraction) {

@@ -3,9 +3,13 @@
 #include "features/user_feedback/user_feedback_view_model.h"
 #include "features/user_feedback/version_tap_detector.h"
 
+#include "base/errors/app_error.h"
 #include "core/navigation/app_navigation.h"
+#include "core/navigation/route_name.h"
 #include "platform/cloud_functions.h"
+#include "support/failing_clock.h"
 #include "support/fake_cloud.h"
+#include "support/fake_share_sheet.h"
 #include "support/log_text.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
@@ -97,7 +101,22 @@ TEST_F(UserFeedbackViewModelTest, AFailureKeepsTheInputWithTheUnknownErrorAndLoa
     EXPECT_TRUE(test::logText().contains(QStringLiteral("Cannot submit feedback - form not valid or already loading")));
 }
 
-TEST(VersionTapDetectorTest, FiveQuickTapsOpen) {
+// A form that cannot open (here: a view following the navigation fails) is logged and said
+// in a toast with the failure's key.
+TEST_F(UserFeedbackViewModelTest, AFormThatCannotOpenIsLoggedAndToasted) {
+    const QString key = QStringLiteral("feedback.errors.open_form");
+    auto toasts = std::make_shared<test::FakeToastPresenter>();
+    toastPresenterPod.overrideWith(toasts);
+    QObject::connect(&appNavigationPod(), &AppNavigation::changed,
+                     [key] { throw AppError("a view cannot follow the navigation", key); });
+    ASSERT_NO_THROW(UserFeedbackViewModel::openForm());
+    EXPECT_EQ(toasts->translatedErrors, QStringList{key});
+    EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+}
+
+class VersionTapDetectorTest : public test::TempDirTest {};
+
+TEST_F(VersionTapDetectorTest, FiveQuickTapsOpen) {
     struct Case {
         const char* what;
         std::vector<std::int64_t> gapsMs;  // before each tap after the first
@@ -120,6 +139,16 @@ TEST(VersionTapDetectorTest, FiveQuickTapsOpen) {
         }
         EXPECT_EQ(opened, c.opensAt) << c.what;
     }
+}
+
+// Taps with a clock that cannot be read count on the system's time, and the failure is logged.
+TEST_F(VersionTapDetectorTest, AnUnreadableClockIsLoggedAndTheTapsStillCount) {
+    const QString key = QStringLiteral("feedback.errors.clock");
+    clockPod.overrideWith(std::make_shared<test::FailingClock>(key));
+    VersionTapDetector d;
+    for (int i = 0; i < 5; ++i) ASSERT_NO_THROW(d.tap());
+    EXPECT_TRUE(appNavigationPod().rootStackNames().contains(ModalRouteNames::name(ModalRouteName::userFeedbackForm)));
+    EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
 }
 
 class FeedbackModalScreenTest : public UserFeedbackViewModelTest {};

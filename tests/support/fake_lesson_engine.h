@@ -1,5 +1,7 @@
 #pragma once
-// A lesson engine whose state tests set by hand; it records the calls the views make.
+// A lesson engine whose state tests set by hand; it records the calls the views make, and
+// can be told to fail them.
+#include "base/errors/app_error.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/models/word_isar.h"
 
@@ -19,6 +21,8 @@ public:
     std::int64_t revision = 0;
     bool prepareAnswer = true;
     bool prepareThrows = false;
+    // Set: the answers, the undo and the change of settings throw an AppError with this key.
+    std::optional<QString> failWith;
     QStringList calls;
 
     const std::vector<CardRef>& cards() const override { return stack; }
@@ -39,11 +43,15 @@ public:
     void rememberCard() override { answer(QStringLiteral("remember")); }
     void dontRememberCard() override { answer(QStringLiteral("dontRemember")); }
     void undoAction() override {
+        failIfTold();
         calls << QStringLiteral("undo");
         milestone.reset();
         emit changed();
     }
-    void applyChangedSettings() override { calls << QStringLiteral("applyChangedSettings"); }
+    void applyChangedSettings() override {
+        failIfTold();
+        calls << QStringLiteral("applyChangedSettings");
+    }
     void dismissActiveMilestone(int count) override {
         calls << QStringLiteral("dismiss %1").arg(count);
         if (milestone && milestone->count == count) milestone.reset();
@@ -61,13 +69,18 @@ public:
 
     // The exercise cards' answers are recorded, not applied.
     std::vector<RepetitionAction> actions;
-    void completeOneOfFourCard(int mistakes) override { calls << QStringLiteral("oneOfFour %1").arg(mistakes); }
+    void completeOneOfFourCard(int mistakes) override {
+        failIfTold();
+        calls << QStringLiteral("oneOfFour %1").arg(mistakes);
+    }
     void completeMatchPairsCard(std::map<std::int64_t, int> mistakes) override {
+        failIfTold();
         QStringList parts;
         for (const auto& [id, n] : mistakes) parts << QStringLiteral("%1:%2").arg(id).arg(n);
         calls << QStringLiteral("matchPairs {%1}").arg(parts.join(QStringLiteral(", ")));
     }
     void handleTypingResult(LearningSessionWordOutcome outcome, LearningSessionAnswerEvent event) override {
+        failIfTold();
         calls << QStringLiteral("typing %1 %2").arg(LearningSessionWordOutcomes::toStored(outcome),
                                                     LearningSessionAnswerEvents::name(event));
     }
@@ -79,7 +92,11 @@ public:
     void notify() { emit changed(); }
 
 private:
+    void failIfTold() const {
+        if (failWith) throw AppError("the lesson engine failed", *failWith);
+    }
     void answer(const QString& name) {
+        failIfTold();
         calls << name;
         if (!stack.empty()) stack.pop_back();
         ++answered;

@@ -9,6 +9,7 @@
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/extensions/device_size.h"
+#include "shared/helpers/guarded.h"
 
 namespace tavirol {
 
@@ -17,6 +18,17 @@ namespace {
 QCoro::Task<void> runFetch(std::shared_ptr<UseRequestState<AuthResult, std::monostate>> request) {
     auto t = request->fetch(std::monostate{});
     co_await t;
+}
+
+const DevLogger& authViewModelsLog() {
+    static const DevLogger log(QStringLiteral("auth"));
+    return log;
+}
+
+// Keeps the typed name for the onboarding; a name that cannot be kept is logged and the
+// form goes on (the e-mail sign-up sends the name itself).
+void keepOnboardingName(const QString& name) {
+    guarded(authViewModelsLog(), QStringLiteral("Keeping the onboarding name"), [&name] { onboardingFlowPod().setName(name); });
 }
 
 void goNamed(RouteName route) { appNavigationPod().goNamed(RouteNames::name(route)); }
@@ -153,8 +165,10 @@ void SignInViewModel::logIn(const QString& email, const QString& password) {
 
 // --- sign-up ------------------------------------------------------------------------------
 
+// Answers that cannot be read start the form empty.
 SignUpViewModel::SignUpViewModel(QObject* parent) : AuthScreenModel(parent) {
-    captured_ = onboardingFlowPod().answers();
+    captured_ = guarded(authViewModelsLog(), QStringLiteral("Reading the onboarding answers"),
+                        [] { return onboardingFlowPod().answers(); });
     initialName_ = captured_.name.value_or(QString());
     const auto next = [](const AuthResult&) { onboardingFlowPod().nextOnboardingStep(); };
     const OnboardingAnswers answers = captured_;
@@ -171,11 +185,11 @@ SignUpViewModel::~SignUpViewModel() = default;
 void SignUpViewModel::signUpWithApple() { fetch(apple_); }
 void SignUpViewModel::signUpWithGoogle() { fetch(google_); }
 void SignUpViewModel::openEmailSignUp() { pushNamed(RouteName::signUp); }
-void SignUpViewModel::nameEdited(const QString& name) { onboardingFlowPod().setName(name); }
+void SignUpViewModel::nameEdited(const QString& name) { keepOnboardingName(name); }
 
 void SignUpViewModel::signUpWithEmail(const QString& name, const QString& email, const QString& password) {
     if (!validate(email, password, true)) return;
-    onboardingFlowPod().setName(name);
+    keepOnboardingName(name);
     params_ = FirebaseAuthRequestParams{email, password};
     name_ = trimmedName(name);
     fetch(email_);
@@ -183,8 +197,11 @@ void SignUpViewModel::signUpWithEmail(const QString& name, const QString& email,
 
 // --- linking ------------------------------------------------------------------------------
 
+// A user that cannot be read leaves the name field empty.
 LinkAccountViewModel::LinkAccountViewModel(QObject* parent) : AuthScreenModel(parent) {
-    if (const auto user = authServicePod().user()) initialName_ = user->displayName.value_or(QString());
+    const auto user =
+        guarded(authViewModelsLog(), QStringLiteral("Reading the signed-in user"), [] { return authServicePod().user(); });
+    if (user) initialName_ = user->displayName.value_or(QString());
     const auto done = [this](const AuthResult&) { linked(); };
     apple_ = makeRequest([](std::monostate) { return appleSignUp(); }, done,
                          [](const QString& text) { showErrorKey(handleAuthFailure(text, AuthFailureFlow::link)); });
@@ -219,7 +236,7 @@ void ResetPasswordViewModel::sendReset(const QString& email) { auto running = re
 QCoro::Task<void> ResetPasswordViewModel::reset(QString email) {
     if (!validate(email, QString(), false)) {
         // The typed text stays out of the log: it may be a password typed in the wrong field.
-        DevLogger(QStringLiteral("auth")).warning(QStringLiteral("Reset password form isn't valid!"));
+        authViewModelsLog().warning(QStringLiteral("Reset password form isn't valid!"));
         co_return;
     }
     QPointer<ResetPasswordViewModel> self(this);

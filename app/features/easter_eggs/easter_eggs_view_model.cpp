@@ -1,6 +1,7 @@
 #include "features/easter_eggs/easter_eggs_view_model.h"
 
 #include "services/logger/logger_service.h"
+#include "shared/helpers/guarded.h"
 #include "shared/stores/feedback_switches.h"
 
 #include <QJSEngine>
@@ -8,6 +9,13 @@
 #include <numbers>
 
 namespace tavirol {
+
+namespace {
+const DevLogger& easterEggsLog() {
+    static const DevLogger log(QStringLiteral("easter_eggs"));
+    return log;
+}
+}  // namespace
 
 MascotPeek placeMascotPeek(MascotSide side, double r, double w, double h) {
     constexpr double pi = std::numbers::pi;
@@ -67,7 +75,8 @@ void EasterEggsViewModel::addEggToQueue() {
     active_.push_back({nextKey_++, EasterEgg::mascotTap});
     model_.append(active_.back().key);
     emit activeChanged();
-    mascotSoundPlayerPod().playMascotSound();
+    // The mascot still peeks when its sound cannot play.
+    guarded(easterEggsLog(), QStringLiteral("Playing the mascot sound"), [] { mascotSoundPlayerPod().playMascotSound(); });
 }
 
 void EasterEggsViewModel::onEggAnimationComplete(int key) {

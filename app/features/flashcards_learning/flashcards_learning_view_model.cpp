@@ -4,6 +4,7 @@
 #include "features/flashcards_learning_card/term_card_speech.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/lesson_engine.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/profile_service.h"
 
 namespace tavirol {
@@ -59,8 +60,11 @@ FlashcardsLearningViewModel::FlashcardsLearningViewModel(QObject* parent)
     milestoneTimer_.setSingleShot(true);
     connect(engine_.get(), &LessonEngine::changed, this, &FlashcardsLearningViewModel::onEngineChanged);
     connect(&appNavigationPod(), &AppNavigation::changed, this, &FlashcardsLearningViewModel::onNavigationChanged);
-    lessonSoundsPod().beginLearningSession();
-    lessonSoundsPod().prepareLessonSoundEffects();
+    // A lesson without its audio session still runs.
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Starting the lesson's audio"), [] {
+        lessonSoundsPod().beginLearningSession();
+        lessonSoundsPod().prepareLessonSoundEffects();
+    });
     stack_.update(engine_->cards(), engine_->cardsRevision());
 }
 
@@ -86,7 +90,13 @@ int FlashcardsLearningViewModel::milestoneCount() const {
 }
 bool FlashcardsLearningViewModel::noAnswerYet() const { return engine_->answeredCount() == 0; }
 bool FlashcardsLearningViewModel::canUndo() const { return !noAnswerYet() && !blocked(); }
-bool FlashcardsLearningViewModel::settingsVisible() const { return !lessonOnboardingPod().isFirstLesson(); }
+bool FlashcardsLearningViewModel::settingsVisible() const { return !isFirstLesson(); }
+
+bool FlashcardsLearningViewModel::isFirstLesson() const {
+    return guarded(flashcardsLearningViewModelLog(), QStringLiteral("Reading whether this is the onboarding's lesson"),
+                   [] { return lessonOnboardingPod().isFirstLesson(); }, false);
+}
+
 bool FlashcardsLearningViewModel::canSpeak() const {
     return engine_->getTextAndLanguageToPlay(stackState_.frontSide()).has_value();
 }
@@ -139,7 +149,7 @@ QCoro::Task<void> FlashcardsLearningViewModel::redirectToResults(bool sessionEnd
         flashcardsLearningViewModelLog().warning(QStringLiteral("Ending the lesson failed: ") + QString::fromUtf8(e.what()));
     }
     if (!*alive) co_return;
-    if (lessonOnboardingPod().isFirstLesson()) {
+    if (isFirstLesson()) {
         lessonOnboardingPod().completeOnboardingLearningSession(sessionEnded);
     } else {
         goToResults(sessionEnded);
@@ -149,7 +159,7 @@ QCoro::Task<void> FlashcardsLearningViewModel::redirectToResults(bool sessionEnd
 
 void FlashcardsLearningViewModel::back() {
     if (engine_->activeMilestone() || blocked()) return;
-    if (lessonOnboardingPod().isFirstLesson()) {
+    if (isFirstLesson()) {
         [[maybe_unused]] QCoro::Task<void> redirect = redirectToResults(false);
         return;
     }
@@ -179,28 +189,33 @@ QCoro::Task<void> FlashcardsLearningViewModel::askToLeave() {
     }
 }
 
+// An answer or an undo the engine refuses is logged; the card stays where it is.
 void FlashcardsLearningViewModel::swipeLeft() {
     if (blocked()) return;
     stackState_.setSide(true);
     emit failureAnimation();
-    engine_->dontRememberCard();
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Answering the card as not remembered"),
+            [this] { engine_->dontRememberCard(); });
 }
 
 void FlashcardsLearningViewModel::swipeRight() {
     if (blocked()) return;
     stackState_.setSide(true);
-    engine_->rememberCard();
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Answering the card as remembered"),
+            [this] { engine_->rememberCard(); });
 }
 
 void FlashcardsLearningViewModel::undo() {
     if (!canUndo()) return;
-    engine_->undoAction();
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Undoing the last answer"), [this] { engine_->undoAction(); });
 }
 
 void FlashcardsLearningViewModel::listenAgain() {
     if (blocked()) return;
-    if (const auto said = engine_->getTextAndLanguageToPlay(stackState_.frontSide()))
-        termSpeakerPod().play(said->first, said->second, true);
+    const auto said = engine_->getTextAndLanguageToPlay(stackState_.frontSide());
+    if (!said) return;
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Speaking the card again"),
+            [&said] { termSpeakerPod().play(said->first, said->second, true); });
 }
 
 void FlashcardsLearningViewModel::openSettings() {
@@ -212,7 +227,9 @@ void FlashcardsLearningViewModel::onNavigationChanged() {
     if (!settingsOpen_) return;
     if (appNavigationPod().rootStackNames().contains(QStringLiteral("flashcardsLearningSettings"))) return;
     settingsOpen_ = false;
-    engine_->applyChangedSettings();
+    // Settings the engine cannot take leave the lesson as it was.
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Applying the changed lesson settings"),
+            [this] { engine_->applyChangedSettings(); });
 }
 
 }  // namespace tavirol

@@ -101,6 +101,8 @@ signals:
     void confirmationOpened();
 
 private:
+    // The onboarding's first lesson; not when that cannot be read.
+    bool isFirstLesson() const;
     void onEngineChanged();
     void handleMilestoneShown(int count);
     QCoro::Task<void> askToLeave();

@@ -2,6 +2,7 @@
 
 #include "features/flashcards_learning_card/term_flashcard.h"
 #include "shared/components/lesson_engine.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 #include "shared/services/user_preference_service.h"
 
@@ -12,6 +13,11 @@ class SilentSpeaker final : public TermSpeaker {
 public:
     void play(const QString&, const LocaleCode&, bool) override {}
 };
+
+const DevLogger& termCardSpeechLog() {
+    static const DevLogger log(QStringLiteral("term_card_speech"));
+    return log;
+}
 
 TermFlashcardType typeFromName(const QString& name) {
     if (name == QLatin1String("termFirst")) return TermFlashcardType::termFirst;
@@ -30,26 +36,31 @@ TermCardSpeech::TermCardSpeech(QObject* parent) : QObject(parent) {
     });
 }
 
+// A card that cannot be spoken stays silent.
 void TermCardSpeech::speakSide(const QString& termType, bool front) {
-    const UserPreference& prefs = userPreferencesPod().state();
-    if (!TermFlashcardRules::speaksSide(typeFromName(termType), front,
-                                        prefs.flashcardLearningPreferences.playTranslation, prefs.enableSounds))
-        return;
-    const auto said = lessonEnginePod().getTextAndLanguageToPlay(front);
-    if (!said) return;
-    termSpeakerPod().play(said->first, said->second, false);
+    guarded(termCardSpeechLog(), QStringLiteral("Speaking the card's side"), [&] {
+        const UserPreference& prefs = userPreferencesPod().state();
+        if (!TermFlashcardRules::speaksSide(typeFromName(termType), front,
+                                            prefs.flashcardLearningPreferences.playTranslation, prefs.enableSounds))
+            return;
+        const auto said = lessonEnginePod().getTextAndLanguageToPlay(front);
+        if (!said) return;
+        termSpeakerPod().play(said->first, said->second, false);
+    });
 }
 
 void TermCardSpeech::speakTap(const QString& target) {
-    const auto& cards = lessonEnginePod().cards();
-    if (cards.empty() || !cards.back()->word()) return;
-    const WordIsar& w = *cards.back()->word();
-    const WordIsarText which = target == QLatin1String("translation") ? WordIsarText::translation
-                               : target == QLatin1String("example")   ? WordIsarText::example
-                                                                      : WordIsarText::origin;
-    const auto [text, language] = WordIsarX::getTextAndLanguage(w, which);
-    if (text.trimmed().isEmpty()) return;
-    termSpeakerPod().play(text, language, true);
+    guarded(termCardSpeechLog(), QStringLiteral("Speaking the tapped text"), [&] {
+        const auto& cards = lessonEnginePod().cards();
+        if (cards.empty() || !cards.back()->word()) return;
+        const WordIsar& w = *cards.back()->word();
+        const WordIsarText which = target == QLatin1String("translation") ? WordIsarText::translation
+                                   : target == QLatin1String("example")   ? WordIsarText::example
+                                                                          : WordIsarText::origin;
+        const auto [text, language] = WordIsarX::getTextAndLanguage(w, which);
+        if (text.trimmed().isEmpty()) return;
+        termSpeakerPod().play(text, language, true);
+    });
 }
 
 bool TermCardSpeech::showsDetail(const QString& face, const QString& detail) const {

@@ -8,6 +8,7 @@
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/extensions/string_ext.h"
+#include "shared/helpers/guarded.h"
 #include "shared/helpers/styled_text.h"
 
 #include <QVariantMap>
@@ -217,7 +218,11 @@ void FlashcardsLearningResultNotifier::performNextStep() {
     const auto next = nextResultStep(state_.currentStep, state_, isFirstStudyDay_);
     if (next) {
         update([&](FlashcardsLearningResultState& s) { s.currentStep = *next; });
-        if (*next == FlashcardsLearningResultStep::turnOnNotifications) services_->updateLastTimeAskedForReminders();
+        // A question time that cannot be stored is asked again after a later lesson.
+        if (*next == FlashcardsLearningResultStep::turnOnNotifications) {
+            guarded(flashcardsLearningResultNotifierLog(), QStringLiteral("Storing the time of the reminder question"),
+                    [this] { services_->updateLastTimeAskedForReminders(); });
+        }
         emit stepChanged();
         return;
     }
@@ -301,8 +306,11 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::runShare() {
 
 // ---- treats ----
 
+// Treats whose switch cannot be read are not shown.
 bool FlashcardsLearningResultNotifier::treatsShown() const {
-    return state_.treatsTally && !state_.treatsTally->isEmpty() && services_->isTreatsShown();
+    return state_.treatsTally && !state_.treatsTally->isEmpty() &&
+           guarded(flashcardsLearningResultNotifierLog(), QStringLiteral("Reading whether treats are shown"),
+                   [this] { return services_->isTreatsShown(); }, false);
 }
 
 int FlashcardsLearningResultNotifier::treatsTotal() const {

@@ -4,6 +4,7 @@
 #include "features/streak_calendar/streak_calendar_source.h"
 #include "services/logger/logger_service.h"
 #include "shared/helpers/app_haptics.h"
+#include "shared/helpers/guarded.h"
 
 #include <QPointer>
 
@@ -17,6 +18,18 @@ QVariantList listOf(const DaySet& days) {
     return list;
 }
 
+const DevLogger& resultStreakModelLog() {
+    static const DevLogger log(QStringLiteral("FlashcardsLearningResult"));
+    return log;
+}
+
+// What `read` gives of the streak source; `fallback` without a source or when it cannot be read.
+template <class T, class Read>
+T readStreakSource(const std::shared_ptr<StreakCalendarSource>& source, const QString& what, Read read, T fallback) {
+    if (!source) return fallback;
+    return guarded(resultStreakModelLog(), what, [&] { return read(*source); }, std::move(fallback));
+}
+
 QCoro::Task<void> mediumImpact() {
     try {
         auto impact = appHapticsPod().mediumImpact();
@@ -28,8 +41,12 @@ QCoro::Task<void> mediumImpact() {
 
 }  // namespace
 
+// Without its streak source the step shows no streak rather than failing.
 ResultStreakModel::ResultStreakModel(QObject* parent)
-    : QObject(parent), services_(flashcardsLearningResultServicesPod.get()), source_(streakCalendarSourcePod.get()) {
+    : QObject(parent),
+      services_(flashcardsLearningResultServicesPod.get()),
+      source_(guarded(resultStreakModelLog(), QStringLiteral("Reaching the streak"),
+                      [] { return streakCalendarSourcePod.get(); })) {
     soundTimer_.setSingleShot(true);
     connect(&soundTimer_, &QTimer::timeout, this, [this] {
         soundPlayed_ = true;
@@ -37,7 +54,7 @@ ResultStreakModel::ResultStreakModel(QObject* parent)
         [[maybe_unused]] QCoro::Task<void> haptic = mediumImpact();
         emit changed();
     });
-    connect(source_.get(), &StreakCalendarSource::changed, this, &ResultStreakModel::changed);
+    if (source_) connect(source_.get(), &StreakCalendarSource::changed, this, &ResultStreakModel::changed);
     [[maybe_unused]] QCoro::Task<void> loading = loadTodayCount();
 }
 
@@ -51,8 +68,7 @@ QCoro::Task<void> ResultStreakModel::loadTodayCount() {
         auto counting = services->todaysLessonsCount();
         count = co_await counting;
     } catch (const std::exception& e) {
-        DevLogger(QStringLiteral("FlashcardsLearningResult"))
-            .warning(QStringLiteral("Counting today's lessons failed: ") + QString::fromUtf8(e.what()));
+        resultStreakModelLog().warning(QStringLiteral("Counting today's lessons failed: ") + QString::fromUtf8(e.what()));
     }
     if (!self || !count) co_return;
     todayCount_ = count;
@@ -65,8 +81,15 @@ void ResultStreakModel::onTodayCount() {
     if (ResultStreak::playsStreakSound(todayCount_) && !soundPlayed_) soundTimer_.start(soundDelayMs_);
 }
 
-int ResultStreakModel::current() const { return static_cast<int>(source_->currentStreak()); }
-int ResultStreakModel::previousBest() const { return static_cast<int>(source_->previousBest()); }
+int ResultStreakModel::current() const {
+    return readStreakSource(source_, QStringLiteral("Reading the current streak"),
+                            [](const StreakCalendarSource& s) { return static_cast<int>(s.currentStreak()); }, 0);
+}
+
+int ResultStreakModel::previousBest() const {
+    return readStreakSource(source_, QStringLiteral("Reading the best streak"),
+                            [](const StreakCalendarSource& s) { return static_cast<int>(s.previousBest()); }, 0);
+}
 
 ResultStreak::Motivation ResultStreakModel::motivation() const {
     return ResultStreak::determineMotivationText(current(), previousBest());
@@ -76,7 +99,15 @@ int ResultStreakModel::previousStreak() const {
     return static_cast<int>(ResultStreak::previousStreakShown(todayCount_, current()).value_or(-1));
 }
 
-QVariantList ResultStreakModel::studiedDays() const { return listOf(source_->studiedDays().value_or(DaySet{})); }
-QVariantList ResultStreakModel::frozenDays() const { return listOf(source_->freezeState().frozenDays); }
+QVariantList ResultStreakModel::studiedDays() const {
+    return readStreakSource(source_, QStringLiteral("Reading the studied days"), [](const StreakCalendarSource& s) {
+        return listOf(s.studiedDays().value_or(DaySet{}));
+    }, QVariantList{});
+}
+
+QVariantList ResultStreakModel::frozenDays() const {
+    return readStreakSource(source_, QStringLiteral("Reading the frozen days"),
+                            [](const StreakCalendarSource& s) { return listOf(s.freezeState().frozenDays); }, QVariantList{});
+}
 
 }  // namespace tavirol

@@ -7,6 +7,7 @@
 #include "services/logger/logger_service.h"
 #include "shared/extensions/string_ext.h"
 #include "shared/components/stats/learning_goal_sheet.h"
+#include "shared/helpers/guarded_clock.h"
 #include "shared/services/learning_goal_provider/learning_goal_provider.h"
 
 #include <QPointer>
@@ -75,7 +76,7 @@ WeekProgress placeholderWeek(QDate today) {
 }
 
 WeekProgressStepModel::WeekProgressStepModel(QObject* parent)
-    : QObject(parent), progress_(placeholderWeek(clockPod().now().toLocal().date())) {
+    : QObject(parent), progress_(placeholderWeek(guardedNow(weekProgressModelLog()).toLocal().date())) {
     try {
         connect(&onboardingLearningTimePod(), &OnboardingLearningTime::changed, this,
                 [this] { [[maybe_unused]] QCoro::Task<void> reloading = load(); });

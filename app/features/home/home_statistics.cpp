@@ -8,6 +8,7 @@
 #include "services/i18n/localized_dates.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/components/stats/learning_goal_sheet.h"
+#include "shared/helpers/guarded.h"
 
 #include <QCoroSignal>
 #include <QPainter>
@@ -90,9 +91,15 @@ HomeStatisticsModel::HomeStatisticsModel(QObject* parent)
 
 HomeStatisticsModel::~HomeStatisticsModel() { *alive_ = false; }
 
-bool HomeStatisticsModel::hasTerms() const { return inputs_->deckLoaded() && !inputs_->deck().empty(); }
+// Inputs that cannot be read show an empty section: no terms, no streak, nothing to practise.
+bool HomeStatisticsModel::hasTerms() const {
+    return guarded(log_, QStringLiteral("Reading the deck"),
+                   [this] { return inputs_->deckLoaded() && !inputs_->deck().empty(); }, false);
+}
 
-int HomeStatisticsModel::streak() const { return int(inputs_->currentStreak()); }
+int HomeStatisticsModel::streak() const {
+    return guarded(log_, QStringLiteral("Reading the streak"), [this] { return int(inputs_->currentStreak()); }, 0);
+}
 
 QString HomeStatisticsModel::streakTitle() const {
     return i18nServicePod().translatePlural(QStringLiteral("streak_calendar.day_streak"), streak());
@@ -179,7 +186,9 @@ QVariantList HomeStatisticsModel::toughest() const {
 }
 
 std::vector<WordRef> HomeStatisticsModel::practicable() const {
-    return practicableToughWords(deckStats() ? &*deckStats() : nullptr, inputs_->fillingMode());
+    return guarded(log_, QStringLiteral("Reading the deck-filling mode"), [this] {
+        return practicableToughWords(deckStats() ? &*deckStats() : nullptr, inputs_->fillingMode());
+    });
 }
 
 QString HomeStatisticsModel::practiceText() const {

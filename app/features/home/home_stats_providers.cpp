@@ -1,6 +1,7 @@
 #include "features/home/home_stats_providers.h"
 
 #include "base/time/clock.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/learning_goal_provider/learning_goal_provider.h"
 #include "shared/services/user_preference_service.h"
@@ -73,9 +74,14 @@ DeckStatsProvider::DeckStatsProvider(QObject* parent) : QObject(parent), inputs_
 DeckStatsProvider::~DeckStatsProvider() { *alive_ = false; }
 
 void DeckStatsProvider::follow() {
+    // A deck that cannot be read keeps the last count.
+    auto read = guarded(log_, QStringLiteral("Reading the deck for its statistics"), [this] {
+        return std::make_optional(std::make_pair(inputs_->deckLoaded(), inputs_->deck()));
+    });
+    if (!read) return;
+    const bool loaded = read->first;
+    std::vector<WordRef> deck = std::move(read->second);
     // Only a new deck list or a change of the loaded flag counts.
-    const bool loaded = inputs_->deckLoaded();
-    std::vector<WordRef> deck = inputs_->deck();
     if (loaded_ == loaded && deck == deck_) return;
     loaded_ = loaded;
     deck_ = deck;
@@ -124,10 +130,12 @@ SessionStatsProvider::SessionStatsProvider(QObject* parent) : QObject(parent), i
 SessionStatsProvider::~SessionStatsProvider() { *alive_ = false; }
 
 void SessionStatsProvider::followDeck() {
-    std::vector<WordRef> deck = inputs_->deck();
-    if (seenDeck_ && deck == deck_) return;
+    // A deck that cannot be read keeps the last statistics.
+    auto deck = guarded(log_, QStringLiteral("Reading the deck for the lesson statistics"),
+                        [this] { return std::make_optional(inputs_->deck()); });
+    if (!deck || (seenDeck_ && *deck == deck_)) return;
     seenDeck_ = true;
-    deck_ = std::move(deck);
+    deck_ = std::move(*deck);
     reload();
 }
 

@@ -1,6 +1,6 @@
 #include "features/streak_calendar/streak_calendar_view_model.h"
 
-#include "base/time/clock.h"
+#include "shared/helpers/guarded_clock.h"
 #include "services/i18n/localized_dates.h"
 #include "features/streak_calendar/words_by_day.h"
 #include "features/streak_freeze/streak_freeze_host.h"
@@ -17,6 +17,9 @@ const DevLogger& streakCalendarViewModelLog() {
     static const DevLogger logger(QStringLiteral("streak_calendar"));
     return logger;
 }
+
+// The present for the calendar; the system's time when the clock cannot be read.
+Instant calendarNow() { return guardedNow(streakCalendarViewModelLog()); }
 
 QDate firstOfMonth(QDate d) { return QDate(d.year(), d.month(), 1); }
 
@@ -73,10 +76,10 @@ QString StreakCalendarViewModel::freezesText() const {
     return QString::number(freeze_.held) + QStringLiteral(" / ") + QString::number(freeze_.maxHeld);
 }
 
-QDate StreakCalendarViewModel::currentMonth() const { return firstOfMonth(clockPod().now().toLocal().date()); }
+QDate StreakCalendarViewModel::currentMonth() const { return firstOfMonth(calendarNow().toLocal().date()); }
 
 QDate StreakCalendarViewModel::firstMonth() const {
-    return StreakCalendarModel::firstMonth(freeze_.frozenDays, clockPod().now(), studied_.value_or(DaySet{}));
+    return StreakCalendarModel::firstMonth(freeze_.frozenDays, calendarNow(), studied_.value_or(DaySet{}));
 }
 
 QDate StreakCalendarViewModel::shown() const {
@@ -117,7 +120,7 @@ QVariantList StreakCalendarViewModel::monthCells() const {
     const bool currentShown = month == currentMonth();
     const auto& i18n = i18nServicePod();
     const auto cells =
-        StreakCalendarModel::monthCells(month, freeze_.frozenDays, studied_.value_or(DaySet{}), clockPod().now());
+        StreakCalendarModel::monthCells(month, freeze_.frozenDays, studied_.value_or(DaySet{}), calendarNow());
     for (const auto& c : cells) {
         QStringList label{LocalizedDates::formatSkeleton(c.date, QStringLiteral("MMMMd"))};
         if (c.isToday) label << i18n.translate(QStringLiteral("streak_calendar.today"));
@@ -158,18 +161,18 @@ double StreakCalendarViewModel::milestoneProgress() const {
 QVariantList StreakCalendarViewModel::recentEntries() const {
     QVariantList out;
     const auto cells = StreakCalendarModel::recentCells(freeze_.frozenDays, studied_.value_or(DaySet{}), words_,
-                                                        clockPod().now());
+                                                        calendarNow());
     for (const auto& c : cells) out.append(!c ? -1 : (c->frozen ? 4 : c->level));
     return out;
 }
 
 int StreakCalendarViewModel::recentDays() const {
-    return static_cast<int>(StreakCalendarModel::recentTotals(studied_.value_or(DaySet{}), words_, clockPod().now()).first);
+    return static_cast<int>(StreakCalendarModel::recentTotals(studied_.value_or(DaySet{}), words_, calendarNow()).first);
 }
 
 int StreakCalendarViewModel::recentWords() const {
     return static_cast<int>(
-        StreakCalendarModel::recentTotals(studied_.value_or(DaySet{}), words_, clockPod().now()).second);
+        StreakCalendarModel::recentTotals(studied_.value_or(DaySet{}), words_, calendarNow()).second);
 }
 
 QString StreakCalendarViewModel::recentDaysText() const { return LocalizedDates::formatDecimal(recentDays()); }
@@ -177,7 +180,7 @@ QString StreakCalendarViewModel::recentWordsText() const { return LocalizedDates
 
 QVariantList StreakCalendarViewModel::recentMonthLabels() const {
     const auto cells = StreakCalendarModel::recentCells(freeze_.frozenDays, studied_.value_or(DaySet{}), words_,
-                                                        clockPod().now());
+                                                        calendarNow());
     QVariantList out;
     int lastKept = -100;
     for (int column = 0; column < StreakCalendarModel::kRecentWeeks; ++column) {

@@ -2,7 +2,6 @@
 
 #include "features/streak_freeze/streak_freeze_host.h"
 
-#include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "services/i18n/localized_dates.h"
 #include "features/streak_calendar/streak_calendar_source.h"
@@ -11,6 +10,7 @@
 #include "services/logger/logger_service.h"
 #include "shared/extensions/date_time_x.h"
 #include "shared/helpers/guarded.h"
+#include "shared/helpers/guarded_clock.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -33,6 +33,14 @@ std::shared_ptr<StreakFreezeActions> actionsOrNone() {
         streakFreezeViewModelsLog().error(QStringLiteral("The streak-freeze client is not available"), e);
         return nullptr;
     }
+}
+
+// The freeze status; none without the client or when it cannot be read (the pages then
+// show no price and take no payment).
+std::optional<StreakFreezeStatus> statusOf(const std::shared_ptr<StreakFreezeActions>& actions) {
+    if (!actions) return std::nullopt;
+    return guarded(streakFreezeViewModelsLog(), QStringLiteral("Reading the streak-freeze status"),
+                   [&actions] { return actions->status(); });
 }
 
 }  // namespace
@@ -65,7 +73,7 @@ void StreakRepairPageModel::setGapDays(const QVariantList& days) {
 
 void StreakRepairPageModel::setDeadline(const QDateTime& deadline) {
     deadline_ = deadline;
-    const std::int64_t nowMs = clockPod().now().millis();
+    const std::int64_t nowMs = guardedNow(streakFreezeViewModelsLog()).millis();
     const std::int64_t leftMs = deadline.isValid() ? deadline.toMSecsSinceEpoch() - nowMs : 0;
     hoursLeft_ = hoursLeftOf(leftMs / 1000);
     beforeDeadline_ = deadline.isValid() && leftMs > 0;
@@ -73,14 +81,14 @@ void StreakRepairPageModel::setDeadline(const QDateTime& deadline) {
 }
 
 int StreakRepairPageModel::price() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status ? static_cast<int>(status->repairPrice) : 0;
 }
 
 QString StreakRepairPageModel::priceText() const { return LocalizedDates::formatDecimal(price()); }
 
 bool StreakRepairPageModel::canPay() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status && status->repairPrice >= 1 && status->balance >= status->repairPrice && beforeDeadline_;
 }
 
@@ -159,13 +167,15 @@ void StreakFreezeSavedPageModel::setSavedDays(const QVariantList& days) {
 }
 
 int StreakFreezeSavedPageModel::freezesLeft() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status ? static_cast<int>(status->held) : 0;
 }
 
 QVariantList StreakFreezeSavedPageModel::week() const {
-    const std::int64_t today = DateTimeX::calendarDayNumber(clockPod().now());
-    const DaySet frozen = actions_ ? actions_->state().frozenDays : DaySet{};
+    const std::int64_t today = DateTimeX::calendarDayNumber(guardedNow(streakFreezeViewModelsLog()));
+    const DaySet frozen = actions_ ? guarded(streakFreezeViewModelsLog(), QStringLiteral("Reading the frozen days"),
+                                             [this] { return actions_->state().frozenDays; })
+                                   : DaySet{};
     const DaySet studied = studied_.value_or(DaySet{});
     QVariantList out;
     for (std::int64_t n = today - 6; n <= today; ++n) {
@@ -193,24 +203,24 @@ StreakFreezeInfoModel::StreakFreezeInfoModel(QObject* parent) : QObject(parent),
 }
 
 int StreakFreezeInfoModel::held() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status ? static_cast<int>(status->held) : 0;
 }
 
 int StreakFreezeInfoModel::maxHeld() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status ? static_cast<int>(status->maxHeld) : 2;
 }
 
 int StreakFreezeInfoModel::price() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status ? static_cast<int>(status->price) : 0;
 }
 
 QString StreakFreezeInfoModel::priceText() const { return LocalizedDates::formatDecimal(price()); }
 
 bool StreakFreezeInfoModel::canBuy() const {
-    const auto status = actions_ ? actions_->status() : std::nullopt;
+    const auto status = statusOf(actions_);
     return status && status->enabled && status->price >= 1 && status->held < status->maxHeld &&
            status->balance >= status->price;
 }

@@ -3,11 +3,13 @@
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/route_name.h"
 #include "platform/package_info.h"
+#include "platform/toast_presenter.h"
 #include "services/firebase/cloud_functions_service.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/log_file.h"
 #include "services/logger/sensitive_encoder.h"
 #include "shared/components/toast_service.h"
+#include "shared/helpers/guarded.h"
 
 #include <QFile>
 #include <QQmlEngine>
@@ -180,9 +182,13 @@ QCoro::Task<void> UserFeedbackViewModel::runSubmitForm(QString text) {
     if (ok) emit closeRequested();
 }
 
+// A form that cannot be opened says so in a toast.
 void UserFeedbackViewModel::openForm() {
-    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/user_feedback/FeedbackModal.qml")), {},
-                                 ModalRouteNames::name(ModalRouteName::userFeedbackForm));
+    static const DevLogger log(QStringLiteral("UserFeedbackViewModel"));
+    guarded(log, QStringLiteral("Opening the feedback form"), [] {
+        appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/user_feedback/FeedbackModal.qml")), {},
+                                     ModalRouteNames::name(ModalRouteName::userFeedbackForm));
+    }, [](const QString& key) { toastPresenterPod().showTranslatedErrorToast(key); });
 }
 
 void UserFeedbackViewModel::submitForm(const QString& text) {

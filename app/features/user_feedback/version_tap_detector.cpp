@@ -1,7 +1,7 @@
 #include "features/user_feedback/version_tap_detector.h"
 
-#include "base/time/clock.h"
 #include "features/user_feedback/user_feedback_view_model.h"
+#include "shared/helpers/guarded_clock.h"
 
 namespace tavirol {
 
@@ -21,7 +21,8 @@ bool VersionTapDetector::tapAt(Instant now) {
 }
 
 void VersionTapDetector::tap() {
-    if (tapAt(clockPod().now())) UserFeedbackViewModel::openForm();
+    static const DevLogger log(QStringLiteral("UserFeedbackViewModel"));
+    if (tapAt(guardedNow(log))) UserFeedbackViewModel::openForm();
 }
 
 }  // namespace tavirol

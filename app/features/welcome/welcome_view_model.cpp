@@ -15,6 +15,7 @@
 #include "services/logger/logger_service.h"
 #include "shared/extensions/device_size.h"
 #include "shared/helpers/app_haptics.h"
+#include "shared/helpers/guarded.h"
 #include "shared/services/profile_service.h"
 
 namespace tavirol {
@@ -138,7 +139,9 @@ QCoro::Task<void> chooseInterfaceLanguage(QPointer<WelcomeViewModel> screen, std
 WelcomeViewModel::WelcomeViewModel(QObject* parent)
     : QObject(parent), controller_(WelcomeStory::kPageDurationMs) {
     compact_ = deviceSizePod().isCompactDevice();
-    showLanguageChip_ = welcomeLanguagePolicyPod().isEnabled();
+    // A policy that cannot be read hides the chip until the first frame asks again.
+    showLanguageChip_ = guarded(welcomeViewModelLog(), QStringLiteral("Reading whether the language chip shows"),
+                                [] { return welcomeLanguagePolicyPod().isEnabled(); }, false);
     connect(&controller_, &StoryController::pageShown, this, [this](int index) {
         if (index == currentIndex_) return;
         currentIndex_ = index;
@@ -157,12 +160,17 @@ WelcomeViewModel::~WelcomeViewModel() { controller_.close(); }
 
 QString WelcomeViewModel::currentLocale() const { return i18nServicePod().currentLocale().tag(); }
 
+// Texts that cannot be translated show their keys; the story still plays.
 void WelcomeViewModel::rebuildPagesIfLocaleChanged() {
     const QString locale = currentLocale();
     if (lastLocale_ == locale) return;
     lastLocale_ = locale;
-    const auto& translator = uiTranslatorPod();
-    pages_ = WelcomeStory::buildPages(compact_, [&translator](const QString& key) { return translator.translate(key); });
+    auto translated = guarded(welcomeViewModelLog(), QStringLiteral("Translating the story"), [this] {
+        const auto& translator = uiTranslatorPod();
+        return std::make_optional(
+            WelcomeStory::buildPages(compact_, [&translator](const QString& key) { return translator.translate(key); }));
+    });
+    pages_ = translated ? std::move(*translated) : WelcomeStory::buildPages(compact_, [](const QString& key) { return key; });
     buildIndex_ = currentIndex_;
     controller_.setPages(static_cast<int>(pages_.size()), currentIndex_);
     emit storyPagesChanged();

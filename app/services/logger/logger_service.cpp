@@ -94,8 +94,20 @@ QStringList DevLogger::entryLines(LogLevel level, const QString& message, const 
     return lines;
 }
 
+namespace {
+// The time of a line; a clock that cannot be read (a failing one, say) still lets the line,
+// often the report of that very failure, be written.
+Instant lineTime() {
+    try {
+        return clockPod().now();
+    } catch (...) {
+        return SystemClock().now();
+    }
+}
+}  // namespace
+
 QString DevLogger::prefix() const {
-    return formatTime(clockPod().now()) + QLatin1Char(' ') + padGroup(group_) + QLatin1Char(' ');
+    return formatTime(lineTime()) + QLatin1Char(' ') + padGroup(group_) + QLatin1Char(' ');
 }
 
 void DevLogger::write(LogLevel level, const QString& message, const std::optional<LogError>& error,

@@ -1,5 +1,6 @@
 // The account flows on the desktop's own identity layer in the test's folder: the anonymous
 // start, e-mail sign-up and log-in, a refused Apple sign-in, the reset mail and linking.
+#include "base/errors/app_error.h"
 #include "core/navigation/app_navigation.h"
 #include "features/auth/auth_view_models.h"
 #include "features/welcome/welcome_ports.h"
@@ -9,8 +10,10 @@
 #include "platform/cloud_common.h"
 #include "support/log_text.h"
 #include "shared/components/toast_service.h"
+#include "support/temp_dir_fixture.h"
 
 #include <QFile>
+#include <functional>
 
 namespace tavirol::test {
 namespace {
@@ -119,6 +122,58 @@ TEST_F(AuthFlowsTest, LinkingWithABlankNameKeepsTheDisplayName) {
     EXPECT_EQ(desktop->currentUser()->uid, uid);
     EXPECT_EQ(desktop->currentUser()->displayName, QStringLiteral("Dee"));
     EXPECT_EQ(toastServicePod().text(), translator->translate(QStringLiteral("auth_pages.linkAccount.successToast")));
+}
+
+// An onboarding flow whose answers cannot be read or kept.
+class FailingOnboardingFlow final : public OnboardingFlow {
+public:
+    QString key;
+    QCoro::Task<void> startOnboarding() override { co_return; }
+    QCoro::Task<void> restoreOnboardingSession(Profile) override { co_return; }
+    void nextOnboardingStep() override {}
+    void setName(QString) override { throw AppError("the name cannot be kept", key); }
+    OnboardingAnswers answers() const override { throw AppError("the answers cannot be read", key); }
+};
+
+// The sign-up screens with answers that cannot be read or kept: the form starts empty, the
+// typed name is logged as not kept, the sign-up goes on.
+class SignUpViewModelTest : public TempDirTest {};
+
+TEST_F(SignUpViewModelTest, AFailingOnboardingFlowIsLoggedNotThrown) {
+    auto flow = std::make_shared<FailingOnboardingFlow>();
+    onboardingFlowPod.overrideWith(flow);
+    flow->key = QStringLiteral("sign_up.errors.constructor");
+    std::optional<SignUpViewModel> m;
+    ASSERT_NO_THROW(m.emplace());
+    EXPECT_TRUE(m->capturedAnswers() == OnboardingAnswers{});
+    EXPECT_TRUE(logText().contains(u'[' + flow->key + u']'));
+    struct Case {
+        const char* name;
+        std::function<void(SignUpViewModel&)> call;
+    };
+    const Case cases[] = {
+        {"nameEdited", [](SignUpViewModel& vm) { vm.nameEdited(QStringLiteral("Ada")); }},
+        {"signUpWithEmail",
+         [](SignUpViewModel& vm) {
+             vm.signUpWithEmail(QStringLiteral("Ada"), QStringLiteral("ada@example.com"), QStringLiteral("secret123"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow->key = QStringLiteral("sign_up.errors.") + QString::fromLatin1(c.name);
+        ASSERT_NO_THROW(c.call(*m));
+        EXPECT_TRUE(logText().contains(u'[' + flow->key + u']'));
+    }
+}
+
+// Linking with no identity layer wired: the name field starts empty and the failure is logged.
+class LinkAccountViewModelTest : public TempDirTest {};
+
+TEST_F(LinkAccountViewModelTest, AnUnreadableUserIsLoggedNotThrown) {
+    std::optional<LinkAccountViewModel> m;
+    ASSERT_NO_THROW(m.emplace());
+    EXPECT_EQ(m->initialName(), QString());
+    EXPECT_TRUE(logText().contains(u'[' + AppError::kUnknownKey + u']'));
 }
 
 }  // namespace

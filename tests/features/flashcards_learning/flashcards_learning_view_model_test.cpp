@@ -3,13 +3,16 @@
 // first lesson, and what leaving the screen does.
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "core/navigation/app_navigation.h"
+#include "support/failing_term_speaker.h"
 #include "support/fake_lesson_engine.h"
+#include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -17,9 +20,19 @@ namespace {
 
 struct FakeOnboarding final : LessonOnboarding {
     bool firstLesson = false;
+    std::optional<QString> failWith;  // set: the check throws an AppError with this key
     QList<bool> completed;
-    bool isFirstLesson() const override { return firstLesson; }
+    bool isFirstLesson() const override {
+        if (failWith) throw AppError("the onboarding step cannot be read", *failWith);
+        return firstLesson;
+    }
     void completeOnboardingLearningSession(bool sessionEnded) override { completed << sessionEnded; }
+};
+
+struct FailingLessonSounds final : LessonSounds {
+    QString key;
+    explicit FailingLessonSounds(QString k) : key(std::move(k)) {}
+    void beginLearningSession() override { throw AppError("the audio session cannot start", key); }
 };
 
 class FlashcardsLearningViewModelTest : public test::TempDirTest {
@@ -29,12 +42,16 @@ protected:
         // The profile builds the API clients, which read their addresses from the environment;
         // none of them is reached here.
         test::loadClosedLoopbackEnvironment();
-        engine = std::make_shared<test::FakeLessonEngine>();
-        lessonEnginePod.overrideWith(engine);
         onboarding = std::make_shared<FakeOnboarding>();
         lessonOnboardingPod.overrideWith(onboarding);
         test::signIn(QStringLiteral("u-1"));
         appNavigationPod().setTransitionScale(0);
+        openLesson();
+    }
+    // The lesson screen over home, with a fresh engine of five cards.
+    void openLesson() {
+        engine = std::make_shared<test::FakeLessonEngine>();
+        lessonEnginePod.overrideWith(engine);
         ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
         ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("flashcardsLearning")));
         for (int i = 1; i <= 5; ++i)
@@ -151,6 +168,60 @@ TEST_F(FlashcardsLearningViewModelTest, AutomaticEndOnlyWhenActiveEmptyAndIdle) 
     engine->notify();
     ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }));
     EXPECT_EQ(engine->calls.count(QStringLiteral("endSession")), 1);
+}
+
+// Every call of the screen whose dependency fails returns, logs the failure with its key and
+// leaves the lesson as it was.
+TEST_F(FlashcardsLearningViewModelTest, AFailingDependencyIsLoggedNotThrown) {
+    using Vm = FlashcardsLearningViewModel;
+    struct Case {
+        const char* name;
+        std::function<void(const QString& key)> fail;
+        std::function<void(Vm&)> call;
+        std::function<bool(Vm&)> fellBack;
+    };
+    const auto lessonAsItWas = [this](Vm& vm) {
+        return engine->stack.size() == 5 && vm.progressLabel() == QStringLiteral("0/5");
+    };
+    const Case cases[] = {
+        {"constructor", [](const QString& key) { lessonSoundsPod.overrideWith(std::make_shared<FailingLessonSounds>(key)); },
+         [](Vm&) {}, lessonAsItWas},
+        {"settingsVisible", [this](const QString& key) { onboarding->failWith = key; }, [](Vm& vm) { vm.settingsVisible(); },
+         [](Vm& vm) { return vm.settingsVisible(); }},
+        {"back", [this](const QString& key) { onboarding->failWith = key; }, [](Vm& vm) { vm.back(); },
+         [this](Vm&) { return location().startsWith(QStringLiteral("/home")); }},
+        {"swipeRight", [this](const QString& key) { engine->failWith = key; }, [](Vm& vm) { vm.swipeRight(); }, lessonAsItWas},
+        {"swipeLeft", [this](const QString& key) { engine->failWith = key; }, [](Vm& vm) { vm.swipeLeft(); }, lessonAsItWas},
+        {"undo",
+         [this](const QString& key) {
+             engine->answered = 1;
+             engine->failWith = key;
+         },
+         [](Vm& vm) { vm.undo(); }, [](Vm& vm) { return vm.canUndo(); }},
+        {"listenAgain", [](const QString& key) { termSpeakerPod.overrideWith(std::make_shared<test::FailingTermSpeaker>(key)); },
+         [](Vm& vm) { vm.listenAgain(); }, lessonAsItWas},
+        {"closing the settings", [this](const QString& key) { engine->failWith = key; },
+         [](Vm& vm) {
+             ASSERT_TRUE(appNavigationPod().rootStackNames().contains(QStringLiteral("flashcardsLearning")));
+             vm.openSettings();
+             appNavigationPod().pop();
+         },
+         [](Vm&) { return !appNavigationPod().rootStackNames().contains(QStringLiteral("flashcardsLearningSettings")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLesson();
+        onboarding->failWith.reset();
+        lessonSoundsPod.overrideWith(std::make_shared<LessonSounds>());
+        termSpeakerPod.overrideWith(nullptr);
+        const QString key = QStringLiteral("lesson.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+        c.fail(key);
+        std::optional<Vm> vm;
+        ASSERT_NO_THROW(vm.emplace());
+        ASSERT_NO_THROW(c.call(*vm));
+        EXPECT_TRUE(c.fellBack(*vm));
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
 }
 
 // The onboarding check reads the profile from bindings; a profile that cannot be built (here:

@@ -9,11 +9,14 @@
 #include "features/flashcards_learning/exercises/onboarding_guide.h"
 #include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
 #include "features/flashcards_learning/flashcards_stack.h"
+#include "features/flashcards_learning_card/term_card_speech.h"
+#include "support/failing_term_speaker.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_lesson_engine.h"
 #include "support/log_text.h"
 #include "support/temp_dir_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -21,13 +24,23 @@ namespace {
 
 struct RecordedEffects final : LessonEffects {
     QStringList calls;
-    void playPositiveSound() override { calls << QStringLiteral("positive"); }
-    void playNegativeSound() override { calls << QStringLiteral("negative"); }
-    void playPairMatchedSound() override { calls << QStringLiteral("matched"); }
-    void playTreatLandSound() override { calls << QStringLiteral("treatLand"); }
-    void errorHaptic() override { calls << QStringLiteral("errorHaptic"); }
-    void lightHaptic() override { calls << QStringLiteral("lightHaptic"); }
+    std::optional<QString> failWith;  // set: every effect throws an AppError with this key
+    void playPositiveSound() override { record(QStringLiteral("positive")); }
+    void playNegativeSound() override { record(QStringLiteral("negative")); }
+    void playPairMatchedSound() override { record(QStringLiteral("matched")); }
+    void playTreatLandSound() override { record(QStringLiteral("treatLand")); }
+    void errorHaptic() override { record(QStringLiteral("errorHaptic")); }
+    void lightHaptic() override { record(QStringLiteral("lightHaptic")); }
+
+private:
+    void record(const QString& effect) {
+        if (failWith) throw AppError("the effect cannot play", *failWith);
+        calls << effect;
+    }
 };
+
+// What fails in a row of the exercise cards' failure tables.
+enum class ExerciseFailure { engine, effects, voice };
 
 // What a dependency throws when a test makes it fail; the key must reach the log.
 const QString kUnreadableKey = QStringLiteral("common.errors.unreadable_profile");
@@ -74,6 +87,17 @@ protected:
         debounceTimersPod.overrideWith(timers);
         effects = std::make_shared<RecordedEffects>();
         lessonEffectsPod.overrideWith(effects);
+    }
+    // Makes the dependency fail with the key (and only that one).
+    void failing(ExerciseFailure failure, const QString& key) {
+        engine->failWith.reset();
+        effects->failWith.reset();
+        termSpeakerPod.overrideWith(nullptr);
+        switch (failure) {
+            case ExerciseFailure::engine: engine->failWith = key; break;
+            case ExerciseFailure::effects: effects->failWith = key; break;
+            case ExerciseFailure::voice: termSpeakerPod.overrideWith(std::make_shared<test::FailingTermSpeaker>(key)); break;
+        }
     }
     // The top card of a stack of `below + 1` cards.
     template <class Card>
@@ -248,6 +272,50 @@ TEST_F(TypingModeFlashcardModelTest, SwipesBeforeSubmitting) {
         vm.setCard(onTop(std::make_shared<TypingModeCard>(test::lessonTerm(1, c.text, "t")), c.below));
         c.left ? vm.swipeLeft() : vm.swipeRight();
         EXPECT_EQ(engine->calls, c.report.isEmpty() ? QStringList{} : QStringList{c.report}) << c.text.toStdString();
+    }
+}
+
+// A failing engine or effect is logged; the card still shows its result and ends.
+TEST_F(TypingModeFlashcardModelTest, AFailingEngineOrEffectIsLoggedNotThrown) {
+    using Vm = TypingModeFlashcardModel;
+    struct Case {
+        const char* name;
+        ExerciseFailure failure;
+        QString text;
+        int below;
+        std::function<void(Vm&)> act;
+        QString state;
+        bool completed;
+    };
+    const auto typed = [this](const QString& text) { return [this, text](Vm& vm) { type(vm, text); }; };
+    const Case cases[] = {
+        {"fieldEdited", ExerciseFailure::effects, QStringLiteral("cat"), 1, typed(QStringLiteral("xyz")),
+         QStringLiteral("resultIncorrect"), false},
+        {"fieldEdited on the last card", ExerciseFailure::engine, QStringLiteral("cat"), 0, typed(QStringLiteral("cat")),
+         QStringLiteral("resultCorrect"), true},
+        {"swipeRight after the answer", ExerciseFailure::engine, QStringLiteral("cat"), 1,
+         [this](Vm& vm) {
+             type(vm, QStringLiteral("xyz"));
+             vm.swipeRight();
+         },
+         QStringLiteral("resultIncorrect"), true},
+        {"swipeRight without letters", ExerciseFailure::engine, QStringLiteral("?!"), 1, [](Vm& vm) { vm.swipeRight(); },
+         QStringLiteral("input"), true},
+        {"swipeLeft", ExerciseFailure::engine, QStringLiteral("cat"), 1, [](Vm& vm) { vm.swipeLeft(); },
+         QStringLiteral("input"), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("typing.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+        failing(c.failure, key);
+        Vm vm;
+        bool completed = false;
+        QObject::connect(&vm, &Vm::completed, [&completed] { completed = true; });
+        vm.setCard(onTop(std::make_shared<TypingModeCard>(test::lessonTerm(1, c.text, "t")), c.below));
+        ASSERT_NO_THROW(c.act(vm));
+        EXPECT_EQ(vm.stateName(), c.state);
+        EXPECT_EQ(completed, c.completed);
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
     }
 }
 
@@ -426,6 +494,48 @@ TEST_F(MatchPairsFlashcardModelTest, DropsAreJudgedAtTheReleasePoint) {
         EXPECT_EQ(vm.matchedIds(), c.matched) << c.release.x();
         EXPECT_EQ(effects->calls, c.effects) << c.release.x();
         EXPECT_EQ(vm.draggingSide(), QString());
+    }
+}
+
+// A failing voice or effect is logged; taps and drops are judged as ever.
+TEST_F(MatchPairsFlashcardModelTest, AFailingVoiceOrEffectIsLoggedNotThrown) {
+    using Vm = MatchPairsFlashcardModel;
+    struct Case {
+        const char* name;
+        ExerciseFailure failure;
+        std::function<void(Vm&)> act;
+        std::function<bool(Vm&)> judged;
+    };
+    const auto candidate = [](Vm& vm) { return vm.originTiles()[0].toMap()[QStringLiteral("candidate")].toBool(); };
+    const std::map<std::int64_t, int> bothCharged{{1, 1}, {2, 1}};
+    const Case cases[] = {
+        {"tileTapped", ExerciseFailure::voice, [](Vm& vm) { vm.tileTapped(QStringLiteral("origin"), 1); }, candidate},
+        {"tileTapped on a wrong pair", ExerciseFailure::effects, [this](Vm& vm) { tapPair(vm, 1, 2); },
+         [&](Vm& vm) { return vm.mistakes() == bothCharged; }},
+        {"dragStarted", ExerciseFailure::voice, [](Vm& vm) { vm.dragStarted(QStringLiteral("origin"), 1); },
+         [](Vm& vm) { return vm.draggingSide() == QStringLiteral("origin"); }},
+        {"dragReleased over the partner", ExerciseFailure::voice,
+         [](Vm& vm) {
+             vm.dragStarted(QStringLiteral("translation"), 1);
+             vm.dragReleased(250, 50);
+         },
+         [](Vm& vm) { return vm.matchedIds() == std::vector<std::int64_t>{1}; }},
+        {"dragReleased over another tile", ExerciseFailure::effects,
+         [](Vm& vm) {
+             vm.dragStarted(QStringLiteral("translation"), 1);
+             vm.dragReleased(300, 150);
+         },
+         [&](Vm& vm) { return vm.mistakes() == bothCharged; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("match.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+        failing(c.failure, key);
+        Vm vm;
+        show(vm);
+        ASSERT_NO_THROW(c.act(vm));
+        EXPECT_TRUE(c.judged(vm));
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
     }
 }
 

@@ -1,7 +1,13 @@
 // The term card's rules: which details each face shows, the other translations line, and
-// when a side speaks by itself.
+// when a side speaks by itself; the card's speech with a voice that fails.
+#include "features/flashcards_learning_card/term_card_speech.h"
 #include "features/flashcards_learning_card/term_flashcard.h"
+#include "support/failing_term_speaker.h"
+#include "support/fake_lesson_engine.h"
+#include "support/log_text.h"
+#include "support/temp_dir_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -65,6 +71,31 @@ TEST(TermFlashcardRulesTest, CardTypesMapToFaces) {
     EXPECT_EQ(R::faceFor(true, TermFlashcardType::soundOnly), F::soundFront);
     EXPECT_EQ(R::faceFor(false, TermFlashcardType::translationFirst), F::back);
     EXPECT_EQ(R::faceFor(true, TermFlashcardType::empty), F::back);
+}
+
+class TermCardSpeechTest : public test::TempDirTest {};
+
+// A voice that fails is logged; the card stays silent and the call returns.
+TEST_F(TermCardSpeechTest, AFailingVoiceIsLoggedNotThrown) {
+    auto engine = std::make_shared<test::FakeLessonEngine>();
+    engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(1, QStringLiteral("cat"), QStringLiteral("kot"))));
+    lessonEnginePod.overrideWith(engine);
+    struct Case {
+        const char* name;
+        std::function<void(TermCardSpeech&)> call;
+    };
+    const Case cases[] = {
+        {"speakSide", [](TermCardSpeech& speech) { speech.speakSide(QStringLiteral("termFirst"), true); }},
+        {"speakTap", [](TermCardSpeech& speech) { speech.speakTap(QStringLiteral("origin")); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("speech.errors.") + QString::fromLatin1(c.name);
+        termSpeakerPod.overrideWith(std::make_shared<test::FailingTermSpeaker>(key));
+        TermCardSpeech speech;
+        ASSERT_NO_THROW(c.call(speech));
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
 }
 
 }  // namespace

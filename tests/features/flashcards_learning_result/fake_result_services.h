@@ -52,6 +52,8 @@ public:
     bool allowedAfterRequest = false;
     bool treatsShown = true;
     std::set<std::int64_t> failingMarks;
+    // Set: the treats switch and storing the reminder question throw an AppError with this key.
+    std::optional<QString> failWith;
     QStringList calls;
     std::vector<std::int64_t> marked;
     ResultGate termsGate, firstDayGate, dialogGate, permissionGate;
@@ -78,7 +80,10 @@ public:
         co_await firstDayGate.pass();
         co_return firstStudyDay;
     }
-    void updateLastTimeAskedForReminders() override { calls << QStringLiteral("askedForReminders"); }
+    void updateLastTimeAskedForReminders() override {
+        failIfTold();
+        calls << QStringLiteral("askedForReminders");
+    }
     QCoro::Task<void> markAsLearned(WordIsar term) override {
         co_await termsGate.pass();
         if (failingMarks.contains(term.id)) throw AppError(QStringLiteral("common.errors.unknown"));
@@ -105,13 +110,21 @@ public:
     void playSuccessSound() override { calls << QStringLiteral("successSound"); }
     void playStreakSound() override { calls << QStringLiteral("streakSound"); }
     void playTreatLandSound() override { calls << QStringLiteral("treatLandSound"); }
-    bool isTreatsShown() override { return treatsShown; }
+    bool isTreatsShown() override {
+        failIfTold();
+        return treatsShown;
+    }
     QCoro::Task<std::optional<LessonShareData>> lessonShareData(FlashcardsSession session) override {
         co_return LessonShareData{FlashcardsSessionX::totalUniqueTerms(session), false};
     }
     QCoro::Task<void> shareLesson(QString caption, LessonShareData) override {
         calls << QStringLiteral("share:") + caption;
         co_return;
+    }
+
+private:
+    void failIfTold() const {
+        if (failWith) throw AppError("the result service failed", *failWith);
     }
 };
 

@@ -3,12 +3,16 @@
 // with its failure, and the reminder switch.
 #include "features/flashcards_learning_result/flashcards_learning_result_notifier.h"
 #include "features/flashcards_learning_result/result_streak_model.h"
+#include "features/flashcards_learning_result/week_progress_model.h"
 #include "features/streak_calendar/streak_calendar_source.h"
 #include "base/time/clock.h"
 #include "fake_result_services.h"
+#include "support/failing_clock.h"
+#include "support/log_text.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -197,6 +201,41 @@ TEST_F(FlashcardsLearningResultNotifierTest, ReminderSwitchDecidesByThePermissio
     }
 }
 
+// A service that fails is logged; treats stay hidden and the flow still moves on.
+TEST_F(FlashcardsLearningResultNotifierTest, AFailingServiceIsLoggedNotThrown) {
+    using N = FlashcardsLearningResultNotifier;
+    SessionTreatsTally tally;
+    tally.answerTreats = 4;
+    services->tally = tally;
+    services->timeToAsk = true;
+    struct Case {
+        const char* name;
+        std::function<void(N&)> call;
+        std::function<bool(N&)> fellBack;
+    };
+    const Case cases[] = {
+        {"treatsShown", [](N& n) { n.treatsShown(); }, [](N& n) { return !n.treatsShown(); }},
+        {"nextStep",
+         [](N& n) {
+             for (int i = 0; i < 5 && n.state().currentStep != Step::turnOnNotifications; ++i) n.nextStep();
+         },
+         [this](N& n) {
+             return n.state().currentStep == Step::turnOnNotifications &&
+                    !services->calls.contains(QStringLiteral("askedForReminders"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("result.errors.") + QString::fromLatin1(c.name);
+        services->failWith = key;
+        N n;
+        ASSERT_TRUE(settle(n));
+        ASSERT_NO_THROW(c.call(n));
+        EXPECT_TRUE(c.fellBack(n));
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
+}
+
 class FakeStreakSource final : public StreakCalendarSource {
 public:
     std::optional<DaySet> studiedDays() const override { return DaySet{1, 2}; }
@@ -218,6 +257,63 @@ TEST_F(FlashcardsLearningResultNotifierTest, StreakSoundOnlyAfterTheDaysFirstLes
         test::waitUntil([&] { return m.soundPlayed(); }, count == 1 ? 2000 : 50);
         EXPECT_EQ(services->calls.count(QStringLiteral("streakSound")), count == 1 ? 1 : 0);
     }
+}
+
+// A streak that cannot be read shows none.
+class ResultStreakModelTest : public FlashcardsLearningResultNotifierTest {};
+
+class FailingResultStreakSource final : public StreakCalendarSource {
+public:
+    QString key;
+    std::optional<DaySet> studiedDays() const override { throw AppError("the studied days cannot be read", key); }
+    StreakFreezeState freezeState() const override { throw AppError("the freezes cannot be read", key); }
+    std::int64_t currentStreak() const override { throw AppError("the streak cannot be read", key); }
+    std::int64_t previousBest() const override { throw AppError("the best streak cannot be read", key); }
+};
+
+TEST_F(ResultStreakModelTest, AnUnreadableStreakIsLoggedAndShownEmpty) {
+    {
+        // No environment for the API clients that the streak services build: no source at all.
+        std::optional<ResultStreakModel> m;
+        ASSERT_NO_THROW(m.emplace());
+        EXPECT_EQ(m->current(), 0);
+        EXPECT_TRUE(test::logText().contains(QStringLiteral("Reaching the streak failed [")));
+    }
+    auto source = std::make_shared<FailingResultStreakSource>();
+    streakCalendarSourcePod.overrideWith(source);
+    struct Case {
+        const char* name;
+        std::function<QVariant(ResultStreakModel&)> read;
+        QVariant fallback;
+    };
+    const Case cases[] = {
+        {"current", [](ResultStreakModel& m) { return QVariant(m.current()); }, 0},
+        {"previousBest", [](ResultStreakModel& m) { return QVariant(m.previousBest()); }, 0},
+        {"newRecord", [](ResultStreakModel& m) { return QVariant(m.newRecord()); }, false},
+        {"studiedDays", [](ResultStreakModel& m) { return QVariant(m.studiedDays()); }, QVariantList{}},
+        {"frozenDays", [](ResultStreakModel& m) { return QVariant(m.frozenDays()); }, QVariantList{}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->key = QStringLiteral("streak.errors.") + QString::fromLatin1(c.name);
+        ResultStreakModel m;
+        QVariant value;
+        ASSERT_NO_THROW(value = c.read(m));
+        EXPECT_EQ(value, c.fallback);
+        EXPECT_TRUE(test::logText().contains(u'[' + source->key + u']'));
+    }
+}
+
+// A clock that cannot be read still gives the step a week: today's placeholder.
+class WeekProgressStepModelTest : public test::TempDirTest {};
+
+TEST_F(WeekProgressStepModelTest, AnUnreadableClockIsLoggedAndTodayShown) {
+    const QString key = QStringLiteral("week.errors.clock");
+    clockPod.overrideWith(std::make_shared<test::FailingClock>(key));
+    std::optional<WeekProgressStepModel> m;
+    ASSERT_NO_THROW(m.emplace());
+    EXPECT_EQ(m->days().size(), 1);
+    EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
 }
 
 }  // namespace

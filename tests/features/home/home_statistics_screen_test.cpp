@@ -10,6 +10,7 @@
 #include "shared/components/practice_card.h"
 #include "shared/components/stats/stats_kit.h"
 #include "support/fake_lesson_engine.h"
+#include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
@@ -17,6 +18,7 @@
 
 #include <QQuickItem>
 #include <algorithm>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -34,9 +36,11 @@ struct FakeInputs final : HomeStatsInputs {
     std::optional<LearningTime> goal;
     FlashcardLearningDeckFillingMode mode = FlashcardLearningDeckFillingMode::spacedRepetition;
     std::int64_t streak = 5;
+    // Set: the deck, its flag, the filling mode and the streak throw an AppError with this key.
+    std::optional<QString> failWith;
 
-    std::vector<WordRef> deck() const override { return terms; }
-    bool deckLoaded() const override { return loaded; }
+    std::vector<WordRef> deck() const override { return failIfTold(terms); }
+    bool deckLoaded() const override { return failIfTold(loaded); }
     WordIsarSortBy sortBy() const override { return sort; }
     void setSortBy(WordIsarSortBy s) override {
         sort = s;
@@ -47,8 +51,15 @@ struct FakeInputs final : HomeStatsInputs {
         co_return copy;
     }
     std::optional<LearningTime> learningGoal() const override { return goal; }
-    FlashcardLearningDeckFillingMode fillingMode() const override { return mode; }
-    std::int64_t currentStreak() const override { return streak; }
+    FlashcardLearningDeckFillingMode fillingMode() const override { return failIfTold(mode); }
+    std::int64_t currentStreak() const override { return failIfTold(streak); }
+
+private:
+    template <class T>
+    T failIfTold(T value) const {
+        if (failWith) throw AppError("the statistics inputs cannot be read", *failWith);
+        return value;
+    }
 };
 
 struct PracticeInputs final : PracticeCardInputs {
@@ -333,6 +344,53 @@ TEST_F(HomeStatisticsScreenTest, DaysSheets) {
     EXPECT_EQ(h.text(QStringLiteral("statsDaysCaption")), QStringLiteral("Fri, Jun 5 · of 6 words"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("stats_days_remembered_month"));
+}
+
+// Inputs that cannot be read show an empty section: the model is made, each read gives its
+// fallback, nothing starts, and every failure is logged with its key.
+class HomeStatisticsModelTest : public HomeStatisticsScreenTest {};
+
+TEST_F(HomeStatisticsModelTest, UnreadableInputsAreLoggedAndShownEmpty) {
+    using M = HomeStatisticsModel;
+    inputs->terms = fullDeck();
+    inputs->failWith = QStringLiteral("home.errors.constructor");
+    std::optional<M> m;
+    ASSERT_NO_THROW(m.emplace());
+    EXPECT_FALSE(m->deckStats().has_value());
+    EXPECT_TRUE(test::logText().contains(QStringLiteral("[home.errors.constructor]")));
+    struct Case {
+        const char* name;
+        std::function<QVariant(M&)> call;
+        QVariant fallback;
+    };
+    const Case cases[] = {
+        {"hasTerms", [](M& m) { return QVariant(m.hasTerms()); }, false},
+        {"streak", [](M& m) { return QVariant(m.streak()); }, 0},
+        {"showPractice", [](M& m) { return QVariant(m.showPractice()); }, false},
+        {"practiceText", [](M& m) { return QVariant(m.practiceText()); }, QString()},
+        {"practiseToughest",
+         [](M& m) {
+             m.practiseToughest();
+             return QVariant(m.toughestBusy());
+         },
+         false},
+        {"a change of the deck",
+         [this](M& m) {
+             emit inputs->deckChanged();
+             return QVariant(m.deckStats().has_value());
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("home.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+        inputs->failWith = key;
+        QVariant value;
+        ASSERT_NO_THROW(value = c.call(*m));
+        EXPECT_EQ(value, c.fallback);
+        EXPECT_TRUE(test::logText().contains(u'[' + key + u']'));
+    }
+    EXPECT_TRUE(engine->calls.isEmpty());
 }
 
 }  // namespace

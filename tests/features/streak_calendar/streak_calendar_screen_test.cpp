@@ -5,11 +5,15 @@
 
 #include "../streak_freeze/fake_streak_freeze.h"
 #include "base/time/clock.h"
+#include "shared/components/streak_calendar/streak_paw_stage.h"
 #include "shared/extensions/date_time_x.h"
+#include "support/failing_clock.h"
+#include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QQuickItem>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -116,6 +120,74 @@ TEST_F(StreakCalendarScreenTest, SwipesFasterThanTheLimitChangeTheMonthWithinIts
                          Case{-201, september.addMonths(-1)}, Case{-900, september}, Case{-900, september}}) {
         model.swipe(c.velocity);
         EXPECT_EQ(model.shown(), c.shown) << c.velocity;
+    }
+}
+
+// A clock that cannot be read is logged; the calendar shows the system's present instead.
+class StreakCalendarViewModelTest : public StreakCalendarScreenTest {};
+
+TEST_F(StreakCalendarViewModelTest, AnUnreadableClockIsLoggedAndThePresentShown) {
+    using M = StreakCalendarViewModel;
+    source->studied = DaySet{};
+    const QDate thisMonth(QDate::currentDate().year(), QDate::currentDate().month(), 1);
+    struct Case {
+        const char* name;
+        std::function<bool(M&)> callShowsThePresent;
+    };
+    const Case cases[] = {
+        {"monthTitle", [](M& m) { return !m.monthTitle().isEmpty(); }},
+        {"canNext", [](M& m) { return !m.canNext(); }},
+        {"canPrevious", [](M& m) { return !m.canPrevious(); }},
+        {"previousMonth", [&thisMonth](M& m) {
+             m.previousMonth();
+             return m.shown() == thisMonth;
+         }},
+        {"swipe", [&thisMonth](M& m) {
+             m.swipe(-900);
+             return m.shown() == thisMonth;
+         }},
+        {"monthCells", [](M& m) { return m.monthCells().size() >= 28; }},
+        {"recentEntries", [](M& m) { return m.recentEntries().size() == StreakCalendarModel::kRecentWeeks * 7; }},
+        {"recentDays", [](M& m) { return m.recentDays() == 0; }},
+        {"recentWords", [](M& m) { return m.recentWords() == 0; }},
+        {"recentMonthLabels", [](M& m) { return m.recentMonthLabels().size() < StreakCalendarModel::kRecentWeeks; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("calendar.errors.") + QString::fromLatin1(c.name);
+        clockPod.overrideWith(std::make_shared<FailingClock>(key));
+        M m;
+        bool present = false;
+        ASSERT_NO_THROW(present = c.callShowsThePresent(m));
+        EXPECT_TRUE(present);
+        EXPECT_TRUE(logText().contains(u'[' + key + u']'));
+    }
+}
+
+// The paw stage's strip with a clock that cannot be read: the system's week, logged.
+class StreakPawStageModelTest : public TempDirTest {};
+
+TEST_F(StreakPawStageModelTest, AnUnreadableClockIsLoggedAndThePresentShown) {
+    using M = StreakPawStageModel;
+    struct Case {
+        const char* name;
+        std::function<QVariant(M&)> read;
+        QVariant shown;
+    };
+    const Case cases[] = {
+        {"days", [](M& m) { return QVariant(int(m.days().size())); }, 7},
+        {"todayIndex", [](M& m) { return QVariant(m.todayIndex()); }, 0},
+        {"todayStamped", [](M& m) { return QVariant(m.todayStamped()); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString key = QStringLiteral("paw.errors.") + QString::fromLatin1(c.name);
+        clockPod.overrideWith(std::make_shared<FailingClock>(key));
+        M m;
+        QVariant value;
+        ASSERT_NO_THROW(value = c.read(m));
+        EXPECT_EQ(value, c.shown);
+        EXPECT_TRUE(logText().contains(u'[' + key + u']'));
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Fakes of the streak-freeze seams: the freeze client with scripted answers, the pages
 // (recorded, closed at once unless held), the sound, and the streak source of the views.
+#include "base/errors/app_error.h"
 #include "features/streak_calendar/streak_calendar_source.h"
 #include "features/streak_freeze/streak_freeze_ports.h"
 
@@ -33,6 +34,8 @@ public:
     bool switchedOn = true;
     std::optional<StreakFreezeStatus> currentStatus;
     StreakFreezeState currentState;
+    // Set: the status and the state throw an AppError with this key.
+    std::optional<QString> failWith;
     DaySet studied;
     DaysCall onUse = [](const std::vector<std::int64_t>& days) { return days; };
     DaysCall onRepair = [](const std::vector<std::int64_t>& days) { return days; };
@@ -47,8 +50,14 @@ public:
     }
 
     bool isSwitchedOn() const override { return switchedOn; }
-    std::optional<StreakFreezeStatus> status() const override { return currentStatus; }
-    StreakFreezeState state() const override { return currentState; }
+    std::optional<StreakFreezeStatus> status() const override {
+        if (failWith) throw AppError("the freeze status cannot be read", *failWith);
+        return currentStatus;
+    }
+    StreakFreezeState state() const override {
+        if (failWith) throw AppError("the freeze state cannot be read", *failWith);
+        return currentState;
+    }
     QCoro::Task<void> refresh() override {
         ++refreshes;
         auto passing = refreshGate.pass();

@@ -9,11 +9,14 @@
 #include "platform/key_value_store.h"
 #include "shared/extensions/date_time_x.h"
 #include "support/fake_key_value_store.h"
+#include "support/failing_clock.h"
 #include "support/fake_share_sheet.h"
+#include "support/log_text.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QElapsedTimer>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -222,6 +225,90 @@ TEST_F(StreakFreezeViewModelsTest, TheSavedWeekShowsStudiedFrozenTodayAndMissedA
     page.setSavedDays({});
     EXPECT_EQ(page.savedCount(), 1) << "an empty set counts as one";
     EXPECT_EQ(page.freezesLeft(), 1);
+}
+
+// What fails in a row of the pages' failure tables.
+enum class FreezeFailure { status, clock };
+
+// The pages and the sheet with a status or a clock that cannot be read: each call returns
+// its fallback (no price, nothing to pay or buy, the system's week) and logs the key.
+class StreakFreezePagesFailureTest : public StreakFreezeViewModelsTest {
+protected:
+    template <class Model>
+    struct Case {
+        const char* name;
+        FreezeFailure failure;
+        std::function<QVariant(Model&)> call;
+        QVariant fallback;
+    };
+    template <class Model>
+    void check(std::initializer_list<Case<Model>> cases) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString key = QStringLiteral("freeze.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+            actions->failWith.reset();
+            clockPod.overrideWith(clock);
+            if (c.failure == FreezeFailure::status) actions->failWith = key;
+            if (c.failure == FreezeFailure::clock) clockPod.overrideWith(std::make_shared<FailingClock>(key));
+            Model model;
+            QVariant value;
+            ASSERT_NO_THROW(value = c.call(model));
+            EXPECT_EQ(value, c.fallback);
+            EXPECT_TRUE(logText().contains(u'[' + key + u']'));
+        }
+    }
+};
+
+class StreakRepairPageModelTest : public StreakFreezePagesFailureTest {};
+class StreakFreezeSavedPageModelTest : public StreakFreezePagesFailureTest {};
+class StreakFreezeInfoModelTest : public StreakFreezePagesFailureTest {};
+
+TEST_F(StreakRepairPageModelTest, AnUnreadableStatusOrClockIsLoggedNotThrown) {
+    using M = StreakRepairPageModel;
+    check<M>({
+        {"setDeadline", FreezeFailure::clock,
+         [](M& m) {
+             m.setDeadline(QDateTime::currentDateTime().addSecs(5 * 3600));
+             return QVariant(m.hoursLeft());
+         },
+         5},
+        {"price", FreezeFailure::status, [](M& m) { return QVariant(m.price()); }, 0},
+        {"priceText", FreezeFailure::status, [](M& m) { return QVariant(m.priceText()); }, QStringLiteral("0")},
+        {"canPay", FreezeFailure::status, [](M& m) { return QVariant(m.canPay()); }, false},
+        {"pay", FreezeFailure::status,
+         [this](M& m) {
+             m.setDeadline(QDateTime::currentDateTime().addSecs(3600));
+             m.pay();
+             return QVariant(m.busy() || actions->repairsByTreats > 0);
+         },
+         false},
+    });
+}
+
+TEST_F(StreakFreezeSavedPageModelTest, AnUnreadableStatusOrClockIsLoggedNotThrown) {
+    using M = StreakFreezeSavedPageModel;
+    check<M>({
+        {"freezesLeft", FreezeFailure::status, [](M& m) { return QVariant(m.freezesLeft()); }, 0},
+        {"week with its frozen days", FreezeFailure::status, [](M& m) { return QVariant(int(m.week().size())); }, 7},
+        {"week", FreezeFailure::clock, [](M& m) { return QVariant(int(m.week().size())); }, 7},
+    });
+}
+
+TEST_F(StreakFreezeInfoModelTest, AnUnreadableStatusIsLoggedNotThrown) {
+    using M = StreakFreezeInfoModel;
+    check<M>({
+        {"held", FreezeFailure::status, [](M& m) { return QVariant(m.held()); }, 0},
+        {"maxHeld", FreezeFailure::status, [](M& m) { return QVariant(m.maxHeld()); }, 2},
+        {"price", FreezeFailure::status, [](M& m) { return QVariant(m.price()); }, 0},
+        {"full", FreezeFailure::status, [](M& m) { return QVariant(m.full()); }, false},
+        {"buyEnabled", FreezeFailure::status, [](M& m) { return QVariant(m.buyEnabled()); }, false},
+        {"buy", FreezeFailure::status,
+         [this](M& m) {
+             m.buy();
+             return QVariant(m.busy() || actions->buys > 0);
+         },
+         false},
+    });
 }
 
 }  // namespace

@@ -9,8 +9,10 @@
 #include "platform/document_store.h"
 #include "services/account/auth_test_base.h"
 #include "services/i18n/i18n_service.h"
+#include "support/log_text.h"
 
 #include <QTimer>
+#include <functional>
 
 namespace tavirol::test {
 namespace {
@@ -62,7 +64,11 @@ public:
     bool enabled = false;
     bool enableOnAutoSelect = false;
     int autoSelects = 0;
-    bool isEnabled() const override { return enabled; }
+    std::optional<QString> failWith;  // set: the switch throws an AppError with this key
+    bool isEnabled() const override {
+        if (failWith) throw AppError("the language policy cannot be read", *failWith);
+        return enabled;
+    }
     QCoro::Task<void> autoSelectForNewUser(QPointer<QObject>) override {
         ++autoSelects;
         if (enableOnAutoSelect) enabled = true;
@@ -283,6 +289,45 @@ TEST_F(WelcomeViewModelTest, LanguageChangeRebuildsThePagesAndKeepsThePage) {
     const auto pages = model.storyPages();
     EXPECT_TRUE(pages[2].toMap()[QStringLiteral("shown")].toBool());
     EXPECT_FALSE(pages[3].toMap()[QStringLiteral("shown")].toBool());
+}
+
+class FailingUiTranslator final : public UiTranslator {
+public:
+    explicit FailingUiTranslator(QString key) : key_(std::move(key)) {}
+    QString translate(const QString&) const override { throw AppError("the texts cannot be read", key_); }
+
+private:
+    QString key_;
+};
+
+// The screen is made whatever fails: the chip hides, the story shows its keys; each failure
+// is logged with its key.
+TEST_F(WelcomeViewModelTest, AFailingPolicyOrTranslatorIsLoggedNotThrown) {
+    struct Case {
+        const char* name;
+        std::function<void(const QString& key)> fail;
+        std::function<bool(WelcomeViewModel&)> fellBack;
+    };
+    const Case cases[] = {
+        {"language chip", [this](const QString& key) { policy->failWith = key; },
+         [](WelcomeViewModel& m) { return !m.showLanguageChip() && !m.pages().empty(); }},
+        {"story texts", [](const QString& key) { uiTranslatorPod.overrideWith(std::make_shared<FailingUiTranslator>(key)); },
+         [](WelcomeViewModel& m) {
+             return !m.pages().empty() && m.pages().front().title.startsWith(QStringLiteral("welcome_screen."));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        policy->enabled = true;
+        policy->failWith.reset();
+        uiTranslatorPod.overrideWith(nullptr);
+        const QString key = QStringLiteral("welcome.errors.") + QString::fromLatin1(c.name).replace(u' ', u'_');
+        c.fail(key);
+        std::optional<WelcomeViewModel> m;
+        ASSERT_NO_THROW(m.emplace());
+        EXPECT_TRUE(c.fellBack(*m));
+        EXPECT_TRUE(logText().contains(u'[' + key + u']'));
+    }
 }
 
 TEST(WelcomeStoryTest, Pages) {

@@ -2,6 +2,7 @@
 
 #include "services/firebase/remote_config.h"
 #include "shared/helpers/app_haptics.h"
+#include "shared/helpers/guarded.h"
 #include "shared/managers/learning_manager_ports.h"
 #include "shared/services/profile_service.h"
 
@@ -39,6 +40,17 @@ bool FirstLessonGuideSettings::isOnboardingLesson() const {
     return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
 }
 std::int64_t FirstLessonGuideSettings::startedLessons() const { return profileServicePod().swipeSessionsCount(); }
+
+const DevLogger& lessonExercisesLog() {
+    static const DevLogger log(QStringLiteral("lesson_exercises"));
+    return log;
+}
+
+void playLessonEffects(std::initializer_list<void (LessonEffects::*)()> effects) {
+    for (const auto effect : effects) {
+        guarded(lessonExercisesLog(), QStringLiteral("Playing a lesson effect"), [effect] { (lessonEffectsPod().*effect)(); });
+    }
+}
 
 const Pod<LessonEffects> lessonEffectsPod([] { return std::make_shared<LessonEffects>(); });
 const Pod<LessonTreatsSource> lessonTreatsSourcePod([] { return std::make_shared<LessonTreatsSource>(); });

@@ -8,8 +8,10 @@
 // - `ExerciseTimings`: every timer of the exercises, with the durations users see.
 #include "api/treats/treats_config.h"
 #include "base/di/pod.h"
+#include "services/logger/logger_service.h"
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace tavirol {
 
@@ -55,9 +57,17 @@ struct ExerciseTimings {
     int onboardingFlipDelayMs = 1000;
 };
 
+// The log of the exercise cards and the lesson's celebrations and guides, where the failures
+// of their seams go.
+const DevLogger& lessonExercisesLog();
+
 extern const Pod<LessonEffects> lessonEffectsPod;
 extern const Pod<LessonTreatsSource> lessonTreatsSourcePod;
 extern const Pod<FirstLessonGuideSettings> firstLessonGuideSettingsPod;
 extern const Pod<ExerciseTimings> exerciseTimingsPod;
+
+// Plays the effects in turn from the views' calls; a failing one is logged and the others
+// still play.
+void playLessonEffects(std::initializer_list<void (LessonEffects::*)()> effects);
 
 }  // namespace tavirol

@@ -4,6 +4,7 @@
 #include "features/flashcards_learning_card/term_card_speech.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 #include "shared/services/user_preference_service.h"
 
@@ -114,15 +115,18 @@ std::optional<std::int64_t> MatchPairsFlashcardModel::wordIdAt(QPointF p, MatchT
     return std::nullopt;
 }
 
+// A tile that cannot be spoken stays silent; the tap or drag goes on.
 void MatchPairsFlashcardModel::speak(std::int64_t id, MatchTileContent side) const {
     const WordRef w = term(id);
     if (!w) return;
-    const UserPreference& prefs = userPreferencesPod().state();
-    if (!prefs.enableSounds) return;
-    if (side == MatchTileContent::translation && !prefs.flashcardLearningPreferences.playTranslation) return;
-    const auto [text, language] = WordIsarX::getTextAndLanguage(
-        *w, side == MatchTileContent::origin ? WordIsarText::origin : WordIsarText::translation);
-    if (!text.trimmed().isEmpty()) termSpeakerPod().play(text, language, true);
+    guarded(lessonExercisesLog(), QStringLiteral("Speaking the tile"), [&] {
+        const UserPreference& prefs = userPreferencesPod().state();
+        if (!prefs.enableSounds) return;
+        if (side == MatchTileContent::translation && !prefs.flashcardLearningPreferences.playTranslation) return;
+        const auto [text, language] = WordIsarX::getTextAndLanguage(
+            *w, side == MatchTileContent::origin ? WordIsarText::origin : WordIsarText::translation);
+        if (!text.trimmed().isEmpty()) termSpeakerPod().play(text, language, true);
+    });
 }
 
 void MatchPairsFlashcardModel::tileTapped(const QString& sideText, qint64 id) {
@@ -145,15 +149,14 @@ void MatchPairsFlashcardModel::tileTapped(const QString& sideText, qint64 id) {
     const std::int64_t first = candidate_->first;
     if (first == id) {
         join(id);
-        lessonEffectsPod().playPairMatchedSound();
+        playLessonEffects({&LessonEffects::playPairMatchedSound});
     } else {
         const std::int64_t originId = side == MatchTileContent::origin ? id : first;
         const std::int64_t translationId = side == MatchTileContent::origin ? first : id;
         mismatchedOrigin_ = originId;
         mismatchedTranslation_ = translationId;
         charge({originId, translationId});
-        lessonEffectsPod().playNegativeSound();
-        lessonEffectsPod().errorHaptic();
+        playLessonEffects({&LessonEffects::playNegativeSound, &LessonEffects::errorHaptic});
     }
     candidate_.reset();
     emit changed();
@@ -182,10 +185,10 @@ void MatchPairsFlashcardModel::dragReleased(qreal x, qreal y) {
     if (under == id) {
         join(id);
         speak(id, target);
-        lessonEffectsPod().playPairMatchedSound();
+        playLessonEffects({&LessonEffects::playPairMatchedSound});
     } else {
-        lessonEffectsPod().playNegativeSound();
-        if (under) lessonEffectsPod().errorHaptic();
+        playLessonEffects({&LessonEffects::playNegativeSound});
+        if (under) playLessonEffects({&LessonEffects::errorHaptic});
         charge({id, under});
         auto& own = side == MatchTileContent::origin ? mismatchedOrigin_ : mismatchedTranslation_;
         auto& theirs = side == MatchTileContent::origin ? mismatchedTranslation_ : mismatchedOrigin_;

@@ -4,9 +4,11 @@
 #include "features/flashcards_learning/flashcards_stack.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 
 #include <QVariantMap>
+#include <functional>
 
 namespace tavirol {
 
@@ -20,6 +22,12 @@ QString cellStateName(TypingModeCellState s) {
         case TypingModeCellState::incorrect: return QStringLiteral("incorrect");
     }
     return {};
+}
+
+// Gives the engine the card's answer; an engine that fails is logged and the card ends as
+// answered.
+void tellTypingAnswer(const std::function<void(LessonEngine&)>& tell) {
+    guarded(lessonExercisesLog(), QStringLiteral("Reporting the typing answer"), [&] { tell(lessonEnginePod()); });
 }
 }  // namespace
 
@@ -157,15 +165,14 @@ void TypingModeFlashcardModel::submit(const QStringList& letters) {
     result_ = TypingModeHelper::compareAnswer(answer(), letters);
     if (result_->isCorrect) {
         state_ = TypingModeState::resultCorrect;
-        lessonEffectsPod().playPositiveSound();
+        playLessonEffects({&LessonEffects::playPositiveSound});
     } else if (result_->isPartial) {
         state_ = TypingModeState::resultPartial;
-        lessonEffectsPod().playPositiveSound();
+        playLessonEffects({&LessonEffects::playPositiveSound});
         showAnswer_ = true;
     } else {
         state_ = TypingModeState::resultIncorrect;
-        lessonEffectsPod().playNegativeSound();
-        lessonEffectsPod().errorHaptic();
+        playLessonEffects({&LessonEffects::playNegativeSound, &LessonEffects::errorHaptic});
         showAnswer_ = true;
     }
     submitted_ = true;
@@ -186,14 +193,15 @@ void TypingModeFlashcardModel::report() {
     timer_->cancel();
     if (!result_ || reported_) return;
     reported_ = true;
-    if (result_->isCorrect) {
-        lessonEnginePod().handleTypingResult(LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect);
-    } else if (result_->isPartial) {
-        lessonEnginePod().handleTypingResult(LearningSessionWordOutcome::almost, LearningSessionAnswerEvent::ignored);
-    } else {
-        lessonEnginePod().handleTypingResult(LearningSessionWordOutcome::dontRemember,
-                                             LearningSessionAnswerEvent::typingIncorrect);
-    }
+    tellTypingAnswer([this](LessonEngine& engine) {
+        if (result_->isCorrect) {
+            engine.handleTypingResult(LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect);
+        } else if (result_->isPartial) {
+            engine.handleTypingResult(LearningSessionWordOutcome::almost, LearningSessionAnswerEvent::ignored);
+        } else {
+            engine.handleTypingResult(LearningSessionWordOutcome::dontRemember, LearningSessionAnswerEvent::typingIncorrect);
+        }
+    });
     emit completed();
 }
 
@@ -207,7 +215,9 @@ void TypingModeFlashcardModel::swipeRight() {
     if (typed_.isEmpty() && card()) {
         timer_->cancel();
         reported_ = true;
-        lessonEnginePod().handleTypingResult(LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect);
+        tellTypingAnswer([](LessonEngine& engine) {
+            engine.handleTypingResult(LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect);
+        });
         emit completed();
     }
 }
@@ -221,12 +231,13 @@ void TypingModeFlashcardModel::swipeLeft() {
     if (!card()) return;
     timer_->cancel();
     reported_ = true;
-    if (isLastCard()) {
-        lessonEnginePod().handleTypingResult(LearningSessionWordOutcome::dontRemember,
-                                             LearningSessionAnswerEvent::typingIncorrect);
-    } else {
-        lessonEnginePod().dontRememberCard();
-    }
+    tellTypingAnswer([this](LessonEngine& engine) {
+        if (isLastCard()) {
+            engine.handleTypingResult(LearningSessionWordOutcome::dontRemember, LearningSessionAnswerEvent::typingIncorrect);
+        } else {
+            engine.dontRememberCard();
+        }
+    });
     emit completed();
 }
 

@@ -1,8 +1,8 @@
 #include "shared/components/streak_calendar/streak_paw_stage.h"
 
-#include "base/time/clock.h"
 #include "services/i18n/localized_dates.h"
 #include "shared/extensions/date_time_x.h"
+#include "shared/helpers/guarded_clock.h"
 
 #include <QVariantMap>
 
@@ -42,6 +42,14 @@ QString name(PawDayState state) {
 
 }  // namespace StreakPawStageDays
 
+namespace {
+// The present of the strip; the system's time when the clock cannot be read.
+QDateTime pawStageNow() {
+    static const DevLogger log(QStringLiteral("streak_paw_stage"));
+    return guardedNow(log).toLocal();
+}
+}  // namespace
+
 StreakPawStageModel::StreakPawStageModel(QObject* parent) : QObject(parent) {}
 
 DaySet StreakPawStageModel::setOf(const QVariantList& list) {
@@ -51,7 +59,7 @@ DaySet StreakPawStageModel::setOf(const QVariantList& list) {
 }
 
 QVariantList StreakPawStageModel::days() const {
-    const QDateTime now = clockPod().now().toLocal();
+    const QDateTime now = pawStageNow();
     const DaySet studied = setOf(studiedDays_);
     const DaySet frozen = setOf(frozenDays_);
     QVariantList list;
@@ -67,7 +75,7 @@ QVariantList StreakPawStageModel::days() const {
 }
 
 int StreakPawStageModel::todayIndex() const {
-    const QDate today = clockPod().now().toLocal().date();
+    const QDate today = pawStageNow().date();
     const auto week = StreakPawStageDays::week(today, firstDayOfWeekGiven_);
     for (int i = 0; i < 7; ++i) {
         if (week[static_cast<std::size_t>(i)] == today) return i;
@@ -76,7 +84,7 @@ int StreakPawStageModel::todayIndex() const {
 }
 
 bool StreakPawStageModel::todayStamped() const {
-    const QDateTime now = clockPod().now().toLocal();
+    const QDateTime now = pawStageNow();
     return StreakPawStageDays::stateOf(now.date(), now, setOf(studiedDays_), setOf(frozenDays_), stampToday_) ==
            PawDayState::stampedToday;
 }
