@@ -97,6 +97,7 @@ function(tavirol_area name)
 endfunction()
 
 # tavirol_gtest(PROGRAM SOURCES src... LIBS lib... [DEFINITIONS def...] [DEPENDS target...])
+# DEFINITIONS apply to the SOURCES of the same call only.
 # Adds GoogleTest sources to a test program: one program per area (tests/<area>/ and its
 # sub-folders all name the same program), so that the links are few. Every call for the
 # same program adds to it; tavirol_make_test_programs() makes them once all folders are
@@ -113,10 +114,18 @@ function(tavirol_gtest program)
   if(NOT program IN_LIST programs)
     set_property(GLOBAL APPEND PROPERTY TAVIROL_TEST_PROGRAMS ${program})
   endif()
-  foreach(what LIBS DEFINITIONS DEPENDS)
+  foreach(what LIBS DEPENDS)
     set_property(GLOBAL APPEND PROPERTY TAVIROL_TEST_${program}_${what} ${T_${what}})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TAVIROL_TEST_${program}_SOURCES ${sources})
+  # The definitions (absolute paths, mostly) go to these sources only, which are then compiled
+  # outside the unity batches: every other source stays the same in any clone of the commit,
+  # so the compiler cache filled by one clone serves another.
+  if(T_DEFINITIONS)
+    foreach(path IN LISTS sources)
+      set_property(GLOBAL PROPERTY "TAVIROL_TEST_DEFINITIONS:${path}" ${T_DEFINITIONS})
+    endforeach()
+  endif()
 endfunction()
 
 # Makes every test program that tavirol_gtest() collected: linked with the shared test
@@ -125,7 +134,7 @@ function(tavirol_make_test_programs)
   include(GoogleTest)
   get_property(programs GLOBAL PROPERTY TAVIROL_TEST_PROGRAMS)
   foreach(program IN LISTS programs)
-    foreach(what SOURCES LIBS DEFINITIONS DEPENDS)
+    foreach(what SOURCES LIBS DEPENDS)
       get_property(${what} GLOBAL PROPERTY TAVIROL_TEST_${program}_${what})
       list(REMOVE_DUPLICATES ${what})
     endforeach()
@@ -136,9 +145,12 @@ function(tavirol_make_test_programs)
     add_executable(${program} ${SOURCES})
     tavirol_target_defaults(${program} PCH test UNITY)
     target_link_libraries(${program} PRIVATE tavirol_test_support ${LIBS})
-    if(DEFINITIONS)
-      target_compile_definitions(${program} PRIVATE ${DEFINITIONS})
-    endif()
+    foreach(src IN LISTS SOURCES)
+      get_property(definitions GLOBAL PROPERTY "TAVIROL_TEST_DEFINITIONS:${src}")
+      if(definitions)
+        set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
+      endif()
+    endforeach()
     if(DEPENDS)
       add_dependencies(${program} ${DEPENDS})
     endif()

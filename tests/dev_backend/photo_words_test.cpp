@@ -3,6 +3,7 @@
 // dictionary fixture's translations and senses.
 #include "api/photo_words/photo_words_api.h"
 #include "api/public_api/public_api_service.h"
+#include "support/host_assets_dir.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
 
@@ -24,7 +25,7 @@ protected:
 
     // The lines drawn black on white in a plain sans-serif face, as an encoded picture.
     static QByteArray printed(const QStringList& lines, const char* format) {
-        const int id = QFontDatabase::addApplicationFont(QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/fonts/NotoSans/NotoSans_400Regular.ttf"));
+        const int id = QFontDatabase::addApplicationFont(test::hostAssetsDir() + QStringLiteral("/fonts/NotoSans/NotoSans_400Regular.ttf"));
         QFont font(id >= 0 ? QFontDatabase::applicationFontFamilies(id).value(0) : QStringLiteral("sans-serif"));
         font.setPixelSize(56);
         QImage image(900, 120 + 90 * lines.size(), QImage::Format_RGB32);

@@ -7,6 +7,7 @@
 #include "services/firebase/auth_service.h"
 #include "support/fake_cloud_auth.h"
 #include "support/fake_share_sheet.h"
+#include "support/host_assets_dir.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
@@ -114,7 +115,7 @@ TEST_F(LinkSheetsScreenTest, LoadingThenNotFound) {
         },
         LoadingErrorParams{QStringLiteral("public_deck.share.notFound.title"), QStringLiteral("public_deck.share.notFound.description"),
                            QStringLiteral("public_deck.share.notFound.button"),
-                           QUrl::fromLocalFile(QStringLiteral(TAVIROL_HOST_ASSETS_DIR) + QStringLiteral("/images/not_found_large.webp")),
+                           QUrl::fromLocalFile(test::hostAssetsDir() + QStringLiteral("/images/not_found_large.webp")),
                            [&acted] { acted = true; }});
     test::ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/deep_links/LoadingModal.qml"),

@@ -1,6 +1,7 @@
 // Starts the desktop host with its folders inside a temporary folder, lets it write a
 // screenshot of the root view and checks the window picture and the log file.
 #include "shared/utils/json.h"
+#include "support/host_assets_dir.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QDirIterator>
@@ -57,7 +58,7 @@ TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
     EXPECT_LT(log.indexOf(QStringLiteral("app starting")), log.indexOf(QStringLiteral("main started")));
     // The cloud start found the host's options, and their API key never reached the log.
     EXPECT_FALSE(log.contains(QStringLiteral("start failed!"))) << log.toStdString();
-    QFile options(QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/cloud_options.json"));
+    QFile options(test::hostAssetsDir() + QStringLiteral("/cloud_options.json"));
     ASSERT_TRUE(options.open(QIODevice::ReadOnly));
     const QString apiKey = QString::fromStdString(Json::parse(options.readAll().toStdString())["apiKey"].get<std::string>());
     ASSERT_EQ(apiKey.size(), 39);

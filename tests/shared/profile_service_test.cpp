@@ -2,6 +2,7 @@
 #include "shared/repositories/user_preference_repository.h"
 #include "support/fake_remote_config_source.h"
 #include "shared/utils/json.h"
+#include "support/host_assets_dir.h"
 #include "term_store_test_base.h"
 
 #include <QFile>
@@ -137,7 +138,7 @@ TEST_F(ProfileServiceTest, RemovingPairs) {
     EXPECT_FALSE(profile().languagePairExists(german.languagePair()));
 
     // The last pair stays, with the English toast of its key.
-    QFile english(QStringLiteral(TAVIROL_HOST_ASSETS_DIR) + "/translations/en-US.json");
+    QFile english(test::hostAssetsDir() + "/translations/en-US.json");
     ASSERT_TRUE(english.open(QIODevice::ReadOnly));
     const Json table = Json::parse(english.readAll().toStdString());
     translator->texts[ProfileService::kLastPairToastKey] =

@@ -1,3 +1,4 @@
+#include "support/host_assets_dir.h"
 #include "support/screen_harness.h"
 
 #include "core/theme/app_fonts.h"
@@ -62,7 +63,7 @@ ScreenHarness::ScreenHarness(QSize size) {
     (void)softwareSet;
     // Screens draw in the typefaces the host ships, as they do in the program.
     static const bool fontsRegistered = [] {
-        registerFontFolder(QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/fonts"));
+        registerFontFolder(hostAssetsDir() + QStringLiteral("/fonts"));
         return true;
     }();
     (void)fontsRegistered;

@@ -1,3 +1,4 @@
+#include "support/host_assets_dir.h"
 #include "support/test_services.h"
 
 #include "base/time/clock.h"
@@ -29,7 +30,7 @@ void bindTestServices() {
     // No microphone: tests that dictate put a recogniser or an engine of their own in place.
     speechRecognizerPod.bind([] { return std::make_shared<FakeSpeechRecognizer>(); });
     // The host's assets as they ship: translation tables, pictures, fonts.
-    hostAssetsPod.bind([] { return std::make_shared<HostAssets>(QStringLiteral(TAVIROL_HOST_ASSETS_DIR)); });
+    hostAssetsPod.bind([] { return std::make_shared<HostAssets>(test::hostAssetsDir()); });
     // The temporary folder is asked on each use, so every line goes to the folder of the
     // test that writes it (each test points TMPDIR at its own).
     logFilePod.bind([] {

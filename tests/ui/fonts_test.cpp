@@ -3,6 +3,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
 #include "services/logger/log_file.h"
+#include "support/host_assets_dir.h"
 #include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -19,7 +20,7 @@ namespace {
 
 using test::logText;
 
-const QString kShippedFonts = QStringLiteral(TAVIROL_HOST_ASSETS_DIR "/fonts");
+const QString kShippedFonts = test::hostAssetsDir() + QStringLiteral("/fonts");
 const QStringList kStyleNames = {"displayLarge", "displayMedium", "displaySmall", "titleLarge",
                                  "titleMedium",  "titleSmall",    "bodyLarge",    "bodyMedium",
                                  "bodySmall",    "labelLarge",    "labelMedium",  "labelSmall"};
