@@ -216,7 +216,16 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         dictionary = Dictionary::load(options.staticDataDir / "dictionary_en-US_es-ES.json");
     }
 
-    bool knownLanguage(const std::string& code) const { return espeakOf.contains(code); }
+    // The catalogue's entry for a language code: the code itself when listed, else the
+    // language of a full tag ("en-US" -> "en"), as the application names its course languages.
+    std::optional<std::string> catalogueCode(const std::string& code) const {
+        if (espeakOf.contains(code)) return code;
+        static const std::regex fullTag("([a-z]{2,3})-[A-Za-z0-9]{2,8}");
+        std::smatch m;
+        if (std::regex_match(code, m, fullTag) && espeakOf.contains(m[1].str())) return m[1].str();
+        return std::nullopt;
+    }
+    bool knownLanguage(const std::string& code) const { return catalogueCode(code).has_value(); }
 
     // Makes the user's row when it is missing; true when it was made.
     bool ensureUser(const tavirol::IdentityClaims& c) {
@@ -376,7 +385,7 @@ CREATE TABLE IF NOT EXISTS analytics_events (
 
     Json spoken(const std::string& text, const std::string& language, const VoiceVariant& v, double pause = 0) {
         if (text.empty() || text.size() > kMaxSpokenText) badRequest("\"text\" must hold 1 to 500 bytes", {{"field", "text"}});
-        auto wav = speech->speak(text, espeakOf.at(language), v, pause);
+        auto wav = speech->speak(text, espeakOf.at(catalogueCode(language).value_or(language)), v, pause);
         if (!wav) refuse(503, "service_unavailable", "Speech synthesis is not available");
         return Json{{"audio_base64", base64(*wav)}};
     }

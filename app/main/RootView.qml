@@ -31,6 +31,7 @@ Rectangle {
                     ToastHost {
                         anchors.fill: parent
                         PageStack {
+                            id: rootStack
                             objectName: "rootStack"
                             anchors.fill: parent
                             model: AppNavigation.rootPages
@@ -39,6 +40,12 @@ Rectangle {
                 }
             }
         }
+    }
+
+    // Escape is the back action of the page on top.
+    Shortcut {
+        sequence: "Escape"
+        onActivated: rootStack.back()
     }
 
     // The launch splash: the primary colour until the initial screen's animation is there.

@@ -11,6 +11,7 @@
 #include "platform/tracking_status.h"
 #include "features/initial/app_initialization_ports.h"
 #include "features/request_review/request_review.h"
+#include "features/daily_word/daily_word_view_model.h"
 #include "features/term_view/term_sheets.h"
 #include "features/term_addition/photo_file_chooser.h"
 #include "main/profile_bindings.h"
@@ -100,6 +101,7 @@ void composeServices(const HostContext& context) {
     textToSpeechPod.bind([] { return std::make_shared<SilentTextToSpeech>(); });
     // The term sheets open words (a long-pressed word of a text, a related word).
     termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
+    senseDetailsSheetPod.bind([] { return std::make_shared<TermSheetSenseDetails>(); });
     termSheetPresenterPod.bind([] { return std::make_shared<TermSheets>(); });
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // What the one-time initialisation asks of the account layer, profile and treats.

@@ -36,12 +36,20 @@ def b64(text):
 
 
 def freedict():
-    """headword -> (transcription, [translations]) for single lower-case words."""
+    """headword -> (transcription, [translations]) for single lower-case words.
+
+    The index lists a headword once per entry that starts with it: its own entry and those
+    of phrases made from it ("water colour", "book keeper", "apple juice"), whose converted
+    heads lost every word but the first and whose translations lost their spaces. A phrase
+    entry shows in its transcription: it is the whole phrase's, run together, or a later
+    stress-marked one. The headword's own entry is the one with the shortest unmarked
+    transcription (the first of those on a tie); its translations are kept as written.
+    """
     data = gzip.open(FREEDICT + ".dict.dz").read()
-    out = {}
+    candidates = {}
     for line in open(FREEDICT + ".index", encoding="utf-8"):
         word, offset, length = line.rstrip("\n").split("\t")
-        if not re.fullmatch(r"[a-z]{2,}", word) or word in out:
+        if not re.fullmatch(r"[a-z]{2,}", word):
             continue
         body = data[b64(offset):b64(offset) + b64(length)].decode("utf-8").split("\n")
         head = re.match(r"(\S+)\s+/([^/]*)/", body[0])
@@ -53,7 +61,11 @@ def freedict():
             if t and t not in translations:
                 translations.append(t)
         if translations:
-            out[word] = (head.group(2), translations)
+            candidates.setdefault(word, []).append((head.group(2), translations))
+    out = {}
+    for word, entries in candidates.items():
+        unmarked = [e for e in entries if "\u02c8" not in e[0]] or entries
+        out[word] = min(unmarked, key=lambda e: len(e[0]))
     return out
 
 

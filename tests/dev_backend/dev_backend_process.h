@@ -2,10 +2,13 @@
 // The development backend started for one test on a free loopback port, with a folder of its
 // own, and the application's public API client pointed at it.
 #include "api/public_api/public_api_service.h"
+#include "base/session/current_user.h"
+#include "platform/identity_token.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QDateTime>
 #include <QProcess>
 #include <csignal>
 #include <gtest/gtest.h>
@@ -21,6 +24,20 @@ inline void bindFakeClientSources() {
     uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
     packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
 }
+
+// ID tokens as the desktop identity layer issues them, signed with a given key.
+class SignedTokenSource final : public IdTokenSource {
+public:
+    SignedTokenSource(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
+    QCoro::Task<std::optional<QString>> idToken(bool) override {
+        const std::int64_t now = QDateTime::currentSecsSinceEpoch();
+        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
+    }
+
+private:
+    IdentityTokenSigner signer_;
+    QString uid_;
+};
 
 // Starts the development backend with `arguments` and waits for its first line; `port`
 // gets the port it listens on. Fatal failures end the calling function (check

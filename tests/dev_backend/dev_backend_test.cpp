@@ -63,19 +63,6 @@ std::optional<std::int64_t> mp3Millis(const QByteArray& bytes) {
     return samples * 1000 / rate;
 }
 
-// ID tokens as the desktop identity layer issues them, signed with a given key.
-class SignedTokenSource final : public IdTokenSource {
-public:
-    SignedTokenSource(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
-    QCoro::Task<std::optional<QString>> idToken(bool) override {
-        co_return std::optional<QString>(signer_.issue({uid_, false, now(), now() + 600}));
-    }
-
-private:
-    IdentityTokenSigner signer_;
-    QString uid_;
-};
-
 template <class T>
 T run(QCoro::Task<T>&& task) {
     return runTask(std::move(task));
@@ -273,6 +260,8 @@ TEST_F(DevBackendTest, BadInputGetsTheStatusAndErrorBodyTheClientsRead) {
     };
     const std::vector<Case> cases{
         {"unknown language", [] { return userDataApiPod().createCourse({"xx", "en", "{}"}); }, 400, "bad_request"},
+        {"full tag of an unknown language", [] { return userDataApiPod().createCourse({"xx-US", "en-US", "{}"}); },
+         400, "bad_request"},
         {"same two languages", [] { return userDataApiPod().createCourse({"en", "en", "{}"}); }, 400, "bad_request"},
         {"preferences not an object", [] { return userDataApiPod().createCourse({"it", "en", "[1]"}); }, 400,
          "bad_request"},

@@ -42,6 +42,24 @@ TEST_F(DevBackendDictionaryTest, LooksUpWordsWithSensesAndRefusesUnknownOnes) {
     EXPECT_EQ(details.sense.id, first.id);
 }
 
+TEST_F(DevBackendDictionaryTest, CommonWordsGiveTheTranslationOfTheirOwnFirstSense) {
+    // The first translation of the first sense, as the add-term screen shows it: the
+    // headword's own entry, never that of a phrase made from it, with its spaces kept.
+    const std::pair<const char*, const char*> cases[] = {
+        {"water", "agua"}, {"book", "libro"}, {"apple", "manzana"},
+        {"house", "casa"}, {"dog", "perro"}, {"around", "alrededor de, en torno de"},
+    };
+    for (const auto& [word, translation] : cases) {
+        SCOPED_TRACE(word);
+        const auto answer = runTask(dictionariesApiPod().lookup(QString::fromUtf8(word), "en-US", "es-ES"));
+        ASSERT_FALSE(answer.results.empty());
+        ASSERT_FALSE(answer.results.front().senses.empty());
+        const auto& first = answer.results.front().senses.front();
+        ASSERT_FALSE(first.lexemeTranslations.empty());
+        EXPECT_EQ(first.lexemeTranslations.front(), QString::fromUtf8(translation));
+    }
+}
+
 TEST_F(DevBackendDictionaryTest, ProgressiveLookupContinuesToTheFullAnswer) {
     const auto initial = runTask(dictionariesApiPod().lookupInitialV2("dog", "en-US", "es-ES"));
     ASSERT_TRUE(initial.continuation && initial.continuation->required && initial.continuation->token);

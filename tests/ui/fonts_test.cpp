@@ -81,6 +81,8 @@ TEST_F(AppFontsTest, GlyphsMissingFromAFamilyComeFromTheNextInTheThemesOrder) {
              {"labelLarge", QStringLiteral("A"), AppFontFamilies::mono},
              {"labelLarge", QStringLiteral("\u0386"), AppFontFamilies::sans},  // not in the mono family
              {"labelLarge", QStringLiteral("\u0180"), AppFontFamilies::sansFallback},  // in neither Plex family
+             {"displayLarge", QStringLiteral("\U0001F436"), AppFontFamilies::emoji},  // emoji, in no shipped family
+             {"bodyMedium", QStringLiteral("\U0001F436"), AppFontFamilies::emoji},
          }) {
         SCOPED_TRACE(std::string(style) + " " + text.toStdString());
         const QFont font = themeStyle(style).toFont();

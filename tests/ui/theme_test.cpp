@@ -52,6 +52,15 @@ TEST(ButtonStyleTest, FirstStyleThatSetsAPropertyWins) {
     EXPECT_FALSE(AppButtonStyleV1::byName(QStringLiteral("noSuchPreset")).has_value());
     EXPECT_FALSE(AppButtonStyleV1::byName(QStringLiteral("backgroundColor:notacolour")).has_value());
     EXPECT_EQ(AppButtonStyleV1::byName(QStringLiteral("minimumSize:48"))->minimumSize->height(), 48);
+    // the result screen's buttons ask for a fixed height with both bounds
+    ASSERT_TRUE(AppButtonStyleV1::byName(QStringLiteral("maximumSize:64")).has_value());
+    const auto fixed = ButtonStyleValue::resolve(
+        ButtonStyleListX::mergeAll({*AppButtonStyleV1::byName(QStringLiteral("minimumSize:64")),
+                                    *AppButtonStyleV1::byName(QStringLiteral("maximumSize:64"))}),
+        ButtonStyleValue::Kind::filled);
+    EXPECT_EQ(fixed.minimumHeight, 64);
+    EXPECT_EQ(fixed.maximumHeight, 64);
+    EXPECT_FALSE(AppButtonStyleV1::byName(QStringLiteral("maximumSize:tall")).has_value());
 
     // resolved for drawing: presets over the theme's filled-button defaults
     const auto drawn = ButtonStyleValue::resolve(smallTertiary, ButtonStyleValue::Kind::filled);

@@ -9,7 +9,44 @@ import Tavirol
 Item {
     id: stack
     property var model
+    readonly property bool isPageStack: true
     clip: true
+
+    // The back action of the top page (Escape): a sheet closes; a page with a visible back
+    // button goes back the way that button does; any other page that is not the root of its
+    // stack is popped. A shell hands the action to its own stack. False when nothing went back.
+    function back(): bool {
+        for (let i = repeater.count - 1; i >= 0; --i) {
+            const p = repeater.itemAt(i)
+            if (!p || !p.visible || p["leaving"]) continue
+            if (p["isModal"]) {
+                AppNavigation.closeSheet(p["pageKey"])
+                return true
+            }
+            const nested = stack.topmostMarked(p, "isPageStack")
+            if (nested) return nested.back()
+            const button = stack.topmostMarked(p, "isBackAction")
+            if (button) {
+                button.trigger()
+                return true
+            }
+            if (i > 0) return AppNavigation.pop()
+            return false
+        }
+        return false
+    }
+    // The topmost visible item under `item` that carries the mark (a property set to true).
+    function topmostMarked(item: Item, mark: string): var {
+        const kids = item.children
+        for (let i = kids.length - 1; i >= 0; --i) {
+            const kid = kids[i]
+            if (!kid.visible) continue
+            if (kid[mark] === true) return kid
+            const found = stack.topmostMarked(kid, mark)
+            if (found) return found
+        }
+        return null
+    }
 
     Repeater {
         id: repeater
@@ -43,6 +80,15 @@ Item {
                 visible: !page.isModal
                 width: page.width
                 height: page.height
+                // A page takes all pointer input over its area: a tap on an empty spot or on a
+                // disabled control never reaches the page below.
+                MouseArea {
+                    objectName: "pageInputBlocker"
+                    anchors.fill: parent
+                    acceptedButtons: Qt.AllButtons
+                    hoverEnabled: true
+                    onWheel: wheel => wheel.accepted = true
+                }
                 Loader {
                     id: plainLoader
                     anchors.fill: parent

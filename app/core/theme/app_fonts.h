@@ -14,6 +14,9 @@ inline const QString accentFallback = QStringLiteral("Roboto Condensed");
 inline const QString sans = QStringLiteral("IBM Plex Sans");
 inline const QString mono = QStringLiteral("IBM Plex Mono");
 inline const QString sansFallback = QStringLiteral("Noto Sans");
+// The system's colour emoji font (installed with the host's packages), the last fallback of
+// every style, so that emoji in terms draw instead of boxes.
+inline const QString emoji = QStringLiteral("Noto Color Emoji");
 }  // namespace AppFontFamilies
 
 struct FontRegistration {

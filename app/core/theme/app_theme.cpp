@@ -31,7 +31,7 @@ TextStyle TextStyle::merge(const TextStyle& o) const {
 
 QFont TextStyle::toFont() const {
     QFont f;
-    if (!family.isEmpty()) f.setFamilies(QStringList{family} + fallbacks);
+    if (!family.isEmpty()) f.setFamilies(QStringList{family} + fallbacks + QStringList{AppFontFamilies::emoji});
     if (size) f.setPixelSize(std::max(1, static_cast<int>(std::lround(*size))));
     if (weight) f.setWeight(static_cast<QFont::Weight>(*weight));
     if (widthAxis) f.setStretch(static_cast<int>(std::lround(*widthAxis)));

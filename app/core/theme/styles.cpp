@@ -113,6 +113,12 @@ ButtonStyle minimumSize(double height) {
     return s;
 }
 
+ButtonStyle maximumSize(double height) {
+    ButtonStyle s;
+    s.maximumSize = QSizeF(kUnbounded, height);
+    return s;
+}
+
 std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& t) {
     const qsizetype colon = preset.indexOf(QLatin1Char(':'));
     const QString name = colon < 0 ? preset : preset.left(colon);
@@ -128,11 +134,11 @@ std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& t) {
         if (name == QLatin1String("small")) return small(t);
         return std::nullopt;
     }
-    if (name == QLatin1String("minimumSize")) {
+    if (name == QLatin1String("minimumSize") || name == QLatin1String("maximumSize")) {
         bool ok = false;
         const double h = arg.toDouble(&ok);
         if (!ok || h < 0) return std::nullopt;
-        return minimumSize(h);
+        return name == QLatin1String("minimumSize") ? minimumSize(h) : maximumSize(h);
     }
     const QColor c(arg);
     if (!c.isValid()) return std::nullopt;

@@ -19,9 +19,10 @@ ButtonStyle small(const AppThemeV1& theme = tavirolAppTheme());
 ButtonStyle backgroundColor(const QColor& color);
 ButtonStyle foregroundColor(const QColor& color);
 ButtonStyle minimumSize(double height);
+ButtonStyle maximumSize(double height);
 
 // A preset by its name; parametric presets take their argument after a colon
-// ("backgroundColor:#ff0000", "minimumSize:48"). None for an unknown name or argument.
+// ("backgroundColor:#ff0000", "minimumSize:48", "maximumSize:64"). None for an unknown name or argument.
 std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& theme = tavirolAppTheme());
 }  // namespace AppButtonStyleV1
 

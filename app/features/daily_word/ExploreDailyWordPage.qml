@@ -22,12 +22,6 @@ Rectangle {
             DailyWord {
                 width: column.width
             }
-            Text {
-                objectName: "placeholderRouteName"
-                text: page.routeName
-                font: Theme.texts.bodyMedium.font
-                color: Theme.colors.onSurfaceVariant
-            }
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "daily_word_view_model.h"
 
+#include "features/term_view/term_sheets.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
@@ -11,6 +12,25 @@
 namespace tavirol {
 
 const Pod<SenseDetailsSheet> senseDetailsSheetPod;
+
+void TermSheetSenseDetails::open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) {
+    [](ExploreCollectionWordViewData shown, LanguagePair languages) -> QCoro::Task<void> {
+        try {
+            auto resolving = senseTermResolverPod().resolveFromSense(languages, shown.senseId, shown.text,
+                                                                     shown.translation, shown.lexicalCategory);
+            std::optional<TermInformation> information = co_await resolving;
+            if (!information) {
+                TermSheets::openSheet(shown.text);
+                co_return;
+            }
+            if (!information->dictionarySenseId) information->dictionarySenseId = shown.senseId;
+            TermSheets::openSheetForInformation(*information, std::nullopt);
+        } catch (const std::exception& e) {
+            DevLogger(QStringLiteral("DailyWordViewModel")).warning(QStringLiteral("The word's details could not be read"), LogError(e));
+            toastServicePod().showTranslatedErrorToast(QStringLiteral("common.errors.unknown"));
+        }
+    }(word, pair);
+}
 
 namespace {
 class ServicesDailyWordDeck final : public DailyWordDeck {

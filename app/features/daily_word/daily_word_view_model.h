@@ -22,8 +22,15 @@ public:
     virtual ~SenseDetailsSheet() = default;
     virtual void open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) = 0;
 };
-// Bound where the explore screens are composed; unbound, a tap only logs.
+// Bound where the term sheets are composed; unbound, a tap only logs.
 extern const Pod<SenseDetailsSheet> senseDetailsSheetPod;
+
+// The word's details in the term sheet: the dictionary entry of its sense, or a lookup of
+// its text when the sense gives none.
+class TermSheetSenseDetails final : public SenseDetailsSheet {
+public:
+    void open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) override;
+};
 
 // What the card does with the user's terms; defaults to the words and word-lists services.
 class DailyWordDeck {

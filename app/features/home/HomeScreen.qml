@@ -24,7 +24,7 @@ Rectangle {
         width: page.width
         height: sheet.available * sheetModel.size
         y: page.height - sheet.height
-        Behavior on height { enabled: !drag.active && !Motion.reduced; NumberAnimation { duration: 200 } }
+        Behavior on height { enabled: !drag.active && !gripDrag.active && !Motion.reduced; NumberAnimation { duration: 200 } }
         radius: 24
         color: Theme.colors.surface
         clip: true
@@ -38,36 +38,58 @@ Rectangle {
             color: Qt.rgba(Theme.colors.onSurface.r, Theme.colors.onSurface.g, Theme.colors.onSurface.b, 0.1)
         }
 
-        Column {
-            id: content
-            x: 16
-            y: 32
-            width: sheet.width - 32
-            spacing: 16
+        // The content scrolls while the sheet is expanded, so that every statistics card
+        // and the share button below them can be reached; a collapsed sheet reopens at the top.
+        Flickable {
+            id: scroller
+            objectName: "homeSheetScroll"
+            anchors.fill: parent
+            contentWidth: scroller.width
+            contentHeight: content.y + content.height + 32
+            interactive: sheetModel.expanded
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+
             Column {
-                id: topBlock
-                width: content.width
+                id: content
+                x: 16
+                y: 32
+                width: sheet.width - 32
                 spacing: 16
-                onHeightChanged: measureLater.restart()
-                PracticeCard {
-                    id: practiceCard
-                    width: topBlock.width
-                    height: practiceCard.implicitHeight
-                    onAddTermsRequested: AppNavigation.pushNamed("termAddition")
-                    onSpacedRepetitionInfoRequested: AppNavigation.openSheet(
-                        "qrc:/Tavirol/shared/components/SpacedRepetitionDetailsModal.qml", {}, "spacedRepetitionInfo")
+                Column {
+                    id: topBlock
+                    width: content.width
+                    spacing: 16
+                    onHeightChanged: measureLater.restart()
+                    PracticeCard {
+                        id: practiceCard
+                        width: topBlock.width
+                        height: practiceCard.implicitHeight
+                        onAddTermsRequested: AppNavigation.pushNamed("termAddition")
+                        onSpacedRepetitionInfoRequested: AppNavigation.openSheet(
+                            "qrc:/Tavirol/shared/components/SpacedRepetitionDetailsModal.qml", {}, "spacedRepetitionInfo")
+                    }
+                    HomeMenuTileWords { width: topBlock.width }
                 }
-                HomeMenuTileWords { width: topBlock.width }
+                Loader {
+                    width: content.width
+                    active: String(page.statistics).length > 0
+                    source: page.statistics
+                }
             }
-            Loader {
-                width: content.width
-                active: String(page.statistics).length > 0
-                source: page.statistics
+        }
+        Connections {
+            target: sheetModel
+            function onChanged() {
+                if (sheetModel.size <= 0.03) scroller.contentY = 0
             }
         }
 
+        // The sheet follows a drag anywhere on it while the content does not scroll, and
+        // always one on its grip at the top.
         DragHandler {
             id: drag
+            enabled: !scroller.interactive
             target: null
             xAxis.enabled: false
             property real startSize: 0
@@ -81,6 +103,28 @@ Rectangle {
             onTranslationChanged: {
                 if (drag.active)
                     sheetModel.dragTo(drag.startSize - drag.translation.y / sheet.available);
+            }
+        }
+        Item {
+            objectName: "homeSheetGrip"
+            width: sheet.width
+            height: 32
+            DragHandler {
+                id: gripDrag
+                target: null
+                xAxis.enabled: false
+                property real startSize: 0
+                onActiveChanged: {
+                    if (gripDrag.active) {
+                        gripDrag.startSize = sheetModel.size;
+                    } else {
+                        sheetModel.release();
+                    }
+                }
+                onTranslationChanged: {
+                    if (gripDrag.active)
+                        sheetModel.dragTo(gripDrag.startSize - gripDrag.translation.y / sheet.available);
+                }
             }
         }
     }

@@ -36,9 +36,12 @@ QVariantList HomeSheetModel::snapList() const {
 }
 
 void HomeSheetModel::measure(double blockHeight, double availableHeight) {
-    if (measured_ || blockHeight <= 0 || availableHeight <= 0) return;
-    measured_ = HomeSheet::measuredSize(blockHeight, availableHeight);
-    size_ = *measured_;
+    if (blockHeight <= 0 || availableHeight <= 0) return;
+    const double next = HomeSheet::measuredSize(blockHeight, availableHeight);
+    if (measured_ == next) return;
+    const bool resting = !measured_ || size_ == *measured_;
+    measured_ = next;
+    if (resting) size_ = next;
     emit changed();
 }
 

@@ -26,14 +26,19 @@ class HomeSheetModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(double size READ size NOTIFY changed)
     Q_PROPERTY(bool measured READ measured NOTIFY changed)
+    // At its highest size: the content scrolls instead of the sheet moving.
+    Q_PROPERTY(bool expanded READ expanded NOTIFY changed)
     Q_PROPERTY(QVariantList snaps READ snapList NOTIFY changed)
 public:
     using QObject::QObject;
     double size() const { return size_; }
     bool measured() const { return measured_.has_value(); }
+    bool expanded() const { return size_ >= HomeSheet::kMax; }
     QVariantList snapList() const;
 
-    // Once: the block's height measured; the sheet jumps to rest there.
+    // The block's height measured: the sheet jumps to rest there. Measured again when the
+    // block's height changes (the practice card changes its face), the resting size follows;
+    // a sheet the user moved elsewhere stays where it is.
     Q_INVOKABLE void measure(double blockHeight, double availableHeight);
     // While dragged: the size follows, within the bounds.
     Q_INVOKABLE void dragTo(double size);

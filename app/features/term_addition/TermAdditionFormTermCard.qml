@@ -3,7 +3,8 @@ import Tavirol
 
 // One result card of the add-term screen: the heading, the term or translation under it,
 // the other translations, the part of speech, definition and example, and the add button.
-// Collapsed cards are cut at 130 points.
+// Collapsed cards are cut at 130 points, or lower when that is where the first line of the
+// definition ends (the line that tells meanings apart), and fade out at the bottom.
 Rectangle {
     id: card
     objectName: "termAdditionCard"
@@ -16,7 +17,10 @@ Rectangle {
     color: card.expanded ? Theme.colors.surfaceContainerHighest : Theme.colors.surface
     border.color: Theme.colors.outlineVariant
     border.width: 1
-    implicitHeight: card.expanded ? content.implicitHeight + 32 : 130
+    readonly property real collapsedHeight: definition.visible
+        ? Math.max(130, Math.min(content.implicitHeight, definition.y + definition.firstLineHeight) + 32)
+        : 130
+    implicitHeight: card.expanded ? content.implicitHeight + 32 : card.collapsedHeight
     clip: true
 
     MouseArea {
@@ -90,12 +94,19 @@ Rectangle {
             color: Theme.colors.onSurfaceVariant
         }
         Text {
+            id: definition
+            objectName: "termAdditionCardDefinition"
+            readonly property real firstLineHeight: definitionMetrics.height
             visible: text.length > 0
             width: parent.width
             text: card.card ? card.card.definition : ""
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
+            FontMetrics {
+                id: definitionMetrics
+                font: definition.font
+            }
         }
         Text {
             visible: text.length > 0
@@ -113,6 +124,18 @@ Rectangle {
             height: 3
             radius: 1.5
             color: Theme.colors.primaryContainer
+        }
+    }
+
+    // the fade at the bottom of a collapsed card whose content goes on below
+    Rectangle {
+        visible: !card.expanded && content.implicitHeight + 32 > card.height
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 1 }
+        height: 16
+        radius: card.radius
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.withOpacity(card.color, 0) }
+            GradientStop { position: 1; color: card.color }
         }
     }
 }

@@ -29,8 +29,9 @@ Column {
             font: Theme.texts.labelMedium.font
             color: Theme.colors.onSurfaceVariant
         }
-        TextArea {
+        CappedTextArea {
             objectName: section.fieldName
+            maxLength: section.maxLength
             width: section.width
             enabled: section.control !== null && section.control.enabled
             placeholderText: section.placeholder
@@ -41,7 +42,6 @@ Column {
             topPadding: 12
             bottomPadding: 12 + (section.minLines - 1) * font.pixelSize * 1.2
             onTextChanged: {
-                if (text.length > section.maxLength) { text = text.substring(0, section.maxLength); return; }
                 if (section.control && section.control.value !== text) section.control.value = text
             }
             background: Rectangle {

@@ -78,9 +78,10 @@ Rectangle {
                 onToggled: screen.addState.toggleLanguageField()
             }
 
-            TextArea {
+            CappedTextArea {
                 id: field
                 objectName: "termAdditionField"
+                maxLength: 80
                 visible: !voice.active && !screen.photoReading
                 width: parent.width
                 placeholderText: I18n.t("termAddition.form.termInput.label")
@@ -89,7 +90,6 @@ Rectangle {
                 color: Theme.colors.onSurface
                 wrapMode: TextEdit.Wrap
                 onTextChanged: {
-                    if (text.length > 80) { text = text.substring(0, 80); return; }
                     if (screen.addState.fieldText !== text) screen.addState.fieldText = text
                 }
                 onActiveFocusChanged: if (activeFocus) vm.fieldFocused()

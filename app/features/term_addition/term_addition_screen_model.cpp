@@ -188,7 +188,11 @@ void TermAdditionScreenModel::onSaved(std::int64_t termId) {
                                  {{QStringLiteral("termId"), QString::number(termId)}});
 }
 
-void TermAdditionScreenModel::openManual() { appNavigationPod().pushNamed(QStringLiteral("termAdditionManual")); }
+void TermAdditionScreenModel::openManual() {
+    // A new manual form starts with the typed term alone, never with what an earlier one held.
+    handle_->clearOwnFields();
+    appNavigationPod().pushNamed(QStringLiteral("termAdditionManual"));
+}
 
 void TermAdditionScreenModel::openReport() {
     const auto& s = handle_->state();
@@ -291,7 +295,13 @@ QString TermAdditionSuccessModel::picture() const {
     return term_ && term_->information ? term_->information->preferredLargeImageUrl().value_or(QString()) : QString();
 }
 
-void TermAdditionSuccessModel::addMore() { appNavigationPod().pop(); }
+void TermAdditionSuccessModel::addMore() {
+    guarded(DevLogger(QStringLiteral("TermAdditionSuccess")), QStringLiteral("Adding more"), [] {
+        // Back on the add-term screen with an empty form for the next word.
+        if (termAdditionStateProvider().isAlive()) termAdditionStateProvider().acquire()->startFresh();
+        appNavigationPod().pop();
+    });
+}
 
 void TermAdditionSuccessModel::close() {
     appNavigationPod().pop();

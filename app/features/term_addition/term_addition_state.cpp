@@ -142,6 +142,12 @@ void TermAdditionStateNotifier::handleTextChange(const QString& text) {
 }
 
 void TermAdditionStateNotifier::applyTextChange(const QString& text) {
+    if (text.trimmed().isEmpty()) {
+        // An empty or blank field is the empty form: no lookup, and nothing of the last one
+        // (its result, its "not found", its errors) stays on screen.
+        clearLookup();
+        return;
+    }
     TermAdditionState next = state_;
     if (typingTranslation()) {
         next.termText = QString();
@@ -162,9 +168,33 @@ QString TermAdditionStateNotifier::buildLookupKey(const QString& text) const {
         .join(QLatin1Char('|'));
 }
 
+void TermAdditionStateNotifier::clearLookup() {
+    TermAdditionState next;
+    next.textFieldLanguage = state_.textFieldLanguage;
+    runningLookupKey_.reset();
+    runningStream_.reset();
+    setState(std::move(next));
+}
+
+void TermAdditionStateNotifier::startFresh() {
+    if (debounce_->isPending()) debounce_->cancel();
+    pendingText_.reset();
+    photoSensePreference_.reset();
+    clearOwnFields();
+    if (!text_->value().isEmpty()) {
+        skipNextFormChange_ = true;
+        text_->setValue(QStringLiteral(""));
+    }
+    clearLookup();
+}
+
+void TermAdditionStateNotifier::clearOwnFields() {
+    for (FormControl* c : {translation_, example_, definition_}) c->setValue(QStringLiteral(""));
+}
+
 void TermAdditionStateNotifier::startLookup() {
     const QString text = typingTranslation() ? state_.termTranslation : state_.termText;
-    if (text.isEmpty()) return;
+    if (text.trimmed().isEmpty()) return;
     const QString key = buildLookupKey(text);
     if (key == runningLookupKey_) {
         log_.debug(QStringLiteral("🚫 Duplicate request blocked: ") + key + QStringLiteral(" (current loading: ") +

@@ -94,8 +94,9 @@ Rectangle {
                 }
             }
         }
-        TextArea {
+        CappedTextArea {
             objectName: "wordReportComment"
+            maxLength: 1000
             width: parent.width
             height: 96
             enabled: !vm.sending
@@ -104,7 +105,6 @@ Rectangle {
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurface
             onTextChanged: {
-                if (text.length > 1000) { text = text.substring(0, 1000); return; }
                 vm.comment = text
             }
             background: Rectangle { radius: 12; color: Theme.colors.surfaceContainerHighest }

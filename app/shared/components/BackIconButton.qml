@@ -29,14 +29,17 @@ Item {
             PathLine { x: 20; y: 25 }
         }
     }
+    // Escape finds the top page's back action by this mark (PageStack.back).
+    readonly property bool isBackAction: true
+    function trigger() {
+        const action = button.action
+        if (typeof action === "function")
+            action()
+        else
+            AppNavigation.goBack()
+    }
     MouseArea {
         anchors.fill: parent
-        onClicked: {
-            const action = button.action
-            if (typeof action === "function")
-                action()
-            else
-                AppNavigation.goBack()
-        }
+        onClicked: button.trigger()
     }
 }

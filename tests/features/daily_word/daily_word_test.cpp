@@ -1,5 +1,6 @@
 // The word of the day: reading the backend's answer, one request per showing, adding the
 // word (saved, listed, toasts, no double add) and the card on screen.
+#include "core/navigation/app_navigation.h"
 #include "features/daily_word/daily_word_view_model.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
@@ -171,6 +172,21 @@ TEST_F(DailyWordViewModelTest, FailuresEndInTheErrorToast) {
         EXPECT_EQ(toastServicePod().kind(), "error") << c.resolves;
         EXPECT_FALSE(vm.adding());
         resolver->result = TermInformation{};
+    }
+}
+
+TEST_F(DailyWordViewModelTest, TheWordOpensInTheTermSheetWithItsSenseOrItsText) {
+    appNavigationPod().setTransitionScale(0);
+    appNavigationPod().ensureStarted();
+    const auto sheets = [] { return appNavigationPod().rootStackNames().count(QStringLiteral("termView")); };
+    TermSheetSenseDetails details;
+    // Resolved from its sense, and also when the sense gives nothing (a lookup of the text).
+    for (const bool resolved : {true, false}) {
+        SCOPED_TRACE(resolved ? "resolved" : "by its text");
+        if (!resolved) resolver->result.reset();
+        const auto before = sheets();
+        details.open(*service->word, LanguagePair::defaultPair());
+        EXPECT_TRUE(test::waitUntil([&] { return sheets() == before + 1; }));
     }
 }
 

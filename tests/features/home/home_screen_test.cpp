@@ -12,6 +12,7 @@
 #include "support/test_environment.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -96,6 +97,55 @@ TEST_F(HomeScreenTest, SpacedRepetitionSheet) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("spacedRepetitionDetailsModal")) != nullptr; }));
     h.waitForAnimations();
     h.savePng(QStringLiteral("spaced_repetition_sheet"));
+}
+
+TEST_F(HomeScreenTest, TheWordsTileOpensAPageThatGoesBackByItsArrowOrEscape) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("homeWordsTitle")), QStringLiteral("My words"));
+    EXPECT_EQ(h.text(QStringLiteral("homeWordsCount")), QStringLiteral("0 words"));
+    const QStringList homeStack = appNavigationPod().rootStackNames();
+    const auto wordsOnTop = [&] { return appNavigationPod().currentRouteNameText() == QStringLiteral("wordList"); };
+    struct Case { const char* name; std::function<void()> back; };
+    const Case cases[] = {
+        {"back arrow", [&] {
+             auto* page = h.find(QStringLiteral("page_wordList"));
+             auto* arrow = page ? page->findChild<QQuickItem*>(QStringLiteral("backIconButton")) : nullptr;
+             ASSERT_TRUE(arrow && arrow->isVisible());
+             h.click(arrow);
+         }},
+        {"Escape", [&] { QTest::keyClick(&h.view(), Qt::Key_Escape); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(h.click(QStringLiteral("homeMenuTileWords")));
+        ASSERT_TRUE(h.waitFor(wordsOnTop));
+        h.waitForAnimations();
+        if (std::string(c.name) == "back arrow") h.savePng(QStringLiteral("home_words_page"));
+        c.back();
+        EXPECT_TRUE(h.waitFor([&] { return appNavigationPod().rootStackNames() == homeStack; }));
+    }
+    // On the root of a tab, Escape leaves the page where it is.
+    QTest::keyClick(&h.view(), Qt::Key_Escape);
+    h.settle();
+    EXPECT_EQ(appNavigationPod().rootStackNames(), homeStack);
+    EXPECT_EQ(appNavigationPod().currentLocation(), QStringLiteral("/home"));
+}
+
+TEST_F(HomeScreenTest, APageOnTopTakesEveryClickOverItsArea) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("wordList")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_wordList")) != nullptr; }));
+    h.waitForAnimations();
+    const QStringList onTop = appNavigationPod().rootStackNames();
+    // Home stays drawn under the page; a click where its words tile lies lands on an empty
+    // spot of the page on top and opens nothing.
+    auto* tile = h.find(QStringLiteral("homeMenuTileWords"));
+    ASSERT_NE(tile, nullptr);
+    h.click(tile);
+    h.settle();
+    EXPECT_EQ(appNavigationPod().rootStackNames(), onTop);
 }
 
 struct FakeStore final : TermActionsStore {

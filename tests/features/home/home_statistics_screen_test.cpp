@@ -3,6 +3,7 @@
 #include "support/test_environment.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
+#include "features/home/home_sheet.h"
 #include "features/home/home_statistics.h"
 #include "features/home/stats_days_sheet.h"
 #include "features/streak_freeze/streak_freeze_ports.h"
@@ -231,6 +232,40 @@ TEST_F(HomeStatisticsScreenTest, EveryCard) {
     EXPECT_DOUBLE_EQ(bars[2].toMap().value(QStringLiteral("fraction")).toDouble(), 1.0);
     EXPECT_DOUBLE_EQ(bars[0].toMap().value(QStringLiteral("fraction")).toDouble(), 0.1);
     EXPECT_FALSE(bars[0].toMap().value(QStringLiteral("hasData")).toBool());
+}
+
+TEST_F(HomeStatisticsScreenTest, TheExpandedSheetScrollsToEveryCardAndTheShareButton) {
+    inputs->terms = fullDeck();
+    inputs->records = lessons();
+    inputs->goal = LearningTime::fiveMinsDaily;
+    test::ScreenHarness h;  // phone-sized
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsShareButton")) != nullptr; }));
+    auto* sheet = h.root()->findChild<HomeSheetModel*>();
+    ASSERT_NE(sheet, nullptr);
+    sheet->dragTo(HomeSheet::kMax);
+    sheet->release();
+    settleAnimations(h);
+    auto* scroller = h.find(QStringLiteral("homeSheetScroll"));
+    ASSERT_NE(scroller, nullptr);
+    ASSERT_TRUE(scroller->property("interactive").toBool());
+    auto* home = h.find(QStringLiteral("homeScreen"));
+    ASSERT_TRUE(h.waitFor([&] { return std::abs(scroller->height() - HomeSheet::kMax * home->height()) < 1; }));
+    const double contentHeight = scroller->property("contentHeight").toDouble();
+    ASSERT_GT(contentHeight, scroller->height());  // more than the sheet shows
+    scroller->setProperty("contentY", contentHeight - scroller->height());
+    h.settle();
+    auto* share = h.find(QStringLiteral("statsShareButton"));
+    const QPointF top = share->mapToItem(scroller, QPointF(0, 0));
+    EXPECT_GE(top.y(), 0);
+    EXPECT_LE(top.y() + share->height(), scroller->height());
+    h.savePng(QStringLiteral("home_statistics_scrolled"));
+
+    // Collapsed, the sheet reopens at the top of its content.
+    sheet->dragTo(HomeSheet::kMin);
+    sheet->release();
+    h.settle();
+    EXPECT_EQ(scroller->property("contentY").toDouble(), 0);
 }
 
 TEST_F(HomeStatisticsScreenTest, FillInWithoutLessonsOrToughTerms) {

@@ -210,5 +210,21 @@ TEST(HomeSheetTest, SnapsAndMeasuredSize) {
     EXPECT_EQ(HomeSheet::nearestSnap(0.1, {0.03, 0.5, 0.75}), 0.03);
 }
 
+TEST(HomeSheetTest, ARestingSheetFollowsItsBlockAndAMovedOneStays) {
+    HomeSheetModel sheet;
+    sheet.measure(348, 800);
+    EXPECT_NEAR(sheet.size(), 0.5, 1e-9);
+    // The practice card grew (words were added): the resting sheet shows all of the block.
+    sheet.measure(428, 800);
+    EXPECT_NEAR(sheet.size(), 0.6, 1e-9);  // (428 + 52) / 800
+    sheet.dragTo(0.74);
+    sheet.release();
+    EXPECT_TRUE(sheet.expanded());
+    // Moved by the user, it stays; the new resting size is a snap point.
+    sheet.measure(348, 800);
+    EXPECT_EQ(sheet.size(), HomeSheet::kMax);
+    EXPECT_EQ(sheet.snapList(), (QVariantList{0.03, 0.5, 0.75}));
+}
+
 }  // namespace
 }  // namespace tavirol

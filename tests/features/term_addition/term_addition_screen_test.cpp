@@ -6,6 +6,8 @@
 #include "shared/services/feature_reveal_service.h"
 #include "support/screen_harness.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
 
@@ -134,6 +136,85 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
     EXPECT_TRUE(success.waitFor([&] { return success.text("termFaceTitle") == "Bank"; }));
     success.waitForAnimations();
     success.savePng("add_term_success");
+}
+
+TEST_F(TermAdditionScreenTest, ACollapsedMeaningShowsTheWholeFirstLineOfItsDefinition) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    h.type("bank", "termAdditionField");
+    timers->advance(1000);
+    ASSERT_EQ(streams->watches.size(), 1u);
+    auto other = entry("bank", "orilla", 8);
+    other.definition = "Sloping land beside a body of water, such as a river or a lake";
+    deliver(S::completed, DictionaryTermInformationBundle{entry("bank", "banco", 7), {other, entry("bank", "banca", 9)}});
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 2; }));
+    h.waitForAnimations();
+    for (QQuickItem* card : h.findAll("termAdditionAlternativeCard")) {
+        ASSERT_FALSE(card->property("expanded").toBool());
+        auto* definition = card->findChild<QQuickItem*>("termAdditionCardDefinition");
+        ASSERT_NE(definition, nullptr);
+        const double lineBottom = definition->mapToItem(card, QPointF(0, 0)).y() +
+                                  definition->property("firstLineHeight").toDouble();
+        EXPECT_LE(lineBottom, card->height()) << "the definition's first line is cut";
+        EXPECT_GE(card->height(), 130);
+    }
+    h.savePng("add_term_more_meanings");
+}
+
+TEST_F(TermAdditionScreenTest, TextPastTheCapIsDroppedWhereItWasEntered) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    h.settle();
+    const QString digits = QString(80, QLatin1Char('0'));
+    // Keys typed at the cap are ignored: the text is not reordered and the cursor stays.
+    h.type(digits, "termAdditionField");
+    h.type("ABCDEFGHIJ");
+    EXPECT_EQ(h.text("termAdditionField"), digits);
+    EXPECT_EQ(addState()->fieldText(), digits);
+
+    // Pasted text is cut at the cap; what was typed before it stays in front.
+    auto* field = h.find("termAdditionField");
+    QMetaObject::invokeMethod(field, "clear");
+    h.type("abc", "termAdditionField");
+    QGuiApplication::clipboard()->setText(QString(100, QLatin1Char('x')));
+    QMetaObject::invokeMethod(field, "paste");
+    h.settle();
+    EXPECT_EQ(h.text("termAdditionField"), "abc" + QString(77, QLatin1Char('x')));
+    h.type("yz");
+    EXPECT_EQ(h.text("termAdditionField"), "abc" + QString(77, QLatin1Char('x')));
+}
+
+TEST_F(TermAdditionScreenTest, EveryNewWordStartsWithAnEmptyForm) {
+    auto state = addState();
+    TermAdditionScreenModel screen;
+    // A first own word, written by hand.
+    state->textFieldControl()->setValue("kite");
+    state->translationFieldControl()->setValue("cometa");
+    state->definitionFieldControl()->setValue("A toy that flies");
+    state->exampleFieldControl()->setValue("The kite rose");
+    timers->advance(1000);
+    // The manual form of a second own word holds its typed term and nothing else.
+    state->textFieldControl()->setValue("lamp");
+    screen.openManual();
+    EXPECT_EQ(state->getFieldValue("textField"), "lamp");
+    for (const char* field : {"translationField", "definitionField", "exampleField"})
+        EXPECT_EQ(state->getFieldValue(QString::fromUtf8(field)), "") << field;
+
+    // "Add more" on the success screen comes back to an empty field with no results.
+    timers->advance(1000);
+    deliver(S::completed, DictionaryTermInformationBundle{entry("lamp", "lámpara", 3), {entry("lamp", "farol", 4)}});
+    ASSERT_TRUE(state->hasTermInformation());
+    state->translationFieldControl()->setValue("lámpara");
+    TermAdditionSuccessModel success;
+    success.addMore();
+    for (const char* field : {"textField", "translationField", "definitionField", "exampleField"})
+        EXPECT_EQ(state->getFieldValue(QString::fromUtf8(field)), "") << field;
+    EXPECT_EQ(state->state(), TermAdditionState{});
+    EXPECT_TRUE(screen.alternatives().isEmpty());
+    EXPECT_FALSE(screen.showMainCard());
+    const auto lookups = streams->watches.size();
+    timers->advance(1000);
+    EXPECT_EQ(streams->watches.size(), lookups);  // and nothing is looked up for it
 }
 
 TEST_F(TermAdditionScreenTest, EditingIgnoresCaseAndBlanksAndStoresTheTrimmedTranslation) {

@@ -132,14 +132,41 @@ TEST_F(TermAdditionStateNotifierTest, ARetypedWordIsLookedUpAgainEvenWhenTheHead
     EXPECT_EQ(state().termInformation->text, "bank");
 }
 
-TEST_F(TermAdditionStateNotifierTest, ClearingTheFieldKeepsTheLastErrorsAndStartsNothing) {
-    type("xq", 1000);
-    deliver(S::error);
-    type("", 1000);
+TEST_F(TermAdditionStateNotifierTest, AnEmptyOrBlankFieldIsTheEmptyStateAndStartsNothing) {
+    struct Case {
+        const char* name;
+        S ending;            // how the lookup of the last word ended (fetching: still running)
+        const char* cleared; // what the field holds then
+    };
+    const Case cases[] = {
+        {"emptied after a word was not found", S::validationError, ""},
+        {"blank after a word was not found", S::validationError, "   "},
+        {"emptied after the services failed", S::error, ""},
+        {"blank while a lookup runs", S::fetching, " \t "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        notifier = std::make_unique<TermAdditionStateNotifier>();
+        streams->watches.clear();
+        type("xq", 1000);
+        ASSERT_EQ(streams->watches.size(), 1u);
+        if (c.ending == S::validationError) {
+            streams->watches.back().forward(
+                TermLookupUpdate{std::nullopt, S::validationError, DictionaryValidationError{"word_not_found", "", {}, {}}},
+                key("xq"));
+        } else {
+            deliver(c.ending);
+        }
+        type(QString::fromUtf8(c.cleared), 1000);
+        EXPECT_EQ(streams->watches.size(), 1u);  // nothing was looked up
+        EXPECT_EQ(state(), TermAdditionState{});
+        EXPECT_FALSE(notifier->hasValidationError());
+        EXPECT_FALSE(notifier->runningLookupKey());
+    }
+    // A blank text put in from outside (dictation, a photo word) is not looked up either.
+    notifier->replaceText("  ");
+    timers->advance(1000);
     EXPECT_EQ(streams->watches.size(), 1u);
-    EXPECT_FALSE(state().termInformation);
-    EXPECT_TRUE(state().isTranslationServiceError);
-    EXPECT_EQ(state().termText, "");
 }
 
 TEST_F(TermAdditionStateNotifierTest, SwitchingTheTypingLanguage) {
