@@ -31,8 +31,8 @@ Rectangle {
                     ToastHost {
                         anchors.fill: parent
                         PageStack {
-                            id: rootStack
                             objectName: "rootStack"
+                            handlesEscape: true
                             anchors.fill: parent
                             model: AppNavigation.rootPages
                         }
@@ -40,12 +40,6 @@ Rectangle {
                 }
             }
         }
-    }
-
-    // Escape is the back action of the page on top.
-    Shortcut {
-        sequence: "Escape"
-        onActivated: rootStack.back()
     }
 
     // The launch splash: the primary colour until the initial screen's animation is there.

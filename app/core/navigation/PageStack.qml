@@ -10,7 +10,15 @@ Item {
     id: stack
     property var model
     readonly property bool isPageStack: true
+    // The window's Escape goes to this stack's back action (the root stack's alone).
+    property bool handlesEscape: false
     clip: true
+
+    Shortcut {
+        enabled: stack.handlesEscape
+        sequence: "Escape"
+        onActivated: stack.back()
+    }
 
     // The back action of the top page (Escape): a sheet closes; a page with a visible back
     // button goes back the way that button does; any other page that is not the root of its

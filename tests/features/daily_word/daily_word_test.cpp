@@ -178,7 +178,8 @@ TEST_F(DailyWordViewModelTest, FailuresEndInTheErrorToast) {
 TEST_F(DailyWordViewModelTest, TheWordOpensInTheTermSheetWithItsSenseOrItsText) {
     appNavigationPod().setTransitionScale(0);
     appNavigationPod().ensureStarted();
-    const auto sheets = [] { return appNavigationPod().rootStackNames().count(QStringLiteral("termView")); };
+    // Each opening puts one sheet on the root navigator.
+    const auto sheets = [] { return appNavigationPod().rootStack().size(); };
     TermSheetSenseDetails details;
     // Resolved from its sense, and also when the sense gives nothing (a lookup of the text).
     for (const bool resolved : {true, false}) {
@@ -186,7 +187,8 @@ TEST_F(DailyWordViewModelTest, TheWordOpensInTheTermSheetWithItsSenseOrItsText) 
         if (!resolved) resolver->result.reset();
         const auto before = sheets();
         details.open(*service->word, LanguagePair::defaultPair());
-        EXPECT_TRUE(test::waitUntil([&] { return sheets() == before + 1; }));
+        EXPECT_TRUE(test::waitUntil([&] { return sheets() == before + 1; }))
+            << appNavigationPod().rootStackNames().join(QLatin1Char(',')).toStdString();
     }
 }
 

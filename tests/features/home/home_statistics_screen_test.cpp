@@ -241,15 +241,18 @@ TEST_F(HomeStatisticsScreenTest, TheExpandedSheetScrollsToEveryCardAndTheShareBu
     test::ScreenHarness h;  // phone-sized
     ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("statsShareButton")) != nullptr; }));
-    auto* sheet = h.root()->findChild<HomeSheetModel*>();
+    auto* home = h.find(QStringLiteral("homeScreen"));
+    ASSERT_NE(home, nullptr);
+    auto* sheet = home->findChild<HomeSheetModel*>();
     ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return sheet->measured(); }));  // it rests where it measured first
     sheet->dragTo(HomeSheet::kMax);
     sheet->release();
     settleAnimations(h);
     auto* scroller = h.find(QStringLiteral("homeSheetScroll"));
     ASSERT_NE(scroller, nullptr);
-    ASSERT_TRUE(scroller->property("interactive").toBool());
-    auto* home = h.find(QStringLiteral("homeScreen"));
+    ASSERT_TRUE(h.waitFor([&] { return scroller->property("interactive").toBool(); }))
+        << "sheet size " << sheet->size() << ", expanded " << sheet->expanded();
     ASSERT_TRUE(h.waitFor([&] { return std::abs(scroller->height() - HomeSheet::kMax * home->height()) < 1; }));
     const double contentHeight = scroller->property("contentHeight").toDouble();
     ASSERT_GT(contentHeight, scroller->height());  // more than the sheet shows
