@@ -162,6 +162,33 @@ TEST_F(WordsSyncMapperTest, ApplyPictureLetsAWaitingLocalPictureWin) {
     EXPECT_EQ(shown.ownPictureChangedAt, clock->now());
 }
 
+TEST_F(WordsSyncMapperTest, DictionaryDetailsFillOnlyWhatIsEmpty) {
+    TermInformation mine = info("perro", "  ");
+    mine.definition = "my own";
+    TermInformation dict = info("perro (n)", "dog");
+    dict.definition = "a domestic animal";
+    dict.definitionTranslation = "un animal";
+    dict.example = "El perro ladra.";
+    dict.exampleTranslation = "The dog barks.";
+    dict.dictionaryExampleId = 4;
+    dict.lexicalCategory = TermLexicalCategory::noun;
+    dict.language = "es-ES";
+    dict.synonyms = {"can"};
+    dict.publicImageThumbUrl = "https://img/t";
+    WordsSyncMapper::fillDictionaryDetails(mine, dict);
+    EXPECT_EQ(mine.text, "perro");
+    EXPECT_EQ(mine.translation, "dog");
+    EXPECT_EQ(mine.definition, "my own");
+    EXPECT_EQ(mine.definitionTranslation, std::nullopt);
+    EXPECT_EQ(mine.example, "El perro ladra.");
+    EXPECT_EQ(mine.exampleTranslation, "The dog barks.");
+    EXPECT_EQ(mine.dictionaryExampleId, 4);
+    EXPECT_EQ(mine.lexicalCategory, TermLexicalCategory::noun);
+    EXPECT_EQ(mine.language, "es-ES");
+    EXPECT_EQ(mine.synonyms, std::vector<QString>{"can"});
+    EXPECT_EQ(mine.publicImageThumbUrl, "https://img/t");
+}
+
 TEST_F(WordsSyncMapperTest, NewRecordsFromTheBackendAreAlreadyAgreed) {
     LearningCourse course = LearningCourse::fromCodes("es", "en", QString("u1"));
     course.remoteId = "17";
