@@ -3,7 +3,7 @@
 // dictionary fixture's translations and senses.
 #include "api/photo_words/photo_words_api.h"
 #include "api/public_api/public_api_service.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
 
