@@ -35,6 +35,37 @@ WordIsar withTermLinks(isar::Isar& db, WordIsar term) {
     return term;
 }
 
+// The links of many terms at once: one course value per course, the informations in one read.
+void withTermLinks(isar::Isar& db, std::vector<WordIsar>& terms) {
+    auto collection = db.collection<WordIsar>();
+    std::map<std::int64_t, std::shared_ptr<const LearningCourse>> courses;
+    std::vector<isar::Id> infoIds;
+    std::vector<std::size_t> owners;
+    for (std::size_t i = 0; i < terms.size(); ++i) {
+        WordIsar& t = terms[i];
+        if (!t.course) {
+            if (const auto courseId = collection.linkedId(t.id, "course")) {
+                auto& shared = courses[*courseId];
+                if (!shared) {
+                    if (auto c = db.collection<LearningCourse>().get(*courseId))
+                        shared = std::make_shared<const LearningCourse>(std::move(*c));
+                }
+                if (shared) t.course = shared;
+            }
+        }
+        if (!t.information) {
+            if (const auto infoId = collection.linkedId(t.id, "information")) {
+                infoIds.push_back(*infoId);
+                owners.push_back(i);
+            }
+        }
+    }
+    if (infoIds.empty()) return;
+    auto infos = db.collection<TermInformation>().getAll(infoIds);
+    for (std::size_t k = 0; k < owners.size(); ++k)
+        if (infos[k]) terms[owners[k]].information = std::move(*infos[k]);
+}
+
 std::optional<WordIsar> firstTerm(isar::Isar& db, Condition c) {
     auto found = db.collection<WordIsar>().filter(std::move(c)).sortBy("id").findFirst();
     if (!found) return std::nullopt;
@@ -119,7 +150,7 @@ QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::pendingWords(QString use
                      .sortBy("id")
                      .limit(limit)
                      .findAll();
-    for (auto& t : terms) t = withTermLinks(*db, std::move(t));
+    withTermLinks(*db, terms);
     co_return terms;
 }
 
@@ -155,7 +186,7 @@ QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::wordsNeedingDetails(QStr
         WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::needsDictionaryDetailsEqualTo() &&
         WordIsarQuery::remoteSenseIdIsNotNull() && WordIsarQuery::course(LearningCourseQuery::deletedAtIsNull()));
     auto terms = WordIsarQuery::sortByNextRepetitionDate(query).limit(limit).findAll();
-    for (auto& t : terms) t = withTermLinks(*db, std::move(t));
+    withTermLinks(*db, terms);
     co_return terms;
 }
 
@@ -224,13 +255,27 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString use
     co_return db->writeTxn([&] {
         std::set<std::int64_t> found;
         auto terms = db->collection<WordIsar>();
-        std::vector<WordIsar> changed;
-        std::vector<TermInformation> informations;
+        std::vector<WordIsar> mine;
         for (auto& stored : terms.getAll(ids)) {
             if (!stored || stored->userId != userId) continue;
             found.insert(stored->id);
-            WordIsar term = std::move(*stored);
-            term.information = terms.loadLink<TermInformation>(term.id, "information");
+            mine.push_back(std::move(*stored));
+        }
+        // The information of each, read in one go.
+        std::vector<isar::Id> infoIds;
+        std::vector<std::size_t> owners;
+        for (std::size_t i = 0; i < mine.size(); ++i) {
+            if (const auto infoId = terms.linkedId(mine[i].id, "information")) {
+                infoIds.push_back(*infoId);
+                owners.push_back(i);
+            }
+        }
+        auto infos = db->collection<TermInformation>().getAll(infoIds);
+        for (std::size_t k = 0; k < owners.size(); ++k)
+            if (infos[k]) mine[owners[k]].information = std::move(*infos[k]);
+        std::vector<WordIsar> changed;
+        std::vector<TermInformation> informations;
+        for (auto& term : mine) {
             if (!update(term)) continue;
             if (term.information) informations.push_back(*term.information);
             changed.push_back(std::move(term));
