@@ -144,14 +144,17 @@ QCoro::Task<void> WordsSyncRepository::removeTombstones(std::vector<std::int64_t
 
 QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::pendingWords(QString userId, int limit) const {
     auto db = co_await database();
-    auto terms = db->collection<WordIsar>()
-                     .filter(WordIsarQuery::userIdEqualTo(userId) && waitsToBeSent() &&
-                             WordIsarQuery::course(syncableCourse()))
-                     .sortBy("id")
-                     .limit(limit)
-                     .findAll();
-    withTermLinks(*db, terms);
-    co_return terms;
+    // One read transaction for the query and the links of the batch.
+    co_return db->readTxn([&] {
+        auto terms = db->collection<WordIsar>()
+                         .filter(WordIsarQuery::userIdEqualTo(userId) && waitsToBeSent() &&
+                                 WordIsarQuery::course(syncableCourse()))
+                         .sortBy("id")
+                         .limit(limit)
+                         .findAll();
+        withTermLinks(*db, terms);
+        return terms;
+    });
 }
 
 QCoro::Task<std::vector<WordList>> WordsSyncRepository::pendingLists(QString userId, int limit) const {
