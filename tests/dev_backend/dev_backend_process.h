@@ -4,6 +4,7 @@
 #include "api/public_api/public_api_service.h"
 #include "base/session/current_user.h"
 #include "platform/identity_token.h"
+#include "support/build_paths.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
 #include "support/temp_dir_fixture.h"
@@ -45,7 +46,7 @@ private:
 inline void launchDevBackend(QProcess& backend, const QStringList& arguments, QString* port) {
     // The backend goes with the test program, even when that one crashes.
     backend.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    backend.start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE), arguments);
+    backend.start(test::devBackendProgram(), arguments);
     ASSERT_TRUE(backend.waitForStarted(5000));
     QByteArray line;
     while (!line.contains('\n')) {
