@@ -96,15 +96,14 @@ function(tavirol_area name)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
 endfunction()
 
-# tavirol_gtest(PROGRAM SOURCES src... LIBS lib... [DEFINITIONS def...] [DEPENDS target...])
-# DEFINITIONS apply to the SOURCES of the same call only.
+# tavirol_gtest(PROGRAM SOURCES src... LIBS lib... [DEPENDS target...])
 # Adds GoogleTest sources to a test program: one program per area (tests/<area>/ and its
 # sub-folders all name the same program), so that the links are few. Every call for the
 # same program adds to it; tavirol_make_test_programs() makes them once all folders are
 # read. The suites keep their names: `ctest -R Suite` selects them whatever program holds
 # them.
 function(tavirol_gtest program)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEFINITIONS;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;DEPENDS" ${ARGN})
   set(sources)
   foreach(src IN LISTS T_SOURCES)
     get_filename_component(path ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
@@ -118,14 +117,6 @@ function(tavirol_gtest program)
     set_property(GLOBAL APPEND PROPERTY TAVIROL_TEST_${program}_${what} ${T_${what}})
   endforeach()
   set_property(GLOBAL APPEND PROPERTY TAVIROL_TEST_${program}_SOURCES ${sources})
-  # The definitions (absolute paths, mostly) go to these sources only, which are then compiled
-  # outside the unity batches: every other source stays the same in any clone of the commit,
-  # so the compiler cache filled by one clone serves another.
-  if(T_DEFINITIONS)
-    foreach(path IN LISTS sources)
-      set_property(GLOBAL PROPERTY "TAVIROL_TEST_DEFINITIONS:${path}" ${T_DEFINITIONS})
-    endforeach()
-  endif()
 endfunction()
 
 # Makes every test program that tavirol_gtest() collected: linked with the shared test
@@ -145,12 +136,6 @@ function(tavirol_make_test_programs)
     add_executable(${program} ${SOURCES})
     tavirol_target_defaults(${program} PCH test UNITY)
     target_link_libraries(${program} PRIVATE tavirol_test_support ${LIBS})
-    foreach(src IN LISTS SOURCES)
-      get_property(definitions GLOBAL PROPERTY "TAVIROL_TEST_DEFINITIONS:${src}")
-      if(definitions)
-        set_source_files_properties(${src} PROPERTIES COMPILE_DEFINITIONS "${definitions}")
-      endif()
-    endforeach()
     if(DEPENDS)
       add_dependencies(${program} ${DEPENDS})
     endif()

@@ -7,6 +7,7 @@
 #include "photo_words.h"
 #include "speech.h"
 #include "term_pictures.h"
+#include "user_data_sync.h"
 
 #include "platform/identity_token.h"
 
@@ -345,7 +346,12 @@ CREATE TABLE IF NOT EXISTS analytics_events (
     // Inserts the course; nothing when the user already has it.
     std::optional<Json> insertCourse(const std::string& uid, const std::string& learning,
                                      const std::string& translation, const std::string& prefs) {
-        const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        // Decimal ids, as the user-data sync speaks them as integers; older courses keep
+        // the ids they were given.
+        auto next = db->prepare("SELECT COALESCE(MAX(CAST(id AS INTEGER)), 0) + 1 FROM courses "
+                                "WHERE id NOT GLOB '*[^0-9]*' AND id <> ''");
+        next.step();
+        const std::string id = std::to_string(next.integer(0));
         const std::string now = isoNow();
         const int changed =
             db->prepare("INSERT OR IGNORE INTO courses(id, uid, learning, translation, preferences_json, created_at, "
@@ -443,12 +449,12 @@ CREATE TABLE IF NOT EXISTS analytics_events (
 
     // Every handler runs under the store's lock; a refusal becomes its error body and any
     // other failure a 500 without details.
-    httplib::Server::Handler guarded(RouteHandler h) {
-        return [this, h = std::move(h)](const Request& req, Response& res) {
+    httplib::Server::Handler guarded(RouteHandler h, std::size_t maxBody = kMaxBodyBytes) {
+        return [this, h = std::move(h), maxBody](const Request& req, Response& res) {
             try {
                 // The server reads bodies up to the size of an uploaded picture; plain
                 // bodies keep their own, smaller cap.
-                if (req.body.size() > kMaxBodyBytes)
+                if (req.body.size() > maxBody)
                     refuse(413, "payload_too_large", "The request body is too large");
                 std::lock_guard lock(dbMutex);
                 h(req, res);
@@ -1011,6 +1017,12 @@ void Server::Impl::routes() {
     addCollectionRoutes(http, dictionary, "en", guard);
     addTermPictureRoutes(http, options.dataDir / "term_pictures", guard,
                          [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
+    addUserDataSyncRoutes(
+        http, *db, [this](RouteHandler h) { return guarded(std::move(h), kUserDataSyncMaxBody); },
+        [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); },
+        [folder = options.dataDir / "term_pictures"](const Request& r, const std::string& uid, const std::string& id) {
+            return storedTermPicture(folder, r, uid, id);
+        });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

@@ -132,4 +132,16 @@ void addTermPictureRoutes(httplib::Server& http, const fs::path& folder, const R
              }));
 }
 
+std::optional<nlohmann::json> storedTermPicture(const fs::path& folder, const httplib::Request& req,
+                                                const std::string& uid, const std::string& id) {
+    // The id names a file: only the form the uploads hand out.
+    static const std::regex uuid("^[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}$");
+    if (!std::regex_match(id, uuid)) return std::nullopt;
+    const std::string dir = folderOf(uid);
+    std::error_code error;
+    if (!fs::is_regular_file(folder / dir / (id + ".jpg"), error)) return std::nullopt;
+    const std::string base = originOf(req) + "/user-pictures/" + dir + "/" + id;
+    return nlohmann::json{{"id", id}, {"full_url", base + ".jpg"}, {"thumb_url", base + "_thumb.jpg"}};
+}
+
 }  // namespace devbackend

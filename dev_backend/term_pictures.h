@@ -8,6 +8,8 @@
 
 #include <filesystem>
 #include <functional>
+#include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 namespace devbackend {
@@ -23,5 +25,10 @@ struct TermPictureLimits {
 void addTermPictureRoutes(httplib::Server& http, const std::filesystem::path& folder, const RouteGuard& wrap,
                           const std::function<std::string(const httplib::Request&)>& userOf,
                           TermPictureLimits limits = {});
+
+// The user's stored picture `id` as an upload answered it ({"id", "full_url", "thumb_url"}),
+// or none when the id is malformed or the user has no such picture.
+std::optional<nlohmann::json> storedTermPicture(const std::filesystem::path& folder, const httplib::Request& req,
+                                                const std::string& uid, const std::string& id);
 
 }  // namespace devbackend

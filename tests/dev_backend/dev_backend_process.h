@@ -2,6 +2,7 @@
 // The development backend started for one test on a free loopback port, with a folder of its
 // own, and the application's public API client pointed at it.
 #include "api/public_api/public_api_service.h"
+#include "support/build_paths.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_package_info.h"
 #include "support/temp_dir_fixture.h"
@@ -28,7 +29,7 @@ inline void bindFakeClientSources() {
 inline void launchDevBackend(QProcess& backend, const QStringList& arguments, QString* port) {
     // The backend goes with the test program, even when that one crashes.
     backend.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
-    backend.start(QStringLiteral(TAVIROL_DEV_BACKEND_EXE), arguments);
+    backend.start(test::devBackendProgram(), arguments);
     ASSERT_TRUE(backend.waitForStarted(5000));
     QByteArray line;
     while (!line.contains('\n')) {

@@ -3,7 +3,7 @@
 // dictionary fixture's translations and senses.
 #include "api/photo_words/photo_words_api.h"
 #include "api/public_api/public_api_service.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
 
@@ -16,11 +16,14 @@
 namespace tavirol::test {
 namespace {
 
+// Reading a picture takes seconds, and many more on a loaded machine: the deadline for one.
+constexpr int kReadMs = 90000;
+
 class DevBackendPhotoWordsTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        startBackend(30000);  // reading a picture takes longer than a lookup
+        startBackend(kReadMs);
     }
 
     // The lines drawn black on white in a plain sans-serif face, as an encoded picture.
@@ -46,7 +49,7 @@ protected:
 
 TEST_F(DevBackendPhotoWordsTest, ReadsPrintedWordsWithTheirTranslationsAndSenses) {
     const auto answer =
-        runTask(photoWordsApiPod().read(printed({"apple", "dog", "house"}, "PNG"), "en-US", "es-ES", QStringLiteral("en-US")));
+        runTask(photoWordsApiPod().read(printed({"apple", "dog", "house"}, "PNG"), "en-US", "es-ES", QStringLiteral("en-US")), kReadMs);
     EXPECT_FALSE(answer.refusal);
     EXPECT_EQ(answer.kind, PhotoWordsKind::text);
     QStringList texts;
@@ -63,7 +66,7 @@ TEST_F(DevBackendPhotoWordsTest, ReadsPrintedWordsWithTheirTranslationsAndSenses
 TEST_F(DevBackendPhotoWordsTest, APictureItCannotDecodeIsUnreadableAndABlankOneHoldsNothing) {
     EXPECT_EQ(runTask(photoWordsApiPod().read("not a picture", "en-US", "es-ES")),
               PhotoWordsAnswer::refused(PhotoWordsRefusal::unreadable));
-    const auto blank = runTask(photoWordsApiPod().read(printed({}, "JPEG"), "en-US", "es-ES"));
+    const auto blank = runTask(photoWordsApiPod().read(printed({}, "JPEG"), "en-US", "es-ES"), kReadMs);
     EXPECT_EQ(blank, PhotoWordsAnswer{});
 }
 

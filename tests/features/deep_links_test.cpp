@@ -7,7 +7,7 @@
 #include "services/firebase/auth_service.h"
 #include "support/fake_cloud_auth.h"
 #include "support/fake_share_sheet.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"

@@ -1,7 +1,7 @@
 // Starts the desktop host with its folders inside a temporary folder, lets it write a
 // screenshot of the root view and checks the window picture and the log file.
 #include "shared/utils/json.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/temp_dir_fixture.h"
 
 #include <QDirIterator>
@@ -27,7 +27,7 @@ TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
     host.setProcessEnvironment(env);
     host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     const QString png = path(QStringLiteral("out.png"));
-    host.start(QStringLiteral(TAVIROL_HOST_PROGRAM), {QStringLiteral("--screenshot"), png});
+    host.start(test::hostProgram(), {QStringLiteral("--screenshot"), png});
     ASSERT_TRUE(host.waitForStarted(10000));
     ASSERT_TRUE(host.waitForFinished(60000)) << "the host did not exit";
     EXPECT_EQ(host.exitStatus(), QProcess::NormalExit);

@@ -1,6 +1,7 @@
 // Every translation key that the application's QML and C++ name as a literal has a
 // non-empty English text in the host's table, and the host's source table is readable.
 #include "services/i18n/i18n_service.h"
+#include "support/build_paths.h"
 #include "support/qt_printers.h"
 #include "support/temp_dir_fixture.h"
 
@@ -13,7 +14,7 @@
 namespace tavirol {
 namespace {
 
-const QString kSources = QStringLiteral(TAVIROL_SOURCE_DIR);
+const QString kSources = test::sourceDir();
 
 std::optional<QByteArray> hostAsset(const QString& path) {
     QFile f(kSources + QStringLiteral("/host/assets/") + path);

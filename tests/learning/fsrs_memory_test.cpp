@@ -2,6 +2,7 @@
 // implementation (fsrs_reference/generate_table.js), and the values where this
 // system's model deliberately differs from the published one.
 #include "shared/managers/fsrs_memory.h"
+#include "support/build_paths.h"
 
 #include <cmath>
 #include <fstream>
@@ -11,8 +12,9 @@ namespace tavirol {
 namespace {
 
 Json loadTable() {
-    std::ifstream in(TAVIROL_FSRS_REFERENCE_TABLE);
-    EXPECT_TRUE(in.good()) << TAVIROL_FSRS_REFERENCE_TABLE;
+    const std::string path = (test::sourceDir() + QStringLiteral("/tests/learning/fsrs_reference_table.json")).toStdString();
+    std::ifstream in(path);
+    EXPECT_TRUE(in.good()) << path;
     return Json::parse(in);
 }
 

@@ -2,7 +2,7 @@
 #include "shared/repositories/user_preference_repository.h"
 #include "support/fake_remote_config_source.h"
 #include "shared/utils/json.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "term_store_test_base.h"
 
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/screen_harness.h"
 
 #include "core/theme/app_fonts.h"

@@ -1,4 +1,4 @@
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/test_services.h"
 
 #include "base/time/clock.h"

@@ -3,7 +3,7 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
 #include "services/logger/log_file.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"

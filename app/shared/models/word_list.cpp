@@ -153,6 +153,7 @@ const isar::CollectionSchema<WordList>& WordList::isarSchema() {
                     return textsToJson(*l.syncedMembers);
                 },
                 [](WordList& l, std::optional<std::optional<Json>> j) { l.syncedMembers = textsFromJson(j); })
+            .property("syncedName", &WordList::syncedName)
             .property("userId", &WordList::userId)
             .property("wordListName", &WordList::wordListName)
             .index("remoteId", {{"remoteId"}})

@@ -53,6 +53,7 @@ struct WordList {
     bool syncPending = false;
     bool syncRejected = false;
     std::optional<std::vector<QString>> syncedMembers;
+    std::optional<QString> syncedName;  // the name last agreed with the backend
     QString userId;
     QString wordListName;
 

@@ -365,7 +365,7 @@ QCoro::Task<std::int64_t> WordsRepository::save(WordIsar term) const {
     WordsSyncRepository::markChanged(term);
     const std::int64_t id = db->writeTxn([&] {
         std::vector<WordIsar> one{std::move(term)};
-        WordsSyncRepository::keepSyncState(*db, one);
+        if (!WordsSyncRepository::keepSyncState(*db, one).empty()) return one.front().id;  // deleted meanwhile
         return db->collection<WordIsar>().put(one.front());
     });
     WordsSyncRepository::notifyLocalChange();
@@ -382,7 +382,12 @@ QCoro::Task<std::vector<std::int64_t>> WordsRepository::saveList(std::vector<Wor
         t.syncChangedAt = now;
     }
     auto ids = db->writeTxn([&] {
-        WordsSyncRepository::keepSyncState(*db, terms);
+        // Terms deleted meanwhile keep their id in the answer but are not written again.
+        const auto gone = WordsSyncRepository::keepSyncState(*db, terms);
+        std::vector<std::int64_t> order;
+        order.reserve(terms.size());
+        for (const auto& t : terms) order.push_back(t.id);
+        if (!gone.empty()) std::erase_if(terms, [&](const WordIsar& t) { return gone.contains(t.id); });
         std::vector<WordIsar*> withInfo;
         for (auto& t : terms) {
             if (t.information) withInfo.push_back(&t);
@@ -396,7 +401,11 @@ QCoro::Task<std::vector<std::int64_t>> WordsRepository::saveList(std::vector<Wor
         for (const auto& t : terms) {
             if (t.course) collection.setLink(t.id, "course", t.course->id);
         }
-        return stored;
+        if (gone.empty()) return stored;
+        std::size_t next = 0;
+        for (auto& id : order)
+            if (!gone.contains(id)) id = stored[next++];
+        return order;
     });
     WordsSyncRepository::notifyLocalChange();
     co_return ids;
@@ -442,7 +451,7 @@ QCoro::Task<void> WordsRepository::linkNewInformationToTerm(WordIsar term) const
     ensureCoursesForWords(*db, one);
     WordsSyncRepository::markChanged(one.front(), true);
     db->writeTxn([&] {
-        WordsSyncRepository::keepSyncState(*db, one);
+        if (!WordsSyncRepository::keepSyncState(*db, one).empty()) return;  // deleted meanwhile
         WordIsar& t = one.front();
         std::vector<WordIsar*> withInfo;
         if (t.information) withInfo.push_back(&t);

@@ -3,6 +3,7 @@
 // <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
 #include "platform/reduced_motion.h"
+#include "support/build_paths.h"
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -37,7 +38,7 @@ protected:
     // Pushes a page with one box of the tag at (x, y).
     static int pushBox(const QString& name, const QString& tag, double x, double y, double size,
                        const TransitionStyle& transition, int boxDelayMs = 0) {
-        const QUrl url = QUrl::fromLocalFile(QStringLiteral(TEST_QML_DIR "/TaggedBoxPage.qml"));
+        const QUrl url = QUrl::fromLocalFile(test::sourceDir() + QStringLiteral("/tests/core/navigation/TaggedBoxPage.qml"));
         return nav().pushPage(name,
                               PageScreen{url, {{QStringLiteral("name"), name},
                                                {QStringLiteral("tag"), tag},

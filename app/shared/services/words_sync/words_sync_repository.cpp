@@ -30,12 +30,16 @@ QString WordsSyncRepository::rebaseRepetitions(const QString& local, const QStri
     return stored + suffix;
 }
 
-void WordsSyncRepository::keepSyncState(isar::Isar& db, std::vector<WordIsar>& terms) {
+std::set<std::int64_t> WordsSyncRepository::keepSyncState(isar::Isar& db, std::vector<WordIsar>& terms) {
+    std::set<std::int64_t> gone;
     auto collection = db.collection<WordIsar>();
     for (auto& term : terms) {
         if (term.id == kUnsavedRecordId) continue;
         const auto stored = collection.get(term.id);
-        if (!stored) continue;
+        if (!stored) {
+            if (term.syncId) gone.insert(term.id);
+            continue;
+        }
         const QString storedBase = stored->syncedRepetitions.value_or(QString());
         const QString ownBase = term.syncedRepetitions.value_or(QString());
         if (storedBase != ownBase) term.repetitions = rebaseRepetitions(term.repetitions, ownBase, stored->repetitions);
@@ -50,6 +54,7 @@ void WordsSyncRepository::keepSyncState(isar::Isar& db, std::vector<WordIsar>& t
             term.syncContentChangedAt = stored->syncContentChangedAt;
         }
     }
+    return gone;
 }
 
 std::set<std::int64_t> WordsSyncRepository::keepListSyncState(isar::Isar& db, std::vector<WordList>& lists) {
@@ -63,6 +68,7 @@ std::set<std::int64_t> WordsSyncRepository::keepListSyncState(isar::Isar& db, st
             list.syncId = stored->syncId;
             list.remoteId = stored->remoteId;
             list.syncedMembers = stored->syncedMembers;
+            list.syncedName = stored->syncedName;
             list.awaitingMembers = stored->awaitingMembers;
         } else if (list.syncId) {
             gone.insert(list.id);

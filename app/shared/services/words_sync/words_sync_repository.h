@@ -15,7 +15,10 @@
 #include "shared/repositories/base_repository.h"
 
 #include <QObject>
+#include <functional>
+#include <map>
 #include <set>
+#include <utility>
 #include <vector>
 
 namespace tavirol {
@@ -32,6 +35,24 @@ signals:
 
 extern const Pod<LocalChanges> localChangesPod;
 
+// What an update function of WordsSyncRepository::updateLists asks for one list.
+struct ListUpdate {
+    // The list's synced terms become exactly the terms with these sync ids (local terms
+    // not sent yet stay linked).
+    std::optional<std::set<QString>> members;
+    // The backend's members: the agreed and awaiting members are recomputed from them.
+    std::optional<std::set<QString>> serverMembers;
+    bool markSynced = true;  // false clears the agreed members
+    bool save = true;        // false writes nothing of the list
+
+    static ListUpdate leave() {
+        ListUpdate u;
+        u.save = false;
+        return u;
+    }
+    static ListUpdate write() { return ListUpdate(); }
+};
+
 class WordsSyncRepository : public BaseRepository<WordIsar> {
 public:
     using BaseRepository::BaseRepository;
@@ -47,8 +68,9 @@ public:
     // Inside the caller's write transaction, before the terms are written: for each stored
     // term the stored sync identity and agreed state win, the later content-change time is
     // kept, and a history the sync engine agreed meanwhile becomes the base of the local
-    // answers.
-    static void keepSyncState(isar::Isar& db, std::vector<WordIsar>& terms);
+    // answers. Gives the ids of terms deleted meanwhile that had a sync id: they must not be
+    // written, or a stale copy would bring a deleted term back.
+    static std::set<std::int64_t> keepSyncState(isar::Isar& db, std::vector<WordIsar>& terms);
     // The local history re-applied onto a newer stored one (answers added locally since
     // `base` are appended once).
     static QString rebaseRepetitions(const QString& local, const QString& base, const QString& stored);
@@ -70,6 +92,57 @@ public:
     static void recordListDeletions(isar::Isar& db, const std::vector<WordList>& lists);
     // The user's tombstones of terms (or lists), in the order written.
     QCoro::Task<std::vector<WordSyncTombstone>> tombstones(QString userId, bool isList) const;
+    // The same, oldest first, at most `limit`.
+    QCoro::Task<std::vector<WordSyncTombstone>> tombstones(QString userId, int limit, bool lists) const;
+    QCoro::Task<void> removeTombstones(std::vector<std::int64_t> ids) const;
+
+    // ---- What waits to be sent: the user's records, not rejected, pending or never
+    // confirmed, of a live course with a remote id. In id order, links loaded.
+    QCoro::Task<std::vector<WordIsar>> pendingWords(QString userId, int limit) const;
+    QCoro::Task<std::vector<WordList>> pendingLists(QString userId, int limit) const;
+    // The sync ids of the list's linked terms (terms without one left out).
+    QCoro::Task<std::set<QString>> listMembers(WordList list) const;
+    QCoro::Task<bool> hasCoursesWaitingForServer(QString userId) const;
+    // Terms waiting for their dictionary details, earliest next review first.
+    QCoro::Task<std::vector<WordIsar>> wordsNeedingDetails(QString userId, int limit) const;
+
+    // ---- Lookups: the first match in id order, links loaded.
+    QCoro::Task<std::optional<WordIsar>> wordByRemoteId(QString userId, std::int64_t remoteId) const;
+    // The sync id is compared in lower case.
+    QCoro::Task<std::optional<WordIsar>> wordBySyncId(QString userId, QString syncId) const;
+    QCoro::Task<std::optional<WordIsar>> unsyncedWordBySense(QString userId, std::int64_t courseId,
+                                                            std::int64_t senseId) const;
+    // Trimmed text and translation, in any letter case; only terms without a sense.
+    QCoro::Task<std::optional<WordIsar>> unsyncedWordByText(QString userId, std::int64_t courseId, QString text,
+                                                           QString translation) const;
+    QCoro::Task<std::optional<WordList>> listByRemoteId(QString userId, std::int64_t remoteId) const;
+    QCoro::Task<std::optional<WordList>> listBySyncId(QString userId, QString syncId) const;
+    QCoro::Task<std::optional<WordList>> unsyncedListByName(QString userId, std::int64_t courseId, QString name) const;
+    QCoro::Task<std::optional<LearningCourse>> courseByRemoteId(QString userId, std::int64_t remoteId) const;
+
+    // ---- Writes: each one write transaction; none emits the local-change signal.
+    using WordUpdate = std::function<bool(WordIsar&)>;
+    // Calls `update` on each of the user's terms among `ids` (information loaded) and
+    // writes those it answered true for; gives every id found.
+    QCoro::Task<std::set<std::int64_t>> updateWords(QString userId, std::vector<std::int64_t> ids,
+                                                    WordUpdate update) const;
+    // New terms with their information and course links.
+    QCoro::Task<void> insertWords(std::vector<WordIsar> terms) const;
+    // Marks the user's lists that hold any of the terms changed.
+    QCoro::Task<void> markListsHolding(QString userId, std::set<std::int64_t> termIds) const;
+    using ListUpdateFunction = std::function<ListUpdate(WordList&, const std::set<QString>&)>;
+    QCoro::Task<std::set<std::int64_t>> updateLists(QString userId, std::vector<std::int64_t> ids,
+                                                    ListUpdateFunction update) const;
+    // New lists, each with the sync ids of its members (members not here yet await).
+    QCoro::Task<void> insertLists(std::vector<std::pair<WordList, std::set<QString>>> lists) const;
+    // Deleted on the backend: no tombstone; the terms stay.
+    QCoro::Task<void> deleteListsFromServer(std::vector<std::int64_t> ids) const;
+    // The source's terms join the target, which is marked changed; the source goes
+    // without a tombstone. Nothing when either is missing or not the user's.
+    QCoro::Task<void> mergeListInto(QString userId, std::int64_t sourceId, std::int64_t targetId) const;
+    // Links awaited members whose terms arrived; they were agreed already, so the lists
+    // are not marked changed.
+    QCoro::Task<void> resolveAwaitingMembers(QString userId) const;
 };
 
 // Inside the caller's write transaction: every term whose information link points to one
@@ -83,6 +156,29 @@ public:
     static void markChanged(FlashcardsSession& session);
     // Inside the caller's write transaction: the stored syncId and remoteId win where set.
     static void keepSyncState(isar::Isar& db, std::vector<FlashcardsSession>& sessions);
+
+    struct Confirmation {
+        std::int64_t remoteId = 0;
+        Instant sentUpdatedAt;
+        QString syncId;
+    };
+
+    // The user's records to send: not rejected, pending or never confirmed, with at least
+    // one answer, of a live course with a remote id; oldest start first, course loaded.
+    QCoro::Task<std::vector<FlashcardsSession>> pendingLessons(QString userId, int limit) const;
+    // Stores new sync ids where a record has none; gives the id in force per record found.
+    QCoro::Task<std::map<std::int64_t, QString>> assignSyncIds(std::map<std::int64_t, QString> ids) const;
+    // Term id to sync id, for the terms that exist and have one.
+    QCoro::Task<std::map<std::int64_t, QString>> wordSyncIds(std::vector<std::int64_t> termIds) const;
+    QCoro::Task<std::map<QString, std::int64_t>> wordIdsBySyncId(QString userId, std::set<QString> syncIds) const;
+    QCoro::Task<std::map<QString, FlashcardsSession>> lessonsBySyncId(QString userId, std::set<QString> syncIds) const;
+    // Writes the records; a new record's course link is saved with it.
+    QCoro::Task<void> saveDownloaded(std::vector<FlashcardsSession> sessions) const;
+    // Sets the remote and sync ids; clears the pending mark only when the record was not
+    // saved again since it was sent.
+    QCoro::Task<void> confirmLessons(std::map<std::int64_t, Confirmation> confirmations) const;
+    // Marks refused records that were not saved again since they were sent.
+    QCoro::Task<void> rejectLessons(std::map<std::int64_t, Instant> sentUpdatedAt) const;
 };
 
 }  // namespace tavirol

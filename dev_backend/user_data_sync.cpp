@@ -1,0 +1,652 @@
+#include "user_data_sync.h"
+
+#include "db.h"
+#include "json_answer.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <httplib.h>
+
+#include <algorithm>
+#include <set>
+#include <vector>
+
+namespace devbackend {
+
+namespace {
+
+using Json = nlohmann::json;
+using httplib::Request;
+using httplib::Response;
+
+const std::string kUserData = "/api/v1/public/user-data";
+
+// Names of the synced settings the application knows.
+const std::set<std::string> kSettingNames{"learning", "sounds",      "word_list", "listening",
+                                          "reminders", "ui_language", "course",    "tips_seen"};
+
+constexpr std::size_t kMaxShortText = 1000;
+constexpr std::size_t kMaxLongText = 5000;
+constexpr std::size_t kMaxHistory = 10000;
+constexpr std::size_t kMaxMembers = 20000;
+
+// A refusal of the whole request.
+struct SyncRefusal {
+    int status;
+    std::string error;
+    std::string message;
+};
+[[noreturn]] void refuseRequest(int status, std::string error, std::string message) {
+    throw SyncRefusal{status, std::move(error), std::move(message)};
+}
+[[noreturn]] void badSyncRequest(std::string message) { refuseRequest(400, "bad_request", std::move(message)); }
+
+// The refusal of one item of a batch.
+struct ItemRejected {
+    std::string reason;
+};
+[[noreturn]] void rejectItem(std::string reason) { throw ItemRejected{std::move(reason)}; }
+
+// One stored record of a table.
+struct Row {
+    std::int64_t id = 0;
+    std::string clientId;
+    std::int64_t courseId = 0;
+    Json record;
+    std::optional<std::string> lastChange;
+    std::int64_t changeId = 0;
+    std::optional<std::string> deletedAt;
+};
+
+// The four tables share one shape; their names are fixed here, never taken from a request.
+struct Table {
+    const char* name;
+};
+constexpr Table kTerms{"sync_terms"};
+constexpr Table kLists{"sync_lists"};
+constexpr Table kLessons{"sync_lessons"};
+constexpr Table kSettings{"sync_settings"};
+
+Row freshRow(const std::string& clientId) {
+    Row r;
+    r.clientId = clientId;
+    return r;
+}
+
+std::string sql(const Table& t, const std::string& before, const std::string& after) {
+    return before + t.name + after;
+}
+
+class SyncStore {
+public:
+    explicit SyncStore(Db& db) : db_(db) {
+        for (const Table& t : {kTerms, kLists, kLessons, kSettings}) {
+            db_.exec(sql(t, "CREATE TABLE IF NOT EXISTS ",
+                         "(id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL, client_id TEXT NOT NULL, "
+                         "course_id INTEGER NOT NULL DEFAULT 0, record TEXT NOT NULL, last_change TEXT, "
+                         "change_id INTEGER NOT NULL, deleted_at TEXT, UNIQUE(uid, client_id))"));
+            db_.exec(sql(t, std::string("CREATE INDEX IF NOT EXISTS ") + t.name + "_feed ON ", "(uid, change_id)"));
+        }
+        db_.exec("CREATE TABLE IF NOT EXISTS sync_change_ids (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL)");
+    }
+
+    Db& db() { return db_; }
+
+    std::int64_t nextChangeId(const std::string& uid) {
+        db_.prepare("INSERT INTO sync_change_ids(uid) VALUES (?)").with(uid).run();
+        return sqlite3_last_insert_rowid(db_.handle());
+    }
+
+    std::optional<Row> byClientId(const Table& t, const std::string& uid, const std::string& clientId) {
+        return first(sql(t, "SELECT id, client_id, course_id, record, last_change, change_id, deleted_at FROM ",
+                         " WHERE uid=? AND client_id=?"),
+                     uid, clientId);
+    }
+    std::optional<Row> byId(const Table& t, const std::string& uid, std::int64_t id) {
+        return first(sql(t, "SELECT id, client_id, course_id, record, last_change, change_id, deleted_at FROM ",
+                         " WHERE uid=? AND id=?"),
+                     uid, id);
+    }
+    std::vector<Row> liveOfCourse(const Table& t, const std::string& uid, std::int64_t courseId) {
+        auto s = db_.prepare(sql(t, "SELECT id, client_id, course_id, record, last_change, change_id, deleted_at FROM ",
+                                 " WHERE uid=? AND course_id=? AND deleted_at IS NULL ORDER BY id")
+                                 .c_str())
+                     .with(uid, courseId);
+        std::vector<Row> out;
+        while (s.step()) out.push_back(rowOf(s));
+        return out;
+    }
+
+    // Writes the row (inserting it when its id is 0) under a new change id.
+    Row write(const Table& t, const std::string& uid, Row row) {
+        row.changeId = nextChangeId(uid);
+        const std::string record = row.record.dump();
+        if (row.id == 0) {
+            db_.prepare(sql(t, "INSERT INTO ",
+                            "(uid, client_id, course_id, record, last_change, change_id, deleted_at) VALUES (?,?,?,?,?,?,?)")
+                            .c_str())
+                .with(uid, row.clientId, row.courseId, record, row.lastChange, row.changeId, row.deletedAt)
+                .run();
+            row.id = sqlite3_last_insert_rowid(db_.handle());
+        } else {
+            db_.prepare(sql(t, "UPDATE ", " SET course_id=?, record=?, last_change=?, change_id=?, deleted_at=? "
+                                          "WHERE uid=? AND id=?")
+                            .c_str())
+                .with(row.courseId, record, row.lastChange, row.changeId, row.deletedAt, uid, row.id)
+                .run();
+        }
+        return row;
+    }
+
+    // A live course of the user with a decimal id.
+    bool liveCourse(const std::string& uid, std::int64_t courseId) {
+        if (courseId <= 0) return false;
+        return db_.prepare("SELECT 1 FROM courses WHERE uid=? AND id=? AND deleted_at IS NULL")
+            .with(uid, std::to_string(courseId))
+            .step();
+    }
+
+    std::optional<Json> courseOf(const std::string& uid, std::int64_t courseId) {
+        auto s = db_.prepare("SELECT learning, translation, deleted_at FROM courses WHERE uid=? AND id=?")
+                     .with(uid, std::to_string(courseId));
+        if (!s.step()) return std::nullopt;
+        return Json{{"id", courseId},
+                    {"learning_language_code", s.text(0)},
+                    {"translation_language_code", s.text(1)},
+                    {"deleted", !s.isNull(2)}};
+    }
+
+    struct FeedItem {
+        std::string kind;
+        Row row;
+    };
+    std::vector<FeedItem> feed(const std::string& uid, std::int64_t since, int count) {
+        std::string query;
+        for (const char* kind : {"terms", "lists", "lessons", "settings"}) {
+            if (!query.empty()) query += " UNION ALL ";
+            query += std::string("SELECT '") + kind +
+                     "', id, client_id, course_id, record, last_change, change_id, deleted_at FROM sync_" +
+                     (std::string(kind) == "lists" ? std::string("lists") : std::string(kind)) +
+                     " WHERE uid=? AND change_id>?";
+        }
+        query += " ORDER BY change_id LIMIT ?";
+        auto s = db_.prepare(query.c_str()).with(uid, since, uid, since, uid, since, uid, since, std::int64_t{count});
+        std::vector<FeedItem> out;
+        while (s.step()) {
+            Row r;
+            r.id = s.integer(1);
+            r.clientId = s.text(2);
+            r.courseId = s.integer(3);
+            r.record = Json::parse(s.text(4));
+            r.lastChange = s.optText(5);
+            r.changeId = s.integer(6);
+            r.deletedAt = s.optText(7);
+            out.push_back({s.text(0), std::move(r)});
+        }
+        return out;
+    }
+
+private:
+    static Row rowOf(const Stmt& s) {
+        Row r;
+        r.id = s.integer(0);
+        r.clientId = s.text(1);
+        r.courseId = s.integer(2);
+        r.record = Json::parse(s.text(3));
+        r.lastChange = s.optText(4);
+        r.changeId = s.integer(5);
+        r.deletedAt = s.optText(6);
+        return r;
+    }
+    template <class... A>
+    std::optional<Row> first(const std::string& query, const A&... values) {
+        auto s = db_.prepare(query.c_str()).with(values...);
+        if (!s.step()) return std::nullopt;
+        return rowOf(s);
+    }
+
+    Db& db_;
+};
+
+// ---- Reading one item ---------------------------------------------------------------------
+
+std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
+std::string folded(const std::string& s) { return QString::fromStdString(s).trimmed().toLower().toStdString(); }
+
+std::optional<std::string> textOf(const Json& j, const char* key, std::size_t maxBytes) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return std::nullopt;
+    if (!it->is_string()) rejectItem(std::string("\"") + key + "\" must be a text");
+    std::string value = it->get<std::string>();
+    if (value.size() > maxBytes) rejectItem(std::string("\"") + key + "\" is too long");
+    return value;
+}
+
+std::optional<std::int64_t> integerOf(const Json& j, const char* key) {
+    const auto it = j.find(key);
+    if (it == j.end() || it->is_null()) return std::nullopt;
+    if (!it->is_number_integer()) rejectItem(std::string("\"") + key + "\" must be an integer");
+    return it->get<std::int64_t>();
+}
+
+std::optional<QDateTime> timeOf(const Json& j, const char* key) {
+    const auto text = textOf(j, key, 64);
+    if (!text) return std::nullopt;
+    const QDateTime t = QDateTime::fromString(QString::fromStdString(*text), Qt::ISODateWithMs);
+    if (!t.isValid()) rejectItem(std::string("\"") + key + "\" must be an ISO-8601 time");
+    return t;
+}
+
+std::string clientIdOf(const Json& item) {
+    if (!item.is_object()) rejectItem("An item must be an object");
+    const auto id = textOf(item, "client_id", 200);
+    if (!id || trimmed(*id).empty()) rejectItem("\"client_id\" is required");
+    return *id;
+}
+
+// The stored record as the feed and the verdicts show it.
+Json shown(const Row& row, bool withCourse = true) {
+    Json out = row.record;
+    out["id"] = row.id;
+    out["client_id"] = row.clientId;
+    if (withCourse) out["learning_course_id"] = row.courseId;
+    out["change_id"] = row.changeId;
+    if (row.deletedAt) out["deleted_at"] = *row.deletedAt;
+    return out;
+}
+
+Json shownSetting(const Row& row) {
+    Json out = row.record;
+    out["change_id"] = row.changeId;
+    return out;
+}
+
+void copyIfPresent(Json& to, const Json& from, const char* key) {
+    const auto it = from.find(key);
+    if (it != from.end() && !it->is_null()) to[key] = *it;
+}
+
+// The stored history after a change: the answers sent after their base follow the stored
+// history; a history that does not start with its base replaces it.
+std::string rebased(const std::string& stored, const std::optional<std::string>& base, const std::string& sent) {
+    if (!base || sent.rfind(*base, 0) != 0) return sent;
+    if (*base == stored) return sent;
+    return stored + sent.substr(base->size());
+}
+
+// Members after a change: (stored - (base - current)) | (current - base).
+std::vector<std::string> mergedMembers(const std::vector<std::string>& stored, const std::set<std::string>& base,
+                                       const std::set<std::string>& current) {
+    std::set<std::string> out;
+    for (const auto& m : stored)
+        if (!base.contains(m) || current.contains(m)) out.insert(m);
+    for (const auto& m : current)
+        if (!base.contains(m)) out.insert(m);
+    return {out.begin(), out.end()};
+}
+
+std::set<std::string> textSet(const Json& array, const char* what) {
+    if (!array.is_array()) rejectItem(std::string("\"") + what + "\" must be a list of texts");
+    if (array.size() > kMaxMembers) rejectItem("Too many members");
+    std::set<std::string> out;
+    for (const auto& m : array) {
+        if (!m.is_string() || m.get<std::string>().empty() || m.get<std::string>().size() > 200)
+            rejectItem(std::string("\"") + what + "\" must be a list of texts");
+        out.insert(m.get<std::string>());
+    }
+    return out;
+}
+
+Json verdict(const char* key, const std::string& clientId, const char* status, std::optional<Json> record = {},
+             const std::string& reason = {}) {
+    Json out{{key, clientId}, {"status", status}};
+    if (!reason.empty()) out["reason"] = reason;
+    if (record) out[std::string(key) == "name" ? "setting" : "record"] = *record;
+    return out;
+}
+
+// ---- The handlers -------------------------------------------------------------------------
+
+class UserDataSync {
+public:
+    using PictureOf = std::function<std::optional<Json>(const Request&, const std::string&, const std::string&)>;
+
+    UserDataSync(Db& db, PictureOf pictureOf, UserDataSyncLimits limits)
+        : store_(db), pictureOf_(std::move(pictureOf)), limits_(limits) {}
+
+    Json page(const std::string& uid, const Request& req) {
+        std::int64_t since = 0;
+        int limit = limits_.maxPage;
+        if (req.has_param("since")) since = decimalParam(req.get_param_value("since"), "since", 0, INT64_MAX);
+        if (req.has_param("limit"))
+            limit = static_cast<int>(decimalParam(req.get_param_value("limit"), "limit", 1, limits_.maxPage));
+        auto items = store_.feed(uid, since, limit + 1);
+        const bool more = static_cast<int>(items.size()) > limit;
+        if (more) items.pop_back();
+        Json terms = Json::array(), lists = Json::array(), lessons = Json::array(), settings = Json::array();
+        std::set<std::int64_t> courseIds;
+        std::int64_t next = since;
+        for (const auto& [kind, row] : items) {
+            next = row.changeId;
+            if (kind == "settings") {
+                settings.push_back(shownSetting(row));
+                continue;
+            }
+            courseIds.insert(row.courseId);
+            (kind == "terms" ? terms : kind == "lists" ? lists : lessons).push_back(shown(row));
+        }
+        Json courses = Json::array();
+        for (const auto id : courseIds)
+            if (auto c = store_.courseOf(uid, id)) courses.push_back(*c);
+        return Json{{"enabled", true},  {"terms", terms},   {"lists", lists},    {"lessons", lessons},
+                    {"settings", settings}, {"courses", courses}, {"next_since", next}, {"has_more", more}};
+    }
+
+    Json terms(const std::string& uid, const Request& req, const Json& batch) {
+        return eachItem(batch, "client_id", [&](const Json& item) { return term(uid, req, item); });
+    }
+    Json lists(const std::string& uid, const Json& batch) {
+        return eachItem(batch, "client_id", [&](const Json& item) { return list(uid, item); });
+    }
+    Json lessons(const std::string& uid, const Json& batch) {
+        return eachItem(batch, "client_id", [&](const Json& item) { return lesson(uid, item); });
+    }
+    Json settings(const std::string& uid, const Json& batch) {
+        return eachItem(batch, "name", [&](const Json& item) { return setting(uid, item); });
+    }
+
+    static std::int64_t decimalParam(const std::string& text, const char* name, std::int64_t low, std::int64_t high) {
+        const bool digits = !text.empty() && text.size() <= 18 &&
+                            std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+        const std::int64_t v = digits ? std::stoll(text) : -1;
+        if (!digits || v < low || v > high)
+            badSyncRequest(std::string("\"") + name + "\" must be an integer from " + std::to_string(low) + " to " +
+                           std::to_string(high));
+        return v;
+    }
+
+private:
+    template <class F>
+    Json eachItem(const Json& batch, const char* key, F apply) {
+        Json results = Json::array();
+        Transaction txn(store_.db());
+        for (const auto& item : batch) {
+            try {
+                results.push_back(apply(item));
+            } catch (const ItemRejected& r) {
+                std::string id;
+                if (item.is_object() && item.contains(key) && item[key].is_string()) id = item[key].get<std::string>();
+                results.push_back(Json{{key, id}, {"status", "rejected"}, {"reason", r.reason}});
+            }
+        }
+        txn.commit();
+        return Json{{"enabled", true}, {"results", results}};
+    }
+
+    // The row an item names: by "id" when given (unknown: none), else by its client id.
+    std::optional<Row> target(const Table& t, const std::string& uid, const Json& item, const std::string& clientId,
+                              bool& unknownId) {
+        unknownId = false;
+        if (const auto id = integerOf(item, "id")) {
+            auto row = store_.byId(t, uid, *id);
+            unknownId = !row;
+            return row;
+        }
+        return store_.byClientId(t, uid, clientId);
+    }
+
+    std::int64_t courseOf(const std::string& uid, const Json& item, const std::optional<Row>& row) {
+        const auto course = integerOf(item, "learning_course_id");
+        if (!course) {
+            if (row) return row->courseId;
+            rejectItem("\"learning_course_id\" is required");
+        }
+        if (!store_.liveCourse(uid, *course)) rejectItem("Unknown learning course");
+        return *course;
+    }
+
+    Json term(const std::string& uid, const Request& req, const Json& item) {
+        const std::string clientId = clientIdOf(item);
+        bool unknownId = false;
+        auto row = target(kTerms, uid, item, clientId, unknownId);
+        if (unknownId) return verdict("client_id", clientId, "not_found");
+        if (row && row->deletedAt) return wrapTerm(verdict("client_id", clientId, "deleted", shown(*row)));
+        const std::string change = item.dump();
+        if (row && row->lastChange == change) return wrapTerm(verdict("client_id", clientId, "applied", shown(*row)));
+        if (item.contains("deleted_at")) {
+            if (!row) return verdict("client_id", clientId, "not_found");
+            timeOf(item, "deleted_at");
+            row->deletedAt = item["deleted_at"].get<std::string>();
+            row->lastChange = change;
+            return wrapTerm(verdict("client_id", clientId, "applied", shown(store_.write(kTerms, uid, *row))));
+        }
+        const std::int64_t course = courseOf(uid, item, row);
+        const auto contentIt = item.find("content");
+        const Json* content = contentIt != item.end() && !contentIt->is_null() ? &*contentIt : nullptr;
+        if (content && !content->is_object()) rejectItem("\"content\" must be an object");
+        if (!row && !content) rejectItem("\"content\" is required for a new term");
+        std::optional<std::string> text;
+        if (content) {
+            text = textOf(*content, "text", kMaxShortText);
+            if (!text || trimmed(*text).empty()) rejectItem("\"text\" must not be empty");
+        }
+        const auto progressIt = item.find("progress");
+        const Json* progress = progressIt != item.end() && !progressIt->is_null() ? &*progressIt : nullptr;
+        if (progress && !progress->is_object()) rejectItem("\"progress\" must be an object");
+
+        if (!row) {
+            // A new term whose wording a live term of the course already has is that term.
+            const std::string translation = textOf(*content, "translation", kMaxShortText).value_or("");
+            for (const auto& other : store_.liveOfCourse(kTerms, uid, course)) {
+                if (folded(other.record.value("text", "")) == folded(*text) &&
+                    folded(other.record.value("translation", "")) == folded(translation))
+                    return wrapTerm(verdict("client_id", clientId, "applied", shown(other)));
+            }
+        }
+        Row next = row.value_or(freshRow(clientId));
+        next.courseId = course;
+        Json& r = next.record;
+        if (!r.is_object()) r = Json::object();
+        if (!row) {
+            r["source"] = textOf(item, "source", 100).value_or("unknown");
+            r["added_at"] = textOf(item, "added_at", 64).value_or(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString());
+            r["repetitions"] = "";
+        }
+        if (content) {
+            r["text"] = *text;
+            r["translation"] = textOf(*content, "translation", kMaxShortText).value_or("");
+            r["definition"] = textOf(*content, "definition", kMaxLongText).value_or("");
+            r["example"] = textOf(*content, "example", kMaxLongText).value_or("");
+            r["lexical_category"] = textOf(*content, "lexical_category", 100).value_or("");
+            r.erase("picture");
+            if (const auto pid = textOf(*content, "picture_id", 100))
+                if (auto picture = pictureOf_(req, uid, *pid)) r["picture"] = *picture;
+            for (const char* key : {"lexeme_id", "sense_id", "sense_example_id"}) {
+                r.erase(key);
+                if (const auto v = integerOf(item, key)) r[key] = *v;
+            }
+        }
+        if (progress) {
+            const auto sent = textOf(*progress, "repetitions", kMaxHistory).value_or("");
+            const auto base = textOf(*progress, "base_repetitions", kMaxHistory);
+            r["repetitions"] = rebased(r.value("repetitions", ""), base, sent);
+            for (const char* key : {"last_repetition_at", "next_repetition_at"}) {
+                timeOf(*progress, key);
+                copyIfPresent(r, *progress, key);
+            }
+        }
+        next.lastChange = change;
+        return wrapTerm(verdict("client_id", clientId, "applied", shown(store_.write(kTerms, uid, next))));
+    }
+
+    static Json wrapTerm(Json v) { return renamed(std::move(v), "term"); }
+    static Json wrapList(Json v) { return renamed(std::move(v), "list"); }
+    static Json wrapLesson(Json v) { return renamed(std::move(v), "lesson"); }
+    static Json renamed(Json v, const char* key) {
+        if (v.contains("record")) {
+            v[key] = v["record"];
+            v.erase("record");
+        }
+        return v;
+    }
+
+    Json list(const std::string& uid, const Json& item) {
+        const std::string clientId = clientIdOf(item);
+        bool unknownId = false;
+        auto row = target(kLists, uid, item, clientId, unknownId);
+        if (unknownId) return verdict("client_id", clientId, "not_found");
+        if (row && row->deletedAt) return wrapList(verdict("client_id", clientId, "deleted", shown(*row)));
+        const std::string change = item.dump();
+        if (row && row->lastChange == change) return wrapList(verdict("client_id", clientId, "applied", shown(*row)));
+        if (item.contains("deleted_at")) {
+            if (!row) return verdict("client_id", clientId, "not_found");
+            timeOf(item, "deleted_at");
+            row->deletedAt = item["deleted_at"].get<std::string>();
+            row->lastChange = change;
+            return wrapList(verdict("client_id", clientId, "applied", shown(store_.write(kLists, uid, *row))));
+        }
+        const std::int64_t course = courseOf(uid, item, row);
+        const auto title = textOf(item, "title", 200);
+        if (title && trimmed(*title).empty()) rejectItem("\"title\" must not be empty");
+        if (!row && !title) rejectItem("\"title\" is required for a new list");
+        const auto membersIt = item.find("members");
+        const bool hasMembers = membersIt != item.end() && !membersIt->is_null();
+        if (hasMembers && (!membersIt->is_object() || !membersIt->contains("current")))
+            rejectItem("\"members\" must be an object with \"current\"");
+        if (!row && !hasMembers) rejectItem("\"members\" is required for a new list");
+
+        Row next = row.value_or(freshRow(clientId));
+        next.courseId = course;
+        Json& r = next.record;
+        if (!r.is_object()) r = Json{{"members", Json::array()}};
+        if (title) r["title"] = *title;
+        if (const auto source = textOf(item, "source", 100)) r["source"] = *source;
+        if (const auto sourceId = textOf(item, "source_id", 200)) r["source_id"] = *sourceId;
+        if (!row) r["added_at"] = textOf(item, "added_at", 64).value_or(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString());
+        if (hasMembers) {
+            const auto current = textSet((*membersIt)["current"], "current");
+            const auto baseIt = membersIt->find("base");
+            if (row && baseIt != membersIt->end() && !baseIt->is_null()) {
+                const auto base = textSet(*baseIt, "base");
+                r["members"] = mergedMembers(r["members"].get<std::vector<std::string>>(), base, current);
+            } else {
+                r["members"] = std::vector<std::string>(current.begin(), current.end());
+            }
+        }
+        next.lastChange = change;
+        return wrapList(verdict("client_id", clientId, "applied", shown(store_.write(kLists, uid, next))));
+    }
+
+    Json lesson(const std::string& uid, const Json& item) {
+        const std::string clientId = clientIdOf(item);
+        bool unknownId = false;
+        auto row = target(kLessons, uid, item, clientId, unknownId);
+        if (unknownId) return verdict("client_id", clientId, "not_found");
+        const std::string change = item.dump();
+        if (row && row->lastChange == change) return wrapLesson(verdict("client_id", clientId, "applied", shown(*row)));
+        const std::int64_t course = courseOf(uid, item, row);
+        if (!timeOf(item, "started_at") || !timeOf(item, "last_activity_at"))
+            rejectItem("\"started_at\" and \"last_activity_at\" are required");
+        timeOf(item, "completed_at");
+        const auto answers = item.find("answers");
+        if (answers == item.end() || !answers->is_array()) rejectItem("\"answers\" must be a list");
+        if (answers->size() > 5000) rejectItem("Too many answers");
+        for (const auto& a : *answers)
+            if (!a.is_object()) rejectItem("An answer must be an object");
+        textOf(item, "status", 100);
+        Json record = Json::object();
+        for (const char* key : {"started_at", "last_activity_at", "completed_at", "time_zone_offset_minutes",
+                                "planned_words", "words_at_start", "status", "answers"})
+            copyIfPresent(record, item, key);
+        Row next = row.value_or(freshRow(clientId));
+        next.courseId = course;
+        next.record = std::move(record);
+        next.lastChange = change;
+        return wrapLesson(verdict("client_id", clientId, "applied", shown(store_.write(kLessons, uid, next))));
+    }
+
+    Json setting(const std::string& uid, const Json& item) {
+        if (!item.is_object()) rejectItem("An item must be an object");
+        const auto name = textOf(item, "name", 100);
+        if (!name || !kSettingNames.contains(*name)) rejectItem("Unknown setting");
+        const auto changedAt = timeOf(item, "changed_at");
+        if (!changedAt) rejectItem("\"changed_at\" is required");
+        if (!item.contains("value")) rejectItem("\"value\" is required");
+        if (item["value"].dump().size() > 64 * 1024) rejectItem("\"value\" is too large");
+        auto row = store_.byClientId(kSettings, uid, *name);
+        if (row) {
+            const QDateTime stored =
+                QDateTime::fromString(QString::fromStdString(row->record.value("changed_at", "")), Qt::ISODateWithMs);
+            // The later change wins; an older one answers the stored setting.
+            if (stored.isValid() && stored >= *changedAt)
+                return verdict("name", *name, "applied", shownSetting(*row));
+        }
+        Row next = row.value_or(freshRow(*name));
+        next.record = Json{{"name", *name}, {"value", item["value"]}, {"changed_at", item["changed_at"]}};
+        next.lastChange = item.dump();
+        return verdict("name", *name, "applied", shownSetting(store_.write(kSettings, uid, next)));
+    }
+
+    SyncStore store_;
+    PictureOf pictureOf_;
+    UserDataSyncLimits limits_;
+};
+
+const Json& batchOf(const Json& body, const char* key, std::size_t max) {
+    const auto it = body.find(key);
+    if (it == body.end() || !it->is_array()) badSyncRequest(std::string("\"") + key + "\" must be a list");
+    if (it->size() > max)
+        refuseRequest(413, "payload_too_large",
+                      std::string("At most ") + std::to_string(max) + " items fit in one request");
+    return *it;
+}
+
+Json objectBody(const Request& req) {
+    Json j = Json::parse(req.body, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) badSyncRequest("The body must be a JSON object");
+    return j;
+}
+
+}  // namespace
+
+void addUserDataSyncRoutes(
+    httplib::Server& http, Db& db, const RouteGuard& wrap,
+    const std::function<std::string(const httplib::Request&)>& userOf,
+    const std::function<std::optional<nlohmann::json>(const httplib::Request&, const std::string&,
+                                                      const std::string&)>& pictureOf,
+    UserDataSyncLimits limits) {
+    auto sync = std::make_shared<UserDataSync>(db, pictureOf, limits);
+    // The user first (a missing token is 401 whatever the body), then the refusals of this
+    // family as error bodies.
+    auto handler = [userOf](std::function<Json(const std::string&, const Request&)> body) {
+        return [userOf, body = std::move(body)](const Request& req, Response& res) {
+            const std::string uid = userOf(req);
+            try {
+                sendJson(res, 200, body(uid, req));
+            } catch (const SyncRefusal& r) {
+                sendJson(res, r.status, Json{{"error", r.error}, {"message", r.message}, {"details", nullptr}});
+            }
+        };
+    };
+    const std::string terms = kUserData + "/terms/changes";
+    http.Get(terms, wrap(handler([sync](const std::string& uid, const Request& req) { return sync->page(uid, req); })));
+    http.Post(terms, wrap(handler([sync, limits](const std::string& uid, const Request& req) {
+                  const Json body = objectBody(req);
+                  return sync->terms(uid, req, batchOf(body, "changes", limits.maxTerms));
+              })));
+    http.Post(kUserData + "/term-lists/changes", wrap(handler([sync, limits](const std::string& uid, const Request& req) {
+                  const Json body = objectBody(req);
+                  return sync->lists(uid, batchOf(body, "lists", limits.maxLists));
+              })));
+    http.Post(kUserData + "/lessons/changes", wrap(handler([sync, limits](const std::string& uid, const Request& req) {
+                  const Json body = objectBody(req);
+                  return sync->lessons(uid, batchOf(body, "lessons", limits.maxLessons));
+              })));
+    http.Post(kUserData + "/settings/changes", wrap(handler([sync, limits](const std::string& uid, const Request& req) {
+                  const Json body = objectBody(req);
+                  return sync->settings(uid, batchOf(body, "settings", limits.maxSettings));
+              })));
+}
+
+}  // namespace devbackend

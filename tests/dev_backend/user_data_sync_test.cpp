@@ -1,0 +1,288 @@
+// The development backend's user-data change endpoints, driven through the application's
+// change client: retries apply once, pages resume where the last one ended, deletions reach
+// the feed, course ids are decimal, and bad requests are refused as a whole.
+#include "api/public_api/public_api_service.h"
+#include "api/user_data/user_data_api.h"
+#include "api/user_terms/user_terms_api.h"
+#include "base/session/current_user.h"
+#include "platform/identity_token.h"
+#include "support/run_task.h"
+#include "dev_backend_process.h"
+
+#include <QDateTime>
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+class SyncTokens final : public IdTokenSource {
+public:
+    SyncTokens(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
+    QCoro::Task<std::optional<QString>> idToken(bool) override {
+        const qint64 now = QDateTime::currentSecsSinceEpoch();
+        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
+    }
+
+private:
+    IdentityTokenSigner signer_;
+    QString uid_;
+};
+
+class UserDataSyncTest : public DevBackendProcessTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        key = IdentityTokenSigner::loadOrCreateKey(path("support/identity_token.key"));
+        startBackend();
+        if (HasFatalFailure()) return;
+        signIn("user-1");
+        const auto course = runTask(userDataApiPod().createCourse({"es", "en"}));
+        courseId = course.id.toLongLong();
+    }
+    void TearDown() override {
+        currentUserPod().signOut();
+        DevBackendProcessTest::TearDown();
+    }
+    void signIn(const QString& uid) {
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SyncTokens>(key, uid)});
+    }
+
+    static Instant at(const char* iso) {
+        return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs));
+    }
+    UserTermChange newTerm(const QString& clientId, const QString& text, const QString& history = "1") const {
+        return UserTermChange{.clientId = clientId,
+                              .learningCourseId = courseId,
+                              .source = "manual",
+                              .addedAt = at("2024-05-01T10:00:00.000Z"),
+                              .content = UserTermContent{.text = text, .translation = "tr " + text,
+                                                         .changedAt = at("2024-05-01T10:00:00.000Z")},
+                              .progress = UserTermProgress{.repetitions = history,
+                                                           .lastRepetitionAt = at("2024-05-01T10:00:00.000Z"),
+                                                           .nextRepetitionAt = at("2024-05-02T10:00:00.000Z"),
+                                                           .changedAt = at("2024-05-01T10:00:00.000Z")}};
+    }
+    static UserTermResult only(const UserTermChangesResponse& r) {
+        EXPECT_TRUE(r.enabled);
+        EXPECT_EQ(r.results.size(), 1u);
+        return r.results.at(0);
+    }
+    // The whole feed from `since`, page by page.
+    std::vector<UserTermsPage> pagesFrom(std::int64_t since) {
+        std::vector<UserTermsPage> pages;
+        for (;;) {
+            pages.push_back(runTask(userTermsApiPod().download(since)));
+            since = pages.back().nextSince;
+            if (!pages.back().hasMore) return pages;
+        }
+    }
+    // The status of a raw request the client would never send.
+    static int statusOf(const char* method, const QString& path, std::optional<Json> body,
+                        std::vector<std::pair<QString, QString>> query = {}) {
+        try {
+            runTask(publicApiServicePod().http().fetch(makeRequest(method, path, std::move(body), std::move(query))));
+        } catch (const HttpException& e) {
+            return e.statusCode().value_or(-1);
+        }
+        return 200;
+    }
+
+    QByteArray key;
+    std::int64_t courseId = 0;
+};
+
+TEST_F(UserDataSyncTest, CoursesGetDecimalIdsAndAChangeSentTwiceIsOneRecordWithOneHistory) {
+    EXPECT_GT(courseId, 0);
+    const auto first = only(runTask(userTermsApiPod().upload({newTerm("c-1", "perro")})));
+    ASSERT_EQ(first.status, UserTermResultStatus::applied);
+    ASSERT_TRUE(first.term);
+    EXPECT_EQ(first.term->learningCourseId, courseId);
+    EXPECT_EQ(first.term->clientId, "c-1");
+
+    // The answer got lost: the same change comes again, then the next answer on top of it.
+    UserTermChange answered = newTerm("c-1", "perro", "10");
+    answered.id = first.term->id;
+    answered.progress->baseRepetitions = "1";
+    answered.content.reset();
+    for (int i = 0; i < 2; ++i) {
+        const auto again = only(runTask(userTermsApiPod().upload({answered})));
+        EXPECT_EQ(again.status, UserTermResultStatus::applied);
+        EXPECT_EQ(again.term->repetitions, "10");
+    }
+    const auto pages = pagesFrom(0);
+    ASSERT_EQ(pages.back().terms.size(), 1u);
+    EXPECT_EQ(pages.back().terms[0].repetitions, "10");
+    ASSERT_EQ(pages.back().courses.size(), 1u);
+    EXPECT_EQ(pages.back().courses[0].id, courseId);
+    EXPECT_FALSE(pages.back().courses[0].deleted);
+}
+
+TEST_F(UserDataSyncTest, HistoriesRebaseAndNewWordingMatchesALiveTerm) {
+    const auto stored = only(runTask(userTermsApiPod().upload({newTerm("c-1", "perro", "11")}))).term;
+    ASSERT_TRUE(stored);
+    struct Case {
+        const char* what;
+        std::optional<QString> base;
+        QString sent;
+        QString expected;
+    };
+    // Stored "11"; another device agreed on "1" and answered twice since.
+    const std::vector<Case> cases{
+        {"answers after an older base follow the stored history", QString("1"), "100", "1100"},
+        {"a history that does not start with its base replaces it", QString("9"), "0", "0"},
+        {"the current base takes the sent history", QString("0"), "01", "01"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserTermChange change = newTerm("c-1", "perro", c.sent);
+        change.content.reset();
+        change.progress->baseRepetitions = c.base;
+        EXPECT_EQ(only(runTask(userTermsApiPod().upload({change}))).term->repetitions, c.expected);
+    }
+
+    // Another device adds the same wording in another letter case: it is the stored term.
+    UserTermChange same = newTerm("c-2", "  PERRO ");
+    same.content->translation = "TR perro ";
+    const auto twin = only(runTask(userTermsApiPod().upload({same})));
+    EXPECT_EQ(twin.status, UserTermResultStatus::applied);
+    EXPECT_EQ(twin.term->id, stored->id);
+    EXPECT_EQ(twin.term->clientId, "c-1");
+}
+
+TEST_F(UserDataSyncTest, PagesResumeByNextSinceAndDeletionsShowInTheFeed) {
+    std::vector<UserTermChange> batch;
+    for (int i = 0; i < 7; ++i) batch.push_back(newTerm(QString("t-%1").arg(i), QString("word %1").arg(i)));
+    const auto stored = runTask(userTermsApiPod().upload(batch));
+    ASSERT_EQ(stored.results.size(), 7u);
+
+    const auto firstPage = runTask(userTermsApiPod().download(0));
+    EXPECT_EQ(firstPage.terms.size(), 7u);
+    EXPECT_FALSE(firstPage.hasMore);
+    // A page of three at a time, resumed from where each ended.
+    std::int64_t since = 0;
+    std::vector<QString> seen;
+    for (int page = 0; page < 3; ++page) {
+        auto sending = publicApiServicePod().http().fetch(makeRequest(
+            "GET", UserTermsApi::kTermsPath, std::nullopt, {{"since", QString::number(since)}, {"limit", "3"}}));
+        const auto body = UserTermsPage::fromJson(runTask(std::move(sending)).data);
+        for (const auto& t : body.terms) seen.push_back(t.clientId);
+        since = body.nextSince;
+        EXPECT_EQ(body.hasMore, page < 2);
+    }
+    EXPECT_EQ(seen, (std::vector<QString>{"t-0", "t-1", "t-2", "t-3", "t-4", "t-5", "t-6"}));
+
+    const auto gone = UserTermChange::deletion("t-3", stored.results[3].term->id, at("2024-06-01T00:00:00.000Z"));
+    EXPECT_EQ(only(runTask(userTermsApiPod().upload({gone}))).status, UserTermResultStatus::applied);
+    const auto after = runTask(userTermsApiPod().download(since));
+    ASSERT_EQ(after.terms.size(), 1u);
+    EXPECT_EQ(after.terms[0].clientId, "t-3");
+    EXPECT_TRUE(after.terms[0].deletedAt);
+    // A change to the deleted term is told so; an unknown id is not found.
+    EXPECT_EQ(only(runTask(userTermsApiPod().upload({newTerm("t-3", "word 3", "10")}))).status,
+              UserTermResultStatus::deleted);
+    UserTermChange stranger = newTerm("t-9", "x");
+    stranger.id = 999999;
+    EXPECT_EQ(only(runTask(userTermsApiPod().upload({stranger}))).status, UserTermResultStatus::notFound);
+}
+
+TEST_F(UserDataSyncTest, ListsLessonsAndSettingsKeepWhatEachDeviceChanged) {
+    const auto created = runTask(userTermsApiPod().uploadLists({UserTermListChange{
+        .clientId = "l-1", .learningCourseId = courseId, .title = "Food", .source = "createdByUser",
+        .current = std::vector<QString>{"a", "b"}}}));
+    ASSERT_EQ(created.results.at(0).status, UserTermResultStatus::applied);
+    const auto listId = created.results[0].list->id;
+    // Another device added c meanwhile; this one removes a from its base {a, b}.
+    runTask(userTermsApiPod().uploadLists({UserTermListChange{
+        .clientId = "l-1", .id = listId, .learningCourseId = courseId, .title = "Food",
+        .current = std::vector<QString>{"a", "b", "c"}, .base = std::vector<QString>{"a", "b"}}}));
+    const auto merged = runTask(userTermsApiPod().uploadLists({UserTermListChange{
+        .clientId = "l-1", .id = listId, .learningCourseId = courseId, .title = "Meals",
+        .current = std::vector<QString>{"b", "d"}, .base = std::vector<QString>{"a", "b"}}}));
+    EXPECT_EQ(merged.results.at(0).list->members, (std::vector<QString>{"b", "c", "d"}));
+    EXPECT_EQ(merged.results.at(0).list->title, "Meals");
+
+    const UserLessonChange lesson{.clientId = "s-1", .learningCourseId = courseId,
+                                  .startedAt = at("2024-05-01T08:00:00.000Z"),
+                                  .lastActivityAt = at("2024-05-01T08:05:00.000Z"), .plannedWords = 5,
+                                  .status = "completed",
+                                  .answers = {UserLessonAnswer{.word = "c-1", .outcome = "remember"}}};
+    for (int i = 0; i < 2; ++i) {
+        const auto sent = runTask(userTermsApiPod().uploadLessons({lesson}));
+        EXPECT_EQ(sent.results.at(0).status, UserTermResultStatus::applied);
+    }
+    UserLessonChange orphan = lesson;
+    orphan.clientId = "s-2";
+    orphan.learningCourseId = 424242;
+    EXPECT_EQ(runTask(userTermsApiPod().uploadLessons({orphan})).results.at(0).status, UserTermResultStatus::rejected);
+
+    const auto newer = runTask(userTermsApiPod().uploadSettings(
+        {UserSettingChange{"sounds", Json{{"words", false}}, at("2024-05-02T00:00:00.000Z")},
+         UserSettingChange{"favourite_colour", "red", at("2024-05-02T00:00:00.000Z")}}));
+    EXPECT_EQ(newer.results.at(0).status, UserTermResultStatus::applied);
+    EXPECT_EQ(newer.results.at(1).status, UserTermResultStatus::rejected);
+    const auto older = runTask(userTermsApiPod().uploadSettings(
+        {UserSettingChange{"sounds", Json{{"words", true}}, at("2024-05-01T00:00:00.000Z")}}));
+    EXPECT_EQ(older.results.at(0).setting->value, (Json{{"words", false}}));  // the later change stays
+
+    const auto page = pagesFrom(0).back();
+    EXPECT_EQ(page.lists.size(), 1u);
+    ASSERT_EQ(page.lessons.size(), 1u);
+    EXPECT_EQ(page.lessons[0].answers.size(), 1u);
+    EXPECT_EQ(page.lessons[0].startedAt, at("2024-05-01T08:00:00.000Z"));
+    ASSERT_EQ(page.settings.size(), 1u);
+    EXPECT_EQ(page.settings[0].name, "sounds");
+}
+
+TEST_F(UserDataSyncTest, BadRequestsAreRefusedAsAWholeAndBadItemsOneByOne) {
+    const QString terms = UserTermsApi::kTermsPath;
+    Json tooMany = Json::array();
+    for (int i = 0; i < 201; ++i) tooMany.push_back(Json{{"client_id", "x"}});
+    Json tooManyLists = Json::array();
+    for (int i = 0; i < 51; ++i) tooManyLists.push_back(Json::object());
+    struct Case {
+        const char* what;
+        const char* method;
+        QString path;
+        std::optional<Json> body;
+        std::vector<std::pair<QString, QString>> query;
+        int status;
+    };
+    const std::vector<Case> cases{
+        {"no object", "POST", terms, Json::array(), {}, 400},
+        {"no array", "POST", terms, Json::object(), {}, 400},
+        {"an array of another name", "POST", UserTermsApi::kListsPath, Json{{"changes", Json::array()}}, {}, 400},
+        {"ill-typed array", "POST", UserTermsApi::kLessonsPath, Json{{"lessons", "all"}}, {}, 400},
+        {"limit zero", "GET", terms, std::nullopt, {{"limit", "0"}}, 400},
+        {"limit too large", "GET", terms, std::nullopt, {{"limit", "501"}}, 400},
+        {"since not a number", "GET", terms, std::nullopt, {{"since", "x"}}, 400},
+        {"too many terms", "POST", terms, Json{{"changes", tooMany}}, {}, 413},
+        {"too many lists", "POST", UserTermsApi::kListsPath, Json{{"lists", tooManyLists}}, {}, 413},
+    };
+    for (const auto& c : cases) EXPECT_EQ(statusOf(c.method, c.path, c.body, c.query), c.status) << c.what;
+
+    // A list of 10,000 members with its base is well within the size these routes read.
+    std::vector<QString> many;
+    for (int i = 0; i < 10000; ++i) many.push_back(QString("3f2a9c1e-0000-4000-8000-%1").arg(i, 12, 10, QChar('0')));
+    const auto big = runTask(userTermsApiPod().uploadLists({UserTermListChange{
+        .clientId = "l-big", .learningCourseId = courseId, .title = "Big", .current = many}}));
+    EXPECT_EQ(big.results.at(0).status, UserTermResultStatus::applied);
+
+    UserTermChange empty = newTerm("c-e", "   ");
+    UserTermChange nameless = newTerm("", "x");
+    UserTermChange elsewhere = newTerm("c-o", "x");
+    elsewhere.learningCourseId = 424242;
+    const auto verdicts = runTask(userTermsApiPod().upload({empty, nameless, elsewhere, newTerm("c-ok", "bien")}));
+    ASSERT_EQ(verdicts.results.size(), 4u);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(verdicts.results[i].status, UserTermResultStatus::rejected) << i;
+        EXPECT_TRUE(verdicts.results[i].reason && !verdicts.results[i].reason->isEmpty()) << i;
+    }
+    EXPECT_EQ(verdicts.results[3].status, UserTermResultStatus::applied);
+
+    currentUserPod().signOut();
+    EXPECT_EQ(statusOf("GET", terms, std::nullopt), 401);
+    EXPECT_EQ(statusOf("POST", terms, Json{{"changes", Json::array()}}), 401);
+}
+
+}  // namespace
+}  // namespace tavirol::test
