@@ -1,7 +1,7 @@
 #include "base/async/with_timeout.h"
 #include "platform/audio_session.h"
 #include "platform/sound_player.h"
-#include "support/host_assets_dir.h"
+#include "support/build_paths.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
