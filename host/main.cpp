@@ -88,6 +88,8 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQ
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Sounds play through the FFmpeg media backend: the same decoding on every machine.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform == "offscreen" || platform == "minimal") {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);

@@ -4,6 +4,7 @@
 #include "api/client_environment.h"
 #include "features/deep_links/app_link_router.h"
 #include "main/account_bindings.h"
+#include "main/audio_bindings.h"
 #include "main/isar_collections.h"
 #include "platform/desktop_cloud_auth.h"
 #include "platform/link_attribution.h"
@@ -97,6 +98,9 @@ void composeServices(const HostContext& context) {
     launchSplashPod.bind([] { return std::make_shared<DesktopLaunchSplash>(); });
     systemChromePod.bind([] { return std::make_shared<DesktopSystemChrome>(); });
     storeReviewPod.bind([] { return std::make_shared<DesktopStoreReview>(); });
+    // Sound: the desktop's audio session and Qt Multimedia players behind the player
+    // service; the screens' sound seams play through it.
+    bindAudioServices();
     // No pronunciation service on this host yet: a silent player (loading, then idle).
     textToSpeechPod.bind([] { return std::make_shared<SilentTextToSpeech>(); });
     // The term sheets open words (a long-pressed word of a text, a related word).

@@ -64,7 +64,7 @@ inline void FakeTtsPlayer::play(bool tapped) {
 }
 
 inline void FakeTtsPlayer::finish() {
-    owner_.pace.finished(clockPod().now());
+    owner_.pace.finished(text() + QLatin1Char('@') + locale(), clockPod().now());
     emitState(TtsPlaybackState::idle);
 }
 

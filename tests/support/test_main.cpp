@@ -18,6 +18,8 @@ class ResetProviders final : public ::testing::EmptyTestEventListener {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     if (qgetenv("QT_QUICK_BACKEND").isEmpty()) qputenv("QT_QUICK_BACKEND", "software");
+    // The sound players are tried on the one media backend the host uses.
+    qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     ::testing::InitGoogleTest(&argc, argv);
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName("TavirolTests");

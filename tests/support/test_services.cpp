@@ -13,11 +13,15 @@
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
+#include "support/fake_audio.h"
 #include "support/fake_speech_recognizer.h"
 
 namespace tavirol::test {
 
 void bindTestServices() {
+    // Sounds never reach a device in tests: a noting session and scripted players.
+    audioSessionPod.bind([] { return std::make_shared<FakeAudioSession>(); });
+    soundPlayerFactoryPod.bind([] { return std::make_shared<FakeSoundPlayerFactory>(); });
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
     keyValueStorePod.bind([] { return std::make_shared<IniKeyValueStore>(); });
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });

@@ -1,6 +1,7 @@
 #include "features/flashcards_learning_result/flashcards_learning_result_ports.h"
 
 #include "base/errors/app_error.h"
+#include "shared/services/player_service/player_service.h"
 #include "core/navigation/app_navigation.h"
 #include "features/auth/onboarding_flow.h"
 #include "features/flashcards_learning_result/course_lessons_reader.h"
@@ -154,9 +155,9 @@ void AppResultServices::showSuccessToast(QString key) { toastServicePod().showSu
 
 void AppResultServices::showErrorToast(QString key) { toastServicePod().showTranslatedErrorToast(key); }
 
-void AppResultServices::playSuccessSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: success")); }
-void AppResultServices::playStreakSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: streak")); }
-void AppResultServices::playTreatLandSound() { flashcardsLearningResultPortsLog().info(QStringLiteral("sound: treat land")); }
+void AppResultServices::playSuccessSound() { audioPlayerServicePod().playSuccessSound(); }
+void AppResultServices::playStreakSound() { audioPlayerServicePod().playStreakSound(); }
+void AppResultServices::playTreatLandSound() { audioPlayerServicePod().playTreatLandSound(); }
 
 bool AppResultServices::isTreatsShown() { return false; }
 

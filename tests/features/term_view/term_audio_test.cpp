@@ -199,7 +199,9 @@ TEST(SpeechPaceTest, OnlyATappedRepeatOfANormalPlayWithinTenSecondsIsSlow) {
     EXPECT_EQ(pace.speedFor("a", false, 0.5, t.addSeconds(1)), 1.0);
     EXPECT_EQ(pace.speedFor("b", true, 0.5, t.addSeconds(1)), 1.0);
     EXPECT_EQ(pace.speedFor("a", true, 1.0, t.addSeconds(1)), 1.0);
-    pace.finished(t.addSeconds(20));
+    pace.finished("b", t.addSeconds(20));  // another file's end changes nothing
+    EXPECT_EQ(pace.speedFor("a", true, 0.5, t.addSeconds(30)), 1.0);
+    pace.finished("a", t.addSeconds(20));
     EXPECT_EQ(pace.speedFor("a", true, 0.5, t.addSeconds(30)), 0.5);  // 10 s after the end
     pace.started("a", 0.5, t.addSeconds(30));
     EXPECT_EQ(pace.speedFor("a", true, 0.5, t.addSeconds(31)), 1.0);  // after a slow one

@@ -8,6 +8,7 @@
 namespace tavirol {
 
 const Pod<TextToSpeech> textToSpeechPod;
+const Pod<SpeechPace> speechPacePod([] { return std::make_shared<SpeechPace>(); });
 
 QString TtsPlaybackStates::name(TtsPlaybackState s) {
     switch (s) {
@@ -51,7 +52,9 @@ void SpeechPace::started(const QString& file, double speed, Instant now) {
     finishedAt_.reset();
 }
 
-void SpeechPace::finished(Instant now) { finishedAt_ = now; }
+void SpeechPace::finished(const QString& file, Instant now) {
+    if (file == file_ && startedAt_) finishedAt_ = now;
+}
 
 namespace {
 

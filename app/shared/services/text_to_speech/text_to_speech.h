@@ -79,7 +79,8 @@ public:
 
     double speedFor(const QString& file, bool tapped, double slowSpeed, Instant now) const;
     void started(const QString& file, double speed, Instant now);
-    void finished(Instant now);
+    // A waited playback of `file` ended; the end of another file changes nothing.
+    void finished(const QString& file, Instant now);
 
 private:
     QString file_;
@@ -101,5 +102,7 @@ protected:
 
 // Bound by the composition root.
 extern const Pod<TextToSpeech> textToSpeechPod;
+// The one pace of the process, told by the word player and asked by the pronunciations.
+extern const Pod<SpeechPace> speechPacePod;
 
 }  // namespace tavirol

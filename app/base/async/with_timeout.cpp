@@ -1,0 +1,1 @@
+#include "base/async/with_timeout.h"
