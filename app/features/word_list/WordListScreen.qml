@@ -46,7 +46,8 @@ Rectangle {
     WordListSelector {
         anchors.horizontalCenter: appBar.horizontalCenter
         y: 0
-        width: Math.min(implicitWidth, screen.width - 2 * 64)
+        width: screen.width - 2 * 64
+        height: appBar.height
         view: viewModel
     }
 

@@ -1,13 +1,13 @@
 import QtQuick
 import Tavirol
 
-// The app bar's title: the current list's name and the expand icon; a tap opens the list
-// selector.
+// The app bar's title: the current list's name and the expand icon, centred in the width
+// the selector is given; a tap opens the list selector.
 Item {
     id: selector
     objectName: "wordListSelector"
     required property WordListViewModel view
-    implicitWidth: row.implicitWidth
+    implicitWidth: 300
     implicitHeight: 56
 
     Row {
@@ -38,7 +38,7 @@ Item {
         }
     }
     MouseArea {
-        anchors.fill: parent
+        anchors.fill: row
         onClicked: {
             AppNavigation.openSheet(Qt.resolvedUrl("WordListSelectorModal.qml"), {view: selector.view}, "wordListsSelection",
                                     "dynamic", {padding: 32, bottomPadding: 40});

@@ -32,13 +32,13 @@ Item {
             font: Theme.texts.labelLarge.font
             color: Theme.colors.onSurface
         }
-        Text {
+        ImageAsset {
             visible: panel.view.selectionMode
             x: 12
             anchors.verticalCenter: parent.verticalCenter
-            text: "\u21C5"
-            font.pixelSize: 18
-            color: Theme.colors.onSurface
+            width: 16
+            height: 16
+            source: Assets.icon("sort16")
             Accessible.name: panel.view.sortLabel
         }
         ImageAsset {
@@ -151,10 +151,18 @@ Item {
             radius: 12
             color: panel.view.selectionMode ? Theme.colors.surfaceContainerHighest : Theme.colors.primary
             Text {
+                visible: !panel.view.selectionMode
                 anchors.centerIn: parent
-                text: panel.view.selectionMode ? "\u2715" : "\u2611"
+                text: "\u2611"
                 font.pixelSize: 20
-                color: panel.view.selectionMode ? Theme.colors.onSurface : Theme.colors.onPrimary
+                color: Theme.colors.onPrimary
+            }
+            ImageAsset {
+                visible: panel.view.selectionMode
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                source: Assets.icon("cross24")
             }
             MouseArea {
                 anchors.fill: parent

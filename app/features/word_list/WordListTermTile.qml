@@ -38,7 +38,7 @@ Item {
                      : tile.selected ? Theme.colors.primary : Theme.withOpacity(Theme.colors.outline, 0.32)
         borderWidth: !tile.view.selectionMode ? 0 : tile.selected ? 1.5 : 1
         footer: Row {
-            width: card.width - 32
+            width: parent ? parent.width : card.width - 32
             spacing: 8
             WordListAnswerStats {
                 id: answers

@@ -10,9 +10,16 @@ import Tavirol
 Item {
     id: root
     objectName: "wordListView"
+    clip: true
     required property WordListViewModel view
     property bool showStatusTabs: true
 
+    // The controls and the empty states are not the list's header and footer: Qt 6.4 makes
+    // those in a context of their own, where a component of this (bound) file cannot be
+    // made. The controls lie over the list's top margin and move with its content; they are
+    // not inside the list, which gives the focus to its current tile whenever its terms
+    // change and would take it from the search field. The empty states lie in the list's
+    // content where the first tile would be.
     ListView {
         id: list
         objectName: "wordListTerms"
@@ -23,86 +30,17 @@ Item {
         reuseItems: true
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
+        topMargin: controls.height
+        // room for the footer button under the last tile, or the empty state
+        bottomMargin: 100 + (root.view.emptyKind.length > 0 ? empty.height : 0)
         model: root.view.terms
 
-        header: Column {
-            id: controls
-            x: 16
-            width: list.width - 32
-            spacing: 12
-            bottomPadding: 12
-            topPadding: 12
-
-            Rectangle {
-                objectName: "wordListSearchField"
-                width: controls.width
-                height: 48
-                radius: 24
-                color: Theme.colors.surfaceContainerHighest
-                Shape {
-                    x: 18
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 20
-                    height: 20
-                    ShapePath {
-                        strokeColor: Theme.colors.onSurfaceVariant
-                        strokeWidth: 2
-                        fillColor: "transparent"
-                        capStyle: ShapePath.RoundCap
-                        PathAngleArc { centerX: 8; centerY: 8; radiusX: 6; radiusY: 6; startAngle: 0; sweepAngle: 360 }
-                    }
-                    ShapePath {
-                        strokeColor: Theme.colors.onSurfaceVariant
-                        strokeWidth: 2
-                        capStyle: ShapePath.RoundCap
-                        startX: 12.5; startY: 12.5
-                        PathLine { x: 18; y: 18 }
-                    }
-                }
-                TextInput {
-                    id: search
-                    objectName: "wordListSearchInput"
-                    x: 48
-                    width: parent.width - 64
-                    anchors.verticalCenter: parent.verticalCenter
-                    font: Theme.texts.bodyLarge.font
-                    color: Theme.colors.onSurface
-                    clip: true
-                    selectByMouse: true
-                    onTextEdited: root.view.searchText = search.text
-                    Text {
-                        visible: search.text.length === 0
-                        text: I18n.t("wordList.search.hint")
-                        font: Theme.texts.bodyLarge.font
-                        color: Theme.colors.onSurfaceVariant
-                    }
-                }
-            }
-
-            WordListPillTabs {
-                objectName: "wordListStatusTabs"
-                visible: root.showStatusTabs
-                width: controls.width
-                items: root.view.tabs
-                selected: root.view.statusTab
-                onActivated: value => root.view.setStatusTab(String(value))
-            }
-
-            WordListSortPanel {
-                width: controls.width
-                view: root.view
-            }
-
-            WordListActiveFilters {
-                width: controls.width
-                visible: root.view.filterCount > 0
-                view: root.view
-            }
-
-            WordListLearnedBanner {
-                width: controls.width
-                visible: root.view.learnedTab && root.view.shownCount > 0
-            }
+        // Keeps the controls in sight when they grow or shrink while the list is at its top.
+        property real lastTopMargin: 0
+        onTopMarginChanged: {
+            if (list.contentY <= -list.lastTopMargin + 1)
+                list.contentY = -list.topMargin;
+            list.lastTopMargin = list.topMargin;
         }
 
         delegate: WordListTermTile {
@@ -110,40 +48,126 @@ Item {
             width: list.width - 32
             view: root.view
         }
+    }
 
-        footer: Item {
-            width: list.width
-            height: 100 + (root.view.emptyKind.length > 0 ? Math.max(0, list.height - list.headerItem.height - 100) : 0)
+    Column {
+        id: controls
+        x: 16
+        y: -list.contentY - controls.height
+        visible: list.visible
+        width: list.width - 32
+        spacing: 12
+        bottomPadding: 12
+        topPadding: 12
 
-            Column {
-                objectName: "wordListNoFilterMatches"
-                visible: root.view.emptyKind === "noFilterMatches"
-                anchors.centerIn: parent
+        Rectangle {
+            objectName: "wordListSearchField"
+            width: controls.width
+            height: 48
+            radius: 24
+            color: Theme.colors.surfaceContainerHighest
+            Shape {
+                x: 18
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                ShapePath {
+                    strokeColor: Theme.colors.onSurfaceVariant
+                    strokeWidth: 2
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    PathAngleArc { centerX: 8; centerY: 8; radiusX: 6; radiusY: 6; startAngle: 0; sweepAngle: 360 }
+                }
+                ShapePath {
+                    strokeColor: Theme.colors.onSurfaceVariant
+                    strokeWidth: 2
+                    capStyle: ShapePath.RoundCap
+                    startX: 12.5; startY: 12.5
+                    PathLine { x: 18; y: 18 }
+                }
+            }
+            TextInput {
+                id: search
+                objectName: "wordListSearchInput"
+                x: 48
                 width: parent.width - 64
-                spacing: 12
+                anchors.verticalCenter: parent.verticalCenter
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurface
+                clip: true
+                selectByMouse: true
+                onTextEdited: root.view.searchText = search.text
                 Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.Wrap
-                    text: I18n.t("word_list_page.filters.empty")
+                    visible: search.text.length === 0
+                    text: I18n.t("wordList.search.hint")
                     font: Theme.texts.bodyLarge.font
                     color: Theme.colors.onSurfaceVariant
                 }
-                AppButton {
-                    objectName: "wordListClearFilters"
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    presets: ["small", "filledTertiary"]
-                    text: I18n.t("word_list_page.filters.clear_filters")
-                    onClicked: root.view.clearFilters()
-                }
             }
-            AppEmptyState {
-                objectName: "wordListEmpty"
-                visible: root.view.emptyKind === "empty"
-                anchors.centerIn: parent
-                width: parent.width - 64
-                showRefreshButton: false
+        }
+
+        WordListPillTabs {
+            objectName: "wordListStatusTabs"
+            visible: root.showStatusTabs
+            width: controls.width
+            items: root.view.tabs
+            selected: root.view.statusTab
+            onActivated: value => root.view.setStatusTab(String(value))
+        }
+
+        WordListSortPanel {
+            width: controls.width
+            view: root.view
+        }
+
+        WordListActiveFilters {
+            width: controls.width
+            visible: root.view.filterCount > 0
+            view: root.view
+        }
+
+        WordListLearnedBanner {
+            width: controls.width
+            visible: root.view.learnedTab && root.view.shownCount > 0
+        }
+    }
+
+    Item {
+        id: empty
+        parent: list.contentItem
+        visible: root.view.emptyKind.length > 0
+        y: 0
+        width: list.width
+        height: Math.max(240, list.height - controls.height - 100)
+
+        Column {
+            objectName: "wordListNoFilterMatches"
+            visible: root.view.emptyKind === "noFilterMatches"
+            anchors.centerIn: parent
+            width: parent.width - 64
+            spacing: 12
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: I18n.t("word_list_page.filters.empty")
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurfaceVariant
             }
+            AppButton {
+                objectName: "wordListClearFilters"
+                anchors.horizontalCenter: parent.horizontalCenter
+                presets: ["small", "filledTertiary"]
+                text: I18n.t("word_list_page.filters.clear_filters")
+                onClicked: root.view.clearFilters()
+            }
+        }
+        AppEmptyState {
+            objectName: "wordListEmpty"
+            visible: root.view.emptyKind === "empty"
+            anchors.centerIn: parent
+            width: parent.width - 64
+            showRefreshButton: false
         }
     }
 

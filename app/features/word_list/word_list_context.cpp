@@ -221,7 +221,9 @@ void WordListDerivedData::setTerms(std::optional<std::vector<WordRef>> terms, st
 void WordListDerivedData::followList() {
     if (!context_) return;
     ++listGeneration_;
-    delete listSubscription_;
+    // Later, not now: this may run inside the subscription's first answer (a missing list
+    // sends the screen back to all words), and the subscription still connects to it.
+    if (listSubscription_) listSubscription_->deleteLater();
     listSubscription_ = nullptr;
     listRecord_.reset();
     const auto id = context_->state().currentWordListId;
@@ -260,6 +262,7 @@ void WordListDerivedData::followList() {
     } catch (const std::exception& e) {
         listError_ = errorKeyOf(e);
         emit currentWordListChanged();
+        if (!self || generation != self->listGeneration_) return;
         if (!draft_) setTerms(std::nullopt, errorKeyOf(e));
     }
 }
@@ -267,11 +270,15 @@ void WordListDerivedData::followList() {
 QCoro::Task<void> WordListDerivedData::loadListTerms(std::int64_t id, std::optional<WordList> list,
                                                      std::uint64_t generation) {
     QPointer<WordListDerivedData> self(this);
+    if (generation != listGeneration_) co_return;  // a list that is no longer followed
     if (!list) {
         const QString error = QStringLiteral("word list %1 does not exist").arg(id);
         listError_ = error;
         currentList_.reset();
         emit currentWordListChanged();
+        // A reader may have switched to another list meanwhile (a missing list sends the
+        // screen back to all words): its terms stay.
+        if (generation != listGeneration_) co_return;
         if (!draft_) setTerms(std::nullopt, error);
         co_return;
     }
@@ -288,6 +295,7 @@ QCoro::Task<void> WordListDerivedData::loadListTerms(std::int64_t id, std::optio
         if (!self || generation != self->listGeneration_) co_return;
         listError_ = errorKeyOf(e);
         emit currentWordListChanged();
+        if (!self || generation != self->listGeneration_) co_return;
         if (!draft_) setTerms(std::nullopt, errorKeyOf(e));
         co_return;
     }

@@ -14,7 +14,8 @@
 
 namespace tavirol {
 
-// The scope a sheet works on.
+// The scope a sheet works on. Subclasses name it with its namespace, so that the QML type
+// registrar finds it as their prototype.
 class WordListSheetBase : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -39,7 +40,7 @@ private:
     QMetaObject::Connection stateConnection_;
 };
 
-class WordListSelectorModel : public WordListSheetBase {
+class WordListSelectorModel : public tavirol::WordListSheetBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
@@ -58,7 +59,7 @@ private:
     std::optional<std::vector<WordList>> lists_;
 };
 
-class CreateWordListModel : public WordListSheetBase {
+class CreateWordListModel : public tavirol::WordListSheetBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString error READ error NOTIFY changed)
@@ -97,7 +98,7 @@ private:
     DevLogger log_{QStringLiteral("word_list_sheets")};
 };
 
-class WordListFilterModel : public WordListSheetBase {
+class WordListFilterModel : public tavirol::WordListSheetBase {
     Q_OBJECT
     QML_ELEMENT
     // [{title, filters: [{name, label, selected}]}]

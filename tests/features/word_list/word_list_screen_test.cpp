@@ -1,6 +1,7 @@
 // The word-list screen and its sheets over a seeded deck, driven by clicks and typing, in
 // English, with a picture per main state.
 #include "../../shared/term_store_test_base.h"
+#include "base/time/clock.h"
 #include "features/word_list/word_list_context.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/user_preference_repository.h"
@@ -32,7 +33,12 @@ protected:
         perro = storeTerm(course, "perro", "dog", "119");
         pato = storeTerm(course, "pato", "duck", "10");
         casa = storeTerm(course, "casa", "house");
-        runTask(wordsServicePod().loadDeckForCourse(course));
+        // due since yesterday, so that a lesson has cards
+        for (WordIsar* t : {&gato, &perro, &pato, &casa}) {
+            t->nextRepetitionDate = clockPod().now().addDays(-1);
+            db().writeTxn([&] { WordIsarLinks::putWithLinks(db(), *t); });
+        }
+        runTask(wordsServicePod().loadDeckForCourse(course, true));
     }
     std::int64_t listId(const QString& name) {
         for (const auto& l : db().collection<WordList>().findAll())
@@ -56,11 +62,11 @@ protected:
 TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
     ScreenHarness h;
     ASSERT_TRUE(openScreen(h));
+    h.waitForAnimations();
+    h.savePng("word_list_all");
     EXPECT_EQ(h.text("wordListTitle"), "All words");
     EXPECT_TRUE(h.find("wordListTile_casa") != nullptr);
     ASSERT_TRUE(h.find("wordListPractise") != nullptr);
-    h.waitForAnimations();
-    h.savePng("word_list_all");
 
     ASSERT_TRUE(h.click("pillTab_2"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_perro") && !h.find("wordListTile_gato"); }));
@@ -81,11 +87,13 @@ TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
     auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
     ASSERT_NE(view, nullptr);
     EXPECT_EQ(view->selectedCount(), 2);
-    h.type("o", "wordListSearchInput");  // "ato": gato, pato
-    view->setSearchText("gato");
-    ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_pato"); }));
+    // "g" in place of "AT": gato and perro (dog) stay, pato goes
+    QMetaObject::invokeMethod(h.find("wordListSearchInput"), "selectAll");
+    h.type("g");
+    ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_pato") && h.find("wordListTile_perro"); }));
     EXPECT_EQ(view->selectedCount(), 2);
     EXPECT_TRUE(h.text("wordListSelectionActions").contains("2"));
+    h.waitForAnimations();
     h.savePng("word_list_selection");
 
     // A tab switch ends the selection.
@@ -93,10 +101,12 @@ TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
     EXPECT_FALSE(view->selectionMode());
     EXPECT_EQ(view->selectedCount(), 0);
 
+    h.find("wordListSearchInput")->setProperty("text", QString());
     view->setSearchText("");
     view->toggleFilter("practisedTenOrMore");
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListNoFilterMatches") != nullptr; }));
     EXPECT_TRUE(h.find("activeFilter_practisedTenOrMore") != nullptr);
+    h.waitForAnimations();
     h.savePng("word_list_filters_empty");
     ASSERT_TRUE(h.click("wordListClearFilters"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") != nullptr; }));
@@ -135,6 +145,12 @@ TEST_F(WordListScreenTest, SelectorCreateFormAndMembership) {
         ASSERT_TRUE(h.waitFor([&] { return h.text("wordListTitle") == "Animals"; }));
         ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_casa") && h.find("wordListTile_gato"); }));
     }
+    // A term the add-term flow saved joins the shown list; one already in it stays in it.
+    view->termCreated(double(gato.id));
+    view->termCreated(double(casa.id));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_casa") != nullptr; }));
+    EXPECT_TRUE(h.find("wordListTile_gato") != nullptr);
+    EXPECT_EQ(db().collection<WordList>().linkedIds(listId("Animals"), "words").size(), 3u);
     {
         ScreenHarness form(QSize(390, 320));
         ASSERT_TRUE(form.loadModuleFile(QStringLiteral("features/word_list/CreateWordListModal.qml"),
@@ -161,7 +177,7 @@ TEST_F(WordListScreenTest, SelectorCreateFormAndMembership) {
         sheet.savePng("word_list_manage_lists");
         ASSERT_TRUE(sheet.click("membershipRow_Animals"));
         ASSERT_TRUE(sheet.waitFor([&] { return !sheet.find("membershipMark_Animals")->property("checked").toBool(); }));
-        EXPECT_TRUE(db().collection<WordList>().linkedIds(listId("Animals"), "words").empty());
+        EXPECT_EQ(db().collection<WordList>().linkedIds(listId("Animals"), "words"), std::vector<std::int64_t>{casa.id});
     }
 }
 
