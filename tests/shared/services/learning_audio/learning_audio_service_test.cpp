@@ -207,5 +207,40 @@ TEST_F(LearningAudioServiceTest, AVoiceSampleIsFetchedOnceAndAnUnsyncedCourseOnl
     EXPECT_TRUE(logText().contains("Error playing voice preview for Léa"));
 }
 
+TEST_F(LearningAudioServiceTest, ATermSpeaksItsTextsInTheirRolesAndTheWidgetFileNeverFails) {
+    const auto course = syncedCourse("ja_en-US", "r1", "ja-JP-Standard-A");
+    backend.script("GET", kCourses + "/r1", ScriptedAnswer::json(apiCourseWithVoice("r1", "ja", "en-US", "ja-JP-Standard-A")));
+    backend.script("POST", kCourses + "/r1/pronunciations", audioAnswer("JA"));
+    WordIsar term = WordIsar::create("u1", {.course = course, .remoteSenseId = 42, .text = "neko", .translation = "cat"});
+
+    // No course: nothing is asked and nothing is logged.
+    WordIsar loose = term;
+    loose.course.reset();
+    run(audio().textToSpeechWordAndPlay(loose, TtsTarget::origin));
+    EXPECT_EQ(run(audio().wordPronunciationFile(loose, true)), std::nullopt);
+    EXPECT_EQ(backend.requestCount(), 0u);
+
+    run(audio().textToSpeechWordAndPlay(term, TtsTarget::translation));
+    EXPECT_EQ(requestsTo("/pronunciations").back().jsonBody().value("role", ""), "translation");
+    EXPECT_FALSE(requestsTo("/pronunciations").back().jsonBody().contains("sense_id"));
+    run(audio().textToSpeechWordAndPlay(term, TtsTarget::origin));
+    EXPECT_EQ(requestsTo("/pronunciations").back().jsonBody().value("sense_id", 0), 42);
+    run(audio().textToSpeechWordAndPlay(term, TtsTarget::example));  // no example: nothing
+    EXPECT_EQ(requestsTo("/pronunciations").size(), 2u);
+
+    // The widget's file: the cached one, none when missing and not to be made.
+    const auto cached = run(audio().wordPronunciationFile(term, false));
+    ASSERT_TRUE(cached);
+    const QString name =
+        LearningAudioService::pronunciationFileName(WordIsarX::displayText(term), CourseVoiceRole::learning, 42);
+    EXPECT_TRUE(cached->endsWith("/ja_jp_standard_a/" + name)) << cached->toStdString();
+    WordIsar other = term;
+    other.text = QStringLiteral("inu");
+    EXPECT_EQ(run(audio().wordPronunciationFile(other, false)), std::nullopt);
+    backend.script("POST", kCourses + "/r1/pronunciations", ScriptedAnswer::errorBody(500, "internal", "down"));
+    EXPECT_EQ(run(audio().wordPronunciationFile(other, true)), std::nullopt);
+    EXPECT_TRUE(logText().contains("No pronunciation for the widget"));
+}
+
 }  // namespace
 }  // namespace tavirol::test
