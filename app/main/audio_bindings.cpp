@@ -130,7 +130,12 @@ public:
     void textToSpeechCached(const QString& text, const SpeakingCourse& course) override {
         const auto current = profileServicePod().currentCourse();
         if (!current || !LearningCourse::keysEqual(current->courseKeyValue(), course.courseKey)) return;
-        auto speaking = learningAudioServicePod().textToSpeechCached(text, *current, CourseVoiceRole::learning);
+        // Runs on by itself, holding the service.
+        auto speaking = [](std::shared_ptr<LearningAudioService> service, QString said,
+                           LearningCourse in) -> QCoro::Task<void> {
+            auto playing = service->textToSpeechCached(said, in, CourseVoiceRole::learning);
+            co_await std::move(playing);
+        }(learningAudioServicePod.get(), text, *current);
     }
 };
 
