@@ -70,9 +70,12 @@ def main():
                 n += 1
     if len(voices) != EXPECTED:
         sys.exit(f"{len(voices)} voices, expected {EXPECTED}")
-    out = {"preferred_locales": PREFERRED, "voices": voices}
+    # One voice a line, so that a change reads as a change of lines.
+    lines = [json.dumps(v, ensure_ascii=False) for v in voices]
+    text = ('{"preferred_locales": ' + json.dumps(PREFERRED) + ',\n "voices": [\n  ' + ",\n  ".join(lines) + "\n ]}\n")
+    json.loads(text)
     path = pathlib.Path(__file__).with_name("voices.json")
-    path.write_text(json.dumps(out, ensure_ascii=False, indent=1) + "\n", encoding="utf-8")
+    path.write_text(text, encoding="utf-8")
     print(f"wrote {len(voices)} voices of {len(LOCALES)} locales to {path}")
 
 
