@@ -78,6 +78,7 @@ TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
     h.type("AT", "wordListSearchInput");
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") && !h.find("wordListTile_casa"); }));
     EXPECT_TRUE(h.find("wordListTile_pato") != nullptr);
+    h.waitForAnimations();
     h.savePng("word_list_search");
 
     // Selecting, then searching: the hidden selected term stays counted.
