@@ -16,10 +16,10 @@ Item {
 
     // The controls and the empty states are not the list's header and footer: Qt 6.4 makes
     // those in a context of their own, where a component of this (bound) file cannot be
-    // made. The controls lie over the list's top margin and move with its content; they are
-    // not inside the list, which gives the focus to its current tile whenever its terms
-    // change and would take it from the search field. The empty states lie in the list's
-    // content where the first tile would be.
+    // made. The controls lie over the list's top margin, and the empty states where the
+    // first tile would be, and both move with its content; they are not inside the list,
+    // which gives the focus to its current tile whenever its terms change (and would take it
+    // from the search field) and deletes what its content holds when it goes.
     ListView {
         id: list
         objectName: "wordListTerms"
@@ -134,9 +134,8 @@ Item {
 
     Item {
         id: empty
-        parent: list.contentItem
-        visible: root.view.emptyKind.length > 0
-        y: 0
+        visible: list.visible && root.view.emptyKind.length > 0
+        y: -list.contentY
         width: list.width
         height: Math.max(240, list.height - controls.height - 100)
 
