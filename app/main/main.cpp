@@ -42,7 +42,6 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     systemChromePod().setStatusBarStyle(StatusBarStyle::dark);
     // The theme's typefaces ship with the host; registered before any text is laid out.
     registerFontFolder(hostAssetsPod().path(QStringLiteral("fonts")));
-    useNativeTextRendering();
     co_await runStartupInitialisations();
     // The account layer's listener starts in the one-time initialisation of the initial
     // screen (with the host's anonymous sign-in, when asked, right after it).

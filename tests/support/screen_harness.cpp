@@ -64,7 +64,6 @@ ScreenHarness::ScreenHarness(QSize size) {
     // Screens draw in the typefaces the host ships, as they do in the program.
     static const bool fontsRegistered = [] {
         registerFontFolder(hostAssetsDir() + QStringLiteral("/fonts"));
-        useNativeTextRendering();
         return true;
     }();
     (void)fontsRegistered;

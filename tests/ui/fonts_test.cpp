@@ -2,6 +2,7 @@
 // the files declare them, falling back in the theme's order, and drawn on screen.
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
+#include "main/main.h"
 #include "services/logger/log_file.h"
 #include "support/build_paths.h"
 #include "support/log_text.h"
@@ -15,6 +16,7 @@
 #include <QGlyphRun>
 #include <QProcess>
 #include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickView>
 #include <QSGRendererInterface>
 #include <QStandardPaths>
@@ -173,9 +175,10 @@ Rectangle {
 // The screen tests draw with the software renderer; the program draws with OpenGL. The
 // display styles narrow their face (a stretch of 75 %) while other texts, the welcome story's
 // among them, draw it at its normal width; a distance-field glyph cache shared by both widths
-// would put wide letters at narrow advances, and they would overlap. The check draws the
-// headings in a child process on a virtual X display (Xvfb, Mesa's OpenGL), after the same
-// words at the normal width, and compares their ink with the software renderer's here.
+// puts wide letters at narrow advances, and they overlap, unless the heading takes its
+// style's render type. The check draws the headings in a child process on a virtual X display
+// (Xvfb, Mesa's OpenGL), after the same words at the normal width, and compares their ink
+// with the software renderer's here.
 
 const QStringList kHeadings = {QStringLiteral("Learn"), QStringLiteral("I want to learn"),
                                QStringLiteral("Spaced repetition")};
@@ -206,38 +209,51 @@ Ink inkOf(const QImage& picture) {
     return ink;
 }
 
-// Draws each heading in the display-large style, as the program sets up its text, in a window
-// of the process's scene graph; one picture of the heading each. Above it the same words are
-// drawn first in the family at its normal width, as the welcome story does: a GPU glyph
-// cache then already holds that family's letters when the narrowed heading comes.
+// Draws each heading as the screens do (the display-large style's font and render type from
+// Theme), in a window of the process's scene graph; one picture of the heading each. Above it
+// the same words are drawn first in the family at its normal width, as the welcome story
+// does: a GPU glyph cache then already holds that family's letters when the heading comes.
 QList<QImage> drawHeadings(QString* graphicsApi) {
     registerFontFolder(kShippedFonts);
-    useNativeTextRendering();
-    const QFont narrowed = themeStyle(QStringLiteral("displayLarge")).toFont();
-    QFont normalWidth = narrowed;
-    normalWidth.setStretch(QFont::Unstretched);
+    registerQmlModule();
     QList<QImage> out;
     for (const QString& heading : kHeadings) {
         QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
         view.setColor(Qt::white);
         view.resize(560, 180);
-        QQmlComponent component(view.engine());
-        component.setData("import QtQuick\nText {}", QUrl());
+        QQmlComponent normalWidth(view.engine()), narrowed(view.engine());
+        normalWidth.setData(R"(import QtQuick
+import Tavirol
+Text {
+    x: 10; y: 10
+    font.family: Theme.texts.displayLarge.font.family
+    font.weight: Theme.texts.displayLarge.font.weight
+    font.pixelSize: Theme.texts.displayLarge.font.pixelSize
+})", QUrl());
+        narrowed.setData(R"(import QtQuick
+import Tavirol
+Text {
+    x: 10; y: 100
+    font: Theme.texts.displayLarge.font
+    renderType: Theme.texts.displayLarge.renderType
+})", QUrl());
         std::vector<std::unique_ptr<QQuickItem>> texts;
-        const auto addText = [&](const QFont& font, double y) {
+        const auto addText = [&](QQmlComponent& component) {
             texts.emplace_back(qobject_cast<QQuickItem*>(component.create()));
-            if (!texts.back()) return false;
+            if (!texts.back()) {
+                ADD_FAILURE() << component.errorString().toStdString();
+                return false;
+            }
             texts.back()->setParentItem(view.contentItem());
-            texts.back()->setProperty("font", font);
             texts.back()->setProperty("text", heading);
-            texts.back()->setPosition(QPointF(10, y));
             return true;
         };
-        if (!addText(normalWidth, 10)) return {};
+        if (!addText(normalWidth)) return {};
         view.show();
         if (!QTest::qWaitForWindowExposed(&view, 10000)) return {};
         (void)view.grabWindow();  // a drawn frame of the normal width first
-        if (!addText(narrowed, 100)) return {};
+        if (!addText(narrowed)) return {};
         out << view.grabWindow().copy(0, 90, 560, 90);
         if (graphicsApi && view.rendererInterface())
             *graphicsApi = view.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL ? QStringLiteral("opengl")

@@ -8,7 +8,6 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QQuickWindow>
 #include <algorithm>
 
 namespace tavirol {
@@ -69,7 +68,5 @@ FontRegistration registerFontFolder(const QString& folder) {
     fontsLog().info(QStringLiteral("fonts registered from %1: %2").arg(folder, out.families.join(QStringLiteral(", "))));
     return out;
 }
-
-void useNativeTextRendering() { QQuickWindow::setTextRenderType(QQuickWindow::NativeTextRendering); }
 
 }  // namespace tavirol

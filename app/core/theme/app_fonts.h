@@ -29,15 +29,4 @@ struct FontRegistration {
 // Each refused file, and a missing folder, is logged as an error; nothing throws.
 FontRegistration registerFontFolder(const QString& folder);
 
-// Makes every text of the windows created afterwards draw its glyphs through the font
-// engine (Qt Quick's native text rendering) instead of from distance fields. The display
-// styles narrow their face to 75 % (QFont::setStretch) while other texts draw the same face
-// at its normal width; a GPU scene graph keeps one distance-field glyph cache per face and
-// weight, whatever the stretch, so once a normal-width text has drawn, narrowed headings
-// place normal-width letters at narrowed advances and they overlap ("Learn" reads "Leam").
-// Native glyphs are made per font, stretch included, and are what the software renderer
-// draws, so a GPU window shows what the screen tests show. Call it before the first text
-// item is created.
-void useNativeTextRendering();
-
 }  // namespace tavirol
