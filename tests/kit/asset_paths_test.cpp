@@ -41,7 +41,6 @@ TEST(AssetPathTest, PathsFollowTheRuleWithTheirExceptions) {
         {path(AssetIconPath::audioPlayerX075X24), "assets/icons/audio_player_x075_x24.svg"},
         {path(AssetIconPath::iconApple), "assets/icons/icon_apple.png"},
         {path(AssetIconPath::iconGoogle), "assets/icons/icon_google.png"},
-        {path(AssetLottiePath::confetti), "assets/lottie/confetti_2.json"},
         {path(AssetLottiePath::loadingCircular), "assets/lottie/loading_circular.json"},
         {path(AssetsSoundPath::mascotSound), "sounds/mascot_sound.mp3"},
         {path(AssetsSoundPath::treatLand2), "sounds/treat_land_2.mp3"},
@@ -50,6 +49,14 @@ TEST(AssetPathTest, PathsFollowTheRuleWithTheirExceptions) {
     for (const auto& c : cases) EXPECT_EQ(c.actual, QString::fromUtf8(c.expected));
     EXPECT_EQ(allAssetSounds().size(), 17u);
     EXPECT_EQ(memberName(allAssetSounds().front()), "negative");
+}
+
+TEST(AssetPathTest, TheConfettiTheFirstLessonPawAndTheSpeakerAreDrawnNotNamed) {
+    // Those are drawn in QML; a name for them would point at no file.
+    AssetsQml assets;
+    EXPECT_TRUE(assets.image(QStringLiteral("firstLessonPaw")).isEmpty());
+    for (const char* lottie : {"confetti", "speaker"}) EXPECT_TRUE(assets.lottie(QString::fromLatin1(lottie)).isEmpty()) << lottie;
+    EXPECT_FALSE(assets.lottie(QStringLiteral("loading")).isEmpty());
 }
 
 TEST(AssetPathTest, FlagsOfMissingCodesAreUnknown) {

@@ -2,17 +2,26 @@
 // the files declare them, falling back in the theme's order, and drawn on screen.
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
+#include "main/main.h"
 #include "services/logger/log_file.h"
 #include "support/build_paths.h"
 #include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QGlyphRun>
+#include <QProcess>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickView>
+#include <QSGRendererInterface>
+#include <QStandardPaths>
 #include <QRawFont>
+#include <QTest>
 #include <QTextLayout>
 
 namespace tavirol {
@@ -159,6 +168,172 @@ Rectangle {
         EXPECT_EQ(QFontInfo(item->property("font").value<QFont>()).family(), theme.family);
     }
     h.savePng(QStringLiteral("theme_fonts"));
+}
+
+// --- display headings on a GPU scene graph ----------------------------------------------
+//
+// The screen tests draw with the software renderer; the program draws with OpenGL. The
+// display styles narrow their face (a stretch of 75 %) while other texts, the welcome story's
+// among them, draw it at its normal width; a distance-field glyph cache shared by both widths
+// puts wide letters at narrow advances, and they overlap, unless the heading takes its
+// style's render type. The check draws the headings in a child process on a virtual X display
+// (Xvfb, Mesa's OpenGL), after the same words at the normal width, and compares their ink
+// with the software renderer's here.
+
+const QStringList kHeadings = {QStringLiteral("Learn"), QStringLiteral("I want to learn"),
+                               QStringLiteral("Spaced repetition")};
+constexpr char kHeadingsOutVariable[] = "TAVIROL_HEADINGS_OUT";
+
+struct Ink {
+    int width = 0;      // from the first to the last column holding ink
+    double mass = 0;    // the sum of every pixel's darkness (0 to 1)
+};
+
+// Dark text on white: how far the ink of the picture reaches and how much of it there is.
+Ink inkOf(const QImage& picture) {
+    const QImage gray = picture.convertToFormat(QImage::Format_Grayscale8);
+    Ink ink;
+    int first = gray.width(), last = -1;
+    for (int y = 0; y < gray.height(); ++y) {
+        const uchar* row = gray.constScanLine(y);
+        for (int x = 0; x < gray.width(); ++x) {
+            const double dark = (255 - row[x]) / 255.0;
+            ink.mass += dark;
+            if (dark > 0.25) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+        }
+    }
+    ink.width = last < first ? 0 : last - first + 1;
+    return ink;
+}
+
+// Draws each heading as the screens do (the display-large style's font and render type from
+// Theme), in a window of the process's scene graph; one picture of the heading each. Above it
+// the same words are drawn first in the family at its normal width, as the welcome story
+// does: a GPU glyph cache then already holds that family's letters when the heading comes.
+QList<QImage> drawHeadings(QString* graphicsApi) {
+    registerFontFolder(kShippedFonts);
+    registerQmlModule();
+    QList<QImage> out;
+    for (const QString& heading : kHeadings) {
+        QQuickView view;
+        view.engine()->addImportPath(QStringLiteral("qrc:/"));
+        view.setColor(Qt::white);
+        view.resize(560, 180);
+        QQmlComponent normalWidth(view.engine()), narrowed(view.engine());
+        normalWidth.setData(R"(import QtQuick
+import Tavirol
+Text {
+    x: 10; y: 10
+    font.family: Theme.texts.displayLarge.font.family
+    font.weight: Theme.texts.displayLarge.font.weight
+    font.pixelSize: Theme.texts.displayLarge.font.pixelSize
+})", QUrl());
+        narrowed.setData(R"(import QtQuick
+import Tavirol
+Text {
+    x: 10; y: 100
+    font: Theme.texts.displayLarge.font
+    renderType: Theme.texts.displayLarge.renderType
+})", QUrl());
+        std::vector<std::unique_ptr<QQuickItem>> texts;
+        const auto addText = [&](QQmlComponent& component) {
+            texts.emplace_back(qobject_cast<QQuickItem*>(component.create()));
+            if (!texts.back()) {
+                ADD_FAILURE() << component.errorString().toStdString();
+                return false;
+            }
+            texts.back()->setParentItem(view.contentItem());
+            texts.back()->setProperty("text", heading);
+            return true;
+        };
+        if (!addText(normalWidth)) return {};
+        view.show();
+        if (!QTest::qWaitForWindowExposed(&view, 10000)) return {};
+        (void)view.grabWindow();  // a drawn frame of the normal width first
+        if (!addText(narrowed)) return {};
+        out << view.grabWindow().copy(0, 90, 560, 90);
+        if (graphicsApi && view.rendererInterface())
+            *graphicsApi = view.rendererInterface()->graphicsApi() == QSGRendererInterface::OpenGL ? QStringLiteral("opengl")
+                                                                                                     : QStringLiteral("other");
+    }
+    return out;
+}
+
+// The child's part: draws the headings on this process's display and writes the pictures to
+// the folder named by TAVIROL_HEADINGS_OUT, with the graphics interface it drew with. Run only
+// by the test below.
+class DisplayHeadingScreenTest : public test::TempDirTest {};
+
+TEST_F(DisplayHeadingScreenTest, DISABLED_DrawOnThisDisplay) {
+    const QString folder = qEnvironmentVariable(kHeadingsOutVariable);
+    ASSERT_FALSE(folder.isEmpty());
+    QString api;
+    const QList<QImage> pictures = drawHeadings(&api);
+    ASSERT_EQ(pictures.size(), kHeadings.size());
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        ASSERT_TRUE(pictures[i].save(folder + QStringLiteral("/heading_%1.png").arg(i)));
+    QFile info(folder + QStringLiteral("/api.txt"));
+    ASSERT_TRUE(info.open(QIODevice::WriteOnly));
+    info.write(api.toUtf8());
+}
+
+TEST_F(DisplayHeadingScreenTest, HeadingsDrawnWithOpenGLAreAsNarrowAsTheSoftwareRenderersOnes) {
+    const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+    if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup --try installs it)";
+    // The server picks a free display and writes its number to its standard output.
+    QProcess server;
+    server.start(xvfb, {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                        QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                        QStringLiteral("640x480x24")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    QByteArray display;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        server.waitForReadyRead(100);
+        display += server.readAllStandardOutput();
+        return display.contains('\n') || server.state() == QProcess::NotRunning;
+    }, 20000)) << "Xvfb gave no display number";
+    display = display.trimmed();
+    ASSERT_FALSE(display.isEmpty()) << "Xvfb did not start";
+
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), QStringLiteral(":") + QString::fromLatin1(display));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.insert(QStringLiteral("QT_QUICK_BACKEND"), QStringLiteral("rhi"));  // the default scene graph, as the program
+    env.insert(QStringLiteral("QSG_RHI_BACKEND"), QStringLiteral("opengl"));
+    env.insert(QString::fromLatin1(kHeadingsOutVariable), tempPath());
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=DisplayHeadingScreenTest.DISABLED_DrawOnThisDisplay"),
+                 QStringLiteral("--gtest_also_run_disabled_tests")});
+    const bool finished = child.waitForFinished(120000);
+    server.terminate();
+    server.waitForFinished(10000);
+    ASSERT_TRUE(finished) << "the drawing process did not end";
+    ASSERT_EQ(child.exitCode(), 0) << "the drawing process failed";
+    QFile api(path(QStringLiteral("api.txt")));
+    ASSERT_TRUE(api.open(QIODevice::ReadOnly));
+    ASSERT_EQ(api.readAll(), QByteArray("opengl")) << "the child did not draw with OpenGL";
+
+    const QList<QImage> software = drawHeadings(nullptr);
+    QDir().mkpath(test::ScreenHarness::screenshotsDir());
+    ASSERT_EQ(software.size(), kHeadings.size());
+    for (qsizetype i = 0; i < kHeadings.size(); ++i) {
+        SCOPED_TRACE(kHeadings[i].toStdString());
+        const QImage gpu(path(QStringLiteral("heading_%1.png").arg(i)));
+        ASSERT_FALSE(gpu.isNull());
+        const Ink expected = inkOf(software[i]), drawn = inkOf(gpu);
+        ASSERT_GT(expected.width, 0);
+        // Letters drawn wider than they advance overlap: more ink, reaching further.
+        EXPECT_NEAR(drawn.width, expected.width, 0.04 * expected.width);
+        EXPECT_NEAR(drawn.mass, expected.mass, 0.1 * expected.mass);
+        gpu.save(test::ScreenHarness::screenshotsDir() + QStringLiteral("/heading_opengl_%1.png").arg(i));
+        software[i].save(test::ScreenHarness::screenshotsDir() + QStringLiteral("/heading_software_%1.png").arg(i));
+    }
 }
 
 }  // namespace

@@ -100,7 +100,6 @@ QString path(AssetIconPath m) {
 }
 
 QString path(AssetLottiePath m) {
-    if (m == AssetLottiePath::confetti) return QStringLiteral("assets/lottie/confetti_2.json");
     return QStringLiteral("assets/lottie/") + camelToSneakCase(memberName(m)) + QStringLiteral(".json");
 }
 

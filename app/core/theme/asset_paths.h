@@ -20,7 +20,7 @@ QString camelToSneakCase(const QString& name);
 #define TAVIROL_ASSET_IMAGES(X)                                                                                  \
     X(appFullLogo) X(appLauncherIcon) X(appLauncherIconSquare) X(audio32) X(audioActive32) X(audioCreateList)   \
     X(audioCreateStory) X(audioListImage) X(audioStoryImage) X(bigStackOfMagazines) X(bigStackOfMagazinesMini) \
-    X(bookOpen32) X(bookOpenActive32) X(cards32) X(cardsActive32) X(fireworks) X(firstLessonPaw) X(guideTap)    \
+    X(bookOpen32) X(bookOpenActive32) X(cards32) X(cardsActive32) X(fireworks) X(guideTap)                      \
     X(magnifyingGlass) X(mascotBackpack) X(mascotDetective) X(mascotFeedback) X(mascotFetchCard) X(mascotFinish) \
     X(mascotFreeze) X(mascotGoalBasics) X(mascotGoalChat) X(mascotGoalColleagues) X(mascotGoalCulture)          \
     X(mascotGoalFluent) X(mascotGoalFriends) X(mascotGoalMovies) X(mascotGoalTest) X(mascotHello) X(mascotLedge) \
@@ -43,8 +43,8 @@ QString camelToSneakCase(const QString& name);
     X(visibilityOff24) X(visibilityOn24) X(warning12)
 
 #define TAVIROL_ASSET_LOTTIES(X)                                                                                 \
-    X(audioPlayer) X(audioPlayerButton) X(audioPlayerPrimary) X(confetti) X(correctTileMatch) X(emptyContent)   \
-    X(loading) X(loadingCircular) X(rewardingLightningCircle) X(speaker) X(treatBurst) X(treatFountain)
+    X(audioPlayer) X(audioPlayerButton) X(audioPlayerPrimary) X(correctTileMatch) X(emptyContent)               \
+    X(loading) X(loadingCircular) X(rewardingLightningCircle) X(treatBurst) X(treatFountain)
 
 #define TAVIROL_ASSET_SOUNDS(X)                                                                                  \
     X(negative) X(positive) X(success) X(mascotSound) X(pairMatched) X(combo) X(streak) X(streakFreeze)         \
@@ -72,7 +72,7 @@ QString memberName(AssetsSoundPath m);
 QString webp(AssetImagePath m);
 // "assets/icons/<snake>.svg" (iconApple, iconGoogle: .png).
 QString path(AssetIconPath m);
-// "assets/lottie/<snake>.json" (confetti: confetti_2.json).
+// "assets/lottie/<snake>.json".
 QString path(AssetLottiePath m);
 // "sounds/<snake>.mp3", relative to the sound player's asset folder.
 QString path(AssetsSoundPath m);

@@ -37,6 +37,7 @@ ThemeColors ThemeColors::from(const ColorScheme& c) {
 ThemeTextStyle ThemeTextStyle::from(const TextStyle& s) {
     ThemeTextStyle v;
     v.font = s.toFont();
+    v.renderType = s.widthAxis && std::lround(*s.widthAxis) != 100 ? 1 : 0;
     v.lineHeight = s.height.value_or(1.0);
     v.hasColor = s.color.has_value();
     v.color = s.color.value_or(QColor());

@@ -55,8 +55,16 @@ class ThemeTextStyle {
     Q_PROPERTY(double lineHeight MEMBER lineHeight CONSTANT)
     Q_PROPERTY(bool hasColor MEMBER hasColor CONSTANT)
     Q_PROPERTY(QColor color MEMBER color CONSTANT)
+    // The Text.renderType that draws the style correctly: Text.NativeRendering (1) for a
+    // narrowed style, Text.QtRendering (0) otherwise. A GPU scene graph keeps one
+    // distance-field glyph cache per face and weight, whatever the stretch, so once a text
+    // has drawn the face at its normal width, narrowed letters would come out wide at
+    // narrowed advances and overlap ("Learn" reads "Leam"); native glyphs are made per font,
+    // stretch included. A Text that takes the style's font takes this too.
+    Q_PROPERTY(int renderType MEMBER renderType CONSTANT)
 public:
     QFont font;
+    int renderType = 0;
     double lineHeight = 1.0;  // proportional line height; 1.0 when the style leaves it unset
     bool hasColor = false;
     QColor color;

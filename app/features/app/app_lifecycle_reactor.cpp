@@ -60,7 +60,18 @@ void AppRootViewServices::retryDeferredBootstrap() { authServicePod().retryDefer
 void AppRootViewServices::replanReminders() { log_.debug(QStringLiteral("reminders: replan soon")); }
 void AppRootViewServices::updateShortcutsMenu() { log_.debug(QStringLiteral("quick actions: update menu")); }
 void AppRootViewServices::reportPermissionOnStart() {
-    if (currentUserPod().isSignedIn()) reportPermissionIfChanged();
+    if (!currentUserPod().isSignedIn()) return;
+    // The report goes through the backend client, which reads its address from the
+    // environment file; the app's initialisation loads that file before it starts remote
+    // configuration, so the report waits for remote configuration to be ready.
+    detached(
+        []() -> QCoro::Task<void> {
+            auto ready = remoteConfigPod().ready();
+            co_await ready;
+            auto reporting = withMessaging(&MessagingService::reportPermissionIfChanged);
+            co_await reporting;
+        }(),
+        log_, "permission report failed");
 }
 void AppRootViewServices::enforceUiLanguagePolicy() {
     // Runs once remote configuration is ready, while the root view (and its navigation) is up.

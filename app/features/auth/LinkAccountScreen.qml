@@ -30,6 +30,7 @@ Rectangle {
                 width: parent.width
                 text: I18n.t("profile_pages.profile.linkAccount")
                 font: Theme.texts.displaySmall.font
+                renderType: Theme.texts.displaySmall.renderType
                 color: Theme.colors.onPrimary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

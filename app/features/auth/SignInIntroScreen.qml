@@ -32,6 +32,7 @@ Rectangle {
                 width: parent.width
                 text: I18n.t("common.actions.login")
                 font: Theme.texts.displaySmall.font
+                renderType: Theme.texts.displaySmall.renderType
                 color: Theme.colors.onPrimary
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

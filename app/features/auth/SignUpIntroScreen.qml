@@ -35,6 +35,7 @@ Rectangle {
                     width: screen.width - 88
                     text: I18n.t("auth_pages.signup.title")
                     font: Theme.texts.displaySmall.font
+                    renderType: Theme.texts.displaySmall.renderType
                     color: Theme.colors.onPrimary
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.Wrap

@@ -20,6 +20,7 @@ Column {
         width: sheet.width - 64
         text: I18n.t("learning_pages.learning.backButtonModal.title")
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
         horizontalAlignment: Text.AlignHCenter
         wrapMode: Text.Wrap

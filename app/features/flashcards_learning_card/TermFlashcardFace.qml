@@ -89,6 +89,7 @@ Item {
             width: main.width
             text: (face.prefix.length > 0 ? "(" + face.prefix + ") " : "") + face.title
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

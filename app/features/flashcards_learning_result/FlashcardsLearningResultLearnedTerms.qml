@@ -30,6 +30,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: I18n.t("learning_results.learned_terms.title")
                 font: Theme.texts.displayLarge.font
+                renderType: Theme.texts.displayLarge.renderType
                 color: Theme.colors.onSurface
             }
             Text {

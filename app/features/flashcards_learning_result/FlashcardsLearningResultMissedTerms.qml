@@ -28,6 +28,7 @@ Flickable {
                 wrapMode: Text.Wrap
                 text: I18n.t("learning_results.missed_terms.title")
                 font: Theme.texts.displayLarge.font
+                renderType: Theme.texts.displayLarge.renderType
                 color: Theme.colors.onSurface
             }
             Text {

@@ -20,6 +20,7 @@ Item {
             wrapMode: Text.Wrap
             text: I18n.t("learning_results.reminders.title")
             font: Theme.texts.displayLarge.font
+            renderType: Theme.texts.displayLarge.renderType
             color: Theme.colors.onSurface
         }
         Rectangle {

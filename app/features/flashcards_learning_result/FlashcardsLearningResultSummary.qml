@@ -43,6 +43,7 @@ Item {
                 wrapMode: Text.Wrap
                 text: I18n.t(summary.notifier.titleKey)
                 font: Theme.texts.displayLarge.font
+                renderType: Theme.texts.displayLarge.renderType
                 color: Theme.colors.onSurface
             }
             Text {

@@ -29,6 +29,7 @@ Flickable {
             width: parent.width - 116
             text: I18n.t("learning_results.week_progress.title")
             font: Theme.texts.displayLarge.font
+            renderType: Theme.texts.displayLarge.renderType
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 16
             color: Theme.colors.onSurface

@@ -26,6 +26,7 @@ Column {
         width: sheet.width
         text: I18n.t(days.titleKey)
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }

@@ -49,6 +49,7 @@ Item {
                 height: 64
                 text: modal.title
                 font: Theme.texts.displayLarge.font
+                renderType: Theme.texts.displayLarge.renderType
                 color: "white"
                 verticalAlignment: Text.AlignVCenter
                 fontSizeMode: Text.HorizontalFit

@@ -149,6 +149,7 @@ Rectangle {
             width: parent.width - 96
             text: languages.title
             font: languages.headerHeight > 130 ? Theme.texts.displaySmall.font : Theme.texts.titleLarge.font
+            renderType: languages.headerHeight > 130 ? Theme.texts.displaySmall.renderType : Theme.texts.titleLarge.renderType
             color: Theme.colors.onSurface
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -220,13 +220,20 @@ int openModal(const QString& title, double topOffset) {
 
 // ---------------------------------------------------------------------------------
 
-CurrentPairChipModel::CurrentPairChipModel(QObject* parent) : QObject(parent) {
+CurrentPairChipModel::CurrentPairChipModel(QObject* parent) : QObject(parent), courses_(activeCoursesProvider.get()) {
     connect(&currentLanguagePairProvider(), &CurrentLanguagePair::changed, this, &CurrentPairChipModel::pairChanged);
+    connect(courses_.get(), &ActiveCourses::changed, this, &CurrentPairChipModel::pairChanged);
 }
 
-QString CurrentPairChipModel::pair() const { return LanguagePairX::stringValue(currentLanguagePairProvider().value()); }
+QString CurrentPairChipModel::pair() const {
+    if (courses_->courses().empty()) return {};
+    return LanguagePairX::stringValue(currentLanguagePairProvider().value());
+}
 
-QString CurrentPairChipModel::origin() const { return LocaleX::fullLanguageCode(currentLanguagePairProvider().value().originLanguage); }
+QString CurrentPairChipModel::origin() const {
+    if (courses_->courses().empty()) return {};
+    return LocaleX::fullLanguageCode(currentLanguagePairProvider().value().originLanguage);
+}
 
 void CurrentPairChipModel::openModal(const QString& title, double topOffset) { LanguageSelectionModal::openModal(title, topOffset); }
 

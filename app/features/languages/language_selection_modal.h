@@ -8,6 +8,7 @@
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/learning_course.h"
+#include "shared/services/learning_courses_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -104,7 +105,8 @@ class CurrentPairChipModel : public QObject {
     QML_ELEMENT
     // The current pair's stored text ("en-US_es-ES").
     Q_PROPERTY(QString pair READ pair NOTIFY pairChanged)
-    // The learned language's locale tag.
+    // The learned language's locale tag; empty while the user has no course (the chip then
+    // shows an empty flag, as the picker lists no course).
     Q_PROPERTY(QString origin READ origin NOTIFY pairChanged)
 public:
     explicit CurrentPairChipModel(QObject* parent = nullptr);
@@ -115,6 +117,9 @@ public:
 
 signals:
     void pairChanged();
+
+private:
+    std::shared_ptr<ActiveCourses> courses_;
 };
 
 }  // namespace tavirol

@@ -28,6 +28,7 @@ Rectangle {
             objectName: "placeholderRouteName"
             text: page.routeName
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         Text {

@@ -77,6 +77,7 @@ Rectangle {
             width: parent.width - 96
             text: I18n.t("languages_pages.uiLanguageSelection.pageTitle")
             font: screen.headerHeight > 130 ? Theme.texts.displaySmall.font : Theme.texts.titleLarge.font
+            renderType: screen.headerHeight > 130 ? Theme.texts.displaySmall.renderType : Theme.texts.titleLarge.renderType
             color: Theme.colors.onSurface
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -34,6 +34,7 @@ WithLoader {
             width: column.innerWidth
             text: I18n.t("userFeedback.modal.title")
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
         }

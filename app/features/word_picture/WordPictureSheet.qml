@@ -67,6 +67,7 @@ Rectangle {
             width: parent.width
             text: I18n.t("word_picture.title")
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
         }

@@ -93,7 +93,7 @@ void BranchIoService::handleLinkData(const Json& data) {
     if (clicked) appOpenTrackerPod().noteOpenedFrom(AppOpenSource::deepLink);
     captureMarketingAttribution(data);
     if (!linkRouterPod.isBound()) {
-        log_.warning(QStringLiteral("unknown link (see details above)"));
+        warnUnknownLink(data);
         return;
     }
     auto& router = linkRouterPod();
@@ -111,10 +111,18 @@ void BranchIoService::handleLinkData(const Json& data) {
         return;
     }
     if (!clicked) {
-        log_.warning(QStringLiteral("unknown link (see details above)"));
+        warnUnknownLink(data);
         return;
     }
     cloud_support::startDetached(router.handleClickedLink(data), log_, QStringLiteral("Handling the link failed"));
+}
+
+void BranchIoService::warnUnknownLink(const Json& data) const {
+    // The details the warning points at: the link data (a start without a link has only
+    // "+clicked_branch_link": false); the logger masks a sign-in token in it.
+    log_.info((isClicked(data) ? QStringLiteral("link data: ") : QStringLiteral("link data (no link was opened): ")) +
+              QString::fromStdString(data.dump()));
+    log_.warning(QStringLiteral("unknown link (see details above)"));
 }
 
 void BranchIoService::captureMarketingAttribution(const Json& data) {

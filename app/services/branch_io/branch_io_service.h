@@ -54,6 +54,8 @@ public:
 
 private:
     void captureMarketingAttribution(const Json& data);
+    // Logs the link data, then the warning that the link leads nowhere.
+    void warnUnknownLink(const Json& data) const;
     QCoro::Task<void> syncMarketingAttribution(MarketingAttributionPatch patch);
     void scheduleRetry(const MarketingAttributionPatch& patch);
 

@@ -3,6 +3,7 @@
 #include "api/analytics/analytics_api.h"
 #include "api/client_environment.h"
 #include "platform/cloud_app.h"
+#include "platform/cloud_identity.h"
 #include "platform/key_value_store.h"
 #include "services/firebase/cloud_support.h"
 #include "services/firebase/db_service.h"
@@ -80,7 +81,12 @@ QCoro::Task<void> NotificationPermissionReporter::report(NotificationPermissionS
 // --- messaging ------------------------------------------------------------------------------
 
 QCoro::Task<void> MessagingService::init() {
-    cloud_support::startDetached(generateAndSaveFcmToken(), log_, QStringLiteral("Saving the push token failed"));
+    // The token and the permission go into the signed-in user's document. A start with
+    // nobody signed in (a new user) has no document yet; each sign-in stores the token then.
+    if (cloudIdentityPod().currentUser())
+        cloud_support::startDetached(generateAndSaveFcmToken(), log_, QStringLiteral("Saving the push token failed"));
+    else
+        log_.info(QStringLiteral("push token not stored at start: nobody is signed in yet"));
 
     auto push = pushMessagingPod.get();
     push->setBackgroundHandler([](const Json&) {

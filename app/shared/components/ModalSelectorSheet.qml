@@ -21,6 +21,7 @@ Column {
         width: sheet.width
         text: I18n.t(sheet.title)
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }

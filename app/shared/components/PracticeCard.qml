@@ -79,10 +79,35 @@ Item {
         property real press: 0
         Behavior on press { enabled: !Motion.reduced; NumberAnimation { duration: stackFrame.press > 0.5 ? 100 : 1500; easing.type: Easing.OutCubic } }
 
+        // The entrance, once, when the stack first shows: the layers rise into place with a
+        // bounce (the curve is applied per layer by the model; the progress runs linearly).
+        property real entrance: 1
+        property bool entered: false
+        function enter() {
+            if (stackFrame.entered || !stackFrame.visible)
+                return;
+            stackFrame.entered = true;
+            if (Motion.reduced)
+                return;
+            stackFrame.entrance = 0;
+            entranceAnimation.start();
+        }
+        onVisibleChanged: stackFrame.enter()
+        Component.onCompleted: stackFrame.enter()
+        NumberAnimation {
+            id: entranceAnimation
+            target: stackFrame
+            property: "entrance"
+            from: 0
+            to: 1
+            duration: 1200
+        }
+
         component Layer: DecoratedFlashcard {
             id: stackLayer
             property int depth: 0
             property real press: 0
+            property real entranceShift: 0
             height: 88
             backgroundColor: Theme.colors.primary
             shadowOffsetY: stackLayer.depth === 2 ? 0 : 4
@@ -94,18 +119,33 @@ Item {
                     xScale: (1 - 0.1 * stackLayer.depth) - 0.05 * stackLayer.press
                     yScale: (1 - 0.1 * stackLayer.depth) - 0.05 * stackLayer.press
                 },
-                Translate { y: 15 * stackLayer.depth + (27 - 12.5 * stackLayer.depth) * stackLayer.press }
+                Translate {
+                    y: 15 * stackLayer.depth + (27 - 12.5 * stackLayer.depth) * stackLayer.press + stackLayer.entranceShift
+                }
             ]
         }
-        Layer { width: stackFrame.width; depth: 2; press: stackFrame.press }
-        Layer { width: stackFrame.width; depth: 1; press: stackFrame.press }
-        Layer { width: stackFrame.width; depth: 0; press: stackFrame.press }
+        Layer {
+            objectName: "practiceCardLayer2"
+            width: stackFrame.width; depth: 2; press: stackFrame.press
+            entranceShift: practice.entranceShift(2, stackFrame.entrance)
+        }
+        Layer {
+            objectName: "practiceCardLayer1"
+            width: stackFrame.width; depth: 1; press: stackFrame.press
+            entranceShift: practice.entranceShift(1, stackFrame.entrance)
+        }
+        Layer {
+            objectName: "practiceCardLayer0"
+            width: stackFrame.width; depth: 0; press: stackFrame.press
+            entranceShift: practice.entranceShift(0, stackFrame.entrance)
+        }
 
         Row {
             objectName: "practiceCardReady"
             visible: practice.face === "ready"
             z: 3
             anchors.centerIn: parent
+            anchors.verticalCenterOffset: practice.entranceShift(0, stackFrame.entrance)
             spacing: 16
             Row {
                 anchors.verticalCenter: parent.verticalCenter
@@ -140,6 +180,7 @@ Item {
             visible: practice.face === "countdown"
             z: 3
             anchors.centerIn: parent
+            anchors.verticalCenterOffset: practice.entranceShift(0, stackFrame.entrance)
             spacing: 4
             Text {
                 anchors.horizontalCenter: parent.horizontalCenter

@@ -20,6 +20,7 @@ Column {
         width: sheet.width - 48
         text: I18n.t("modals.spacedRepetitionInfo.title")
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }

@@ -25,6 +25,7 @@ Rectangle {
         height: 64
         text: bar.title
         font: Theme.texts.displayLarge.font
+        renderType: Theme.texts.displayLarge.renderType
         color: Theme.colors.onSurface
         verticalAlignment: Text.AlignVCenter
         fontSizeMode: Text.HorizontalFit

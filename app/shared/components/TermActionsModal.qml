@@ -53,6 +53,7 @@ Column {
         width: sheet.width - 48
         text: actions.title
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
         elide: Text.ElideRight
         bottomPadding: 8

@@ -11,8 +11,21 @@ Item {
     property bool loading: false
     property color overlayColor: Theme.colors.surface
     default property alias content: holder.data
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
+    // As large as its largest child asks: from the children's own sizes, not from where they
+    // sit, since a child placed against the holder (centred, anchored to its bottom) moves
+    // with the holder's size, which follows this size until the user gives one.
+    implicitWidth: {
+        let widest = 0;
+        for (let i = 0; i < holder.children.length; ++i)
+            widest = Math.max(widest, holder.children[i].implicitWidth);
+        return widest;
+    }
+    implicitHeight: {
+        let tallest = 0;
+        for (let i = 0; i < holder.children.length; ++i)
+            tallest = Math.max(tallest, holder.children[i].implicitHeight);
+        return tallest;
+    }
 
     Item {
         id: holder

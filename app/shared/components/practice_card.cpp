@@ -4,6 +4,7 @@
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/home_launch.h"
+#include "features/flashcards_learning/flashcards_stack.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/lesson_engine.h"
 #include "platform/toast_presenter.h"
@@ -16,6 +17,7 @@
 #include <QCoroFuture>
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <unordered_map>
 
 namespace tavirol {
@@ -224,6 +226,11 @@ void PracticeCardModel::checkLaunchRequest() {
     if (!launch.pending() || launch.pending()->action != HomeLaunchAction::lesson) return;
     if (!appNavigationPod().isHomeOnTop() || !data_) return;
     if (launch.take(HomeLaunchAction::lesson) && data_->plannedWordsCount > 0) start();
+}
+
+double PracticeCardModel::entranceShift(int layer, double progress) {
+    const double t = std::clamp(progress, 0.0, 1.0);
+    return (3 - std::clamp(layer, 0, 2)) * 15.0 * (1.0 - FlashcardsStackMath::customBounceOut(t));
 }
 
 }  // namespace tavirol

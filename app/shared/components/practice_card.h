@@ -87,6 +87,10 @@ public:
     Q_INVOKABLE void refresh();
     // A fresh lesson request left with HomeLaunch is taken now (after the frame).
     Q_INVOKABLE void checkLaunchRequest();
+    // How far below its place layer `layer` (0 in front) of the stack is drawn at `progress`
+    // (0 to 1, linear in time) of the entrance: it rises from (3 - layer) x 15 with the
+    // practice card's bounce-out curve, overshooting above its place on the way.
+    Q_INVOKABLE static double entranceShift(int layer, double progress);
 
 signals:
     void changed();

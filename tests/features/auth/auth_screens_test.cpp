@@ -8,6 +8,7 @@
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 
+#include <QQmlEngine>
 #include <QQuickItem>
 
 namespace tavirol::test {
@@ -27,6 +28,10 @@ protected:
 
 TEST_F(AuthScreensScreenTest, SignInIntroShowsTheOptionsInOrder) {
     ScreenHarness h;
+    QStringList warnings;
+    QObject::connect(h.view().engine(), &QQmlEngine::warnings, [&](const QList<QQmlError>& errors) {
+        for (const auto& e : errors) warnings << e.toString();
+    });
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/SignInIntroScreen.qml"))) << h.lastErrors().toStdString();
     h.settle();
     EXPECT_EQ(h.text(QStringLiteral("signInIntroTitle")), QStringLiteral("Log in"));
@@ -36,6 +41,7 @@ TEST_F(AuthScreensScreenTest, SignInIntroShowsTheOptionsInOrder) {
     const auto y = [&](const char* n) { return h.find(QString::fromUtf8(n))->mapToScene({0, 0}).y(); };
     EXPECT_LT(y("authOption_email"), y("authOption_apple"));
     EXPECT_LT(y("authOption_apple"), y("authOption_google"));
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
     h.savePng(QStringLiteral("sign_in_intro"));
 }
 

@@ -78,15 +78,38 @@ TEST_F(HomeScreenTest, PracticeCardStates) {
         ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
         EXPECT_EQ(face(h), QString::fromLatin1(c.face));
         EXPECT_NE(h.find(QString::fromLatin1(c.shown)), nullptr) << c.picture;
+        // Read before the stack's entrance is waited for: the countdown runs meanwhile.
+        if (QString::fromLatin1(c.face) == QStringLiteral("countdown"))
+            EXPECT_EQ(h.text(QStringLiteral("countdownText")), QStringLiteral("03:00:00"));
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
         if (QString::fromLatin1(c.face) == QStringLiteral("ready"))
             EXPECT_EQ(h.text(QStringLiteral("practiceWordsLabel")), QStringLiteral("Practise 3 words"));
-        if (QString::fromLatin1(c.face) == QStringLiteral("countdown"))
-            EXPECT_EQ(h.text(QStringLiteral("countdownText")), QStringLiteral("03:00:00"));
         if (QString::fromLatin1(c.face) == QStringLiteral("noCards"))
             EXPECT_EQ(h.text(QStringLiteral("practiceCardNoTermsText")), QStringLiteral("Add words to start practising"));
     }
+}
+
+TEST_F(HomeScreenTest, PracticeStackRisesIntoPlaceWithABounce) {
+    // The layers start (3 - layer) x 15 below their places and overshoot above them on the way.
+    struct Case { int layer; double progress; double shift; };
+    for (const auto& c : std::vector<Case>{{0, 0, 45}, {1, 0, 30}, {2, 0, 15}, {0, 4.0 / 11 - 1e-9, -9},
+                                           {2, 4.0 / 11 - 1e-9, -3}, {0, 1, 0}, {1, 1, 0}, {2, 1, 0}}) {
+        EXPECT_NEAR(PracticeCardModel::entranceShift(c.layer, c.progress), c.shift, 1e-6) << c.layer << " " << c.progress;
+    }
+    // On screen: once the stack shows, its layers are below their places and rise to them.
+    inputs->terms = {term(1, -60), term(2, -60)};
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    const auto shift = [&](const char* layer) {
+        return h.findAll(QString::fromLatin1(layer)).value(0)->property("entranceShift").toDouble();
+    };
+    ASSERT_EQ(face(h), QStringLiteral("ready"));
+    EXPECT_GT(shift("practiceCardLayer0"), shift("practiceCardLayer2")) << "the front layer comes from furthest";
+    EXPECT_GT(shift("practiceCardLayer2"), 0.0);
+    ASSERT_TRUE(h.waitForAnimations());
+    for (const char* layer : {"practiceCardLayer0", "practiceCardLayer1", "practiceCardLayer2"})
+        EXPECT_EQ(shift(layer), 0.0) << layer;
 }
 
 TEST_F(HomeScreenTest, SpacedRepetitionSheet) {

@@ -5,6 +5,9 @@
 #include "core/navigation/app_navigation.h"
 #include "features/term_view/term_in_deck_state.h"
 #include "shared/components/practice_card.h"
+#include "shared/services/learning_courses_service.h"
+#include "main/isar_collections.h"
+#include "services/isar/isar_service.h"
 #include "shared/services/languages_service/languages_service.h"
 #include "support/fake_lesson_engine.h"
 #include "support/signed_in_user.h"
@@ -17,10 +20,12 @@
 #include "support/fake_haptics.h"
 #include "support/log_text.h"
 #include "support/qt_printers.h"
+#include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
+#include <QDir>
 #include <QQuickItem>
 #include <QTest>
 #include <functional>
@@ -254,6 +259,24 @@ protected:
         return m;
     }
 };
+
+TEST_F(LanguageSelectionModalScreenTest, TheChipShowsAnEmptyFlagUntilTheFirstCourseExists) {
+    // The user's courses come from a database of this test's own.
+    QDir().mkpath(path("docs"));
+    auto database = std::make_shared<IsarService>([folder = path("docs")] { return folder; });
+    database->setCollections(isarCollections());
+    isarServicePod.overrideWith(database);
+    test::runTask(database->init());
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    const auto shownLocale = [&] { return h.find(QStringLiteral("currentPairChipFlag"))->property("locale").toString(); };
+    ASSERT_TRUE(activeCoursesProvider.get()->courses().empty());
+    EXPECT_EQ(shownLocale(), QString()) << "no course yet: no flag of a default pair";
+    h.savePng(QStringLiteral("current_pair_chip_without_course"));
+    auto adding = learningCoursesServiceProvider().ensureCourse(LanguagePair::fromLanguageCodes("en-US", "es-ES"));
+    (void)test::runTask(std::move(adding));
+    EXPECT_TRUE(h.waitFor([&] { return shownLocale() == QStringLiteral("en-US"); })) << shownLocale().toStdString();
+}
 
 TEST_F(LanguageSelectionModalScreenTest, AddingAPairOffersTheInterfaceLanguageAndAsksForAnExistingPair) {
     actions->existing = {LanguagePair::fromLanguageCodes("en-US", "de-DE")};

@@ -5,6 +5,7 @@
 #include "services/branch_io/branch_io_service.h"
 #include "services/facebook_sdk/facebook_sdk_service.h"
 #include "services/tracking_consent/tracking_consent_coordinator.h"
+#include "support/log_text.h"
 
 #include <QFile>
 
@@ -221,6 +222,29 @@ TEST(BranchIoServiceTest, AttributionSourcesInOrder) {
         {Json{{"fbclid", "   "}, {"fbc", ""}}, Json::object()},
     };
     for (const auto& c : cases) EXPECT_EQ(BranchIoService::marketingAttributionFromData(c.data).toJson(), c.patch) << c.data.dump();
+}
+
+TEST_F(AuthTest, AnUnknownLinkWarningFollowsTheLinkDataItPointsAt) {
+    auto& branch = branchIoServicePod();
+    struct Case {
+        Json data;
+        QString details;  // the start of the details line
+    };
+    for (const auto& c : std::vector<Case>{
+             {Json{{"+clicked_branch_link", false}},
+              QStringLiteral(R"(link data (no link was opened): {"+clicked_branch_link":false})")},
+             {Json{{"+clicked_branch_link", true}, {"~feature", "web2app"}, {"token", "secret-token"}},
+              QStringLiteral(R"(link data: {"+clicked_branch_link":true,"~feature":"web2app","token":")")},
+         }) {
+        SCOPED_TRACE(c.data.dump());
+        const qsizetype before = logText().size();
+        branch.handleLinkData(c.data);
+        const QString added = logText().mid(before);
+        const qsizetype details = added.indexOf(c.details);
+        ASSERT_GE(details, 0) << added.toStdString();
+        EXPECT_GT(added.indexOf(QStringLiteral("unknown link (see details above)")), details) << added.toStdString();
+        EXPECT_FALSE(added.contains(QStringLiteral("secret-token")));
+    }
 }
 
 TEST_F(AuthTest, AttributionWaitsForAUserIsSentOnceAndRetries) {

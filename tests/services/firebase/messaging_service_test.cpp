@@ -94,6 +94,17 @@ TEST_F(MessagingServiceTest, ARefreshedTokenIsAddedAndTheOldOneKept) {
     EXPECT_EQ((*userDocument())["fcm_tokens"], Json::array({"old"}));
 }
 
+TEST_F(MessagingServiceTest, AStartWithNobodySignedInStoresNothingAndLogsNoError) {
+    identity2->user.reset();
+    push->status = PushAuthorizationStatus::authorized;
+    push->currentToken = QStringLiteral("tok");
+    run(messaging.init());
+    ASSERT_TRUE(waitUntil([&] { return logText().contains(QStringLiteral("push token not stored at start: nobody is signed in yet")); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(logText().contains(QStringLiteral("no user found"))) << logText().toStdString();
+    EXPECT_FALSE(userDocument()->contains("fcm_tokens"));
+}
+
 TEST_F(MessagingServiceTest, OpenedMessagesMarkTheirLogOnlyWithALogId) {
     store->documents[QStringLiteral("notificationLogs/l1")] = Json::object();
     run(messaging.init());

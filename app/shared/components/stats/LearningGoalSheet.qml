@@ -27,6 +27,7 @@ Column {
         width: sheet.width
         text: I18n.t("shared.learning_goal.title")
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }
