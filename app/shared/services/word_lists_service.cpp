@@ -18,7 +18,7 @@ const FuturePodFamily<QString, std::optional<WordList>> getWordListBySourceIdPro
 
 namespace {
 
-void logError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
+void wordListsLogError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
 
 bool contains(const std::vector<WordIsar>& words, std::int64_t id) {
     return std::any_of(words.begin(), words.end(), [id](const WordIsar& w) { return w.id == id; });
@@ -34,7 +34,7 @@ QCoro::Task<std::optional<LearningCourse>> WordListsService::ensureCourse(Langua
         QCoro::Task<LearningCourse> ensuring = courses_->ensureCourse(pair);
         out = co_await std::move(ensuring);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to ensure course for ") + LanguagePairX::stringValue(pair), e);
+        wordListsLogError(log_, QStringLiteral("Failed to ensure course for ") + LanguagePairX::stringValue(pair), e);
     }
     co_return out;
 }
@@ -85,7 +85,7 @@ QCoro::Task<bool> WordListsService::saveWordList(QString typedName) {
     } catch (const WordListException& e) {
         error = e.message();
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("create word list unexpectedly failed"), e);
+        wordListsLogError(log_, QStringLiteral("create word list unexpectedly failed"), e);
         error = kUnexpectedError;
     }
     emit newWordListErrorChanged(error);
@@ -151,7 +151,7 @@ QCoro::Task<bool> WordListsService::addWordsToWordLists(std::vector<std::int64_t
         });
         co_await std::move(editing);
     } catch (const std::exception& e) {
-        logError(DevLogger::root(), QStringLiteral("Wordlist add-only words failed"), e);
+        wordListsLogError(DevLogger::root(), QStringLiteral("Wordlist add-only words failed"), e);
         ok = false;
     }
     co_return ok;
@@ -169,7 +169,7 @@ QCoro::Task<bool> WordListsService::toggleWordListsForWord(WordIsar term, std::v
         });
         co_await std::move(editing);
     } catch (const std::exception& e) {
-        logError(DevLogger::root(), QStringLiteral("Wordlist toggling words failed"), e);
+        wordListsLogError(DevLogger::root(), QStringLiteral("Wordlist toggling words failed"), e);
         ok = false;
     }
     co_return ok;
@@ -199,7 +199,7 @@ QCoro::Task<bool> WordListsService::toggleWordsForWordList(std::int64_t listId, 
         QCoro::Task<std::int64_t> saving = repo.save(*list);
         co_await std::move(saving);
     } catch (const std::exception& e) {
-        logError(DevLogger::root(), QStringLiteral("Wordlist bulk toggling words failed"), e);
+        wordListsLogError(DevLogger::root(), QStringLiteral("Wordlist bulk toggling words failed"), e);
         ok = false;
     }
     co_return ok;

@@ -73,7 +73,7 @@ std::optional<WordIsar> hydrated(std::optional<WordIsar> term) {
 }
 
 // Lines written from exception handlers of coroutines go through plain functions.
-void logError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
+void wordsServiceLogError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
 
 QString lowerKey(const QString& text, const QString& translation) {
     return text.toLower() + QChar(0x1F) + translation.toLower();
@@ -328,7 +328,7 @@ QCoro::Task<void> WordsService::createTermInformationForAllUserTerms() {
             co_await std::move(link);
         }
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error creating term information for user terms"), e);
+        wordsServiceLogError(log_, QStringLiteral("Error creating term information for user terms"), e);
     }
     creatingInformation_ = false;
 }
@@ -545,7 +545,7 @@ QCoro::Task<std::optional<LearningCourse>> WordsService::ensureCourse(LanguagePa
         QCoro::Task<LearningCourse> ensure = courses()->ensureCourse(pair);
         out = co_await std::move(ensure);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to ensure course for ") + LanguagePairX::stringValue(pair), e);
+        wordsServiceLogError(log_, QStringLiteral("Failed to ensure course for ") + LanguagePairX::stringValue(pair), e);
     }
     co_return out;
 }
@@ -557,7 +557,7 @@ QCoro::Task<std::optional<LearningCourse>> WordsService::ensureLearningCourse(Le
             courses()->ensureCourseByCodes(course.learningLanguageCode, course.translationLanguageCode);
         out = co_await std::move(ensure);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to ensure course for ") + course.courseKeyValue(), e);
+        wordsServiceLogError(log_, QStringLiteral("Failed to ensure course for ") + course.courseKeyValue(), e);
     }
     co_return out;
 }
@@ -625,7 +625,7 @@ QCoro::Task<std::vector<WordRef>> WordsService::saveWordsWithInformation(WordIsa
         QCoro::Task<void> saving = saveTermsList(terms);
         co_await std::move(saving);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error saving words with information"), e);
+        wordsServiceLogError(log_, QStringLiteral("Error saving words with information"), e);
         terms.clear();
     }
     co_return terms;
@@ -640,7 +640,7 @@ QCoro::Task<void> WordsService::saveTermsList(std::vector<WordRef> terms) {
         const auto ids = co_await std::move(saving);
         for (std::size_t i = 0; i < terms.size() && i < ids.size(); ++i) terms[i]->id = ids[i];
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error saving list of words"), e);
+        wordsServiceLogError(log_, QStringLiteral("Error saving list of words"), e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -655,7 +655,7 @@ QCoro::Task<void> WordsService::saveTermChanges(WordRef term) {
         QCoro::Task<std::int64_t> saving = repo.save(*term);
         co_await std::move(saving);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error saving word: ") + term->toString(), e);
+        wordsServiceLogError(log_, QStringLiteral("Error saving word: ") + term->toString(), e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -681,7 +681,7 @@ QCoro::Task<void> WordsService::saveMarkedList(std::vector<WordRef> terms, QStri
         QCoro::Task<std::vector<std::int64_t>> saving = repo.saveList(copies(terms));
         co_await std::move(saving);
     } catch (const std::exception& e) {
-        logError(log_, failureLine, e);
+        wordsServiceLogError(log_, failureLine, e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -727,7 +727,7 @@ QCoro::Task<void> WordsService::saveLearningProgressTerms(std::vector<WordRef> t
         QCoro::Task<std::vector<std::int64_t>> saving = repo.saveList(copies(terms));
         co_await std::move(saving);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error saving learning progress words: ") + termsText(terms), e);
+        wordsServiceLogError(log_, QStringLiteral("Error saving learning progress words: ") + termsText(terms), e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -788,7 +788,7 @@ QCoro::Task<void> WordsService::deleteWords(std::vector<std::int64_t> ids, bool 
         auto db = co_await std::move(opening);
         outcome = db->writeTxn([&] { return TermDeletion::deleteTerms(*db, ids, !deletedOnServer); });
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting words: ") + idsText(ids), e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting words: ") + idsText(ids), e);
         failure = std::current_exception();
     }
     if (failure) std::rethrow_exception(failure);
@@ -798,7 +798,7 @@ QCoro::Task<void> WordsService::deleteWords(std::vector<std::int64_t> ids, bool 
         QCoro::Task<int> files = fileSystemServicePod().deleteTermsAudiosByIds(outcome.deletedTermIds);
         co_await std::move(files);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting pronunciation files of deleted words"), e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting pronunciation files of deleted words"), e);
     }
     WordsSyncRepository::notifyLocalChange();
     log_.debug(QStringLiteral("Successfully deleted ") + QString::number(outcome.deletedTermIds.size()) +
@@ -811,7 +811,7 @@ void WordsService::startReload() {
             QCoro::Task<void> r = self->reloadDeck();
             co_await std::move(r);
         } catch (const std::exception& e) {
-            logError(self->log_, QStringLiteral("Deck reload after deletion failed"), e);
+            wordsServiceLogError(self->log_, QStringLiteral("Deck reload after deletion failed"), e);
         }
     }(this);
 }
@@ -822,7 +822,7 @@ QCoro::Task<void> WordsService::deleteWithToast(std::vector<std::int64_t> ids, Q
         QCoro::Task<void> deleting = deleteWords(std::move(ids));
         co_await std::move(deleting);
     } catch (const std::exception& e) {
-        logError(log_, failureLine, e);
+        wordsServiceLogError(log_, failureLine, e);
         failed = true;
     }
     if (failed) {
@@ -855,7 +855,7 @@ QCoro::Task<void> WordsService::deleteUserTerms() {
         QCoro::Task<std::vector<WordIsar>> read = repo.getAllWordsByUser(signedInUid().value_or(QString()));
         for (const auto& t : co_await std::move(read)) ids.push_back(t.id);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting user terms"), e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting user terms"), e);
         failed = true;
     }
     if (failed) {
@@ -881,7 +881,7 @@ QCoro::Task<void> WordsService::deleteAllUserLanguagePairTerms(std::optional<Lan
         QCoro::Task<void> reload = reloadDeck();
         co_await std::move(reload);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting all user terms for ") + pairText, e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting all user terms for ") + pairText, e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -900,7 +900,7 @@ QCoro::Task<void> WordsService::deleteAllUserLearningCourseTerms(LearningCourse 
         QCoro::Task<void> deleting = deleteWords(std::move(ids));
         co_await std::move(deleting);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting all user terms for ") + key, e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting all user terms for ") + key, e);
         failed = true;
     }
     if (failed) throw unknownError();
@@ -931,7 +931,7 @@ QCoro::Task<void> WordsService::deleteWordsByWordListId(std::int64_t wordListId)
         log_.debug(QStringLiteral("Successfully deleted ") + QString::number(count) +
                    QStringLiteral(" words from word list ID: ") + idText);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error deleting words for word list ID: ") + idText, e);
+        wordsServiceLogError(log_, QStringLiteral("Error deleting words for word list ID: ") + idText, e);
         failed = true;
     }
     if (failed) throw unknownError();
