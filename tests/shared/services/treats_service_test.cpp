@@ -12,8 +12,6 @@ using namespace tavirol::test;
 
 namespace {
 
-// Disabled until the engine's held events stop being dropped as expired in this fixture
-// (every pass removes them before sending; see the hand-over notes).
 class TreatsServiceTest : public RepositoryTest {
 protected:
     void SetUp() override {
@@ -35,6 +33,8 @@ protected:
     void TearDown() override {
         if (engine) run(engine->sync());
         engine.reset();
+        // The client goes first, so that its open connections do not hold the backend's stop.
+        publicApiServicePod.overrideWith(nullptr);
         RepositoryTest::TearDown();
     }
 
@@ -117,7 +117,7 @@ protected:
 
 }  // namespace
 
-TEST_F(TreatsServiceTest, DISABLED_AServerAmountBelowTheLocalOneLowersTheUnseenTreats) {
+TEST_F(TreatsServiceTest, AServerAmountBelowTheLocalOneLowersTheUnseenTreats) {
     struct Case {
         const char* name;
         int applied;
@@ -138,7 +138,7 @@ TEST_F(TreatsServiceTest, DISABLED_AServerAmountBelowTheLocalOneLowersTheUnseenT
     }
 }
 
-TEST_F(TreatsServiceTest, DISABLED_BalanceCountsPendingEventsAndTheShownFigureNeverGoesBelowZero) {
+TEST_F(TreatsServiceTest, BalanceCountsPendingEventsAndTheShownFigureNeverGoesBelowZero) {
     TreatsSnapshot snapshot;
     snapshot.userId = QStringLiteral("u1");
     snapshot.balance = 100;
@@ -165,7 +165,7 @@ TEST_F(TreatsServiceTest, DISABLED_BalanceCountsPendingEventsAndTheShownFigureNe
     EXPECT_EQ(engine->shownBalance(), 20);
 }
 
-TEST_F(TreatsServiceTest, DISABLED_AWelcomeStepIsRecordedOnceAcrossReportsAndRestarts) {
+TEST_F(TreatsServiceTest, AWelcomeStepIsRecordedOnceAcrossReportsAndRestarts) {
     startAs(QStringLiteral("u1"));
     const auto first = run(engine->reportOnce(TreatEventType::onboardingCompleted));
     ASSERT_TRUE(first.has_value());
@@ -199,7 +199,7 @@ TEST_F(TreatsServiceTest, DISABLED_AWelcomeStepIsRecordedOnceAcrossReportsAndRes
     EXPECT_FALSE(engine->hasReadyGift());
 }
 
-TEST_F(TreatsServiceTest, DISABLED_PendingEventsGoInBatchesOfFifty) {
+TEST_F(TreatsServiceTest, PendingEventsGoInBatchesOfFifty) {
     std::vector<TreatEvent> events;
     std::vector<Result> answers[3];
     for (int i = 0; i < 120; ++i) {
@@ -220,9 +220,11 @@ TEST_F(TreatsServiceTest, DISABLED_PendingEventsGoInBatchesOfFifty) {
     EXPECT_EQ(sizes, (std::vector<std::size_t>{50, 50, 20}));
     EXPECT_EQ(posts[0].jsonBody().at("events").at(0).at("event_id"), "session-1000");
     EXPECT_EQ(engine->pendingAmount(), 0);
+    // Every pass asked for the active user; the engine still holds it.
+    EXPECT_EQ(engine->userId(), std::optional<QString>(QStringLiteral("u1")));
 }
 
-TEST_F(TreatsServiceTest, DISABLED_ThreeRefusalsDropTheBatchWhileOtherFailuresKeepIt) {
+TEST_F(TreatsServiceTest, ThreeRefusalsDropTheBatchWhileOtherFailuresKeepIt) {
     std::vector<TreatEvent> events;
     for (int i = 0; i < 50; ++i) events.push_back(storedEvent(QStringLiteral("session-%1").arg(i), 1));
     store(events);
@@ -238,7 +240,7 @@ TEST_F(TreatsServiceTest, DISABLED_ThreeRefusalsDropTheBatchWhileOtherFailuresKe
     EXPECT_TRUE(logText().contains("Dropping 50 treat events the server refused"));
 }
 
-TEST_F(TreatsServiceTest, DISABLED_CallsDuringARunGiveOneMorePass) {
+TEST_F(TreatsServiceTest, CallsDuringARunGiveOneMorePass) {
     store({storedEvent(QStringLiteral("session-1"), 31)});
     // The past-progress count fails, so every pass asks for it again.
     pastFails = true;
@@ -261,7 +263,7 @@ TEST_F(TreatsServiceTest, DISABLED_CallsDuringARunGiveOneMorePass) {
     EXPECT_EQ(backend.requestCount(), 0u);
 }
 
-TEST_F(TreatsServiceTest, DISABLED_ExpiredEventsGoBeforeSendingAndOldestDoneEventsAreTrimmedFirst) {
+TEST_F(TreatsServiceTest, ExpiredEventsGoBeforeSendingAndOldestDoneEventsAreTrimmedFirst) {
     auto old = storedEvent(QStringLiteral("session-old"), 5);
     old.occurredAt = clock->now().addDays(-8);
     std::vector<TreatEvent> events = {old};
@@ -295,7 +297,7 @@ TEST_F(TreatsServiceTest, DISABLED_ExpiredEventsGoBeforeSendingAndOldestDoneEven
     EXPECT_EQ(storedEvents().size(), 200u);
 }
 
-TEST_F(TreatsServiceTest, DISABLED_ProgressRecordsNewLevelsAndARejectedOneForgetsThem) {
+TEST_F(TreatsServiceTest, ProgressRecordsNewLevelsAndARejectedOneForgetsThem) {
     startAs(QStringLiteral("u1"));
     run(engine->sync());  // past progress is counted (none)
     progress = {8, 0, 5};
@@ -323,7 +325,7 @@ TEST_F(TreatsServiceTest, DISABLED_ProgressRecordsNewLevelsAndARejectedOneForget
     EXPECT_TRUE(run(engine->reportProgress({9, 0, 5})));
 }
 
-TEST_F(TreatsServiceTest, DISABLED_NothingIsRecordedWhileTreatsAreOffOrWithoutAnswers) {
+TEST_F(TreatsServiceTest, NothingIsRecordedWhileTreatsAreOffOrWithoutAnswers) {
     config.enabled = false;
     engine = makeEngine();
     run(engine->setUser(QStringLiteral("u1")));
@@ -339,3 +341,4 @@ TEST_F(TreatsServiceTest, DISABLED_NothingIsRecordedWhileTreatsAreOffOrWithoutAn
     EXPECT_EQ(engine->studyTreatsLeftToday(), 0);
     run(engine->sync());
 }
+

@@ -108,8 +108,11 @@ QCoro::Task<std::optional<QString>> TreatsService::activeUser() {
         auto waiting = pending->settle();
         co_await std::move(waiting);
     }
-    if (userId_ && isEnabled() && snapshot_ && snapshot_->userId == *userId_) co_return userId_;
-    co_return std::nullopt;
+    // A copy: co_return of a member lvalue takes QCoro's forwarding overload, which moves
+    // from it and would leave the engine's user id empty.
+    std::optional<QString> active;
+    if (userId_ && isEnabled() && snapshot_ && snapshot_->userId == *userId_) active = *userId_;
+    co_return active;
 }
 
 TreatEvent* TreatsService::held(const QString& eventId) {
