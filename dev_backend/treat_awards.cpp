@@ -123,9 +123,13 @@ json pastProgressAwards(const json& amounts, const json& data) {
 }
 
 json progressAwards(Db& db, const std::string& uid, const json& data) {
+    // Every count is read before any level is kept, so a rejected event keeps none.
+    std::vector<std::int64_t> values;
+    for (const auto& ladder : defaultAwardLadders()) values.push_back(countOf(data, ladder.dataKey));
     json awards = json::array();
-    for (const auto& ladder : defaultAwardLadders()) {
-        const std::int64_t value = countOf(data, ladder.dataKey);
+    for (std::size_t i = 0; i < defaultAwardLadders().size(); ++i) {
+        const auto& ladder = defaultAwardLadders()[i];
+        const std::int64_t value = values[i];
         for (const auto& step : ladder.steps) {
             if (value < step.threshold) break;
             const bool fresh = db.prepare("INSERT OR IGNORE INTO treat_levels(uid, ladder, threshold) VALUES (?,?,?)")

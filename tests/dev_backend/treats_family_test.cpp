@@ -97,6 +97,10 @@ TEST_F(DevBackendTreatsTest, WelcomeAndPastProgressPayOncePerUser) {
 
 TEST_F(DevBackendTreatsTest, ALevelPaysOnceAcrossDevicesAndIsListedInTheSummary) {
     const Json progress = {{"current_streak_days", 8}, {"mastered_words", 0}, {"finished_lessons", 5}};
+    // A rejected event keeps none of its levels, not even those of its readable counts.
+    const auto bad = runTask(treatsApiPod().postEvents(
+        {event("p-0", "progress", {{"current_streak_days", 8}, {"finished_lessons", "5"}})}));
+    EXPECT_EQ(bad.results[0].status, TreatEventResultStatus::rejected);
     const auto first = runTask(treatsApiPod().postEvents({event("p-1", "progress", progress)}));
     ASSERT_EQ(first.results[0].awards.size(), 3u);
     EXPECT_EQ(first.results[0].awards[1].rule, "streak_level");

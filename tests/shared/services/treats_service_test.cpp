@@ -47,7 +47,7 @@ protected:
         deps.countPastProgress = [this](QString, Instant) -> QCoro::Task<std::optional<PastProgress>> {
             ++pastCounts;
             if (pastFails) throw std::runtime_error("no course");
-            co_return std::nullopt;
+            co_return past;
         };
         deps.countProgress = [this](QString) -> QCoro::Task<TreatsProgress> { co_return progress; };
         return std::make_shared<TreatsService>(std::move(deps));
@@ -112,6 +112,7 @@ protected:
     int uuids = 0;
     int pastCounts = 0;
     bool pastFails = false;
+    std::optional<PastProgress> past;
     std::shared_ptr<TreatsService> engine;
 };
 
@@ -197,6 +198,28 @@ TEST_F(TreatsServiceTest, AWelcomeStepIsRecordedOnceAcrossReportsAndRestarts) {
     startAs(QStringLiteral("u1"));
     run(engine->sync());
     EXPECT_FALSE(engine->hasReadyGift());
+}
+
+TEST_F(TreatsServiceTest, APendingPastProgressHoldsEveryGiftBackAndADuplicateWelcomeIsNoGift) {
+    past = PastProgress{10, 0, 3};
+    scriptEvents({ScriptedAnswer::empty(503)});
+    startAs(QStringLiteral("u1"));
+    run(engine->reportOnce(TreatEventType::onboardingCompleted));
+    run(engine->sync());
+    ASSERT_EQ(engine->events().size(), 2u);
+    EXPECT_EQ(engine->pendingAmount(), 75);  // 25, and a backfill raised to its minimum of 50
+    EXPECT_FALSE(engine->hasReadyGift());
+    EXPECT_EQ(engine->shownBalance(), 0);
+
+    scriptEvents({eventsAnswer({{"onboarding_completed", "duplicate", {}},
+                                {"past_progress", "applied", {{"backfill", 50}}}},
+                               50)});
+    run(engine->sync());
+    const auto gift = engine->readyGift();
+    ASSERT_TRUE(gift.has_value());
+    EXPECT_EQ(gift->kind(), TreatsGiftKind::pastProgress);
+    EXPECT_EQ(gift->total(), 50);
+    EXPECT_EQ(engine->snapshot()->shownGiftTypes, (std::vector<QString>{"onboarding_completed"}));
 }
 
 TEST_F(TreatsServiceTest, PendingEventsGoInBatchesOfFifty) {
