@@ -49,3 +49,5 @@ BENCHMARK(BM_RepetitionsScoreLoop)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace tavirol
+
+BENCHMARK_MAIN();
