@@ -38,7 +38,8 @@ using httplib::Response;
 namespace {
 
 constexpr std::size_t kMaxBodyBytes = 256 * 1024;
-constexpr std::size_t kMaxSpokenText = 500;
+// Spoken texts hold 1 to 240 code points, as the clients cut them.
+constexpr std::size_t kMaxSpokenCodePoints = 240;
 const char* const kPublic = "/api/v1/public";
 const char* const kCourses = "/api/v1/public/user-data/learning-courses";
 
@@ -96,6 +97,13 @@ Json bodyObject(const Request& req) {
     Json j = Json::parse(req.body, nullptr, false);
     if (j.is_discarded() || !j.is_object()) badRequest("The body must be a JSON object");
     return j;
+}
+
+// The code points of a UTF-8 text (the JSON reader has checked the encoding).
+std::size_t codePointsOf(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    return n;
 }
 
 std::string requiredText(const Json& j, const char* key, std::size_t maxLength = 200) {
@@ -158,6 +166,19 @@ struct Server::Impl {
     std::map<std::string, std::string> espeakOf;  // language code -> espeak-ng language
     Json shop;
     Dictionary dictionary;  // en-US to es-ES, read-only once loaded
+    // The voice catalogue (data/voices.json): ids "<locale>-<Family>-<letter>", each spoken
+    // here by an espeak-ng voice and variant.
+    struct CatalogueVoice {
+        std::string name, locale, gender, espeak, variant;
+        bool isFree = false;
+    };
+    std::vector<CatalogueVoice> catalogueVoices;
+    std::map<std::string, std::string> preferredLocale;  // language -> locale of its default voice
+    // Who speaks a text: the espeak-ng language and variant.
+    struct Speaker {
+        std::string espeak;
+        VoiceVariant variant;
+    };
     std::mutex logMutex;
 
     explicit Impl(ServerOptions o) : options(std::move(o)) {}
@@ -216,6 +237,11 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         }
         shop = readJsonFile(options.staticDataDir / "shop.json");
         ensureTreatAwardTables(*db);
+        const Json voices = readJsonFile(options.staticDataDir / "voices.json");
+        for (const auto& [language, locale] : voices.at("preferred_locales").items()) preferredLocale[language] = locale;
+        for (const auto& v : voices.at("voices"))
+            catalogueVoices.push_back({v.at("name"), v.at("locale"), v.at("ssml_gender"), v.at("espeak"), v.at("variant"),
+                                       v.at("is_free").get<bool>()});
         dictionary = Dictionary::load(options.staticDataDir / "dictionary_en-US_es-ES.json");
     }
 
@@ -373,8 +399,77 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         return findCourse(uid, id);
     }
 
-    Json voiceJson(const std::string& language, const VoiceVariant& v) {
-        return Json{{"name", voiceName(language, v)}, {"language_code", language}, {"ssml_gender", v.gender}};
+    // The language part of a code as the voice catalogue names it ("zh-CN" -> "cmn").
+    static std::string voiceLanguageOf(const std::string& code) {
+        std::string language = code.substr(0, code.find_first_of("-_"));
+        std::transform(language.begin(), language.end(), language.begin(), [](unsigned char c) { return std::tolower(c); });
+        static const std::map<std::string, std::string> aliases{{"zh", "cmn"}, {"no", "nb"}, {"tl", "fil"},
+                                                                {"iw", "he"}, {"in", "id"}};
+        const auto it = aliases.find(language);
+        return it == aliases.end() ? language : it->second;
+    }
+
+    // The catalogue voices of a course language, the default one first.
+    std::vector<const CatalogueVoice*> voicesOf(const std::string& code) const {
+        const std::string language = voiceLanguageOf(code);
+        std::vector<const CatalogueVoice*> out;
+        for (const auto& v : catalogueVoices)
+            if (voiceLanguageOf(v.locale) == language) out.push_back(&v);
+        if (out.empty()) return out;
+        // The default: the first free voice of the course's own locale, else of the
+        // language's preferred locale, else the first free voice.
+        std::vector<std::string> wanted{code};
+        if (const auto it = preferredLocale.find(language); it != preferredLocale.end()) wanted.push_back(it->second);
+        const CatalogueVoice* chosen = nullptr;
+        for (const auto& locale : wanted) {
+            for (const auto* v : out)
+                if (v->locale == locale && v->isFree) {
+                    chosen = v;
+                    break;
+                }
+            if (chosen) break;
+        }
+        if (!chosen)
+            for (const auto* v : out)
+                if (v->isFree) {
+                    chosen = v;
+                    break;
+                }
+        if (chosen) {
+            std::erase(out, chosen);
+            out.insert(out.begin(), chosen);
+        }
+        return out;
+    }
+
+    const CatalogueVoice* catalogueVoice(const std::string& code, const std::string& name) const {
+        for (const auto* v : voicesOf(code))
+            if (v->name == name) return v;
+        return nullptr;
+    }
+
+    static Speaker speakerOf(const CatalogueVoice& v) {
+        return {v.espeak, VoiceVariant{v.variant, v.gender, v.isFree, false}};
+    }
+
+    Speaker defaultSpeaker(const std::string& language) const {
+        const auto voices = voicesOf(language);
+        if (!voices.empty()) return speakerOf(*voices.front());
+        return {espeakOf.at(catalogueCode(language).value_or(language)), voiceVariants().front()};
+    }
+
+    // The voice named for a role of the course: a catalogue voice of its language, or (for
+    // languages the catalogue lacks) one of the espeak-ng variants; nothing when unknown.
+    std::optional<std::pair<Json, Speaker>> namedVoice(const std::string& language, const std::string& name) const {
+        if (const auto* v = catalogueVoice(language, name))
+            return std::pair{Json{{"name", v->name}, {"language_code", v->locale}, {"ssml_gender", v->gender}},
+                             speakerOf(*v)};
+        if (!voicesOf(language).empty()) return std::nullopt;
+        const auto variant = variantOf(language, name);
+        if (!variant) return std::nullopt;
+        return std::pair{Json{{"name", voiceName(language, *variant)}, {"language_code", language},
+                              {"ssml_gender", variant->gender}},
+                         Speaker{espeakOf.at(catalogueCode(language).value_or(language)), *variant}};
     }
 
     static std::string roleOf(const std::string& text) {
@@ -382,20 +477,26 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         return text;
     }
 
-    // The language and voice variant a course speaks with in a role.
-    std::pair<std::string, VoiceVariant> courseVoice(const Json& course, const std::string& role) {
-        const std::string language = course[role == "learning" ? "learning_language_code" : "translation_language_code"];
-        const Json& chosen = course[role == "learning" ? "learning_voice" : "translation_voice"];
-        if (chosen.is_object())
-            if (auto v = variantOf(language, chosen.value("name", std::string()))) return {language, *v};
-        return {language, voiceVariants().front()};
+    static std::string roleLanguage(const Json& course, const std::string& role) {
+        return course[role == "learning" ? "learning_language_code" : "translation_language_code"];
     }
 
-    Json spoken(const std::string& text, const std::string& language, const VoiceVariant& v, double pause = 0) {
-        if (text.empty() || text.size() > kMaxSpokenText) badRequest("\"text\" must hold 1 to 500 bytes", {{"field", "text"}});
-        auto wav = speech->speak(text, espeakOf.at(catalogueCode(language).value_or(language)), v, pause);
-        if (!wav) refuse(503, "service_unavailable", "Speech synthesis is not available");
-        return Json{{"audio_base64", base64(*wav)}};
+    // Who speaks a role of the course: its chosen voice, else (none, or a name this
+    // catalogue no longer has, such as an older espeak-ng name) the language's default.
+    Speaker courseVoice(const Json& course, const std::string& role) const {
+        const std::string language = roleLanguage(course, role);
+        const Json& chosen = course[role == "learning" ? "learning_voice" : "translation_voice"];
+        if (chosen.is_object())
+            if (auto v = namedVoice(language, chosen.value("name", std::string()))) return v->second;
+        return defaultSpeaker(language);
+    }
+
+    Json spoken(const std::string& text, const Speaker& speaker, double pause = 0) {
+        if (text.empty() || codePointsOf(text) > kMaxSpokenCodePoints)
+            badRequest("\"text\" must hold 1 to 240 characters", {{"field", "text"}});
+        auto mp3 = speech->speak(text, speaker.espeak, speaker.variant, pause);
+        if (!mp3) refuse(503, "service_unavailable", "Speech synthesis is not available");
+        return Json{{"audio_base64", base64(*mp3)}};
     }
 
     // ---- treats ----------------------------------------------------------------------
@@ -688,13 +789,18 @@ void Server::Impl::courseRoutes() {
     http.Get(one + "/voice-options", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
         const Json course = requireCourse(uid, req.matches[1]);
-        const std::string role = roleOf(req.get_param_value("role"));
-        const std::string language = course[role == "learning" ? "learning_language_code" : "translation_language_code"];
+        const std::string language = roleLanguage(course, roleOf(req.get_param_value("role")));
         Json voices = Json::array();
-        for (const auto& v : voiceVariants())
-            voices.push_back({{"name", voiceName(language, v)}, {"language_codes", Json::array({language})},
-                              {"ssml_gender", v.gender}, {"natural_sample_rate_hertz", 22050}, {"is_free", v.isFree},
-                              {"is_default", v.isDefault}});
+        const auto catalogue = voicesOf(language);
+        for (std::size_t i = 0; i < catalogue.size(); ++i)
+            voices.push_back({{"name", catalogue[i]->name}, {"language_codes", Json::array({catalogue[i]->locale})},
+                              {"ssml_gender", catalogue[i]->gender}, {"natural_sample_rate_hertz", 22050},
+                              {"is_free", catalogue[i]->isFree}, {"is_default", i == 0}});
+        if (catalogue.empty())
+            for (const auto& v : voiceVariants())
+                voices.push_back({{"name", voiceName(language, v)}, {"language_codes", Json::array({language})},
+                                  {"ssml_gender", v.gender}, {"natural_sample_rate_hertz", 22050}, {"is_free", v.isFree},
+                                  {"is_default", v.isDefault}});
         sendJson(res, 200, Json{{"voices", voices}});
     }));
     http.Patch(one + "/voice-settings", guarded([this](const Request& req, Response& res) {
@@ -703,41 +809,43 @@ void Server::Impl::courseRoutes() {
         const Json course = requireCourse(uid, id);
         const Json body = bodyObject(req);
         const std::string role = roleOf(requiredText(body, "role", 20));
-        const std::string language = course[role == "learning" ? "learning_language_code" : "translation_language_code"];
-        const auto variant = variantOf(language, requiredText(body, "voice_name", 100));
-        if (!variant) badRequest("Unknown voice for this language", {{"field", "voice_name"}});
+        const auto voice = namedVoice(roleLanguage(course, role), requiredText(body, "voice_name", 100));
+        if (!voice) badRequest("Unknown voice for this language", {{"field", "voice_name"}});
         db->prepare(role == "learning" ? "UPDATE courses SET learning_voice=?, updated_at=? WHERE uid=? AND id=?"
                                        : "UPDATE courses SET translation_voice=?, updated_at=? WHERE uid=? AND id=?")
-            .with(voiceJson(language, *variant).dump(), isoNow(), uid, id)
+            .with(voice->first.dump(), isoNow(), uid, id)
             .run();
         sendJson(res, 200, requireCourse(uid, id));
     }));
     http.Get(one + "/voice-preview", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
         const Json course = requireCourse(uid, req.matches[1]);
-        const std::string role = roleOf(req.get_param_value("role"));
-        const std::string language = course[role == "learning" ? "learning_language_code" : "translation_language_code"];
-        const auto variant = variantOf(language, req.get_param_value("voice_name"));
-        if (!variant) badRequest("Unknown voice for this language", {{"field", "voice_name"}});
+        const std::string language = roleLanguage(course, roleOf(req.get_param_value("role")));
+        const auto voice = namedVoice(language, req.get_param_value("voice_name"));
+        if (!voice) badRequest("Unknown voice for this language", {{"field", "voice_name"}});
         std::string sample = "Tavirol";
         for (const auto& l : languages)
             if (l["code"] == language) sample = l.value("sample", l.value("native_name", sample));
-        sendJson(res, 200, spoken(sample, language, *variant));
+        sendJson(res, 200, spoken(sample, voice->second));
     }));
     http.Post(one + "/pronunciations", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
         const Json course = requireCourse(uid, req.matches[1]);
         const Json body = bodyObject(req);
         const std::string role = roleOf(requiredText(body, "role", 20));
-        const std::string text = requiredText(body, "text", kMaxSpokenText);
+        const std::string text = requiredText(body, "text", 4 * kMaxSpokenCodePoints);
+        // A sense id names a sense of the dictionary.
+        if (const auto it = body.find("sense_id"); it != body.end() && !it->is_null()) {
+            if (!it->is_number_integer() || !dictionary.senseDetails(it->get<long long>()))
+                badRequest("\"sense_id\" is not a known sense", {{"field", "sense_id"}});
+        }
         double pause = 0;
         if (const auto it = body.find("pause_seconds"); it != body.end() && !it->is_null()) {
             if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 5)
                 badRequest("\"pause_seconds\" must be a number from 0 to 5", {{"field", "pause_seconds"}});
             pause = it->get<double>();
         }
-        const auto [language, variant] = courseVoice(course, role);
-        sendJson(res, 200, spoken(text, language, variant, pause));
+        sendJson(res, 200, spoken(text, courseVoice(course, role), pause));
     }));
     http.Post(one + "/audio-list-pronunciations", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
@@ -752,10 +860,10 @@ void Server::Impl::courseRoutes() {
         for (const auto& item : *items) {
             if (!item.is_object()) badRequest("Each item must be an object");
             Json answer{{"client_item_id", requiredText(item, "client_item_id", 100)}};
-            const auto say = [&](const char* key, const char* out, const std::pair<std::string, VoiceVariant>& voice) {
+            const auto say = [&](const char* key, const char* out, const Speaker& voice) {
                 const auto it = item.find(key);
                 if (it == item.end() || !it->is_string() || it->get<std::string>().empty()) return;
-                answer[out] = spoken(it->get<std::string>(), voice.first, voice.second)["audio_base64"];
+                answer[out] = spoken(it->get<std::string>(), voice)["audio_base64"];
             };
             say("original_text", "original_audio_base64", learning);
             say("translation_text", "translation_audio_base64", translation);

@@ -7,11 +7,17 @@
 #include "features/streak_freeze/streak_freeze_ports.h"
 #include "features/term_addition/term_voice_input.h"
 #include "features/ui_language/ui_language_offer_sheet.h"
+#include "features/flashcards_learning_card/term_card_speech.h"
 #include "platform/audio_session.h"
 #include "platform/sound_player.h"
+#include "services/learning_audio/learning_audio_service.h"
+#include "services/learning_audio/tts_service.h"
 #include "services/logger/logger_service.h"
+#include "shared/components/term_actions.h"
+#include "shared/models/language_pair.h"
 #include "shared/services/player_service/app_audio_session_coordinator.h"
 #include "shared/services/player_service/player_service.h"
+#include "shared/services/profile_service.h"
 
 #include <map>
 
@@ -95,6 +101,44 @@ public:
     void play() override { audioPlayerServicePod().playSelectSound(); }
 };
 
+// A lesson card's text in the current course's voice of its language. The last player is
+// kept until the next play, so that its playback is not dropped with it.
+class CourseTermSpeaker final : public TermSpeaker {
+public:
+    void play(const QString& text, const LocaleCode& language, bool tapped) override {
+        if (text.trimmed().isEmpty()) return;
+        last_ = textToSpeechPod().player(text, LocaleX::fullLanguageCode(language));
+        last_->play(tapped);
+    }
+
+private:
+    std::shared_ptr<TtsPlayer> last_;
+};
+
+class CurrentCourseForSpeech final : public CurrentSpeakingCourse {
+public:
+    std::optional<SpeakingCourse> current() const override {
+        const auto course = profileServicePod().currentCourse();
+        if (!course) return std::nullopt;
+        return SpeakingCourse{course->courseKeyValue(), course->canonicalCodes().first};
+    }
+};
+
+// A word of a text in the learning voice of the current course (the course of that key).
+class CourseLearningAudio final : public LearningAudio {
+public:
+    void textToSpeechCached(const QString& text, const SpeakingCourse& course) override {
+        const auto current = profileServicePod().currentCourse();
+        if (!current || !LearningCourse::keysEqual(current->courseKeyValue(), course.courseKey)) return;
+        // Runs on by itself, holding the service.
+        auto speaking = [](std::shared_ptr<LearningAudioService> service, QString said,
+                           LearningCourse in) -> QCoro::Task<void> {
+            auto playing = service->textToSpeechCached(said, in, CourseVoiceRole::learning);
+            co_await std::move(playing);
+        }(learningAudioServicePod.get(), text, *current);
+    }
+};
+
 class CoordinatorAfterRecording final : public AudioSessionAfterRecording {
 public:
     void forgetSessionAfterRecording() override {
@@ -114,6 +158,10 @@ void bindAudioServices() {
     mascotSoundPlayerPod.bind([] { return std::make_shared<PlayerMascotSound>(); });
     selectSoundPod.bind([] { return std::make_shared<PlayerSelectSound>(); });
     audioSessionAfterRecordingPod.bind([] { return std::make_shared<CoordinatorAfterRecording>(); });
+    textToSpeechPod.bind([] { return std::make_shared<CourseTextToSpeech>(); });
+    termSpeakerPod.bind([] { return std::make_shared<CourseTermSpeaker>(); });
+    currentSpeakingCoursePod.bind([] { return std::make_shared<CurrentCourseForSpeech>(); });
+    learningAudioPod.bind([] { return std::make_shared<CourseLearningAudio>(); });
 }
 
 }  // namespace tavirol

@@ -101,10 +101,8 @@ void composeServices(const HostContext& context) {
     systemChromePod.bind([] { return std::make_shared<DesktopSystemChrome>(); });
     storeReviewPod.bind([] { return std::make_shared<DesktopStoreReview>(); });
     // Sound: the desktop's audio session and Qt Multimedia players behind the player
-    // service; the screens' sound seams play through it.
+    // service; the screens' sound seams and the spoken terms play through it.
     bindAudioServices();
-    // No pronunciation service on this host yet: a silent player (loading, then idle).
-    textToSpeechPod.bind([] { return std::make_shared<SilentTextToSpeech>(); });
     // The term sheets open words (a long-pressed word of a text, a related word).
     termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
     senseDetailsSheetPod.bind([] { return std::make_shared<TermSheetSenseDetails>(); });

@@ -436,7 +436,7 @@ TEST_F(DevBackendTest, PronunciationsComeBackAsPlayableAudio) {
     ASSERT_TRUE(mp3Millis(paused));
     EXPECT_GE(*mp3Millis(paused) - *millis, 900);
     EXPECT_TRUE(mp3Millis(run(userDataApiPod().getCourseVoicePreview(course.id, CourseVoiceRole::translation,
-                                                                     QStringLiteral("en-espeak-m1")))
+                                                                     QStringLiteral("en-GB-Standard-B")))
                               .audioContentAsBytes()));
     // Only the finished files stay in the cache.
     const QStringList cached = QDir(path("backend/audio_cache")).entryList(QDir::Files);
@@ -502,6 +502,65 @@ TEST_F(DevBackendTest, EachRequestIsLoggedWithoutItsTokenOrBody) {
     EXPECT_FALSE(text.contains(QStringLiteral("Secret Display Name")));
     EXPECT_FALSE(text.contains(token.section(QLatin1Char('.'), 2, 2)));
     EXPECT_FALSE(text.contains(token.section(QLatin1Char('.'), 1, 1)));
+}
+
+
+using DevBackendVoicesTest = DevBackendTest;
+
+TEST_F(DevBackendVoicesTest, ALanguageOffersItsAccentsWithOneDefaultAndRefusesWhatItDoesNotKnow) {
+    signIn();
+    const auto course = createCourse(QStringLiteral("ja"), QStringLiteral("en"));
+    const auto voices = run(userDataApiPod().getCourseVoiceOptions(course.id, CourseVoiceRole::translation));
+    const auto of = [&](const char* locale) {
+        return std::ranges::count_if(voices, [&](const Voice& v) {
+            return v.languageCodes && v.languageCodes->size() == 1 && v.languageCodes->front() == QLatin1String(locale);
+        });
+    };
+    EXPECT_GT(of("en-US"), 0);
+    EXPECT_GT(of("en-GB"), 0);
+    EXPECT_EQ(std::ranges::count_if(voices, &Voice::isDefault), 1);
+    EXPECT_TRUE(std::ranges::all_of(voices, [](const Voice& v) { return v.ssmlGender && v.name; }));
+    EXPECT_TRUE(std::ranges::any_of(voices, [](const Voice& v) { return v.name->contains(QLatin1String("-Wavenet-")); }));
+    EXPECT_FALSE(std::ranges::any_of(voices, [](const Voice& v) { return v.name->startsWith(QLatin1String("ja-")); }));
+
+    const auto chosen =
+        run(userDataApiPod().updateCourseVoiceSettings(course.id, CourseVoiceRole::translation, "en-GB-Wavenet-B"));
+    ASSERT_TRUE(chosen.translationVoice);
+    EXPECT_EQ(chosen.translationVoice->languageCode, "en-GB");
+    EXPECT_EQ(chosen.translationVoice->ssmlGender, "MALE");
+
+    const QString japanese = QString(240, QChar(0x3042));
+    EXPECT_TRUE(mp3Millis(run(userDataApiPod().createCoursePronunciation(course.id, japanese, CourseVoiceRole::learning))
+                              .audioContentAsBytes()));
+
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<CourseAudioResponse>()> call;
+    };
+    const std::vector<Case> refused{
+        {"a voice of another language",
+         [&] { return userDataApiPod().getCourseVoicePreview(course.id, CourseVoiceRole::learning, "en-US-Standard-A"); }},
+        {"an older espeak name", [&] {
+             return userDataApiPod().getCourseVoicePreview(course.id, CourseVoiceRole::translation, "en-espeak-m1");
+         }},
+        {"an unknown sense",
+         [&] {
+             return userDataApiPod().createCoursePronunciation(course.id, "neko", CourseVoiceRole::learning, std::nullopt,
+                                                               999999999);
+         }},
+        {"241 code points",
+         [&] {
+             return userDataApiPod().createCoursePronunciation(course.id, japanese + QChar(0x3042), CourseVoiceRole::learning);
+         }},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(failureOf<HttpException>(c.call()).statusCode(), 400);
+    }
+    EXPECT_EQ(failureOf<HttpException>(userDataApiPod().updateCourseVoiceSettings(course.id, CourseVoiceRole::learning,
+                                                                                  "ja-JP-Unknown-Z"))
+                  .statusCode(),
+              400);
 }
 
 }  // namespace

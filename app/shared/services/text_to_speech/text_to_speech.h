@@ -66,6 +66,8 @@ public:
 
 protected:
     virtual std::shared_ptr<TtsPlayer> create(const QString& text, const QString& locale) = 0;
+    // The next request of any pair gets a new player (those already held stay as they are).
+    void forgetPlayers() { players_.clear(); }
 
 private:
     std::map<std::pair<QString, QString>, std::weak_ptr<TtsPlayer>> players_;
