@@ -1,3 +1,4 @@
+#include "treat_awards.h"
 #include "server.h"
 #include "json_answer.h"
 
@@ -235,6 +236,7 @@ CREATE TABLE IF NOT EXISTS analytics_events (
             languages.push_back(std::move(served));
         }
         shop = readJsonFile(options.staticDataDir / "shop.json");
+        ensureTreatAwardTables(*db);
         const Json voices = readJsonFile(options.staticDataDir / "voices.json");
         for (const auto& [language, locale] : voices.at("preferred_locales").items()) preferredLocale[language] = locale;
         for (const auto& v : voices.at("voices"))
@@ -892,7 +894,7 @@ void Server::Impl::treatRoutes() {
             recent.push_back({{"rule", s.text(0)}, {"amount", s.integer(1)}, {"local_date", s.text(2)},
                               {"created_at", s.text(3)}, {"details", nullptr}});
         sendJson(res, 200, Json{{"enabled", true}, {"balance", balanceOf(uid)}, {"amounts", shop.at("amounts")},
-                                {"levels", Json::array()}, {"recent", recent}});
+                                {"levels", treatLevelsOf(*db, uid)}, {"recent", recent}});
     }));
     http.Post(base + "/events", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
@@ -900,37 +902,14 @@ void Server::Impl::treatRoutes() {
         const auto events = body.find("events");
         if (events == body.end() || !events->is_array() || events->size() > 100)
             refuse(422, "unprocessable_entity", "\"events\" must be a list of at most 100");
-        const Json& amounts = shop.at("event_amounts");
         Json results = Json::array();
         Transaction t(*db);
         for (const auto& e : *events) {
             if (!e.is_object()) refuse(422, "unprocessable_entity", "Each event must be an object");
-            const std::string id = requiredText(e, "event_id", 100);
-            const std::string type = requiredText(e, "type", 50);
-            const std::string date = requiredDate(e, "local_date");
-            if (!amounts.contains(type)) {
-                results.push_back({{"event_id", id}, {"status", "rejected"}, {"reason", "unknown_type"}, {"awards", Json::array()}});
-                continue;
-            }
-            std::int64_t amount = amounts[type].get<std::int64_t>();
-            if (type == "past_progress") {
-                const Json data = e.value("data", Json::object());
-                const std::int64_t asked = data.is_object() && data.value("amount", Json(0)).is_number_integer()
-                                               ? data.value("amount", std::int64_t{0})
-                                               : 0;
-                amount = std::clamp<std::int64_t>(asked, 0, 1500);
-            }
-            const bool fresh = db->prepare("INSERT OR IGNORE INTO treat_events(uid, event_id, type, local_date, amount, "
-                                           "created_at) VALUES (?,?,?,?,?,?)")
-                                   .with(uid, id, type, date, amount, isoNow())
-                                   .run() > 0;
-            if (!fresh) {
-                results.push_back({{"event_id", id}, {"status", "duplicate"}, {"awards", Json::array()}});
-                continue;
-            }
-            addBalance(uid, amount);
-            results.push_back({{"event_id", id}, {"status", "applied"},
-                               {"awards", Json::array({{{"rule", type}, {"amount", amount}, {"threshold", 0}}})}});
+            requiredText(e, "event_id", 100);
+            requiredText(e, "type", 50);
+            requiredDate(e, "local_date");
+            results.push_back(answerTreatEvent(*db, shop.at("amounts"), uid, e, isoNow()));
         }
         t.commit();
         sendJson(res, 200, Json{{"enabled", true}, {"balance", balanceOf(uid)}, {"results", results}});
@@ -1010,6 +989,7 @@ void Server::Impl::treatRoutes() {
     }));
     http.Post(base + "/test-grants", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
+        if (!options.testGrants) refuse(403, "forbidden", "Test grants are off (start with --test-grants)");
         const Json body = bodyObject(req);
         const auto amount = body.find("amount");
         if (amount == body.end() || !amount->is_number_integer() || amount->get<std::int64_t>() < 1 ||

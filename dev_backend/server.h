@@ -13,6 +13,7 @@ struct ServerOptions {
     std::filesystem::path dataDir;       // the SQLite file and the audio cache
     std::filesystem::path staticDataDir; // languages.json, shop.json
     std::filesystem::path keyFile;       // the identity key shared with the application
+    bool testGrants = false;             // answers test grants (else 403)
 };
 
 class Server {

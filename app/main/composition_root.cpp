@@ -1,4 +1,6 @@
 #include "main/composition_root.h"
+#include "shared/managers/learning_manager_ports.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include "base/time/clock.h"
 #include "api/client_environment.h"
@@ -106,6 +108,8 @@ void composeServices(const HostContext& context) {
     senseDetailsSheetPod.bind([] { return std::make_shared<TermSheetSenseDetails>(); });
     termSheetPresenterPod.bind([] { return std::make_shared<TermSheets>(); });
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
+    // The end of a lesson reports to the treats engine.
+    lessonTreatsReporterPod.bind([]() -> std::shared_ptr<LessonTreatsReporter> { return treatsServiceProvider.get(); });
     // What the one-time initialisation asks of the account layer, profile and treats.
     appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {
         return std::make_shared<AppInitializationDefaults>(anonymous);

@@ -11,6 +11,7 @@
 #include "shared/models/profile.h"
 #include "shared/models/recording.h"
 #include "shared/models/term_information.h"
+#include "shared/models/treat_event.h"
 #include "shared/models/user_preference.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_list.h"
@@ -34,7 +35,8 @@ inline std::vector<const isar::SchemaInfo*> isarCollections() {
         &UserPreference::isarSchema(),
         &Profile::isarSchema(),
         &LearningCourse::isarSchema(),
-        // TreatEvent, TreatsSnapshot
+        &TreatEvent::isarSchema(),
+        &TreatsSnapshot::isarSchema(),
         &AppSettings::isarSchema(),
         &WordsSyncState::isarSchema(),
         &WordSyncTombstone::isarSchema(),

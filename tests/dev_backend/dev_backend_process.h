@@ -73,8 +73,9 @@ protected:
         bindFakeClientSources();
         backend = std::make_unique<QProcess>();
         QString port;
-        launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")},
-                         &port);
+        QStringList arguments = {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")};
+        if (testGrants) arguments << QStringLiteral("--test-grants");
+        launchDevBackend(*backend, arguments, &port);
         if (HasFatalFailure()) return;
         const QString base = QStringLiteral("http://127.0.0.1:") + port;
         publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, readTimeoutMs}));
@@ -86,6 +87,7 @@ protected:
     }
 
     std::unique_ptr<QProcess> backend;
+    bool testGrants = true;  // started with --test-grants
 };
 
 }  // namespace tavirol::test

@@ -109,7 +109,7 @@ protected:
     void startBackend() {
         backend = std::make_unique<QProcess>();
         launchDevBackend(*backend,
-                         {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile},
+                         {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile, "--test-grants"},
                          &port);
         if (HasFatalFailure()) return;
         if (publicApi) return;

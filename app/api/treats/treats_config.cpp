@@ -35,6 +35,8 @@ std::optional<std::int64_t> nonNegative(const Json* v) {
 std::optional<std::vector<TreatsLadderStep>> ladderFrom(const Json* value) {
     if (!value || !value->is_array() || value->empty()) return std::nullopt;
     std::vector<TreatsLadderStep> out;
+    // Thresholds must rise as given, before they are cut to whole numbers: 2 then 2.5 passes.
+    std::optional<double> previous;
     for (const auto& item : *value) {
         if (!item.is_object()) return std::nullopt;
         const Json* t = json::member(item, "threshold");
@@ -43,7 +45,9 @@ std::optional<std::vector<TreatsLadderStep>> ladderFrom(const Json* value) {
         const auto amount = nonNegative(a);
         const auto threshold = integerPart(t);
         if (!amount || !threshold) return std::nullopt;
-        if (!out.empty() && *threshold <= out.back().threshold) return std::nullopt;
+        const double raw = t->get<double>();
+        if (previous && raw <= *previous) return std::nullopt;
+        previous = raw;
         out.push_back({*threshold, *amount});
     }
     return out;
@@ -67,6 +71,51 @@ TreatsLadders TreatsLadders::fromJson(const Json& value) {
     if (auto s = ladderFrom(json::member(value, "words_mastered"))) l.wordsMastered = *s;
     if (auto s = ladderFrom(json::member(value, "lessons_finished"))) l.lessonsFinished = *s;
     return l;
+}
+
+Json TreatsLadders::toJson() const {
+    const auto list = [](const std::vector<TreatsLadderStep>& steps) {
+        Json a = Json::array();
+        for (const auto& s : steps) a.push_back(s.toJson());
+        return a;
+    };
+    Json j = Json::object();
+    j["streak"] = list(streak);
+    j["words_mastered"] = list(wordsMastered);
+    j["lessons_finished"] = list(lessonsFinished);
+    return j;
+}
+
+std::vector<std::pair<QString, const std::vector<TreatsLadderStep>*>> TreatsLadders::byRule() const {
+    return {{QStringLiteral("streak_level"), &streak},
+            {QStringLiteral("words_mastered_level"), &wordsMastered},
+            {QStringLiteral("lessons_finished_level"), &lessonsFinished}};
+}
+
+Json TreatsAmounts::toJson() const {
+    Json j = Json::object();
+    j["answer"] = answer;
+    j["objective_correct"] = objectiveCorrect;
+    j["pack_finished"] = packFinished;
+    j["daily_study"] = dailyStudy;
+    j["daily_study_min_answers"] = dailyStudyMinAnswers;
+    j["study_daily_cap"] = studyDailyCap;
+    j["onboarding_done"] = onboardingDone;
+    j["placement_done"] = placementDone;
+    j["account_created"] = accountCreated;
+    j["reminder_on"] = reminderOn;
+    j["backfill_per_mastered_word"] = backfillPerMasteredWord;
+    j["backfill_per_completed_session"] = backfillPerCompletedSession;
+    j["backfill_min"] = backfillMin;
+    j["backfill_max"] = backfillMax;
+    j["ladders"] = ladders.toJson();
+    return j;
+}
+
+TreatsConfig TreatsConfig::copyWith() const {
+    TreatsConfig c = *this;
+    c.enabled = true;
+    return c;
 }
 
 TreatsAmounts TreatsAmounts::fromJson(const Json& value) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tavirol {
@@ -27,6 +28,11 @@ struct TreatsLadders {
     // Takes each ladder that passes its test (non-empty, thresholds >= 1 strictly rising,
     // amounts >= 0); any other ladder is the built-in one. Never fails.
     static TreatsLadders fromJson(const Json& value);
+    // {"streak": [...], "words_mastered": [...], "lessons_finished": [...]}.
+    Json toJson() const;
+    // The ladders keyed by their level rule names, in the order streak, words mastered,
+    // lessons finished (the order of level keys and ladder views).
+    std::vector<std::pair<QString, const std::vector<TreatsLadderStep>*>> byRule() const;
     bool operator==(const TreatsLadders&) const = default;
 };
 
@@ -50,6 +56,8 @@ struct TreatsAmounts {
     static TreatsAmounts builtIn() { return TreatsAmounts{}; }
     // Each amount that is a number >= 0 (its integer part), else its default. Never fails.
     static TreatsAmounts fromJson(const Json& value);
+    // Every amount key and "ladders"; fromJson reads it back to equal amounts.
+    Json toJson() const;
     bool operator==(const TreatsAmounts&) const = default;
 };
 
@@ -63,6 +71,8 @@ struct TreatsConfig {
     // "enabled" on only when exactly true; "testers" and "streak_freeze_enabled" on unless
     // exactly false; "amounts" when an object. Never fails.
     static TreatsConfig fromJson(const Json& value);
+    // The copy with treats switched on and everything else kept (the tester rule).
+    TreatsConfig copyWith() const;
     bool operator==(const TreatsConfig&) const = default;
 };
 

@@ -1,4 +1,5 @@
 #include "features/flashcards_learning_result/flashcards_learning_result_ports.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include "base/errors/app_error.h"
 #include "shared/services/player_service/player_service.h"
@@ -143,7 +144,14 @@ QCoro::Task<bool> AppResultServices::refreshNotificationPermission() {
 }
 
 void AppResultServices::reportReminderEnabled() {
-    flashcardsLearningResultPortsLog().info(QStringLiteral("Reminder reward queued: reminderEnabled"));
+    auto reporting = treatsServiceProvider().reportOnce(TreatEventType::reminderEnabled);
+    [[maybe_unused]] QCoro::Task<void> detached = [](auto task) -> QCoro::Task<void> {
+        try {
+            co_await std::move(task);
+        } catch (const std::exception& e) {
+            flashcardsLearningResultPortsLog().error(QStringLiteral("Reminder reward failed"), LogError(e));
+        }
+    }(std::move(reporting));
 }
 
 QCoro::Task<void> AppResultServices::showGoToAppSettingsDialog(QString subtitleKey) {
@@ -159,7 +167,11 @@ void AppResultServices::playSuccessSound() { audioPlayerServicePod().playSuccess
 void AppResultServices::playStreakSound() { audioPlayerServicePod().playStreakSound(); }
 void AppResultServices::playTreatLandSound() { audioPlayerServicePod().playTreatLandSound(); }
 
-bool AppResultServices::isTreatsShown() { return false; }
+bool AppResultServices::isTreatsShown() {
+    if (!treatsServiceProvider.isCreated()) return false;
+    const auto& treats = treatsServiceProvider();
+    return treats.isEnabled() && treats.hasSnapshot();
+}
 
 QCoro::Task<std::optional<LessonShareData>> AppResultServices::lessonShareData(FlashcardsSession session) {
     const std::int64_t fresh = FlashcardsSessionX::totalNewTerms(session);

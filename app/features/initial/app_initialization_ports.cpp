@@ -1,4 +1,5 @@
 #include "features/initial/app_initialization_ports.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include "base/session/current_user.h"
 #include "services/branch_io/branch_io_service.h"
@@ -51,7 +52,8 @@ QCoro::Task<void> AppInitializationDefaults::refreshCoursesAfterSync() {
 }
 
 QCoro::Task<void> AppInitializationDefaults::syncTreats() {
-    log_.debug(QStringLiteral("treats sync: not in this build"));
+    auto syncing = treatsServiceProvider().sync(true);
+    co_await std::move(syncing);
     co_return;
 }
 

@@ -1,4 +1,5 @@
 #include "features/streak_freeze/streak_freeze_ports.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include "core/navigation/app_navigation.h"
 #include "services/logger/logger_service.h"
@@ -58,9 +59,9 @@ QCoro::Task<DaySet> ServiceStreakFreezeActions::studiedDays() {
 }
 
 QCoro::Task<void> ServiceStreakFreezeActions::syncTreats() {
-    auto treats = treatsServicePod.get();
-    auto syncing = treats->reportCurrentProgress();
-    co_await syncing;
+    auto treats = treatsServiceProvider.get();
+    auto syncing = treats->sync(false);
+    co_await std::move(syncing);
 }
 
 void LoggedStreakFreezeSound::play() {

@@ -37,7 +37,7 @@ signals:
     void changed();
 };
 
-// Over streakFreezeServicePod, studiedDaysPod and treatsServicePod.
+// Over streakFreezeServicePod, studiedDaysPod and treatsServiceProvider.
 class ServiceStreakFreezeActions final : public StreakFreezeActions {
 public:
     ServiceStreakFreezeActions();

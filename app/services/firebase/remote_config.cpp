@@ -204,11 +204,7 @@ TreatsConfig RemoteConfig::parseTreatsConfig(const QString& raw) {
 }
 
 TreatsConfig RemoteConfig::withTesters(const TreatsConfig& config, bool tester) {
-    if (!config.enabled && config.openToTesters && tester) {
-        TreatsConfig copy = config;
-        copy.enabled = true;
-        return copy;
-    }
+    if (!config.enabled && config.openToTesters && tester) return config.copyWith();
     return config;
 }
 

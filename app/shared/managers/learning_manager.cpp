@@ -538,14 +538,14 @@ QCoro::Task<void> LearningManager::reportTreats(FlashcardsSession session, Sessi
     try {
         if (summary.answers > 0) {
             const QString eventId = QStringLiteral("session-") + QString::number(session.sessionStartedAt.micros);
-            QCoro::Task<std::vector<TreatAward>> reporting = treatsServicePod().reportSessionFinished(
+            QCoro::Task<std::vector<TreatAward>> reporting = lessonTreatsReporterPod().reportSessionFinished(
                 summary.answers, summary.completed, eventId, session.completedAt, summary.objectiveCorrect);
             const std::vector<TreatAward> awards = co_await reporting;
-            startDetached([] { return treatsServicePod().reportCurrentProgress(); },
+            startDetached([] { return lessonTreatsReporterPod().reportCurrentProgress(); },
                           QStringLiteral("Error reporting treats progress"));
             if (!awards.empty()) {
                 const TreatsAmounts amounts =
-                    treatsServicePod().currentAmounts().value_or(remoteConfigPod().getTreatsConfig().amounts);
+                    lessonTreatsReporterPod().currentAmounts().value_or(remoteConfigPod().getTreatsConfig().amounts);
                 tally = SessionTreatsTally::fromAwards(summary, awards, amounts);
             }
         }

@@ -26,7 +26,7 @@ public:
 
 }  // namespace
 
-const Pod<TreatsService> treatsServicePod([] { return std::make_shared<NoTreatsService>(); });
+const Pod<LessonTreatsReporter> lessonTreatsReporterPod([] { return std::make_shared<NoLessonTreatsReporter>(); });
 const Pod<AppShortcutsService> appShortcutsServicePod([] { return std::make_shared<NoAppShortcuts>(); });
 const Pod<LearningSessionReviewPrompt> learningSessionReviewPromptPod(
     [] { return std::make_shared<ReviewServicePrompt>(); });

@@ -19,10 +19,10 @@
 
 namespace tavirol {
 
-// The treats owner as the end of a lesson reports to it.
-class TreatsService {
+// The treats engine as the end of a lesson reports to it (the composition root binds the engine).
+class LessonTreatsReporter {
 public:
-    virtual ~TreatsService() = default;
+    virtual ~LessonTreatsReporter() = default;
     // Reports a finished lesson; gives the awards it earned.
     virtual QCoro::Task<std::vector<TreatAward>> reportSessionFinished(std::int64_t answers, bool completed,
                                                                        QString eventId,
@@ -35,7 +35,7 @@ public:
 };
 
 // Until the treats owner binds its own: no awards, no amounts.
-class NoTreatsService final : public TreatsService {
+class NoLessonTreatsReporter final : public LessonTreatsReporter {
 public:
     QCoro::Task<std::vector<TreatAward>> reportSessionFinished(std::int64_t, bool, QString, std::optional<Instant>,
                                                                std::int64_t) override {
@@ -96,7 +96,7 @@ public:
     }
 };
 
-extern const Pod<TreatsService> treatsServicePod;
+extern const Pod<LessonTreatsReporter> lessonTreatsReporterPod;
 extern const Pod<AppShortcutsService> appShortcutsServicePod;
 extern const Pod<LearningSessionReviewPrompt> learningSessionReviewPromptPod;
 extern const Pod<LearningSessionIntegrityReporter> learningSessionIntegrityReporterPod;

@@ -21,7 +21,7 @@ const Pod<ProfileService> profileServicePod([] { return std::make_shared<Profile
 
 namespace {
 
-void logError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
+void profileServiceLogError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
 
 std::pair<LocaleCode, LocaleCode> canonicalLocales(const LearningCourse& course) {
     const auto [learning, translation] = course.canonicalCodes();
@@ -48,7 +48,7 @@ QCoro::Task<void> ProfileService::guarded(QCoro::Task<void> task, QString failur
     try {
         co_await std::move(task);
     } catch (const std::exception& e) {
-        logError(log_, failureLine, e);
+        profileServiceLogError(log_, failureLine, e);
     }
     --background_;
 }
@@ -137,7 +137,7 @@ QCoro::Task<void> ProfileService::reloadCourseMap() {
         emit changed();
         log_.debug(QStringLiteral("Refreshed courses from the local database: ") + QString::number(courseMap_.size()));
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to refresh courses from the local database"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to refresh courses from the local database"), e);
     }
 }
 
@@ -200,7 +200,7 @@ QCoro::Task<void> ProfileService::setupCoursesWatch() {
         });
         log_.debug(QStringLiteral("Watching the learning courses"));
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to set up the watch of the learning courses"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to set up the watch of the learning courses"), e);
     }
 }
 
@@ -231,7 +231,7 @@ QCoro::Task<void> ProfileService::runInit(std::shared_ptr<SharedRun> run) {
         QCoro::Task<void> sequence = startupSequence();
         co_await std::move(sequence);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to init profile"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to init profile"), e);
         failure = std::current_exception();
     }
     if (pendingInit_ == run) pendingInit_.reset();
@@ -337,7 +337,7 @@ QCoro::Task<void> ProfileService::migrateCurrentUserWordsToLearningCourses() {
                       QStringLiteral(" audio recordings to LearningCourses"));
         }
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to migrate current user data to LearningCourses"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to migrate current user data to LearningCourses"), e);
     }
 }
 
@@ -387,7 +387,7 @@ QCoro::Task<void> ProfileService::restoreUserData(QString uid) {
         co_await std::move(ensuring);
         log_.debug(QStringLiteral("Refreshed courses after server sync"));
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to initialize courses sync"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to initialize courses sync"), e);
     }
 }
 
@@ -430,7 +430,7 @@ QCoro::Task<void> ProfileService::ensureWordsForLanguagePair(LanguagePair pair) 
         co_await std::move(loading);
         emit changed();
     } catch (const std::exception& e) {
-        logError(pairLog_, QStringLiteral("Failed to load auxiliary words for language pair: ") + LanguagePairX::stringValue(pair),
+        profileServiceLogError(pairLog_, QStringLiteral("Failed to load auxiliary words for language pair: ") + LanguagePairX::stringValue(pair),
                  e);
     }
 }
@@ -457,7 +457,7 @@ QCoro::Task<void> ProfileService::preloadAllUserLanguagePairs(std::vector<Locale
             log_.debug(QStringLiteral("Background preloading completed"));
         }
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Failed to preload all user language pairs"), e);
+        profileServiceLogError(log_, QStringLiteral("Failed to preload all user language pairs"), e);
     }
 }
 
@@ -501,7 +501,7 @@ QCoro::Task<void> ProfileService::addLanguagePair(LanguagePair pair) {
         detach(courses_->pushToServer(), QStringLiteral("Failed to push the learning courses"));
         termStoreEventsPod().logNewLanguagePair(pair);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error while storing to profile DB"), e);
+        profileServiceLogError(log_, QStringLiteral("Error while storing to profile DB"), e);
     }
     detach(preloadAllUserLanguagePairs(), QStringLiteral("Failed to preload all user language pairs"));
     detach(syncLocalDb(), QStringLiteral("Failed to save the profile"));
@@ -517,7 +517,7 @@ QCoro::Task<std::int64_t> ProfileService::addLanguagePairs(std::vector<LanguageP
     try {
         for (const auto& pair : fresh) termStoreEventsPod().logNewLanguagePair(pair);
     } catch (const std::exception& e) {
-        logError(log_, QStringLiteral("Error while storing language pairs to profile DB"), e);
+        profileServiceLogError(log_, QStringLiteral("Error while storing language pairs to profile DB"), e);
     }
     detach(syncLocalDb(), QStringLiteral("Failed to save the profile"));
     detach(preloadAllUserLanguagePairs(), QStringLiteral("Failed to preload all user language pairs"));
@@ -582,7 +582,7 @@ QCoro::Task<void> ProfileService::removeLanguagePair(LanguagePair pair) {
                            QString::number(course->id) + QStringLiteral(")"));
         }
     } catch (const std::exception& e) {
-        logError(pairLog_, QStringLiteral("Failed to delete course for ") + pairText, e);
+        profileServiceLogError(pairLog_, QStringLiteral("Failed to delete course for ") + pairText, e);
     }
     removeCourse(lookupKey(key));
     termStoreEventsPod().logRemoveLanguagePair(pair);
@@ -611,7 +611,7 @@ QCoro::Task<void> ProfileService::resetLanguages() {
             removeCourse(lookup);
             log_.debug(QStringLiteral("Deleted course: ") + label);
         } catch (const std::exception& e) {
-            logError(log_, QStringLiteral("Failed to delete course: ") + label, e);
+            profileServiceLogError(log_, QStringLiteral("Failed to delete course: ") + label, e);
         }
     }
     emit changed();

@@ -30,7 +30,7 @@ public:
 namespace test {
 namespace {
 
-class RecordingTreats final : public TreatsService {
+class RecordingTreats final : public LessonTreatsReporter {
 public:
     QStringList calls;
     std::vector<TreatAward> awards;
@@ -99,7 +99,7 @@ protected:
         remote = std::make_shared<FakeRemoteConfigSource>();
         remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(remote));
         treats = std::make_shared<RecordingTreats>();
-        treatsServicePod.overrideWith(treats);
+        lessonTreatsReporterPod.overrideWith(treats);
         shortcuts = std::make_shared<RecordingShortcuts>();
         appShortcutsServicePod.overrideWith(shortcuts);
         review = std::make_shared<RecordingReviewPrompt>();

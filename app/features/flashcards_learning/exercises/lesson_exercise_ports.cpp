@@ -1,4 +1,5 @@
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include "services/firebase/remote_config.h"
 #include "shared/helpers/app_haptics.h"
@@ -28,11 +29,15 @@ void LessonEffects::lightHaptic() {
 
 TreatsAmounts LessonTreatsSource::amounts() const {
     try {
-        if (const auto held = treatsServicePod().currentAmounts()) return *held;
+        if (treatsServiceProvider.isCreated()) return treatsServiceProvider().amounts();
     } catch (const std::exception&) {
         // No treats owner wired: the remote amounts stand in.
     }
     return remoteConfigPod().getTreatsConfig().amounts;
+}
+
+std::int64_t LessonTreatsSource::studyTreatsLeftToday() const {
+    return treatsServiceProvider.isCreated() ? treatsServiceProvider().studyTreatsLeftToday() : 0;
 }
 
 bool FirstLessonGuideSettings::guideEnabled() const { return remoteConfigPod().isFirstLessonGuideEnabled(); }

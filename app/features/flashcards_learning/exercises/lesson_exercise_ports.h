@@ -34,7 +34,7 @@ public:
     // The treats service's amounts when it has them, else those of remote configuration.
     virtual TreatsAmounts amounts() const;
     // 0 when treats are off or the balance is not loaded.
-    virtual std::int64_t studyTreatsLeftToday() const { return 0; }
+    virtual std::int64_t studyTreatsLeftToday() const;
 };
 
 class FirstLessonGuideSettings {
