@@ -487,6 +487,51 @@ TEST_F(IsarLayerTest, APartialIndexListsOnlyTheRowsThatPassItsPredicate) {
                  isar::IsarError);
 }
 
+// updateAll leaves out of its write the indexed columns that keep their values; whatever
+// changes, the stored rows, every index and the change notes must end as put leaves them.
+TEST_F(IsarLayerTest, AnUpdateStoresWhatPutStoresAndKeepsEveryIndexCurrent) {
+    auto db = open({&Note::isarSchema(), &Code::isarSchema()});
+    auto notes = db->collection<Note>();
+    auto codes = db->collection<Code>();
+    Note a = note("a", "ann", 1), b = note("b", "bob", 2), c = note("c", "cy");
+    Code en{.text = "en"}, us{.text = "en-US"};
+    db->writeTxn([&] {
+        for (Note* n : {&a, &b, &c}) notes.put(*n);
+        for (Code* k : {&en, &us}) codes.put(*k);
+    });
+    a.title = "a2";  // no indexed column changes
+    a.words = {"x"};
+    b.rank = 5;  // one indexed column changes
+    b.owner = "BOB";
+    c.rank = 1;  // takes a's rank too
+    Note gone = note("gone", "dan", 9);
+    gone.id = c.id + 100;  // not stored: inserted under its id
+    en.text = "en-GB";  // leaves the partial index
+    us.text = "us";     // joins it
+    QSignalSpy changed(db.get(), &isar::Isar::objectChanged);
+    db->writeTxn([&] {
+        notes.updateAll({a, b, c, gone});
+        codes.updateAll({en, us});
+    });
+    for (const Note& n : {a, b, c, gone}) EXPECT_EQ(notes.get(n.id), n) << n.title.toStdString();
+    EXPECT_EQ(codes.get(en.id), en);
+    EXPECT_EQ(codes.get(us.id), us);
+    auto ids = [&](Condition cond) { return notes.filter(std::move(cond)).sortBy("id").findIds(); };
+    EXPECT_EQ(ids(Condition::equalTo("rank", std::int64_t{1})), (std::vector<isar::Id>{a.id, c.id}));
+    EXPECT_EQ(ids(Condition::equalTo("rank", std::int64_t{2})), std::vector<isar::Id>{});
+    EXPECT_EQ(ids(Condition::equalTo("rank", std::int64_t{5})), std::vector<isar::Id>{b.id});
+    EXPECT_EQ(ids(Condition::equalTo("owner", "bob", Case::Insensitive)), std::vector<isar::Id>{b.id});
+    EXPECT_EQ(codes.idsInPartialIndex("bare"), std::vector<isar::Id>{us.id});
+    EXPECT_EQ(changed.count(), 6);
+    {
+        isar::Statement check = db->prepare("PRAGMA integrity_check");
+        ASSERT_TRUE(check.step());
+        EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check.get(), 0)), "ok");
+    }
+    EXPECT_THROW(db->writeTxn([&] { notes.updateAll({note("new", "eve")}); }), isar::IsarError);
+    EXPECT_THROW(notes.updateAll({a}), isar::IsarError);  // outside a write transaction
+}
+
 // One live slot per key: a unique partial index that replaces, over the rows not gone.
 // `Full` is the same collection as an older version declared it (unique over every row).
 template <bool Partial>
@@ -631,6 +676,7 @@ TEST_F(IsarLayerTest, LinksSingleAndManyWithFiltersAndCleanup) {
     });
     EXPECT_EQ(notes.linkedId(a.id, "best"), c.id);
     EXPECT_EQ(notes.linkedIds(a.id, "friends"), (std::vector<isar::Id>{b.id, d.id}));
+    EXPECT_EQ(notes.linkedIdOf({a.id, b.id, c.id}, "friends"), (std::vector<std::optional<isar::Id>>{b.id, d.id, {}}));
     EXPECT_EQ(notes.loadLink<Note>(a.id, "best")->title, "c");
     EXPECT_EQ(notes.loadLinks<Note>(b.id, "friends").size(), 1u);
     auto titles = [&](Condition cond) { return notes.filter(std::move(cond)).sortBy("title").property("title", &Note::title); };

@@ -299,6 +299,28 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
             t.upsertSql = "INSERT INTO " + t.quoted + "(" + names + ") VALUES(" + marks + ")" +
                           (updates.empty() ? std::string(" ON CONFLICT(id) DO NOTHING")
                                            : " ON CONFLICT(id) DO UPDATE SET " + updates);
+            t.selectById = t.selectPrefix + " WHERE t0.id = ?";
+            // The columns an index refers to (a key part, or named in a partial index's
+            // predicate): an update leaves out those that keep their stored values, and
+            // SQLite then leaves the entries of the indexes over them alone.
+            for (std::size_t c = 0; c < s->columns().size() && t.indexedColumns.size() < 16; ++c) {
+                const std::string& col = s->columns()[c].name;
+                const bool indexed = std::any_of(s->indexes().begin(), s->indexes().end(), [&](const IndexInfo& idx) {
+                    return std::any_of(idx.parts.begin(), idx.parts.end(),
+                                       [&](const IndexPart& p) { return p.property == col; }) ||
+                           idx.where.find(quote(col)) != std::string::npos;
+                });
+                if (indexed) t.indexedColumns.push_back(static_cast<int>(c));
+            }
+            if (!t.indexedColumns.empty()) {
+                std::string same;
+                for (std::size_t k = 0; k < t.indexedColumns.size(); ++k) {
+                    same += (k == 0 ? "" : ", ") + std::string("?") + std::to_string(k + 1) + " IS " +
+                            quote(s->columns()[static_cast<std::size_t>(t.indexedColumns[k])].name);
+                }
+                t.sameIndexedSql = "SELECT " + same + " FROM " + t.quoted + " WHERE id = ?" +
+                                   std::to_string(t.indexedColumns.size() + 1);
+            }
             for (const auto& idx : s->indexes()) {
                 if (!idx.replace) continue;
                 // "IS" compares null-safely: a missing value (a course without a user) is
@@ -428,6 +450,21 @@ void Isar::createSchema() {
 
 std::string Isar::linkTable(const SchemaInfo& schema, const LinkInfo& link) const {
     return quote("_link_" + schema.name() + "_" + link.name);
+}
+
+const std::string& Isar::updateSql(const Table& table, std::uint32_t unchanged) const {
+    auto it = table.updateSql.find(unchanged);
+    if (it != table.updateSql.end()) return it->second;
+    const auto& columns = table.schema->columns();
+    std::string sets;
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const bool indexed = k < table.indexedColumns.size() && table.indexedColumns[k] == static_cast<int>(i);
+        if (indexed && (unchanged >> k++ & 1u)) continue;
+        sets += (sets.empty() ? "" : ", ") + quote(columns[i].name) + " = ?" + std::to_string(i + 2);
+    }
+    std::string sql = sets.empty() ? std::string() : "UPDATE " + table.quoted + " SET " + sets + " WHERE id = ?1";
+    return table.updateSql.emplace(unchanged, std::move(sql)).first->second;
 }
 
 const Isar::Table* Isar::findTable(const std::string& collection) const {

@@ -123,6 +123,12 @@ public:
         std::vector<std::string> replaceLookups;  // one per unique index that replaces
         std::vector<std::string> replacePasses;   // per such index: the record passes its predicate
         std::vector<const IndexInfo*> replaceIndexes;
+        std::string selectById;          // selectPrefix WHERE t0.id = ?
+        std::vector<int> indexedColumns;  // positions of the columns an index refers to (at most 16)
+        // SELECT ?1 IS "a", ?2 IS "b", ... FROM "Name" WHERE id = ?N over indexedColumns.
+        std::string sameIndexedSql;
+        // UPDATE statements by the set of indexed columns they leave out (bit k: indexedColumns[k]).
+        mutable std::map<std::uint32_t, std::string> updateSql;
     };
     const Table& table(const std::string& collection) const;
     const Table* findTable(const std::string& collection) const;
@@ -135,6 +141,9 @@ public:
     std::string compileWhere(const Table& table, const Condition& c, std::vector<Value>& params) const;
     std::string compileOrder(const Table& table, const std::vector<SortBy>& sorts) const;
     std::string linkTable(const SchemaInfo& schema, const LinkInfo& link) const;
+    // UPDATE "Name" SET "a" = ?2, ... WHERE id = ?1 over every column but the indexed ones in
+    // `unchanged`; parameter i + 2 is column i, as in upsertSql. Empty when nothing is left.
+    const std::string& updateSql(const Table& table, std::uint32_t unchanged) const;
     sqlite3* raw() const { return db_; }
     [[noreturn]] void fail(const std::string& what, int rc) const;
 
@@ -331,12 +340,15 @@ public:
     Isar& database() const { return *db_; }
 
     std::optional<T> get(Id id) const {
-        return Query<T>(db_, table_, schema_).filter(Condition::idEqualTo(id)).findFirst();
+        Statement st = db_->prepare(table_->selectById);
+        return readById(st, id);
     }
+    // One statement for all ids.
     std::vector<std::optional<T>> getAll(const std::vector<Id>& ids) const {
         std::vector<std::optional<T>> out;
         out.reserve(ids.size());
-        for (Id id : ids) out.push_back(get(id));
+        Statement st = db_->prepare(table_->selectById);
+        for (Id id : ids) out.push_back(readById(st, id));
         return out;
     }
     std::int64_t count() const { return where().count(); }
@@ -361,6 +373,12 @@ public:
         for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
+    // Writes records back that were read in this write transaction: the stored record
+    // becomes the given one, as with put, but the entries of an index whose columns keep
+    // their stored values are left as they are (put rewrites them all). A record whose id
+    // is not stored is put. Each record needs an id.
+    void updateAll(const std::vector<T>& records) const;
+
     // Deletes by id (inside a write transaction); whether it existed.
     bool remove(Id id) const {
         db_->requireWrite();
@@ -395,10 +413,18 @@ public:
 
     // ---- links (by link name of this schema) ----
     std::vector<Id> linkedIds(Id source, const std::string& link) const;
+    // The first target (in link order), if any.
     std::optional<Id> linkedId(Id source, const std::string& link) const {
-        auto ids = linkedIds(source, link);
-        if (ids.empty()) return std::nullopt;
-        return ids.front();
+        Statement st = db_->prepare(firstLinkedSql(linkInfo(link)));
+        return firstLinked(st, source);
+    }
+    // linkedId of each source, with one statement for all.
+    std::vector<std::optional<Id>> linkedIdOf(const std::vector<Id>& sources, const std::string& link) const {
+        Statement st = db_->prepare(firstLinkedSql(linkInfo(link)));
+        std::vector<std::optional<Id>> out;
+        out.reserve(sources.size());
+        for (Id source : sources) out.push_back(firstLinked(st, source));
+        return out;
     }
     // Sets a single link (nullopt empties it). Inside a write transaction.
     void setLink(Id source, const std::string& link, std::optional<Id> target) const {
@@ -446,9 +472,32 @@ public:
     std::int64_t size() const { return db_->collectionSize(name()); }
 
 private:
-    Id putWith(T& record, Statement& upsert) const {
-        Id id = schema_->idOf(record);
-        const bool assign = id == kAutoIncrement;
+    std::optional<T> readById(Statement& st, Id id) const {
+        sqlite3_bind_int64(st.get(), 1, id);
+        std::optional<T> out;
+        if (st.step()) {
+            out.emplace();
+            Query<T>(db_, table_, schema_).readRowInto(*out, st.get());
+        }
+        sqlite3_reset(st.get());
+        return out;
+    }
+
+    // The aggregate names the row of the lowest rowid, so no sort is needed.
+    std::string firstLinkedSql(const LinkInfo& l) const {
+        return "SELECT dst, min(rowid) FROM " + db_->linkTable(*table_->schema, l) + " WHERE src = ?";
+    }
+    static std::optional<Id> firstLinked(Statement& st, Id source) {
+        sqlite3_bind_int64(st.get(), 1, source);
+        std::optional<Id> out;
+        if (st.step() && sqlite3_column_type(st.get(), 0) != SQLITE_NULL) out = sqlite3_column_int64(st.get(), 0);
+        sqlite3_reset(st.get());
+        return out;
+    }
+
+    // Deletes the stored records that a unique index which replaces would see conflict
+    // with the record.
+    void removeReplaced(const T& record, Id id, bool assign) const {
         if (!table_->replaceIndexes.empty()) {
             std::vector<Id> conflicting;
             for (std::size_t k = 0; k < table_->replaceIndexes.size(); ++k) {
@@ -469,16 +518,26 @@ private:
             }
             if (!conflicting.empty()) db_->deleteIds(*table_, conflicting);
         }
+    }
+
+    Id putWith(T& record, Statement& upsert) const {
+        const Id id = schema_->idOf(record);
+        const bool assign = id == kAutoIncrement;
+        const Id written = upsertWith(record, id, upsert);
+        if (assign) schema_->setId(record, written);
+        return written;
+    }
+    // Writes the record under `id` (kAutoIncrement: the next free one) and gives the id.
+    Id upsertWith(const T& record, Id id, Statement& upsert) const {
+        const bool assign = id == kAutoIncrement;
+        removeReplaced(record, id, assign);
         sqlite3_stmt* s = upsert.get();
         if (assign) sqlite3_bind_null(s, 1); else sqlite3_bind_int64(s, 1, id);
         const auto& binders = schema_->binders();
         for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
         upsert.step();
         sqlite3_reset(s);
-        if (assign) {
-            id = sqlite3_last_insert_rowid(db_->raw());
-            schema_->setId(record, id);
-        }
+        if (assign) id = sqlite3_last_insert_rowid(db_->raw());
         db_->noteChange(schema_->name(), id);
         return id;
     }
@@ -550,6 +609,60 @@ decltype(auto) Isar::readTxn(F&& body) {
     } catch (...) {
         endRead();
         throw;
+    }
+}
+
+template <class T>
+void Collection<T>::updateAll(const std::vector<T>& records) const {
+    db_->requireWrite();
+    const auto& binders = schema_->binders();
+    const auto& indexed = table_->indexedColumns;
+    for (const T& record : records) {
+        if (schema_->idOf(record) == kAutoIncrement) throw IsarError("an update needs the record's id (" + name() + ")");
+    }
+    if (indexed.empty()) {  // no index entry to spare
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (const T& record : records) upsertWith(record, schema_->idOf(record), upsert);
+        return;
+    }
+    Statement same = db_->prepare(table_->sameIndexedSql);
+    std::map<std::uint32_t, Statement> updates;
+    for (const T& record : records) {
+        const Id id = schema_->idOf(record);
+        // Which indexed columns keep their values (bit k for indexed[k]).
+        std::uint32_t unchanged = 0;
+        sqlite3_stmt* check = same.get();
+        for (std::size_t k = 0; k < indexed.size(); ++k)
+            binders[static_cast<std::size_t>(indexed[k])](record, check, static_cast<int>(k) + 1);
+        sqlite3_bind_int64(check, static_cast<int>(indexed.size()) + 1, id);
+        const bool stored = same.step();
+        if (stored) {
+            for (std::size_t k = 0; k < indexed.size(); ++k)
+                if (sqlite3_column_int(check, static_cast<int>(k)) != 0) unchanged |= 1u << k;
+        }
+        sqlite3_reset(check);
+        if (!stored) {
+            Statement upsert = db_->prepare(table_->upsertSql);
+            upsertWith(record, id, upsert);
+            continue;
+        }
+        removeReplaced(record, id, false);
+        const std::string& sql = db_->updateSql(*table_, unchanged);
+        if (!sql.empty()) {
+            auto it = updates.find(unchanged);
+            if (it == updates.end()) it = updates.emplace(unchanged, db_->prepare(sql)).first;
+            sqlite3_stmt* s = it->second.get();
+            sqlite3_bind_int64(s, 1, id);
+            std::size_t k = 0;
+            for (std::size_t i = 0; i < binders.size(); ++i) {
+                const bool left = k < indexed.size() && indexed[k] == static_cast<int>(i);
+                if (left && (unchanged >> k++ & 1u)) continue;
+                binders[i](record, s, static_cast<int>(i) + 2);
+            }
+            it->second.step();
+            sqlite3_reset(s);
+        }
+        db_->noteChange(schema_->name(), id);
     }
 }
 

@@ -38,13 +38,18 @@ WordIsar withTermLinks(isar::Isar& db, WordIsar term) {
 // The links of many terms at once: one course value per course, the informations in one read.
 void withTermLinks(isar::Isar& db, std::vector<WordIsar>& terms) {
     auto collection = db.collection<WordIsar>();
+    std::vector<isar::Id> termIds;
+    termIds.reserve(terms.size());
+    for (const auto& t : terms) termIds.push_back(t.id);
+    const auto courseIds = collection.linkedIdOf(termIds, "course");
+    const auto linkedInfoIds = collection.linkedIdOf(termIds, "information");
     std::map<std::int64_t, std::shared_ptr<const LearningCourse>> courses;
     std::vector<isar::Id> infoIds;
     std::vector<std::size_t> owners;
     for (std::size_t i = 0; i < terms.size(); ++i) {
         WordIsar& t = terms[i];
         if (!t.course) {
-            if (const auto courseId = collection.linkedId(t.id, "course")) {
+            if (const auto& courseId = courseIds[i]) {
                 auto& shared = courses[*courseId];
                 if (!shared) {
                     if (auto c = db.collection<LearningCourse>().get(*courseId))
@@ -53,11 +58,9 @@ void withTermLinks(isar::Isar& db, std::vector<WordIsar>& terms) {
                 if (shared) t.course = shared;
             }
         }
-        if (!t.information) {
-            if (const auto infoId = collection.linkedId(t.id, "information")) {
-                infoIds.push_back(*infoId);
-                owners.push_back(i);
-            }
+        if (!t.information && linkedInfoIds[i]) {
+            infoIds.push_back(*linkedInfoIds[i]);
+            owners.push_back(i);
         }
     }
     if (infoIds.empty()) return;
@@ -265,26 +268,37 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString use
             mine.push_back(std::move(*stored));
         }
         // The information of each, read in one go.
+        std::vector<isar::Id> mineIds;
+        mineIds.reserve(mine.size());
+        for (const auto& t : mine) mineIds.push_back(t.id);
+        const auto linkedInfoIds = terms.linkedIdOf(mineIds, "information");
         std::vector<isar::Id> infoIds;
         std::vector<std::size_t> owners;
         for (std::size_t i = 0; i < mine.size(); ++i) {
-            if (const auto infoId = terms.linkedId(mine[i].id, "information")) {
-                infoIds.push_back(*infoId);
+            if (linkedInfoIds[i]) {
+                infoIds.push_back(*linkedInfoIds[i]);
                 owners.push_back(i);
             }
         }
         auto infos = db->collection<TermInformation>().getAll(infoIds);
         for (std::size_t k = 0; k < owners.size(); ++k)
             if (infos[k]) mine[owners[k]].information = std::move(*infos[k]);
+        // Written back as updates: the index entries of unchanged keys (sync ids, remote ids,
+        // language codes) stay as they are.
         std::vector<WordIsar> changed;
         std::vector<TermInformation> informations;
+        std::vector<TermInformation> newInformations;
         for (auto& term : mine) {
             if (!update(term)) continue;
-            if (term.information) informations.push_back(*term.information);
+            if (term.information)
+                (term.information->id == isar::kAutoIncrement ? newInformations : informations)
+                    .push_back(*term.information);
             changed.push_back(std::move(term));
         }
-        if (!informations.empty()) db->collection<TermInformation>().putAll(informations);
-        if (!changed.empty()) terms.putAll(changed);
+        auto infoCollection = db->collection<TermInformation>();
+        if (!informations.empty()) infoCollection.updateAll(informations);
+        if (!newInformations.empty()) infoCollection.putAll(newInformations);
+        if (!changed.empty()) terms.updateAll(changed);
         return found;
     });
 }
