@@ -3,9 +3,9 @@
 #include "shared/components/countdown.h"
 #include "support/qt_printers.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QSignalSpy>
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -26,7 +26,8 @@ TEST(CountdownStateTest, ShowsEachSecondAndFinishesOneTickAfterZero) {
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(shown, (QList<double>{3, 2, 1, 0}));
     EXPECT_EQ(shownWhenFinished, 4);  // the tick after 0 was shown
-    QTest::qWait(80);  // a fixed wait of several ticks: nothing may come in it
+    EXPECT_FALSE(countdown.isTicking());  // nothing more can come
+    QCoreApplication::processEvents();
     EXPECT_EQ(finished.count(), 1);  // and never again
 }
 
@@ -40,7 +41,8 @@ TEST(CountdownStateTest, EmptyCountdownsFinishAtOnceAndOnce) {
         EXPECT_EQ(finished.count(), 1) << seconds;
         EXPECT_EQ(countdown.remainingUs(), 0);
         countdown.start();  // started again with nothing left
-        QTest::qWait(40);  // a fixed wait of several ticks: nothing may come in it
+        EXPECT_FALSE(countdown.isTicking()) << seconds;  // nothing more can come
+        QCoreApplication::processEvents();
         EXPECT_EQ(finished.count(), 1) << seconds;
     }
 }
@@ -53,7 +55,8 @@ TEST(CountdownStateTest, NewSecondsResetTheTimeButDoNotRestartAFinishedCountdown
     ASSERT_TRUE(countdown.isFinished());
     countdown.setSeconds(5);
     EXPECT_DOUBLE_EQ(countdown.remainingSeconds(), 5);
-    QTest::qWait(50);  // a fixed wait of several ticks: the time must not move in it
+    EXPECT_FALSE(countdown.isTicking());  // the time cannot move
+    QCoreApplication::processEvents();
     EXPECT_DOUBLE_EQ(countdown.remainingSeconds(), 5);  // stays still
 }
 

@@ -6,7 +6,6 @@
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 
-#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -30,7 +29,13 @@ TEST(VisibilityDetectorTest, ExactlyTheThresholdCountsAsHidden) {
     for (const auto& c : cases) EXPECT_EQ(Visibility::countsAsVisible(c.fraction, c.threshold), c.visible) << c.fraction;
 }
 
-class MascotStageScreenTest : public test::TempDirTest {};
+class MascotStageScreenTest : public test::TempDirTest {
+protected:
+    // Whether the animation that drives the stage's clock moves it.
+    static std::optional<bool> clockMoves(const QQuickItem* stage) {
+        return test::ScreenHarness::animationMoves(stage, QStringLiteral("stageClock"));
+    }
+};
 
 TEST_F(MascotStageScreenTest, ClockRunsOnlyWhileOnScreenAndMotionIsNotReduced) {
     auto motion = std::make_shared<test::FakeReducedMotion>(false);
@@ -68,12 +73,14 @@ Flickable {
     ASSERT_TRUE(h.waitFor([&] { return !stage->property("animate").toBool(); }));
     EXPECT_GE(check->property("hiddenCalls").toInt(), 1);
     const double stopped = stage->property("clock").toDouble();
-    QTest::qWait(100);  // a fixed wait: the clock must not move in it
+    EXPECT_EQ(clockMoves(stage), false);
+    h.settle();
     EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), stopped);
 
     // any part back in view restarts it
     h.root()->setProperty("contentY", 195);
     ASSERT_TRUE(h.waitFor([&] { return stage->property("animate").toBool(); }));
+    EXPECT_EQ(clockMoves(stage), true);
     EXPECT_TRUE(h.waitFor([&] { return stage->property("clock").toDouble() > stopped; }));
 
     // reduced motion freezes it in view too
@@ -92,8 +99,11 @@ Item {
     property StageIntro intro: StageIntro { duration: 400 }
     MascotStage { objectName: "stage"; anchors.fill: parent }
 })")) << h.lastErrors().toStdString();
-    QTest::qWait(150);  // a fixed wait: the clock must not move in it
-    EXPECT_DOUBLE_EQ(h.find(QStringLiteral("stage"))->property("clock").toDouble(), 0.0);
+    QQuickItem* stage = h.find(QStringLiteral("stage"));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(clockMoves(stage), false);
+    h.settle();
+    EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), 0.0);
     auto* intro = h.root()->property("intro").value<QObject*>();
     ASSERT_TRUE(intro);
     EXPECT_TRUE(intro->property("finished").toBool());
@@ -136,8 +146,10 @@ Rectangle {
         StageFloatUp { leftPos: 90; topPos: 240; size: 20; drift: -15; phase: 1.5; clock: stage.clock }
     }
 })")) << h.lastErrors().toStdString();
-    QTest::qWait(100);  // a fixed wait: the clock must not move in it
     QQuickItem* stage = h.find(QStringLiteral("stage"));
+    ASSERT_TRUE(stage);
+    EXPECT_EQ(clockMoves(stage), false);
+    h.settle();
     EXPECT_NEAR(stage->property("clock").toDouble(), 1.3 / 48, 1e-12);  // frozen where it was set
     EXPECT_FALSE(stage->property("animate").toBool());
     h.savePng(QStringLiteral("mascot_stage_effects"));

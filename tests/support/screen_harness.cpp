@@ -222,6 +222,12 @@ bool ScreenHarness::waitForAnimations(int timeoutMs) {
     return still;
 }
 
+std::optional<bool> ScreenHarness::animationMoves(const QObject* object, const QString& animationName) {
+    const auto* animation = object ? object->findChild<QObject*>(animationName) : nullptr;
+    if (!animation) return std::nullopt;
+    return animation->property("running").toBool() && !animation->property("paused").toBool();
+}
+
 QImage ScreenHarness::grab() {
     settle();
     return view_->grabWindow();

@@ -17,6 +17,7 @@
 #include <QVariantMap>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavirol::test {
 
@@ -69,6 +70,10 @@ public:
     bool waitForFrames(int count = 1, int timeoutMs = kDeadlineMs);
 
     static constexpr int kDeadlineMs = 5000;
+
+    // Whether the animation with the objectName under `object` runs and is not paused (while
+    // it does not, what it drives cannot move); none when there is no such object.
+    static std::optional<bool> animationMoves(const QObject* object, const QString& animationName);
 
     QImage grab();
     // Writes <build>/screenshots/<name>.png and returns its path (empty on failure).

@@ -197,7 +197,7 @@ TEST_F(NavigationTest, RoutesReadTheirParametersFromTheLocation) {
     const std::pair<const char*, const char*> cases[] = {
         {"/home?show_gift=true", "showGift: true"},
         {"/home?showGift=true", "showGift: false"},
-        {"/word-list?wordListId=abc", "wordListId: none"},
+        {"/word-list?wordListId=abc", "wordListId: -1"},
         {"/word-list?wordListId=5", "wordListId: 5"},
         {"/shared-deck?listId=abc", "listId: -1"},
         {"/explore?tab=publicDecks", "tab: publicDecks"},

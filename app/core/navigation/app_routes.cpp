@@ -141,7 +141,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         return PageScreen{qml("features/initial/InitialScreen.qml"), {}};
     }));
     g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("wordListId: ") + shown(parseIntLenient(queryValue(s, QStringLiteral("wordListId"))))});
+        // A missing or non-numeric id is none: the screen keeps all words.
+        const qint64 id = parseIntLenient(queryValue(s, QStringLiteral("wordListId"))).value_or(-1);
+        return PageScreen{qml("features/word_list/WordListScreen.qml"), {{QStringLiteral("wordListId"), double(id)}}};
     }));
     g.push_back(withBuilder(RouteName::uiLanguageSelection, [](const RouterState&) {
         return PageScreen{qml("features/ui_language/UILanguageSelectionScreen.qml"), {}};

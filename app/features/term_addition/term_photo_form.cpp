@@ -72,7 +72,10 @@ TermAdditionStateNotifier* TermAdditionPhotoFormModel::addState() const { return
 
 void TermAdditionPhotoFormModel::setScreen(TermAdditionScreenModel* screen) {
     if (screen_ == screen) return;
-    if (screen_) disconnect(screen_, nullptr, this, nullptr);
+    if (screen_) {
+        disconnect(screen_, nullptr, this, nullptr);
+        disconnect(screen_->state(), nullptr, this, nullptr);
+    }
     screen_ = screen;
     if (screen_) {
         connect(screen_->state(), &TermAdditionStateNotifier::fieldTextChanged, this, &TermAdditionPhotoFormModel::onFieldText);

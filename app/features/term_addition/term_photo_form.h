@@ -10,6 +10,7 @@
 #include "features/term_addition/term_photo_words.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -93,7 +94,8 @@ private:
     void updateOwnPhoto();
     void onFieldText();
 
-    TermAdditionScreenModel* screen_ = nullptr;
+    // The screen is a sibling in the same QML component and may be destroyed first.
+    QPointer<TermAdditionScreenModel> screen_;
     TermPhotoWordsController* photo_ = nullptr;
     bool enabled_ = true;
     bool reversed_ = false;

@@ -37,6 +37,7 @@ Item {
 
     NumberAnimation {
         id: loop
+        objectName: "stageClock"
         target: stage
         property: "progress"
         from: 0

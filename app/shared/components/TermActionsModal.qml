@@ -76,6 +76,11 @@ Column {
         visible: actions.standardActions
         label: "wordList.termTile.manageButton"
         icon: "manage24"
+        onTriggered: {
+            AppNavigation.closeSheet(sheet.sheetKey);
+            AppNavigation.openSheet("qrc:/Tavirol/features/word_list/WordListTermManageListsModal.qml", {termId: sheet.termId},
+                                    "termManageLists", "dynamic", {padding: 32, bottomPadding: 32});
+        }
     }
     ActionRow {
         objectName: "termActionLearned"

@@ -66,6 +66,8 @@ public:
     int tickMs() const { return tickMs_; }
     void setTickMs(int ms);
     bool isFinished() const { return finished_; }
+    // A tick is due: the remaining time can still change by itself.
+    bool isTicking() const { return timer_.isActive(); }
     // Starts counting (QML calls it on completion; C++ owners after setting the seconds).
     Q_INVOKABLE void start();
 

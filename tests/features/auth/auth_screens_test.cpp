@@ -8,8 +8,6 @@
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 
-#include <QTest>
-
 #include <QQuickItem>
 
 namespace tavirol::test {
@@ -62,7 +60,8 @@ TEST_F(AuthScreensScreenTest, SignUpScreens) {
         QQuickItem* stage = h.find(QStringLiteral("mascotStage"));
         ASSERT_TRUE(stage);
         stage->setProperty("startAt", 0.3);
-        QTest::qWait(100);  // a fixed wait: the clock must not move in it
+        EXPECT_EQ(ScreenHarness::animationMoves(stage, QStringLiteral("stageClock")), false);
+        h.settle();
         EXPECT_DOUBLE_EQ(stage->property("clock").toDouble(), 0.3);
         EXPECT_EQ(h.text(QStringLiteral("signUpIntroTitle")), en("auth_pages.signup.title"));
         EXPECT_TRUE(h.find(QStringLiteral("signUpNightStage")));

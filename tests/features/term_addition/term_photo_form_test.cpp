@@ -236,6 +236,25 @@ TEST_F(TermAdditionPhotoFormModelTest, AnObjectPhotoOffersItsOtherThingsAndTheOw
     EXPECT_FALSE(screen->ownPhoto());
 }
 
+// The screen model and the form are siblings in one QML component and go in either order.
+TEST_F(TermAdditionPhotoFormModelTest, AScreenDestroyedFirstIsNoLongerReached) {
+    photoOf({{"kind", "object"}, {"items", Json::array({item("lamp", "lámpara"), item("chair", "silla")})}});
+    ASSERT_TRUE(screen->ownPhoto());
+    const auto otherScreensState = termAdditionStateProvider().acquire();  // another add-term screen is shown
+    screen.reset();
+    if (form->screen()) {
+        (void)form.release();  // destroying it would reach into the freed screen
+        FAIL() << "the form still holds the destroyed screen";
+    }
+    otherScreensState->replaceText("chair");  // the shared state still tells the form
+    EXPECT_TRUE(form->noticeKey().isEmpty());
+    EXPECT_TRUE(form->alsoWords().isEmpty());
+    EXPECT_FALSE(form->showOwnPhotoSwitch());
+    form->setOwnPhoto(true);
+    form->dropPhotoThings();
+    form.reset();
+}
+
 TEST_F(TermAdditionPhotoFormModelTest, ACancelWhileReadingReportsCancelled) {
     backend.script("POST", kPhotoWords, ScriptedAnswer::slow(300, Json{{"kind", "text"}, {"items", Json::array({item("dog", "perro")})}}));
     auto starting = form->start(PhotoSource::camera);

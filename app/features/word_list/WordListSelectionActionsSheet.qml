@@ -1,0 +1,84 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Tavirol
+
+// The bulk actions for the selected terms: mark as learned, bring back to practice, manage
+// lists and delete; an entry closes the sheet first, then runs.
+Column {
+    id: sheet
+    objectName: "wordListSelectionActionsSheet"
+    property WordListViewModel view: null
+    property int sheetKey: 0
+    property bool showStandard: true
+    width: parent ? parent.width : 390
+    spacing: 12
+
+    function run(action) {
+        AppNavigation.closeSheet(sheet.sheetKey);
+        action();
+    }
+
+    Text {
+        width: sheet.width
+        text: sheet.view ? sheet.view.pluralText("word_list_page.selection.bulk_actions.title", sheet.view.selectedCount) : ""
+        font: Theme.texts.titleLarge.font
+        color: Theme.colors.onSurface
+    }
+    Repeater {
+        model: sheet.showStandard ? [
+            {name: "markLearned", label: "word_list_page.selection.mark_as_learned", icon: "check16"},
+            {name: "markNeeded", label: "word_list_page.selection.mark_as_needed_to_learn", icon: "refresh24"},
+            {name: "manage", label: "word_list_page.selection.add_to_group_button", icon: "manage24"},
+            {name: "delete", label: "word_list_page.selection.delete_selected", icon: "trash24"}
+        ] : []
+        delegate: Rectangle {
+            id: entry
+            required property var modelData
+            readonly property bool danger: String(entry.modelData.name) === "delete"
+            objectName: "bulkAction_" + String(entry.modelData.name)
+            width: sheet.width
+            height: 56
+            radius: 16
+            color: entry.danger ? Theme.colors.errorContainer : Theme.colors.surfaceContainerHighest
+            Text {
+                x: 20
+                anchors.verticalCenter: parent.verticalCenter
+                text: I18n.t(String(entry.modelData.label))
+                font: Theme.texts.titleMedium.font
+                color: entry.danger ? Theme.colors.error : Theme.colors.onSurface
+            }
+            ImageAsset {
+                anchors.right: parent.right
+                anchors.rightMargin: 20
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                source: Assets.icon(String(entry.modelData.icon))
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: {
+                    const view = sheet.view;
+                    const ids = view.selectedTermIds();
+                    const name = String(entry.modelData.name);
+                    sheet.run(() => {
+                        if (name === "markLearned") view.markSelectedAsLearned();
+                        else if (name === "markNeeded") view.markSelectedAsNeededToLearn();
+                        else if (name === "manage")
+                            AppNavigation.openSheet(Qt.resolvedUrl("WordListSelectionManageGroupsSheet.qml"), {termIds: ids},
+                                                    "wordListSelectionManageGroups", "dynamic", {padding: 32, bottomPadding: 32});
+                        else view.confirmDeleteSelected();
+                    });
+                }
+            }
+        }
+    }
+    AppButton {
+        objectName: "bulkActionsClose"
+        width: sheet.width
+        kind: "text"
+        text: I18n.t("common.actions.close")
+        onClicked: AppNavigation.closeSheet(sheet.sheetKey)
+    }
+}

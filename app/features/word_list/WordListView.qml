@@ -1,0 +1,183 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import QtQuick.Shapes
+import Tavirol
+
+// The body of a word-list view: the search field, the status tabs, the sort panel, the
+// active filters and the learned banner above the term tiles (a virtualised list), the
+// empty states, and the footer (bulk actions, practise, or bring all back).
+Item {
+    id: root
+    objectName: "wordListView"
+    clip: true
+    required property WordListViewModel view
+    property bool showStatusTabs: true
+
+    // The controls and the empty states are not the list's header and footer: Qt 6.4 makes
+    // those in a context of their own, where a component of this (bound) file cannot be
+    // made. The controls lie over the list's top margin, and the empty states where the
+    // first tile would be, and both move with its content; they are not inside the list,
+    // which gives the focus to its current tile whenever its terms change (and would take it
+    // from the search field) and deletes what its content holds when it goes.
+    ListView {
+        id: list
+        objectName: "wordListTerms"
+        anchors.fill: parent
+        visible: !root.view.loading && !root.view.failed
+        clip: true
+        spacing: 12
+        reuseItems: true
+        cacheBuffer: 400
+        boundsBehavior: Flickable.StopAtBounds
+        topMargin: controls.height
+        // room for the footer button under the last tile, or the empty state
+        bottomMargin: 100 + (root.view.emptyKind.length > 0 ? empty.height : 0)
+        model: root.view.terms
+
+        // Keeps the controls in sight when they grow or shrink while the list is at its top.
+        property real lastTopMargin: 0
+        onTopMarginChanged: {
+            if (list.contentY <= -list.lastTopMargin + 1)
+                list.contentY = -list.topMargin;
+            list.lastTopMargin = list.topMargin;
+        }
+
+        delegate: WordListTermTile {
+            x: 16
+            width: list.width - 32
+            view: root.view
+        }
+    }
+
+    Column {
+        id: controls
+        x: 16
+        y: -list.contentY - controls.height
+        visible: list.visible
+        width: list.width - 32
+        spacing: 12
+        bottomPadding: 12
+        topPadding: 12
+
+        Rectangle {
+            objectName: "wordListSearchField"
+            width: controls.width
+            height: 48
+            radius: 24
+            color: Theme.colors.surfaceContainerHighest
+            Shape {
+                x: 18
+                anchors.verticalCenter: parent.verticalCenter
+                width: 20
+                height: 20
+                ShapePath {
+                    strokeColor: Theme.colors.onSurfaceVariant
+                    strokeWidth: 2
+                    fillColor: "transparent"
+                    capStyle: ShapePath.RoundCap
+                    PathAngleArc { centerX: 8; centerY: 8; radiusX: 6; radiusY: 6; startAngle: 0; sweepAngle: 360 }
+                }
+                ShapePath {
+                    strokeColor: Theme.colors.onSurfaceVariant
+                    strokeWidth: 2
+                    capStyle: ShapePath.RoundCap
+                    startX: 12.5; startY: 12.5
+                    PathLine { x: 18; y: 18 }
+                }
+            }
+            TextInput {
+                id: search
+                objectName: "wordListSearchInput"
+                x: 48
+                width: parent.width - 64
+                anchors.verticalCenter: parent.verticalCenter
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurface
+                clip: true
+                selectByMouse: true
+                onTextEdited: root.view.searchText = search.text
+                Text {
+                    visible: search.text.length === 0
+                    text: I18n.t("wordList.search.hint")
+                    font: Theme.texts.bodyLarge.font
+                    color: Theme.colors.onSurfaceVariant
+                }
+            }
+        }
+
+        WordListPillTabs {
+            objectName: "wordListStatusTabs"
+            visible: root.showStatusTabs
+            width: controls.width
+            items: root.view.tabs
+            selected: root.view.statusTab
+            onActivated: value => root.view.setStatusTab(String(value))
+        }
+
+        WordListSortPanel {
+            width: controls.width
+            view: root.view
+        }
+
+        WordListActiveFilters {
+            width: controls.width
+            visible: root.view.filterCount > 0
+            view: root.view
+        }
+
+        WordListLearnedBanner {
+            width: controls.width
+            visible: root.view.learnedTab && root.view.shownCount > 0
+        }
+    }
+
+    Item {
+        id: empty
+        visible: list.visible && root.view.emptyKind.length > 0
+        y: -list.contentY
+        width: list.width
+        height: Math.max(240, list.height - controls.height - 100)
+
+        Column {
+            objectName: "wordListNoFilterMatches"
+            visible: root.view.emptyKind === "noFilterMatches"
+            anchors.centerIn: parent
+            width: parent.width - 64
+            spacing: 12
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.Wrap
+                text: I18n.t("word_list_page.filters.empty")
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurfaceVariant
+            }
+            AppButton {
+                objectName: "wordListClearFilters"
+                anchors.horizontalCenter: parent.horizontalCenter
+                presets: ["small", "filledTertiary"]
+                text: I18n.t("word_list_page.filters.clear_filters")
+                onClicked: root.view.clearFilters()
+            }
+        }
+        AppEmptyState {
+            objectName: "wordListEmpty"
+            visible: root.view.emptyKind === "empty"
+            anchors.centerIn: parent
+            width: parent.width - 64
+            showRefreshButton: false
+        }
+    }
+
+    Loading {
+        anchors.centerIn: parent
+        size: 64
+        visible: root.view.loading
+    }
+
+    WordListScreenFooter {
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        view: root.view
+    }
+}

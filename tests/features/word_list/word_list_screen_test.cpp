@@ -1,0 +1,240 @@
+// The word-list screen and its sheets over a seeded deck, driven by clicks and typing, in
+// English, with a picture per main state.
+#include "../../shared/term_store_test_base.h"
+#include "base/time/clock.h"
+#include "features/word_list/word_list_context.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/repositories/user_preference_repository.h"
+#include "shared/services/user_preference_service.h"
+#include "support/fake_key_value_store.h"
+#include "support/fake_text_to_speech.h"
+#include "support/screen_harness.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+class WordListScreenTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        textToSpeechPod.overrideWith(std::make_shared<FakeTextToSpeech>());
+        keyValueStorePod.overrideWith(std::make_shared<FakeKeyValueStore>());
+        uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
+        course = storeCourse("en-US_es-ES", "u1");
+        UserPreference p{QStringLiteral("u1")};
+        p.currentLearningCourseKey = course.normalizedLanguagePair;
+        UserPreferenceRepository prefs;
+        run(prefs.updateUserPreferences(p));
+        run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
+        gato = storeTerm(course, "gato", "cat", "1211");
+        perro = storeTerm(course, "perro", "dog", "119");
+        pato = storeTerm(course, "pato", "duck", "10");
+        casa = storeTerm(course, "casa", "house");
+        // due since yesterday, so that a lesson has cards
+        for (WordIsar* t : {&gato, &perro, &pato, &casa}) {
+            t->nextRepetitionDate = clockPod().now().addDays(-1);
+            db().writeTxn([&] { WordIsarLinks::putWithLinks(db(), *t); });
+        }
+        runTask(wordsServicePod().loadDeckForCourse(course, true));
+    }
+    std::int64_t listId(const QString& name) {
+        for (const auto& l : db().collection<WordList>().findAll())
+            if (l.wordListName == name) return l.id;
+        return -1;
+    }
+    bool openScreen(ScreenHarness& h, double wordListId = -1) {
+        if (!h.loadModuleFile(QStringLiteral("features/word_list/WordListScreen.qml"),
+                              {{QStringLiteral("wordListId"), wordListId}})) {
+            ADD_FAILURE() << h.lastErrors().toStdString();
+            return false;
+        }
+        const bool shown = h.waitFor([&] { return h.find("wordListTile_gato") || h.find("wordListTile_perro"); });
+        if (!shown) ADD_FAILURE() << h.lastErrors().toStdString();
+        return shown;
+    }
+    LearningCourse course;
+    WordIsar gato, perro, pato, casa;
+};
+
+TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    h.waitForAnimations();
+    h.savePng("word_list_all");
+    EXPECT_EQ(h.text("wordListTitle"), "All words");
+    EXPECT_TRUE(h.find("wordListTile_casa") != nullptr);
+    ASSERT_TRUE(h.find("wordListPractise") != nullptr);
+
+    ASSERT_TRUE(h.click("pillTab_2"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_perro") && !h.find("wordListTile_gato"); }));
+    EXPECT_TRUE(h.find("wordListBringAllBack") != nullptr);
+    h.waitForAnimations();
+    h.savePng("word_list_learned");
+
+    ASSERT_TRUE(h.click("pillTab_0"));
+    h.type("AT", "wordListSearchInput");
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") && !h.find("wordListTile_casa"); }));
+    EXPECT_TRUE(h.find("wordListTile_pato") != nullptr);
+    h.waitForAnimations();
+    h.savePng("word_list_search");
+
+    // Selecting, then searching: the hidden selected term stays counted.
+    ASSERT_TRUE(h.click("wordListSelectionModeButton"));
+    ASSERT_TRUE(h.click("wordListTile_gato"));
+    ASSERT_TRUE(h.click("wordListTile_pato"));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->selectedCount(), 2);
+    // "g" in place of "AT": gato and perro (dog) stay, pato goes
+    QMetaObject::invokeMethod(h.find("wordListSearchInput"), "selectAll");
+    h.type("g");
+    ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_pato") && h.find("wordListTile_perro"); }));
+    EXPECT_EQ(view->selectedCount(), 2);
+    EXPECT_TRUE(h.text("wordListSelectionActions").contains("2"));
+    h.waitForAnimations();
+    h.savePng("word_list_selection");
+
+    // A tab switch ends the selection.
+    ASSERT_TRUE(h.click("pillTab_1"));
+    EXPECT_FALSE(view->selectionMode());
+    EXPECT_EQ(view->selectedCount(), 0);
+
+    h.find("wordListSearchInput")->setProperty("text", QString());
+    view->setSearchText("");
+    view->toggleFilter("practisedTenOrMore");
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListNoFilterMatches") != nullptr; }));
+    EXPECT_TRUE(h.find("activeFilter_practisedTenOrMore") != nullptr);
+    h.waitForAnimations();
+    h.savePng("word_list_filters_empty");
+    ASSERT_TRUE(h.click("wordListClearFilters"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") != nullptr; }));
+}
+
+TEST_F(WordListScreenTest, AMissingOrNonNumericListShowsAllWords) {
+    // The route gives -1 for a non-numeric id.
+    for (double id : {9999.0, -1.0}) {
+        QSignalSpy lists(&wordListContextPod().context(), &WordListContextStateNotifier::listChanged);
+        ScreenHarness h;
+        ASSERT_TRUE(openScreen(h, id));
+        // A missing list is shown, fails, and gives way to all words.
+        if (id > 0) ASSERT_TRUE(h.waitFor([&] { return lists.count() >= 2; }));
+        ASSERT_TRUE(h.waitFor([&] { return h.text("wordListTitle") == "All words"; }));
+        EXPECT_EQ(wordListContextPod().context().state().currentWordListId, std::nullopt);
+        EXPECT_TRUE(h.find("wordListTile_casa") != nullptr);
+    }
+}
+
+TEST_F(WordListScreenTest, SelectorCreateFormAndMembership) {
+    run(wordListsServicePod().saveWordList("Animals"));
+    ASSERT_TRUE(run(wordListsServicePod().addWordsToWordLists({listId("Animals")}, {gato, perro})));
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+
+    {
+        ScreenHarness sheet(QSize(390, 600));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSelectorModal.qml"),
+                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("wordListSelectorItem_Animals") != nullptr; }));
+        EXPECT_TRUE(sheet.find("wordListSelectorItem_All words") != nullptr);
+        sheet.savePng("word_list_selector");
+        ASSERT_TRUE(sheet.click("wordListSelectorItem_Animals"));
+        ASSERT_TRUE(h.waitFor([&] { return h.text("wordListTitle") == "Animals"; }));
+        ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_casa") && h.find("wordListTile_gato"); }));
+    }
+    // A term the add-term flow saved joins the shown list; one already in it stays in it.
+    view->termCreated(double(gato.id));
+    view->termCreated(double(casa.id));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_casa") != nullptr; }));
+    EXPECT_TRUE(h.find("wordListTile_gato") != nullptr);
+    EXPECT_EQ(db().collection<WordList>().linkedIds(listId("Animals"), "words").size(), 3u);
+    {
+        ScreenHarness form(QSize(390, 320));
+        ASSERT_TRUE(form.loadModuleFile(QStringLiteral("features/word_list/CreateWordListModal.qml"),
+                                        {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << form.lastErrors().toStdString();
+        form.type("animals", "createWordListName");
+        ASSERT_TRUE(form.click("createWordListSubmit"));
+        ASSERT_TRUE(form.waitFor([&] { return form.text("createWordListError") == "Group with this name already exists"; }));
+        form.savePng("word_list_create_list_error");
+    }
+    // Two of three selected terms in the list: a tap adds the third, a second takes all out.
+    {
+        ScreenHarness sheet(QSize(390, 400));
+        ASSERT_TRUE(sheet.loadModuleFile(
+            QStringLiteral("features/word_list/WordListSelectionManageGroupsSheet.qml"),
+            {{QStringLiteral("termIds"), QVariantList{double(gato.id), double(perro.id), double(pato.id)}}}))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("membershipMark_Animals") != nullptr; }));
+        EXPECT_FALSE(sheet.find("membershipMark_Animals")->property("checked").toBool());
+        EXPECT_TRUE(sheet.find("membershipRow_Favorites") != nullptr);
+        EXPECT_TRUE(sheet.find("membershipRow_All words") == nullptr);
+        ASSERT_TRUE(sheet.click("membershipRow_Animals"));
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("membershipMark_Animals")->property("checked").toBool(); }));
+        sheet.savePng("word_list_manage_lists");
+        ASSERT_TRUE(sheet.click("membershipRow_Animals"));
+        ASSERT_TRUE(sheet.waitFor([&] { return !sheet.find("membershipMark_Animals")->property("checked").toBool(); }));
+        EXPECT_EQ(db().collection<WordList>().linkedIds(listId("Animals"), "words"), std::vector<std::int64_t>{casa.id});
+    }
+}
+
+TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+
+    {
+        wordsServicePod().setSortBy(WordIsarSortBy::learnedBestToWorst);
+        ScreenHarness sheet(QSize(390, 620));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSortSheet.qml"))) << sheet.lastErrors().toStdString();
+        EXPECT_EQ(sheet.find("sortOption_successRateDesc")->property("chosen").toBool(), true);
+        sheet.savePng("word_list_sort_sheet");
+        ASSERT_TRUE(sheet.click("sortOption_alphabeticallyAtoZ"));
+        EXPECT_EQ(wordsServicePod().sortBy(), WordIsarSortBy::alphabeticallyAtoZ);
+        ASSERT_TRUE(h.waitFor([&] { return h.text("wordListSortLabel") == "A to Z"; }));
+    }
+    {
+        ScreenHarness sheet(QSize(390, 760));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListFilterSheet.qml"),
+                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.click("filterChip_wrongAtLeastOnce"));
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.text("wordListFiltersShow") == "Show 1 word"; }));
+        sheet.savePng("word_list_filter_sheet");
+        ASSERT_TRUE(sheet.click("wordListFiltersClearAll"));
+        EXPECT_EQ(view->filterCount(), 0);
+    }
+    {
+        view->toggleSelectionMode();
+        view->toggleTerm(double(gato.id));
+        ScreenHarness sheet(QSize(390, 480));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSelectionActionsSheet.qml"),
+                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << sheet.lastErrors().toStdString();
+        EXPECT_TRUE(sheet.find("bulkAction_delete") != nullptr);
+        sheet.savePng("word_list_bulk_actions");
+        ASSERT_TRUE(sheet.click("bulkAction_markLearned"));
+        ASSERT_TRUE(h.waitFor([&] { return toastServicePod().text() == "1 word marked as learned"; }));
+        EXPECT_TRUE(view->selectionMode());
+    }
+    {
+        ScreenHarness sheet(QSize(390, 700));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSettingsSheet.qml")))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.find("cardSetting_definition") != nullptr);
+        // Translations off, then the word cannot be hidden.
+        ASSERT_TRUE(sheet.click("cardSetting_translation"));
+        ASSERT_TRUE(sheet.waitFor([&] { return !userPreferencesPod().state().wordListPreferences.showTranslations; }));
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("cardSetting_word")->property("disabled").toBool(); }));
+        sheet.click("cardSetting_word");
+        EXPECT_TRUE(WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::word));
+        sheet.savePng("word_list_settings");
+    }
+}
+
+}  // namespace
+}  // namespace tavirol::test
