@@ -5,6 +5,9 @@
 // that link just the domain area can use it.
 #include "services/isar/isar_schema.h"
 #include "shared/models/app_settings.h"
+#include "shared/models/audio_list_settings.h"
+#include "shared/models/audio_render_artifact.h"
+#include "shared/models/audio_render_spec.h"
 #include "shared/models/feature_reveal.h"
 #include "shared/models/flashcards_session.h"
 #include "shared/models/learning_course.h"
@@ -31,7 +34,9 @@ inline std::vector<const isar::SchemaInfo*> isarCollections() {
         &Recording::isarSchema(),
         &AudioListPart::isarSchema(),
         &AudioStoryPart::isarSchema(),
-        // AudioRenderSpec, AudioRenderArtifact, AudioListSettings
+        &AudioRenderSpec::isarSchema(),
+        &AudioRenderArtifact::isarSchema(),
+        &AudioListSettings::isarSchema(),
         &UserPreference::isarSchema(),
         &Profile::isarSchema(),
         &LearningCourse::isarSchema(),

@@ -1,5 +1,11 @@
 #include "repository_test_base.h"
+#include "services/file_system/file_system_service.h"
+#include "shared/models/audio_render_artifact.h"
+#include "shared/models/audio_render_spec.h"
 #include "shared/repositories/recordings_repository.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace tavirol::test {
 namespace {
@@ -203,6 +209,48 @@ TEST_F(RecordingsRepositoryTest, DeletingARecordingTakesOnlyThePartsOfItsKind) {
     EXPECT_EQ(run(repo().deleteByUserIdAndCourseId("u1", *courseOf("Recording", story.id))), 1);
     EXPECT_EQ(db().collection<AudioStoryPart>().count(), 0);
     EXPECT_EQ(db().collection<Recording>().count(), 1);
+}
+
+TEST_F(RecordingsRepositoryTest, DeletingRecordingsTakesTheirRenderRecordsAndTheCourseDeleteTheirFolders) {
+    signIn("u1");
+    const auto doomed = run(repo().saveNewRecording(recording("A")));
+    const auto alsoDoomed = run(repo().saveNewRecording(recording("B")));
+    const auto kept = run(repo().saveNewRecording(recording("C", "de-DE_en-US")));
+    const auto single = run(repo().saveNewRecording(recording("D", "de-DE_en-US")));
+    const QString root = fileSystemServicePod().audioRecordingsDirectory();
+    for (const auto id : {doomed, alsoDoomed, kept, single}) {
+        AudioRenderSpec spec;
+        spec.recordingId = id;
+        spec.specHash = QStringLiteral("spec-%1").arg(id);
+        AudioRenderArtifact artifact;
+        artifact.recordingId = id;
+        artifact.specHash = spec.specHash;
+        db().writeTxn([&] {
+            db().collection<AudioRenderSpec>().put(spec);
+            db().collection<AudioRenderArtifact>().put(artifact);
+        });
+        QDir().mkpath(root + "/" + QString::number(id) + "/" + spec.specHash);
+    }
+    const auto renderRecordsOf = [&](std::int64_t id) {
+        return db().collection<AudioRenderSpec>().filter(AudioRenderSpecQuery::recordingIdEqualTo(id)).count() +
+               db().collection<AudioRenderArtifact>().filter(AudioRenderArtifactQuery::recordingIdEqualTo(id)).count();
+    };
+
+    EXPECT_EQ(run(repo().deleteByUserIdAndCourseId("u1", *courseOf("Recording", doomed))), 2);
+    for (const auto id : {doomed, alsoDoomed}) {
+        EXPECT_EQ(renderRecordsOf(id), 0) << id;
+        EXPECT_FALSE(QFileInfo::exists(root + "/" + QString::number(id))) << id;
+    }
+    for (const auto id : {kept, single}) {
+        EXPECT_EQ(renderRecordsOf(id), 2) << id;
+        EXPECT_TRUE(QFileInfo::exists(root + "/" + QString::number(id))) << id;
+    }
+
+    // One recording's delete takes its render records; its folder is left to the caller.
+    run(repo().deleteRecordingById(single));
+    EXPECT_EQ(renderRecordsOf(single), 0);
+    EXPECT_EQ(renderRecordsOf(kept), 2);
+    EXPECT_TRUE(QFileInfo::exists(root + "/" + QString::number(single)));
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include "base/session/current_user.h"
 #include "shared/repositories/course_linking.h"
+#include "shared/models/audio_render_artifact.h"
+#include "shared/models/audio_render_spec.h"
+#include "services/file_system/file_system_service.h"
 
 namespace tavirol {
 
@@ -24,6 +27,22 @@ Condition ofUserAndPair(const QString& userId, const LanguagePair& pair) {
     return RecordingQuery::userIdEqualTo(userId) &&
            RecordingQuery::course(LearningCourseQuery::normalizedLanguagePairEqualTo(key, false) &&
                                   LearningCourseQuery::deletedAtIsNull() && LearningCourseQuery::userIdEqualTo(userId));
+}
+
+std::vector<isar::Value> recordingIdValues(const std::vector<std::int64_t>& recordingIds) {
+    return {recordingIds.begin(), recordingIds.end()};
+}
+
+// The render records of these recordings.
+std::vector<std::int64_t> renderSpecIdsOf(isar::Isar& db, const std::vector<std::int64_t>& recordingIds) {
+    return db.collection<AudioRenderSpec>()
+        .filter(Condition::anyOf("recordingId", recordingIdValues(recordingIds)))
+        .findIds();
+}
+std::vector<std::int64_t> renderArtifactIdsOf(isar::Isar& db, const std::vector<std::int64_t>& recordingIds) {
+    return db.collection<AudioRenderArtifact>()
+        .filter(Condition::anyOf("recordingId", recordingIdValues(recordingIds)))
+        .findIds();
 }
 
 std::vector<Recording> withCourses(isar::Isar& db, std::vector<Recording> recordings) {
@@ -215,7 +234,12 @@ QCoro::Task<void> RecordingsRepository::deleteRecordingById(std::int64_t id) con
     auto recordings = db->collection<Recording>();
     const auto recording = recordings.get(id);
     if (!recording) co_return;
+    const auto specIds = renderSpecIdsOf(*db, {id});
+    const auto artifactIds = renderArtifactIdsOf(*db, {id});
     db->writeTxn([&] {
+        // Its render records go with it: nothing else can reach them once it is gone.
+        db->collection<AudioRenderSpec>().removeAll(specIds);
+        db->collection<AudioRenderArtifact>().removeAll(artifactIds);
         if (recording->recordingType == RecordingType::list) {
             db->collection<AudioListPart>().removeAll(recordings.linkedIds(id, kListParts));
         } else {
@@ -239,11 +263,23 @@ QCoro::Task<std::int64_t> RecordingsRepository::deleteByUserIdAndCourseId(QStrin
         for (const auto p : recordings.linkedIds(id, kListParts)) listParts.push_back(p);
         for (const auto p : recordings.linkedIds(id, kStoryParts)) storyParts.push_back(p);
     }
-    co_return db->writeTxn([&] {
+    const auto specIds = renderSpecIdsOf(*db, ids);
+    const auto artifactIds = renderArtifactIdsOf(*db, ids);
+    const auto removed = db->writeTxn([&] {
+        db->collection<AudioRenderSpec>().removeAll(specIds);
+        db->collection<AudioRenderArtifact>().removeAll(artifactIds);
         db->collection<AudioListPart>().removeAll(listParts);
         db->collection<AudioStoryPart>().removeAll(storyParts);
         return recordings.removeAll(ids);
     });
+    // The rendered files of the deleted recordings, once the rows are gone for good.
+    const auto& files = fileSystemServicePod();
+    const QString root = files.audioRecordingsDirectory();
+    for (const std::int64_t id : ids) {
+        auto task = files.deleteDirectory(root + QLatin1Char('/') + QString::number(id));
+        co_await task;
+    }
+    co_return removed;
 }
 
 // ---- what rendering writes back ----

@@ -50,11 +50,13 @@ public:
     // The same for story parts; a name that is not empty renames the recording.
     QCoro::Task<void> updateRecordingNameAndSaveAudioParts(Recording recording, std::vector<AudioStoryPart> parts,
                                                            QString name) const;
-    // Deletes the recording with the parts of its own kind; nothing when it is not there.
+    // Deletes the recording with the parts of its own kind and its render specs and
+    // artifacts; nothing when it is not there. Its folders are the caller's.
     QCoro::Task<void> deleteRecordingById(std::int64_t id) const;
     // Deletes the user's recordings linked to the course with that local id, with their
-    // list and story parts, in one write transaction; gives how many recordings (0 without
-    // a write). Render records join this deletion when they are stored.
+    // list and story parts and render specs and artifacts, in one write transaction; then
+    // deletes each deleted recording's "audio_recordings/<id>" folder. Gives how many
+    // recordings (0 without a write).
     QCoro::Task<std::int64_t> deleteByUserIdAndCourseId(QString userId, std::int64_t courseId) const;
 
     // ---- what rendering writes back (milliseconds) ----
