@@ -18,13 +18,6 @@
 
 namespace tavirol::test {
 
-// The client's device, package and translator sources as fakes, as every backend test binds them.
-inline void bindFakeClientSources() {
-    deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-    deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-    uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-    packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
-}
 
 // ID tokens as the desktop identity layer issues them, signed with a given key.
 class SignedTokenSource final : public IdTokenSource {

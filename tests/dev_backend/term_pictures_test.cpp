@@ -19,19 +19,6 @@
 namespace tavirol::test {
 namespace {
 
-class SignedTokens final : public IdTokenSource {
-public:
-    SignedTokens(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
-    QCoro::Task<std::optional<QString>> idToken(bool) override {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
-    }
-
-private:
-    IdentityTokenSigner signer_;
-    QString uid_;
-};
-
 class DevBackendTermPicturesTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
@@ -46,7 +33,7 @@ protected:
     }
 
     void signIn(const QString& uid) {
-        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokens>(key, uid)});
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokenSource>(key, uid)});
     }
 
     static QByteArray jpeg(int width, int height) {

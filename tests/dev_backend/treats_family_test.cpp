@@ -13,19 +13,6 @@
 namespace tavirol::test {
 namespace {
 
-class TreatsSignedTokens final : public IdTokenSource {
-public:
-    TreatsSignedTokens(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
-    QCoro::Task<std::optional<QString>> idToken(bool) override {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
-    }
-
-private:
-    IdentityTokenSigner signer_;
-    QString uid_;
-};
-
 class DevBackendTreatsTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
@@ -39,7 +26,7 @@ protected:
         DevBackendProcessTest::TearDown();
     }
     void signIn(const QString& uid) {
-        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<TreatsSignedTokens>(key, uid)});
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokenSource>(key, uid)});
     }
     static TreatEventRequest event(const QString& id, const char* type, Json data, const char* date = "2026-03-01") {
         return TreatEventRequest{id, QString::fromLatin1(type), Instant{}, QString::fromLatin1(date), std::move(data)};

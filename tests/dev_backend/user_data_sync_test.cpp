@@ -15,19 +15,6 @@
 namespace tavirol::test {
 namespace {
 
-class SyncTokens final : public IdTokenSource {
-public:
-    SyncTokens(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
-    QCoro::Task<std::optional<QString>> idToken(bool) override {
-        const qint64 now = QDateTime::currentSecsSinceEpoch();
-        co_return std::optional<QString>(signer_.issue({uid_, false, now, now + 600}));
-    }
-
-private:
-    IdentityTokenSigner signer_;
-    QString uid_;
-};
-
 class UserDataSyncTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
@@ -44,7 +31,7 @@ protected:
         DevBackendProcessTest::TearDown();
     }
     void signIn(const QString& uid) {
-        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SyncTokens>(key, uid)});
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokenSource>(key, uid)});
     }
 
     static Instant at(const char* iso) {

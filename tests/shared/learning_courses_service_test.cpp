@@ -31,10 +31,7 @@ protected:
     void SetUp() override {
         RepositoryTest::SetUp();
         identity = std::make_shared<FakeIdTokenSource>();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         publicApiServicePod.overrideWith(
             std::make_shared<PublicApiService>(backend.baseUrl(), HttpTimeouts{2000, 2000, 2000}));
         currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("u1"), .idTokens = identity});

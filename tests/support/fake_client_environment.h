@@ -3,6 +3,7 @@
 // the device id, the device's zone and locale, and translations.
 #include "api/client_environment.h"
 #include "base/session/current_user.h"
+#include "support/fake_package_info.h"
 
 #include <QHash>
 #include <optional>
@@ -45,5 +46,13 @@ public:
     QHash<QString, QString> texts;
     QString translate(const QString& key) const override { return texts.value(key, key); }
 };
+
+// The client's device, package and translator sources as fakes, as every backend test binds them.
+inline void bindFakeClientSources() {
+    deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
+    deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
+    uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
+    packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+}
 
 }  // namespace tavirol::test

@@ -18,10 +18,7 @@ class TreatsShopNotifierTest : public TempDirTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         auto api = std::make_shared<PublicApiService>(backend.baseUrl(), HttpTimeouts{5000, 5000, 5000});
         TreatsShopNotifier::Dependencies deps;
         deps.api = std::make_shared<TreatsApi>(api);

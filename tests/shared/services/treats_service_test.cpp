@@ -16,10 +16,7 @@ class TreatsServiceTest : public RepositoryTest {
 protected:
     void SetUp() override {
         RepositoryTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         publicApiServicePod.overrideWith(
             std::make_shared<PublicApiService>(backend.baseUrl(), HttpTimeouts{5000, 5000, 5000}));
         // The backend answers signed-in users only.

@@ -52,10 +52,7 @@ class LearningAudioTest : public RepositoryTest {
 protected:
     void SetUp() override {
         RepositoryTest::SetUp();
-        deviceIdSourcePod.overrideWith(std::make_shared<FakeDeviceIdSource>());
-        deviceContextSourcePod.overrideWith(std::make_shared<FakeDeviceContextSource>());
-        uiTranslatorPod.overrideWith(std::make_shared<FakeUiTranslator>());
-        packageInfoSourcePod.overrideWith(std::make_shared<FakePackageInfoSource>());
+        bindFakeClientSources();
         publicApiServicePod.overrideWith(
             std::make_shared<PublicApiService>(backend.baseUrl(), HttpTimeouts{3000, 3000, 3000}));
         currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("u1"), .idTokens = std::make_shared<FakeIdTokenSource>()});
