@@ -1,5 +1,5 @@
-// The listening records: the compact JSON writer, the spec fingerprint against values
-// computed apart from this code, and the stored forms of settings, specs and artifacts.
+// The listening records: the compact JSON writer, the render spec fingerprint against values
+// computed apart from this code, and the stored forms of settings, render specs and artifacts.
 #include "main/isar_collections.h"
 #include "services/isar/isar.h"
 #include "shared/models/audio_list_settings.h"

@@ -58,7 +58,7 @@ TEST_F(AudioRenderSpecsRepositoryTest, OneSpecOfARecordingIsCurrent) {
     EXPECT_TRUE(run(repo.getCurrentByRecordingId(2)));  // another recording's stays current
     EXPECT_FALSE(run(repo.getCurrentByRecordingId(3)));
 
-    // Making a stored older spec current again.
+    // Making a stored older render spec current again.
     run(repo.saveAsCurrent(old));
     EXPECT_EQ(run(repo.getCurrentByRecordingId(1))->id, first);
     EXPECT_EQ(run(repo.getBySpecHash("CC"))->id, second);

@@ -1,5 +1,5 @@
 #pragma once
-// What was rendered for one spec fingerprint (collection "AudioRenderArtifact"): where its
+// What was rendered for one render spec fingerprint (collection "AudioRenderArtifact"): where its
 // files are, its state and its length. At most one artifact per fingerprint (a unique,
 // replacing index) and at most one active artifact per recording.
 #include "base/time/instant.h"

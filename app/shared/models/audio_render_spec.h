@@ -2,8 +2,8 @@
 // What a recording is rendered from (collection "AudioRenderSpec"): its type and language
 // pair, the voices, the listening settings and a snapshot of its parts, summed up in the
 // fingerprint `specHash`. The fingerprint names the rendering, so the same defining fields
-// always give the same text; by the unique, replacing index on it, two specs with equal
-// defining fields are one record. A recording has at most one current spec.
+// always give the same text; by the unique, replacing index on it, two render specs with equal
+// defining fields are one record. A recording has at most one current render spec.
 #include "base/time/instant.h"
 #include "shared/models/record_id.h"
 #include "services/isar/isar_query.h"
@@ -51,10 +51,10 @@ struct AudioRenderSpec {
     std::optional<QString> translationVoiceLanguageCode;
     std::optional<Instant> updatedAt;
 
-    // A new spec: created and updated `now`, its fingerprint computed with schema version 1.
+    // A new render spec: created and updated `now`, its fingerprint computed with schema version 1.
     static AudioRenderSpec create(AudioRenderSpec fields, Instant now);
 
-    // The fingerprint of the defining fields of `spec`, hashed with `schemaVersion`.
+    // The fingerprint of the given render spec's defining fields, hashed with `schemaVersion`.
     static QString computeSpecHash(const AudioRenderSpec& spec, std::int64_t schemaVersion);
     // The text that is hashed: one compact JSON object of the 15 defining fields.
     static QString specHashInput(const AudioRenderSpec& spec, std::int64_t schemaVersion);

@@ -1,6 +1,6 @@
 #pragma once
 // AudioRenderSpecsRepository: the render specs of recordings. A recording has at most one
-// current spec; a fingerprint names one stored spec.
+// current render spec; a fingerprint names one stored render spec.
 #include "shared/models/audio_render_spec.h"
 #include "shared/repositories/base_repository.h"
 
@@ -12,11 +12,11 @@ class AudioRenderSpecsRepository : public BaseRepository<AudioRenderSpec> {
 public:
     using BaseRepository::BaseRepository;
 
-    // Stores the spec as its recording's current one (inserted when new); every other spec
-    // of the recording stops being current. One write transaction; gives the spec's id.
+    // Stores the render spec as its recording's current one (inserted when new); every other render spec
+    // of the recording stops being current. One write transaction; gives the render spec's id.
     QCoro::Task<std::int64_t> saveAsCurrent(AudioRenderSpec spec) const;
     QCoro::Task<std::optional<AudioRenderSpec>> getCurrentByRecordingId(std::int64_t recordingId) const;
-    // The spec of that fingerprint, compared without regard to case.
+    // The render spec of that fingerprint, compared without regard to case.
     QCoro::Task<std::optional<AudioRenderSpec>> getBySpecHash(QString specHash) const;
 };
 
