@@ -72,12 +72,16 @@ void BM_LoadDeckForCourse(benchmark::State& state) {
     auto& f = fixture();
     auto& words = wordsServicePod();
     qint64 longestStallNs = 0;
+    std::vector<qint64> stalls;
     for (auto _ : state) {
         const bench::UiGapMeter gaps;
         QCoro::waitFor(words.loadDeckForCourse(f.course, true));
         benchmark::DoNotOptimize(words.currentDeck().size());
         longestStallNs = std::max(longestStallNs, gaps.longestNsUntilNow());
+        stalls.push_back(gaps.longestNsUntilNow());
     }
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["stall_median_ms"] = stalls.empty() ? 0.0 : static_cast<double>(stalls[stalls.size() / 2]) / 1e6;
     state.counters["terms"] = static_cast<double>(words.currentDeck().size());
     // The longest time the calling (interface) thread's event loop did not turn.
     state.counters["stall_ms"] = static_cast<double>(longestStallNs) / 1e6;

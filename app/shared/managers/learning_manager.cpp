@@ -33,6 +33,7 @@ struct LessonPlanning {
     std::vector<WordRef> raw;
     std::vector<WordRef> prepared;
     LearningStackPlan plan;
+    std::vector<CardRef> renderable;  // the plan's cards that can be shown
 };
 
 LogError logErrorOf(const std::exception_ptr& failure) {
@@ -729,6 +730,9 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
         out.prepared = LearningManagerHelper::prepareWordsByMode(out.raw, prefs.deckFillingMode, limit);
         const std::vector<WordRef> ordered = LearningManagerHelper::orderWordsForSession(out.prepared, prefs.order);
         out.plan = LearningManagerHelper::buildStackPlan(ordered, prefs, scriptBased);
+        for (const CardRef& card : out.plan.cards) {
+            if (canRenderCard(*card)) out.renderable.push_back(card);
+        }
         return out;
     };
     const std::uint64_t generation = lessonGeneration_;
@@ -772,10 +776,7 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
         emit changed();
         co_return false;
     }
-    std::vector<CardRef> renderable;
-    for (const CardRef& card : plan.cards) {
-        if (canRenderCard(*card)) renderable.push_back(card);
-    }
+    std::vector<CardRef> renderable = std::move(planning.renderable);
     if (renderable.size() < plan.cards.size()) {
         reportIntegrityIssue(*course, static_cast<std::int64_t>(plan.cards.size()), prepared, raw,
                              QStringLiteral("Stack plan contained unrenderable cards"),

@@ -1,5 +1,6 @@
 #include "shared/repositories/words_repository.h"
 
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/repositories/course_linking.h"
 #include "shared/repositories/word_picture_state.h"
@@ -138,35 +139,29 @@ std::vector<WordIsar> withLinksAndInformations(isar::Isar& db, std::vector<WordI
     return attachLinks(db, std::move(terms), courseOf, informationOf, *informations);
 }
 
-// A large course's whole deck, read off the calling thread: the terms with their links by
-// one worker and the information records side by side by another, each on a read-only
-// handle of its own. None when a handle cannot be opened (the caller then reads it itself).
-QFuture<std::optional<std::vector<WordIsar>>> readCourseDeckInWorker(isar::Isar& db, QString userId,
-                                                                     std::int64_t courseId, std::size_t expected) {
-    // Started first, so that a pool of one thread runs it before the worker that awaits it.
-    auto informations = readCourseInformationsInWorker(db, courseId, expected);
-    const QString folder = QFileInfo(db.path()).absolutePath();
-    const QString name = db.name();
-    return QtConcurrent::run([folder, name, userId, courseId, expected,
-                              informations = std::move(informations)]() mutable -> std::optional<std::vector<WordIsar>> {
-        try {
-            auto reader = isar::Isar::open({.directory = folder,
-                                            .name = name,
-                                            .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(),
-                                                        &TermInformation::isarSchema()},
-                                            .readOnly = true});
-            return reader->readTxn([&] {
-                auto terms = reader->collection<WordIsar>()
-                                 .filter(WordIsarQuery::userIdEqualTo(userId) &&
-                                         WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId) && liveCourse()))
-                                 .findAll(expected);
-                return withLinksAndInformations(*reader, std::move(terms), std::move(informations));
-            });
-        } catch (const std::exception&) {
-            if (informations) informations->waitForFinished();
-            return std::nullopt;
-        }
-    });
+// A large course's whole deck, read by a worker (this runs on it) on a read-only handle of
+// its own, the information records coming from `informations` (another worker) when given.
+// None when the handle cannot be opened (the caller then reads it itself).
+std::optional<std::vector<WordIsar>> readCourseDeck(const QString& folder, const QString& name, const QString& userId,
+                                                    std::int64_t courseId, std::size_t expected,
+                                                    std::optional<QFuture<std::optional<Informations>>> informations) {
+    try {
+        auto reader = isar::Isar::open({.directory = folder,
+                                        .name = name,
+                                        .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(),
+                                                    &TermInformation::isarSchema()},
+                                        .readOnly = true});
+        return reader->readTxn([&] {
+            auto terms = reader->collection<WordIsar>()
+                             .filter(WordIsarQuery::userIdEqualTo(userId) &&
+                                     WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId) && liveCourse()))
+                             .findAll(expected);
+            return withLinksAndInformations(*reader, std::move(terms), std::move(informations));
+        });
+    } catch (const std::exception&) {
+        if (informations) informations->waitForFinished();
+        return std::nullopt;
+    }
 }
 
 // Whether a commit on the handle changed the terms, their links, their information or the
@@ -264,9 +259,15 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
     if (courseId && expected >= kSideBySideFrom) {
         for (int attempt = 0; attempt < 2; ++attempt) {
             const DeckChangeWatch watch(*db);
-            QFuture<std::optional<std::vector<WordIsar>>> reading =
-                readCourseDeckInWorker(*db, userId, *courseId, expected);
-            std::optional<std::vector<WordIsar>> read = co_await reading;
+            // Started first, so that a pool of one thread runs it before the worker that awaits it.
+            auto informations = readCourseInformationsInWorker(*db, *courseId, expected);
+            // The result is moved to this thread, never copied.
+            QCoro::Task<std::optional<std::vector<WordIsar>>> reading =
+                inBackground([folder = QFileInfo(db->path()).absolutePath(), name = db->name(), userId,
+                              courseId = *courseId, expected, informations = std::move(informations)]() mutable {
+                    return readCourseDeck(folder, name, userId, courseId, expected, std::move(informations));
+                });
+            std::optional<std::vector<WordIsar>> read = co_await std::move(reading);
             if (!read) break;
             if (!watch.changed()) co_return std::move(*read);
         }
