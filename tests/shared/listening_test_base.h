@@ -2,6 +2,8 @@
 // The fixture of the listening tests (settings, recordings, render specs): the term-store
 // world with u1 signed in and its synced English-to-Spanish course current, whose voices
 // the loopback fake backend answers ("A" learning, "B" translation unless changed).
+#include "shared/services/recordings_service.h"
+#include "shared/services/story_content_service.h"
 #include "term_store_test_base.h"
 
 namespace tavirol::test {
@@ -17,6 +19,15 @@ protected:
         run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
         run(profile().setCurrentLearningCourse(course));
         course = *db().collection<LearningCourse>().get(course.id);
+    }
+
+    void TearDown() override {
+        // Services that hold a client of their own go before the backend, so that no open
+        // connection holds its stop.
+        recordingsServicePod.overrideWith(nullptr);
+        storyContentService.overrideWith(nullptr);
+        learningStoriesApiPod.overrideWith(nullptr);
+        TermStoreTest::TearDown();
     }
 
     // The backend's course r1 with these voices from now on.
