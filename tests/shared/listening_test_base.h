@@ -2,6 +2,7 @@
 // The fixture of the listening tests (settings, recordings, render specs): the term-store
 // world with u1 signed in and its synced English-to-Spanish course current, whose voices
 // the loopback fake backend answers ("A" learning, "B" translation unless changed).
+#include "shared/services/audio_renderer_service.h"
 #include "shared/services/recordings_service.h"
 #include "shared/services/story_content_service.h"
 #include "term_store_test_base.h"
@@ -24,6 +25,7 @@ protected:
     void TearDown() override {
         // Services that hold a client of their own go before the backend, so that no open
         // connection holds its stop.
+        audioRendererServiceProvider.overrideWith(nullptr);
         recordingsServicePod.overrideWith(nullptr);
         storyContentService.overrideWith(nullptr);
         learningStoriesApiPod.overrideWith(nullptr);
