@@ -62,24 +62,24 @@ TEST_F(AudioRendererServiceTest, AListRenderSpecTakesTheSettingsWithinBoundsAndT
     storeSettings(synced);
     const auto list = storedList();
 
-    const AudioRenderSpec spec = run(renderer().buildListSpec(list));
-    EXPECT_EQ(spec.recordingId, list.recording.id);
-    EXPECT_EQ(spec.recordingType, AudioRenderSpecRecordingType::list);
-    EXPECT_EQ(spec.repetitionCount, 10);
-    EXPECT_EQ(spec.pauseDuration, 3.0);
-    EXPECT_TRUE(spec.playTerm && spec.playTranslation);
-    EXPECT_FALSE(spec.playExample);
-    EXPECT_EQ(spec.languagePair, "en-US_es-ES");
-    EXPECT_EQ(spec.sourceVoiceId, "A");
-    EXPECT_EQ(spec.sourceVoiceLanguageCode, "en-US");
-    EXPECT_EQ(spec.translationVoiceId, "B");
-    EXPECT_EQ(spec.translationVoiceLanguageCode, "es-ES");
-    EXPECT_EQ(spec.contentVersion, 1);
-    EXPECT_FALSE(spec.isCurrent);
-    EXPECT_FALSE(spec.legacyDerived);
-    EXPECT_EQ(spec.contentSnapshotJson, AudioRendererService::buildContentSnapshotJson(list));
-    EXPECT_EQ(spec.specHash, AudioRenderSpec::computeSpecHash(spec, 1));
-    EXPECT_EQ(spec.createdAt, clock->now());
+    const AudioRenderSpec renderSpec = run(renderer().buildListSpec(list));
+    EXPECT_EQ(renderSpec.recordingId, list.recording.id);
+    EXPECT_EQ(renderSpec.recordingType, AudioRenderSpecRecordingType::list);
+    EXPECT_EQ(renderSpec.repetitionCount, 10);
+    EXPECT_EQ(renderSpec.pauseDuration, 3.0);
+    EXPECT_TRUE(renderSpec.playTerm && renderSpec.playTranslation);
+    EXPECT_FALSE(renderSpec.playExample);
+    EXPECT_EQ(renderSpec.languagePair, "en-US_es-ES");
+    EXPECT_EQ(renderSpec.sourceVoiceId, "A");
+    EXPECT_EQ(renderSpec.sourceVoiceLanguageCode, "en-US");
+    EXPECT_EQ(renderSpec.translationVoiceId, "B");
+    EXPECT_EQ(renderSpec.translationVoiceLanguageCode, "es-ES");
+    EXPECT_EQ(renderSpec.contentVersion, 1);
+    EXPECT_FALSE(renderSpec.isCurrent);
+    EXPECT_FALSE(renderSpec.legacyDerived);
+    EXPECT_EQ(renderSpec.contentSnapshotJson, AudioRendererService::buildContentSnapshotJson(list));
+    EXPECT_EQ(renderSpec.specHash, AudioRenderSpec::computeSpecHash(renderSpec, 1));
+    EXPECT_EQ(renderSpec.createdAt, clock->now());
     // The settings stay as synced.
     EXPECT_EQ(db().collection<AudioListSettings>().findAll().front().repetitionCount, 10'000);
 
@@ -89,7 +89,7 @@ TEST_F(AudioRendererServiceTest, AListRenderSpecTakesTheSettingsWithinBoundsAndT
     EXPECT_EQ(legacy.pauseDuration, 1.5);
     EXPECT_EQ(legacy.repetitionCount, 10);
     EXPECT_TRUE(legacy.legacyDerived);
-    EXPECT_NE(legacy.specHash, spec.specHash);
+    EXPECT_NE(legacy.specHash, renderSpec.specHash);
 }
 
 TEST_F(AudioRendererServiceTest, AStoryRenderSpecHasFixedValuesWhateverTheSettings) {
@@ -108,35 +108,35 @@ TEST_F(AudioRendererServiceTest, AStoryRenderSpecHasFixedValuesWhateverTheSettin
     const auto id = run(recordingsServicePod().createAudioStory(r, "en", {storeTerm(course, "cat")}));
     const auto story = *run(recordingsServicePod().getRecordingById(id));
 
-    const AudioRenderSpec spec = run(renderer().buildStorySpec(story));
-    EXPECT_EQ(spec.recordingType, AudioRenderSpecRecordingType::story);
-    EXPECT_TRUE(spec.playTerm);
-    EXPECT_FALSE(spec.playTranslation || spec.playExample);
-    EXPECT_EQ(spec.pauseDuration, 0.0);
-    EXPECT_EQ(spec.repetitionCount, 1);
-    EXPECT_EQ(spec.sourceVoiceId, "story:narration");
-    EXPECT_FALSE(spec.sourceVoiceLanguageCode || spec.translationVoiceId || spec.translationVoiceLanguageCode);
-    EXPECT_EQ(spec.languagePair, "en-US_es-ES");
-    EXPECT_TRUE(spec.contentSnapshotJson.contains("\"storyText\":\"One.\""));
-    // A rebuild of a story gives a story render spec.
+    const AudioRenderSpec renderSpec = run(renderer().buildStorySpec(story));
+    EXPECT_EQ(renderSpec.recordingType, AudioRenderSpecRecordingType::story);
+    EXPECT_TRUE(renderSpec.playTerm);
+    EXPECT_FALSE(renderSpec.playTranslation || renderSpec.playExample);
+    EXPECT_EQ(renderSpec.pauseDuration, 0.0);
+    EXPECT_EQ(renderSpec.repetitionCount, 1);
+    EXPECT_EQ(renderSpec.sourceVoiceId, "story:narration");
+    EXPECT_FALSE(renderSpec.sourceVoiceLanguageCode || renderSpec.translationVoiceId || renderSpec.translationVoiceLanguageCode);
+    EXPECT_EQ(renderSpec.languagePair, "en-US_es-ES");
+    EXPECT_TRUE(renderSpec.contentSnapshotJson.contains("\"storyText\":\"One.\""));
+    // A rebuild of a story gives a story render renderSpec.
     EXPECT_EQ(run(renderer().createAndStoreCurrentSpec(story)).recordingType, AudioRenderSpecRecordingType::story);
 }
 
 TEST_F(AudioRendererServiceTest, ResolvingKeepsTheStoredRenderSpecUntilTheContentOrARebuildAsksOtherwise) {
     auto list = storedList();
-    AudioRenderSpecsRepository specs;
+    AudioRenderSpecsRepository renderSpecs;
 
     // A first load makes and stores one; the rendering makes it current when it succeeds.
     const AudioRenderSpec first = run(renderer().resolveCurrentSpec(list));
     EXPECT_NE(first.id, kUnsavedRecordId);
     EXPECT_EQ(specCount(), 1);
-    run(specs.saveAsCurrent(first));
+    run(renderSpecs.saveAsCurrent(first));
 
-    // A rebuild with the same settings is the current render spec itself.
+    // A rebuild with the same settings is the current render renderSpec itself.
     EXPECT_EQ(run(renderer().createAndStoreCurrentSpec(list)).id, first.id);
     EXPECT_EQ(specCount(), 1);
 
-    // New settings: a load keeps the stored render spec, a rebuild makes a new one.
+    // New settings: a load keeps the stored render renderSpec, a rebuild makes a new one.
     run(audioListStateProvider().updateSettings({.pauseDuration = 2.0}));
     EXPECT_EQ(run(renderer().resolveCurrentSpec(list)).specHash, first.specHash);
     const AudioRenderSpec second = run(renderer().createAndStoreCurrentSpec(list));
@@ -144,14 +144,14 @@ TEST_F(AudioRendererServiceTest, ResolvingKeepsTheStoredRenderSpecUntilTheConten
     EXPECT_EQ(second.pauseDuration, 2.0);
     EXPECT_EQ(second.contentVersion, 1);
     EXPECT_EQ(specCount(), 2);
-    run(specs.saveAsCurrent(second));
+    run(renderSpecs.saveAsCurrent(second));
 
-    // Back to the first settings: the older stored render spec, found by its fingerprint.
+    // Back to the first settings: the older stored render renderSpec, found by its fingerprint.
     run(audioListStateProvider().updateSettings({.pauseDuration = 0.5}));
     EXPECT_EQ(run(renderer().createAndStoreCurrentSpec(list)).id, first.id);
     EXPECT_EQ(specCount(), 2);
 
-    // Edited content: an unsaved render spec of the next content version with the stored settings.
+    // Edited content: an unsaved render renderSpec of the next content version with the stored settings.
     list.audioListParts[0].originalText = "Kitten";
     const AudioRenderSpec edited = run(renderer().resolveCurrentSpec(list));
     EXPECT_EQ(edited.id, kUnsavedRecordId);
@@ -170,15 +170,15 @@ TEST_F(AudioRendererServiceTest, ARecordingWithoutARenderSpecAsksForAnOlderRende
     class TakingOver final : public AudioRendererService {
     protected:
         QCoro::Task<std::optional<AudioRenderSpec>> legacySpecFor(RecordingWithParts recording) const override {
-            AudioRenderSpec spec;
-            spec.recordingId = recording.recording.id;
-            spec.legacyDerived = true;
-            co_return spec;
+            AudioRenderSpec renderSpec;
+            renderSpec.recordingId = recording.recording.id;
+            renderSpec.legacyDerived = true;
+            co_return renderSpec;
         }
     };
     const auto list = storedList();
-    const AudioRenderSpec spec = run(TakingOver().resolveCurrentSpec(list));
-    EXPECT_TRUE(spec.legacyDerived);
+    const AudioRenderSpec renderSpec = run(TakingOver().resolveCurrentSpec(list));
+    EXPECT_TRUE(renderSpec.legacyDerived);
     EXPECT_EQ(specCount(), 0);
 }
 

@@ -122,10 +122,10 @@ TEST_F(RecordingsServiceTest, DeletingTakesTheRecordingsFoldersAndRenderRecordsO
     Recording list = newRecording("My List #1", RecordingType::list);
     list.id = 12;
     run(RecordingsRepository().saveNewRecording(list));
-    AudioRenderSpec spec;
-    spec.recordingId = 12;
-    spec.specHash = "h12";
-    db().writeTxn([&] { db().collection<AudioRenderSpec>().put(spec); });
+    AudioRenderSpec renderSpec;
+    renderSpec.recordingId = 12;
+    renderSpec.specHash = "h12";
+    db().writeTxn([&] { db().collection<AudioRenderSpec>().put(renderSpec); });
     const auto& files = fileSystemServicePod();
     const QString working = files.appTemporaryDirectory() + "/audio_list_12_my-list-1";
     const QString rendered = files.audioRecordingsDirectory() + "/12";

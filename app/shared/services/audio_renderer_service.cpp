@@ -17,10 +17,10 @@ AudioRendererService::AudioRendererService()
                            std::make_shared<AudioRenderArtifactsRepository>(),
                            std::make_shared<RecordingsRepository>()) {}
 
-AudioRendererService::AudioRendererService(std::shared_ptr<AudioRenderSpecsRepository> specs,
+AudioRendererService::AudioRendererService(std::shared_ptr<AudioRenderSpecsRepository> renderSpecs,
                                            std::shared_ptr<AudioRenderArtifactsRepository> artifacts,
                                            std::shared_ptr<RecordingsRepository> recordings)
-    : specs_(std::move(specs)), artifacts_(std::move(artifacts)), recordings_(std::move(recordings)) {}
+    : renderSpecs_(std::move(renderSpecs)), artifacts_(std::move(artifacts)), recordings_(std::move(recordings)) {}
 
 namespace {
 
@@ -113,7 +113,7 @@ QCoro::Task<AudioRenderSpec> AudioRendererService::buildStorySpec(RecordingWithP
 }
 
 QCoro::Task<AudioRenderSpec> AudioRendererService::resolveCurrentSpec(RecordingWithParts recording) const {
-    auto reading = specs_->getCurrentByRecordingId(recording.recording.id);
+    auto reading = renderSpecs_->getCurrentByRecordingId(recording.recording.id);
     const std::optional<AudioRenderSpec> current = co_await std::move(reading);
     if (!current) {
         auto takingOver = legacySpecFor(recording);
@@ -150,7 +150,7 @@ QCoro::Task<AudioRenderSpec> AudioRendererService::resolveCurrentSpec(RecordingW
 }
 
 QCoro::Task<AudioRenderSpec> AudioRendererService::createAndStoreCurrentSpec(RecordingWithParts recording) const {
-    auto reading = specs_->getCurrentByRecordingId(recording.recording.id);
+    auto reading = renderSpecs_->getCurrentByRecordingId(recording.recording.id);
     const std::optional<AudioRenderSpec> current = co_await std::move(reading);
     const bool story = recording.recording.recordingType == RecordingType::story;
     auto building = story ? buildStorySpec(std::move(recording)) : buildListSpec(std::move(recording));
@@ -162,10 +162,10 @@ QCoro::Task<AudioRenderSpec> AudioRendererService::createAndStoreCurrentSpec(Rec
         fresh.refreshSpecHash();
         if (fresh.specHash.compare(current->specHash, Qt::CaseInsensitive) == 0) co_return *current;
     }
-    auto finding = specs_->getBySpecHash(fresh.specHash);
+    auto finding = renderSpecs_->getBySpecHash(fresh.specHash);
     std::optional<AudioRenderSpec> stored = co_await std::move(finding);
     if (stored) co_return std::move(*stored);
-    auto saving = specs_->save(fresh);
+    auto saving = renderSpecs_->save(fresh);
     fresh.id = co_await std::move(saving);
     co_return fresh;
 }

@@ -45,7 +45,7 @@ class AudioRendererService {
 public:
     // Over repositories of its own on the shared database.
     AudioRendererService();
-    AudioRendererService(std::shared_ptr<AudioRenderSpecsRepository> specs,
+    AudioRendererService(std::shared_ptr<AudioRenderSpecsRepository> renderSpecs,
                          std::shared_ptr<AudioRenderArtifactsRepository> artifacts,
                          std::shared_ptr<RecordingsRepository> recordings);
     virtual ~AudioRendererService() = default;
@@ -77,12 +77,12 @@ protected:
     // None here: taking over older renderings belongs to the rendering.
     virtual QCoro::Task<std::optional<AudioRenderSpec>> legacySpecFor(RecordingWithParts recording) const;
 
-    const std::shared_ptr<AudioRenderSpecsRepository>& specs() const { return specs_; }
+    const std::shared_ptr<AudioRenderSpecsRepository>& renderSpecs() const { return renderSpecs_; }
     const std::shared_ptr<AudioRenderArtifactsRepository>& artifacts() const { return artifacts_; }
     const std::shared_ptr<RecordingsRepository>& recordings() const { return recordings_; }
 
 private:
-    std::shared_ptr<AudioRenderSpecsRepository> specs_;
+    std::shared_ptr<AudioRenderSpecsRepository> renderSpecs_;
     std::shared_ptr<AudioRenderArtifactsRepository> artifacts_;
     std::shared_ptr<RecordingsRepository> recordings_;
 };
