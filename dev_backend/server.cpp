@@ -882,7 +882,9 @@ void Server::Impl::courseRoutes() {
         const Json course = requireCourse(uid, courseId);
         const Json body = bodyObject(req);
         const auto list = body.find("words");
-        const auto refuseWords = [] { badRequest("\"words\" must be a list of 1 to 50 texts of 1 to 100 characters", {{"field", "words"}}); };
+        const auto refuseWords = [] {
+            badRequest("\"words\" must be a list of 1 to 50 texts of 1 to 100 characters", {{"field", "words"}});
+        };
         if (list == body.end() || !list->is_array() || list->empty() || list->size() > 50) refuseWords();
         std::vector<std::string> words;
         for (const auto& w : *list) {
