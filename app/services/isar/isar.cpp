@@ -396,19 +396,7 @@ void Isar::createSchema() {
     try {
         for (auto& [name, t] : tables_) {
             const SchemaInfo& s = *t.schema;
-            // A new table is made with all its columns at once (one column added at a time
-            // makes SQLite read the whole schema again for each).
-            bool tableExists = false;
-            {
-                Statement st = prepare("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?");
-                sqlite3_bind_text(st.get(), 1, s.name().c_str(), -1, SQLITE_TRANSIENT);
-                tableExists = st.step();
-            }
-            if (!tableExists) {
-                std::string columns = "id INTEGER PRIMARY KEY";
-                for (const auto& c : s.columns()) columns += ", " + quote(c.name) + " " + sqlType(c.kind);
-                exec(("CREATE TABLE " + t.quoted + "(" + columns + ")").c_str());
-            }
+            exec(("CREATE TABLE IF NOT EXISTS " + t.quoted + "(id INTEGER PRIMARY KEY)").c_str());
             std::set<std::string> existing;
             {
                 Statement st = prepare("SELECT name FROM pragma_table_info(?)");
