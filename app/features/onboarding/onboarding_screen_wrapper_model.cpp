@@ -160,6 +160,12 @@ QCoro::Task<void> OnboardingScreenWrapperModel::runSubmit() {
         if (!self) co_return;
         if (answer.value_or(true)) {
             auto onboarding = onboardingPod.get();
+            // Leaving the mascot introduction asks for the tracking consent first.
+            if (OnboardingSteps::fromRouteName(routeName_) == OnboardingStep::mascotIntro) {
+                auto consent = onboarding->requestTrackingConsentForAttribution();
+                co_await consent;
+                if (!self) co_return;
+            }
             auto moving = onboarding->nextOnboardingStep();
             co_await moving;
         }

@@ -101,7 +101,8 @@ public:
     int submitCount() const { return submitCount_; }
 
     // The main button: the submit sequence (busy, beforeSubmit, onSubmit, then on yes the
-    // onboarding's next step); a tap while busy does nothing.
+    // onboarding's next step, after the tracking consent on the mascot introduction); a tap
+    // while busy does nothing.
     Q_INVOKABLE void submit();
     // The back button: onBackPressed alone when given, else onBack and one page back.
     Q_INVOKABLE void backButtonPressed();
