@@ -3,6 +3,7 @@
 #include "base/time/clock.h"
 #include "api/client_environment.h"
 #include "features/deep_links/app_link_router.h"
+#include "features/onboarding/onboarding_adapters.h"
 #include "main/account_bindings.h"
 #include "main/audio_bindings.h"
 #include "main/isar_collections.h"
@@ -114,6 +115,9 @@ void composeServices(const HostContext& context) {
     appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {
         return std::make_shared<AppInitializationDefaults>(anonymous);
     });
+    // The onboarding view model serves the account screens, the first lesson and the card
+    // guide.
+    bindOnboardingPorts();
     // The review prompt's fallback dialog is a screen of the root navigator.
     reviewFallbackDialogPod.bind([] { return std::make_shared<StoreListingDialog>(); });
 
