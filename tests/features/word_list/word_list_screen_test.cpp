@@ -325,6 +325,11 @@ TEST_F(WordListScreenTest, RowsRebuiltByEveryKindOfChangeRaiseNoScriptErrors) {
         ASSERT_TRUE(sheet.click("wordListSelectorItem_All words"));
         ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 34; }));
         noScriptErrors("all words again");
+        // The tabs count the group shown, not the list left.
+        const auto tabs = view->tabs();
+        ASSERT_EQ(tabs.size(), 3);
+        EXPECT_EQ(tabs[0].toMap().value("count").toInt(), 34);
+        EXPECT_EQ(h.find("pillTab_0")->property("count").toString(), "34");
     }
     // Leaving the screen lets every row go at once.
     h.view().setSource(QUrl());
