@@ -50,11 +50,13 @@ Item {
         }
 
         // A row can outlive this view for a moment (the list lets its rows go after the
-        // screen itself), when the ids here no longer resolve: hence the checks.
+        // screen itself), when the ids and attached objects here no longer resolve: a row
+        // takes its view model from its model ("view") and its width from its parent. The
+        // parent is read with `?.`: the compiled form of a plain check still reads a parent
+        // that is being deleted, and fails.
         delegate: WordListTermTile {
             x: 16
-            width: list ? list.width - 32 : 0
-            view: root ? root.view : null
+            width: (parent?.width ?? 32) - 32
         }
     }
 
