@@ -202,9 +202,16 @@ TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
         ASSERT_TRUE(h.waitFor([&] { return h.text("wordListSortLabel") == "A to Z"; }));
     }
     {
-        ScreenHarness sheet(QSize(390, 760));
-        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListFilterSheet.qml"),
-                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+        // Inside the sheet's padding, as the modal sheet shows it.
+        ScreenHarness sheet(QSize(390, 860));
+        ASSERT_TRUE(sheet.loadQml(R"(import QtQuick
+import Tavirol
+Rectangle {
+    property WordListViewModel view: null
+    color: "white"
+    WordListFilterSheet { x: 32; y: 32; width: parent.width - 64; view: parent.view }
+})",
+                                  {{QStringLiteral("view"), QVariant::fromValue(view)}}))
             << sheet.lastErrors().toStdString();
         ASSERT_TRUE(sheet.click("filterChip_wrongAtLeastOnce"));
         ASSERT_TRUE(sheet.waitFor([&] { return sheet.text("wordListFiltersShow") == "Show 1 word"; }));
