@@ -241,12 +241,13 @@ public:
             appWidget(QRectF(55, top + 34, 90, 42), d, true);
             disc(QPointF(96, top + 86), 2, kGuideGreyDark, d);
             disc(QPointF(104, top + 86), 2, kGuideGalleryOutline, d);
-            const QRectF button(57, 238, 86, 16);
-            fillRound(button, 8, guideMix(kGuideBlue, kGuideBluePressed, f.addPressed), d);
+            // The add button near the sheet's bottom (it moves with the sheet).
+            const double b = top + 194;
+            fillRound(QRectF(57, b, 86, 16), 8, guideMix(kGuideBlue, kGuideBluePressed, f.addPressed), d);
             p_.setPen(QPen(guideAlpha(QColor(255, 255, 255), d * opacity_), 1.4));
-            p_.drawLine(QPointF(80, 246), QPointF(85, 246));
-            p_.drawLine(QPointF(82.5, 243.5), QPointF(82.5, 248.5));
-            fillRound(QRectF(89, 244.5, 30, 3), 1.5, QColor(255, 255, 255), d);
+            p_.drawLine(QPointF(80, b + 8), QPointF(85, b + 8));
+            p_.drawLine(QPointF(82.5, b + 5.5), QPointF(82.5, b + 10.5));
+            fillRound(QRectF(89, b + 6.5, 30, 3), 1.5, QColor(255, 255, 255), d);
         }
     }
 
