@@ -3,6 +3,7 @@
 //
 //   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
 //           [--startup-report]
+#include "home_widget_receiver.h"
 #include "main/main.h"
 #include "shared/utils/process_start.h"
 
@@ -71,6 +72,7 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQ
     if (!openLink.isEmpty()) ctx.openLink = openLink;
     ctx.signInAnonymously = anonymous;
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
+    ctx.channelEnds = std::make_shared<tavirol::host::HostChannelEnds>(QCoreApplication::applicationDirPath());
     if (startupReport) reportFirstFrame(view);
     co_await tavirol::runApp(view, ctx);
     view.show();

@@ -10,6 +10,9 @@
 #include "main/treats_bindings.h"
 #include "platform/desktop_cloud_auth.h"
 #include "platform/link_attribution.h"
+#include "platform/method_channel.h"
+#include "features/app/keep_alive_providers.h"
+#include "shared/services/home_widget/home_widget_service.h"
 #include "platform/social_events.h"
 #include "platform/tracking_status.h"
 #include "features/initial/app_initialization_ports.h"
@@ -167,6 +170,11 @@ void composeServices(const HostContext& context) {
     deviceIdSourcePod.bind([] { return std::make_shared<DbServiceDeviceIdSource>(); });
     // Keys are translated by the localisation layer.
     uiTranslatorPod.bind([]() -> std::shared_ptr<UiTranslator> { return i18nServicePod.get(); });
+
+    // The named channels reach the host's native ends; the widget feed keeps the home-screen
+    // widget's data current once the one-time initialisation has finished.
+    if (context.channelEnds) methodChannelEndsPod.bind([ends = context.channelEnds] { return ends; });
+    keepAliveProvidersPod().add(QStringLiteral("homeWidgetAutoUpdateProvider"), [] { return homeWidgetAutoUpdateProvider(); });
 
     // The log: "logs.txt" in the application's temporary folder, asked with each line so
     // that a folder the system emptied is made again and a refused folder's note is logged.

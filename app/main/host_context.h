@@ -1,7 +1,10 @@
 #pragma once
 // What the host application hands to App: where its own data lives (environment file,
 // translation tables, pictures, sounds and data files).
+#include "platform/method_channel.h"
+
 #include <QString>
+#include <memory>
 #include <optional>
 
 namespace tavirol {
@@ -15,6 +18,9 @@ struct HostContext {
     // Signs an anonymous user in at start when nobody is signed in ("--anonymous"), as the
     // welcome screen's start button does.
     bool signInAnonymously = false;
+    // The native ends of the named channels (host/channels/); none: every channel call
+    // fails as unimplemented.
+    std::shared_ptr<MethodChannelEnds> channelEnds;
 };
 
 }  // namespace tavirol

@@ -258,11 +258,14 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("tab: original")}); }));
     for (RouteName n : {RouteName::settingsLessons, RouteName::settingsCardTypes, RouteName::settingsCardDisplay,
                         RouteName::settingsSound, RouteName::settingsAudioPlayer, RouteName::settingsReminders,
-                        RouteName::settingsHomeWidget, RouteName::settingsHomeWidgetGuide, RouteName::settingsMyWords,
+                        RouteName::settingsHomeWidget, RouteName::settingsMyWords,
                         RouteName::settingsAccount, RouteName::treats, RouteName::notificationsScheduleScreen,
                         RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
         g.push_back(simple(n));
     }
+    g.push_back(withBuilder(RouteName::settingsHomeWidgetGuide, [](const RouterState&) {
+        return PageScreen{qml("features/home_widget/HomeWidgetGuideScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::globalLoadingPrimary, [](const RouterState&) {
         return PageScreen{qml("shared/components/GlobalLoadingScreen.qml"), {{QStringLiteral("onPrimary"), true}}};
     }));

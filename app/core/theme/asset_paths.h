@@ -24,7 +24,7 @@ QString camelToSneakCase(const QString& name);
     X(magnifyingGlass) X(mascotBackpack) X(mascotDetective) X(mascotFeedback) X(mascotFetchCard) X(mascotFinish) \
     X(mascotFreeze) X(mascotGoalBasics) X(mascotGoalChat) X(mascotGoalColleagues) X(mascotGoalCulture)          \
     X(mascotGoalFluent) X(mascotGoalFriends) X(mascotGoalMovies) X(mascotGoalTest) X(mascotHello) X(mascotLedge) \
-    X(mascotMedal) X(mascotPeek) X(mascotRequestNotifications) X(mascotSleepy) X(mascotSummit) X(mascotTap)     \
+    X(mascotMedal) X(mascotPeek) X(mascotReminderWaiting) X(mascotRequestNotifications) X(mascotSleepy) X(mascotSummit) X(mascotTap)     \
     X(mascotTreatsRoom) X(mascotWatering) X(mascotWave) X(neuralConnections) X(notFoundLarge)                   \
     X(onboardingNotifications) X(plantBush) X(plantSprout) X(plantTree) X(plusCircle32) X(plusCircleActive32)   \
     X(publicDeckCover) X(publicDeckViewCover) X(settingsBoard) X(streakFreeze) X(treatsDogBlink)                \

@@ -12,6 +12,8 @@
 #include "services/firebase/messaging_service.h"
 #include "services/firebase/remote_config.h"
 #include "shared/models/user_preference.h"
+#include "shared/helpers/guarded.h"
+#include "shared/services/home_widget/home_widget_service.h"
 #include "shared/services/jobs_service.h"
 #include "shared/stores/feedback_switches.h"
 
@@ -47,9 +49,17 @@ void AppRootViewServices::appOpenOnBackground() { appOpenTrackerPod().onBackgrou
 void AppRootViewServices::appOpenOnResume() { appOpenTrackerPod().onResume(); }
 void AppRootViewServices::pauseJobs() { jobsServiceProvider().pauseAll(); }
 void AppRootViewServices::resumeJobs() { jobsServiceProvider().resumeAll(); }
-void AppRootViewServices::flushHomeWidget() { log_.debug(QStringLiteral("home widget: flush")); }
-void AppRootViewServices::updateHomeWidgetSoon() { log_.debug(QStringLiteral("home widget: update soon")); }
-void AppRootViewServices::countOpenedFromWidget() { log_.debug(QStringLiteral("home widget: count open")); }
+void AppRootViewServices::flushHomeWidget() {
+    guarded(log_, QStringLiteral("Flushing the widget feed"), [] { homeWidgetServiceProvider().flush(); });
+}
+void AppRootViewServices::updateHomeWidgetSoon() {
+    guarded(log_, QStringLiteral("Asking for a widget refresh"), [] { homeWidgetServiceProvider().updateSoon(); });
+}
+void AppRootViewServices::countOpenedFromWidget() {
+    guarded(log_, QStringLiteral("Reading the widget tap"), [this] {
+        detached(homeWidgetServiceProvider().countOpenedFromWidget(), log_, "reading the widget tap failed");
+    });
+}
 void AppRootViewServices::setTimeZone() {
     detached(withMessaging(&MessagingService::setTimeZone), log_, "time zone update failed");
 }

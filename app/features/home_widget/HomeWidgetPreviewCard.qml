@@ -1,0 +1,166 @@
+pragma ComponentBehavior: Bound
+
+import QtQuick
+import Tavirol
+
+// A card that imitates the home-screen widget (its buttons do nothing). `item` is a preview
+// item map (word, translation, soundOut, pictureUrl) or empty for the empty form. A change
+// of item cross-fades the row.
+Rectangle {
+    id: card
+    objectName: "homeWidgetPreviewCard"
+    property var item: ({})
+    property bool showSoundOut: true
+    readonly property bool empty: !item || item.word === undefined
+    readonly property color blue: "#2F54E2"
+    Accessible.ignored: true
+    color: "white"
+    radius: 22
+    implicitHeight: Math.max(emptyRow.implicitHeight, wordRow.implicitHeight) + 28
+
+    Row {
+        id: emptyRow
+        objectName: "homeWidgetPreviewEmpty"
+        visible: card.empty
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+        spacing: 12
+        Image {
+            width: 64
+            height: 80
+            fillMode: Image.PreserveAspectFit
+            source: Assets.image("mascotReminderWaiting")
+            sourceSize.width: 128
+            sourceSize.height: 160
+        }
+        Column {
+            width: parent.width - 64 - 12
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 0
+            Text { text: "Tavirol"; color: card.blue; font.pixelSize: 12; font.weight: Font.DemiBold }
+            Item { width: 1; height: 8 }
+            Text {
+                objectName: "homeWidgetPreviewEmptyTitle"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: I18n.t("home_widget.preview.empty_title")
+                color: "#050C26"
+                font.pixelSize: 16
+                font.weight: Font.DemiBold
+            }
+            Item { width: 1; height: 4 }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: I18n.t("home_widget.preview.empty_hint")
+                color: "#4D5573"
+                font.pixelSize: 13
+            }
+        }
+    }
+
+    Row {
+        id: wordRow
+        visible: !card.empty
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+        spacing: 0
+        readonly property string itemKey: card.empty ? "" : JSON.stringify(card.item)
+        onItemKeyChanged: fadeIn.restart()
+        NumberAnimation { id: fadeIn; target: wordRow; property: "opacity"; from: 0; to: 1; duration: 350 }
+
+        Item {
+            id: picture
+            readonly property bool shown: !card.empty && (card.item.pictureUrl || "") !== ""
+            visible: shown
+            width: shown ? 84 : 0
+            height: 72
+            Rectangle {
+                width: 72
+                height: 72
+                radius: 14
+                clip: true
+                color: "transparent"
+                Image {
+                    anchors.fill: parent
+                    fillMode: Image.PreserveAspectCrop
+                    source: picture.shown ? card.item.pictureUrl : ""
+                    visible: status === Image.Ready
+                }
+            }
+        }
+        Column {
+            width: parent.width - picture.width
+            spacing: 0
+            Row {
+                width: parent.width
+                Text { text: "Tavirol"; color: card.blue; font.pixelSize: 12; font.weight: Font.DemiBold; anchors.verticalCenter: parent.verticalCenter }
+                Item { width: parent.width - 52 - 2 * 34; height: 1 }
+                Repeater {
+                    model: ["prev", "next"]
+                    delegate: Item {
+                        id: chevron
+                        required property string modelData
+                        width: 34
+                        height: 28
+                        Rectangle {
+                            anchors.right: parent.right
+                            width: 28; height: 28; radius: 14; color: "#EBEEFD"
+                            Text {
+                                anchors.centerIn: parent
+                                text: chevron.modelData === "prev" ? "\u2039" : "\u203A"
+                                color: card.blue
+                                font.pixelSize: 18
+                                font.weight: Font.Bold
+                            }
+                        }
+                    }
+                }
+            }
+            Item { width: 1; height: 8 }
+            Row {
+                width: parent.width
+                Text {
+                    objectName: "homeWidgetPreviewWord"
+                    width: Math.min(implicitWidth, parent.width - 34)
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    text: card.empty ? "" : card.item.word
+                    color: "#050C26"
+                    font.pixelSize: 22
+                    font.weight: Font.DemiBold
+                }
+                Item {
+                    width: 34
+                    height: 28
+                    Rectangle {
+                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+                        width: 28; height: 28; radius: 14; color: "#EBEEFD"
+                        // a small speaker
+                        Rectangle { x: 8; y: 11; width: 4; height: 6; color: card.blue }
+                        Rectangle { x: 11; y: 8; width: 4; height: 12; radius: 1; color: card.blue }
+                        Rectangle { x: 17; y: 10; width: 2; height: 8; radius: 1; color: card.blue }
+                    }
+                }
+            }
+            Text {
+                objectName: "homeWidgetPreviewSoundOut"
+                visible: card.showSoundOut && !card.empty && (card.item.soundOut || "") !== ""
+                width: parent.width
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: card.empty ? "" : (card.item.soundOut || "")
+                color: "#7B83A3"
+                font.pixelSize: 13
+            }
+            Item { width: 1; height: 2 }
+            Text {
+                objectName: "homeWidgetPreviewTranslation"
+                width: parent.width
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                text: card.empty ? "" : card.item.translation
+                color: "#4D5573"
+                font.pixelSize: 15
+            }
+        }
+    }
+}

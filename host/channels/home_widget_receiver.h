@@ -1,0 +1,69 @@
+#pragma once
+// The desktop's native end of the channel "com.tavirol.application/home_widget": it keeps
+// the widget's data in the app-group folder that the widget program reads.
+//
+//   <group>/defaults.json          {"home_widget_json": "<payload>", "home_widget_offset": n, ...}
+//                                  (0600; written whole under the lock "defaults.lock"; keys
+//                                  of other writers are kept)
+//   <group>/home_widget_pictures/  the pictures (the application writes them)
+//   <group>/home_widget_sounds/    the sounds (the application writes them)
+//   <group>/placed/<any>.lock      a widget window holds a live QLockFile here while it shows
+//   <group>/opened                 the widget program creates it when a tap opens the app
+//
+// The group folder is $TAVIROL_APP_GROUP_DIR, else "<generic data>/<app group id>" (the
+// CMake setting TAVIROL_APP_GROUP_ID, "group.com.tavirol.application"); the widget program
+// follows the same rule.
+#include "platform/method_channel.h"
+
+#include <QString>
+#include <memory>
+
+class QObject;
+
+namespace tavirol::host {
+
+class StepsVideoWindow;
+
+class HomeWidgetReceiver final : public NativeChannelEnd {
+public:
+    static inline const QString kChannel = QStringLiteral("com.tavirol.application/home_widget");
+    static inline const QString kJsonKey = QStringLiteral("home_widget_json");
+
+    // `groupFolder` as groupFolderFromEnvironment() gives it; `bundleFolder` is the folder
+    // that holds the host's "assets/" (the steps video's asset path is relative to it).
+    HomeWidgetReceiver(QString groupFolder, QString bundleFolder);
+    ~HomeWidgetReceiver() override;
+
+    static QString groupFolderFromEnvironment();
+
+    QCoro::Task<QVariant> onMethodCall(QString method, QVariant arguments) override;
+
+    // The methods, callable directly (tests, the host).
+    void update(const QString& json);
+    std::optional<QString> pictureFolder() const;
+    bool isPlaced() const;
+    bool takeOpened();
+    // True when the video window shows; otherwise the reason.
+    QVariant startStepsVideo(const QString& asset);
+    void stopStepsVideo();
+    bool stepsVideoSupported() const;
+
+    const QString& groupFolder() const { return group_; }
+
+private:
+    QString group_;
+    QString bundle_;
+    std::unique_ptr<QObject> video_;
+};
+
+// The host's channel ends by name.
+class HostChannelEnds final : public MethodChannelEnds {
+public:
+    explicit HostChannelEnds(QString bundleFolder);
+    std::shared_ptr<NativeChannelEnd> endOf(const QString& channel) const override;
+
+private:
+    std::shared_ptr<HomeWidgetReceiver> homeWidget_;
+};
+
+}  // namespace tavirol::host
