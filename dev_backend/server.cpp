@@ -7,6 +7,7 @@
 #include "dictionary.h"
 #include "photo_words.h"
 #include "speech.h"
+#include "stories.h"
 #include "term_pictures.h"
 #include "user_data_sync.h"
 
@@ -237,6 +238,7 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         }
         shop = readJsonFile(options.staticDataDir / "shop.json");
         ensureTreatAwardTables(*db);
+        ensureStoriesTable(*db);
         const Json voices = readJsonFile(options.staticDataDir / "voices.json");
         for (const auto& [language, locale] : voices.at("preferred_locales").items()) preferredLocale[language] = locale;
         for (const auto& v : voices.at("voices"))
@@ -872,14 +874,42 @@ void Server::Impl::courseRoutes() {
         }
         sendJson(res, 200, Json{{"items", out}});
     }));
-    // No story content exists on this machine.
-    const auto noStories = [this](const Request& req, Response& res) {
+    // A story around 1 to 50 words of 1 to 100 characters, written from templates and kept
+    // for the course's audio request.
+    http.Post(one + "/stories", guarded([this](const Request& req, Response& res) {
+        const std::string uid = requireUser(req, "Authorization").uid.toStdString();
+        const std::string courseId = req.matches[1];
+        const Json course = requireCourse(uid, courseId);
+        const Json body = bodyObject(req);
+        const auto list = body.find("words");
+        const auto refuseWords = [] {
+            badRequest("\"words\" must be a list of 1 to 50 texts of 1 to 100 characters", {{"field", "words"}});
+        };
+        if (list == body.end() || !list->is_array() || list->empty() || list->size() > 50) refuseWords();
+        std::vector<std::string> words;
+        for (const auto& w : *list) {
+            if (!w.is_string()) refuseWords();
+            const std::string text = w.get<std::string>();
+            const bool blank = text.find_first_not_of(" \t\r\n") == std::string::npos;
+            if (blank || codePointsOf(text) > 100) refuseWords();
+            words.push_back(text);
+        }
+        const WrittenStory story = writeStory(course.at("learning_language_code").get<std::string>(), words);
+        const std::string id = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+        insertStory(*db, id, uid, courseId, story, isoNow());
+        Json paragraphs = Json::array();
+        for (std::size_t i = 0; i < story.paragraphs.size(); ++i)
+            paragraphs.push_back({{"index", i}, {"text", story.paragraphs[i]}});
+        sendJson(res, 201, Json{{"story_id", id}, {"title", story.title}, {"words", words}, {"paragraphs", paragraphs}});
+    }));
+    // No speech of whole stories is made on this machine: a kept story's audio is "not available".
+    http.Post(one + R"(/stories/([A-Za-z0-9-]{1,64})/audio)", guarded([this](const Request& req, Response&) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
         requireCourse(uid, req.matches[1]);
-        refusedFor(404, "not_available", "Stories are not available on this backend");
-    };
-    http.Post(one + "/stories", guarded(noStories));
-    http.Post(one + R"(/stories/([A-Za-z0-9-]{1,64})/audio)", guarded(noStories));
+        if (!storyExists(*db, req.matches[2], uid, req.matches[1]))
+            refusedFor(404, "story_not_found", "No such story in this course");
+        refusedFor(404, "not_available", "Story audio is not available on this backend");
+    }));
 }
 
 void Server::Impl::treatRoutes() {

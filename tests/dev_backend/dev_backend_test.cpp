@@ -284,11 +284,10 @@ TEST_F(DevBackendTest, BadInputGetsTheStatusAndErrorBodyTheClientsRead) {
         EXPECT_EQ(json::stringOr(e.responseData(), "error", {}), c.error);
         EXPECT_TRUE(e.responseData().contains("message"));
     }
-    // No story content exists here: "not available", as the client reads it.
-    const auto story = failureOf<HttpException>(
-        learningStoriesApiPod().createStory(course.id, CreateStoryRequest{{QStringLiteral("gato")}}));
+    // The audio of a story the course does not hold: not found, as the client reads it.
+    const auto story = failureOf<HttpException>(learningStoriesApiPod().createStoryAudio(course.id, "no-such-story"));
     EXPECT_EQ(story.statusCode(), 404);
-    EXPECT_EQ(json::stringOr(*json::member(story.responseData(), "details"), "reason", {}), "not_available");
+    EXPECT_EQ(json::stringOr(*json::member(story.responseData(), "details"), "reason", {}), "story_not_found");
 
     // Still answering, and the course unchanged.
     EXPECT_EQ(run(userDataApiPod().getCourse(course.id)).preferencesJson, course.preferencesJson);

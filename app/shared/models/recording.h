@@ -13,6 +13,7 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace tavirol {
 
@@ -77,6 +78,13 @@ struct AudioStoryPart {
 
     static const isar::CollectionSchema<AudioStoryPart>& isarSchema();
     bool operator==(const AudioStoryPart&) const = default;
+};
+
+// A recording with the parts its links name, in link order.
+struct RecordingWithParts {
+    Recording recording;
+    std::vector<AudioListPart> audioListParts;
+    std::vector<AudioStoryPart> audioStoryParts;
 };
 
 namespace RecordingQuery {

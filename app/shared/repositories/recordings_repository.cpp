@@ -176,6 +176,11 @@ QCoro::Task<std::optional<Recording>> RecordingsRepository::getRecordingById(Lan
                                   .findFirst());
 }
 
+QCoro::Task<std::optional<LearningCourse>> RecordingsRepository::courseOfRecording(std::int64_t recordingId) const {
+    auto db = co_await database();
+    co_return db->collection<Recording>().loadLink<LearningCourse>(recordingId, "course");
+}
+
 QCoro::Task<std::vector<AudioListPart>> RecordingsRepository::audioListPartsOf(std::int64_t recordingId) const {
     auto db = co_await database();
     co_return db->collection<Recording>().loadLinks<AudioListPart>(recordingId, kListParts);

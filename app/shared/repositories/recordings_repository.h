@@ -32,6 +32,8 @@ public:
     // The recording of that id, owned by `userId` (the signed-in user when empty), when it
     // is of the pair.
     QCoro::Task<std::optional<Recording>> getRecordingById(LanguagePair pair, QString userId, std::int64_t id) const;
+    // The course a stored recording links to, whatever its pair, owner or deletion.
+    QCoro::Task<std::optional<LearningCourse>> courseOfRecording(std::int64_t recordingId) const;
     // The parts linked to a recording, by id.
     QCoro::Task<std::vector<AudioListPart>> audioListPartsOf(std::int64_t recordingId) const;
     QCoro::Task<std::vector<AudioStoryPart>> audioStoryPartsOf(std::int64_t recordingId) const;
