@@ -408,6 +408,53 @@ TEST_F(WordsSyncServiceTest, AFullDownloadOverSeveralPassesResumesAtItsPage) {
 
 // Two devices edit one account while every kind of failure hits their requests; once the
 // failures stop, both devices and the backend hold the same terms, none lost or doubled.
+// A lesson the backend no longer knows goes again as new; one it deleted stops being sent.
+TEST_F(WordsSyncServiceTest, ALessonUnknownToTheBackendIsResentAndADeletedOneIsNot) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    addLesson(a, course, cat);
+    syncOn(a);
+    const auto lesson = [&] { return a.db().collection<FlashcardsSession>().findAll().at(0); };
+    const std::int64_t firstRemote = lesson().remoteId.value_or(0);
+    ASSERT_GT(firstRemote, 0);
+    const auto touch = [&] {
+        clock->advanceSeconds(5);
+        FlashcardsSession s = lesson();
+        s.sessionUpdatedAt = clock->now();
+        LessonsSyncRepository::markChanged(s);
+        a.db().writeTxn([&] { a.db().collection<FlashcardsSession>().put(s); });
+    };
+    const auto answerOnce = [&](const char* status) {
+        auto used = std::make_shared<std::atomic<bool>>(false);
+        proxy->setResponder([used, status](const std::string& method, const std::string& path, const std::string&,
+                                           const std::string& body) -> std::optional<std::pair<int, std::string>> {
+            if (method != "POST" || path != UserTermsApi::kLessonsPath.toStdString() || used->exchange(true))
+                return std::nullopt;
+            const Json sent = Json::parse(body);
+            const Json answer = {{"enabled", true},
+                                 {"results", Json::array({{{"client_id", sent["lessons"][0]["client_id"]},
+                                                           {"status", status}}})}};
+            return std::make_pair(200, answer.dump());
+        });
+    };
+
+    touch();
+    answerOnce("not_found");
+    syncOn(a);
+    EXPECT_FALSE(lesson().syncPending.value_or(true));
+    EXPECT_TRUE(lesson().remoteId);  // sent again as new and confirmed
+
+    touch();
+    answerOnce("deleted");
+    syncOn(a);
+    EXPECT_FALSE(lesson().syncPending.value_or(true));
+    EXPECT_TRUE(lesson().syncRejected.value_or(false));
+    proxy->resetCounts();
+    syncOn(a);
+    EXPECT_EQ(proxy->requestCount(UserTermsApi::kLessonsPath.toStdString()), 0);
+}
+
 using SyncFault = WordsSyncServiceTest;
 
 TEST_F(SyncFault, DevicesConvergeUnderRandomFaults) {

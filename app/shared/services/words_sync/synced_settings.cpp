@@ -1,7 +1,9 @@
 #include "shared/services/words_sync/synced_settings.h"
 
+#include "base/session/current_user.h"
 #include "shared/models/word_isar_sort_by.h"
 #include "shared/repositories/feature_reveal_repository.h"
+#include "shared/services/audio_list_settings_service.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/user_preference_service.h"
 
@@ -9,7 +11,26 @@
 
 namespace tavirol {
 
-const Pod<SyncedListeningSettings> syncedListeningSettingsPod;
+namespace {
+// The signed-in user's listening settings through their service.
+class ServiceListeningSettings final : public SyncedListeningSettings {
+public:
+    QCoro::Task<std::optional<AudioListSettings>> settings(QString userId) override {
+        if (currentUserPod().uid() != userId) co_return std::nullopt;
+        auto service = audioListSettingsPod.get();
+        QCoro::Task<std::optional<AudioListSettings>> reading = service->getSettings();
+        co_return co_await std::move(reading);
+    }
+    QCoro::Task<void> save(AudioListSettings settings) override {
+        auto service = audioListSettingsPod.get();
+        QCoro::Task<std::int64_t> saving = service->saveSettings(std::move(settings));
+        co_await std::move(saving);
+    }
+};
+}  // namespace
+
+const Pod<SyncedListeningSettings> syncedListeningSettingsPod(
+    [] { return std::make_shared<ServiceListeningSettings>(); });
 const Pod<SyncedReminderSettings> syncedReminderSettingsPod;
 const Pod<SyncedUiLanguage> syncedUiLanguagePod;
 
@@ -203,10 +224,10 @@ AudioListSettings listeningFrom(const Json& value, const std::optional<AudioList
     if (const auto b = boolAt(value, "translation")) s.playTranslation = *b;
     if (const auto b = boolAt(value, "example")) s.playExample = *b;
     if (const auto it = value.find("repeats"); it != value.end() && it->is_number_integer())
-        s.repetitionCount = std::clamp(it->get<std::int64_t>(), kMinRepeats, kMaxRepeats);
+        s.repetitionCount = ListeningSettingsLimits::clampRepetitionCount(it->get<std::int64_t>());
     if (const auto it = value.find("pause"); it != value.end() && it->is_number()) {
         const double pause = it->get<double>();
-        if (std::isfinite(pause)) s.pauseDuration = std::clamp(pause, kMinPauseSeconds, kMaxPauseSeconds);
+        if (std::isfinite(pause)) s.pauseDuration = ListeningSettingsLimits::clampPauseDuration(pause);
     }
     if (const auto config = textAt(value, "config")) s.settingsConfig = *config;
     return s;

@@ -5,9 +5,10 @@
 // through the owner's ordinary operations; parts of the wrong shape are ignored key by key.
 // SyncedSettingsJson holds the JSON forms and their parsers.
 //
-// The owners of listening settings, reminder switches and the interface language live in
-// other layers or are not built yet: they are reached through the narrow interfaces below,
-// which the composition root binds. An unbound owner cannot tell its value.
+// The owners of listening settings, reminder switches and the interface language are
+// reached through the narrow interfaces below: listening settings through the listening
+// settings service by default, the others as the composition root binds them. An unbound
+// owner cannot tell its value.
 #include "base/di/pod.h"
 #include "shared/models/audio_list_settings.h"
 #include "shared/models/user_preference.h"
@@ -57,10 +58,6 @@ inline const QStringList kReminderKeys = {QStringLiteral("practice"), QStringLit
                                           QStringLiteral("comebacks")};
 constexpr std::int64_t kMinWordsPerLesson = 15;
 constexpr std::int64_t kMaxWordsPerLesson = 100;
-constexpr std::int64_t kMinRepeats = 1;
-constexpr std::int64_t kMaxRepeats = 10;
-constexpr double kMinPauseSeconds = 0.0;
-constexpr double kMaxPauseSeconds = 30.0;
 
 Json learning(const FlashcardLearningPreferences& p);
 FlashcardLearningPreferences learningFrom(const Json& value, const FlashcardLearningPreferences& current);
