@@ -455,6 +455,24 @@ TEST_F(WordsSyncServiceTest, ALessonUnknownToTheBackendIsResentAndADeletedOneIsN
     EXPECT_EQ(proxy->requestCount(UserTermsApi::kLessonsPath.toStdString()), 0);
 }
 
+// A term answer that settles nothing ends the term upload, not the pass.
+TEST_F(WordsSyncServiceTest, ATermAnswerThatSettlesNothingLetsThePassGoOn) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    addList(a, course, "Pets", {cat});
+    proxy->setResponder([](const std::string& method, const std::string& path, const std::string&,
+                           const std::string&) -> std::optional<std::pair<int, std::string>> {
+        if (method != "POST" || path != UserTermsApi::kTermsPath.toStdString()) return std::nullopt;
+        return std::make_pair(200, std::string(R"({"enabled": true, "results": []})"));
+    });
+    proxy->resetCounts();
+    EXPECT_FALSE(syncOn(a));
+    EXPECT_GE(proxy->requestCount(UserTermsApi::kListsPath.toStdString()), 1);  // the lists went up
+    EXPECT_EQ(a.db().collection<WordsSyncState>().findAll().size(), 1u);      // and the download ran
+    EXPECT_TRUE(terms(a)[0].syncPending);
+}
+
 using SyncFault = WordsSyncServiceTest;
 
 TEST_F(SyncFault, DevicesConvergeUnderRandomFaults) {

@@ -195,7 +195,7 @@ QCoro::Task<bool> WordsSyncService::runOnce(bool pull, bool doPush) {
     }
     emit passFinished(doPush, pull);
     if (failure) std::rethrow_exception(failure);
-    co_return settled && pass.current();
+    co_return settled && !*pass.unsettled && pass.current();
 }
 
 QCoro::Task<void> WordsSyncService::syncCoursesNow(bool onlyIfStale) {

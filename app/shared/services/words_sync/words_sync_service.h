@@ -76,6 +76,8 @@ struct SyncPassContext {
     QString userId;
     std::function<bool()> current;
     std::shared_ptr<SyncRequestBudget> budget;
+    // Set by a step whose answer settled nothing: the pass goes on, but has not settled.
+    std::shared_ptr<bool> unsettled = std::make_shared<bool>(false);
     bool take() const { return budget->take(); }
 };
 

@@ -73,7 +73,11 @@ QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
         const bool settled = co_await std::move(applying);
         QCoro::Task<void> marking = repo_.markListsHolding(pass.userId, batch.newlyIdentified);
         co_await std::move(marking);
-        if (!settled) co_return false;
+        if (!settled) {
+            // The same batch is not sent again in this pass; the rest of the pass still runs.
+            *pass.unsettled = true;
+            co_return true;
+        }
     }
     co_return false;
 }
