@@ -1,11 +1,13 @@
 // Sorting a deck of 50,000 terms by each of the sixteen orders, and the answer statistics
-// of every term. A sort should fit in one 60 Hz frame (16 ms).
+// of every term, and each order as the word list shows it. A sort should fit in one 60 Hz
+// frame (16 ms).
 #include "shared/models/term_answer_stats.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_isar_sort_by.h"
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <random>
 
 namespace tavirol {
@@ -58,6 +60,26 @@ void BM_SortCopy(benchmark::State& state) {
     state.SetLabel(WordIsarSortBys::name(order).toStdString());
 }
 
+// Each of the sixteen orders as the list shows it: the order of indexes over the list's own
+// shared records (read in place, never copied), then the shown list of those records.
+void BM_SortForList(benchmark::State& state) {
+    const auto order = static_cast<WordIsarSortBy>(state.range(0));
+    static const std::vector<std::shared_ptr<WordIsar>> shared = [] {
+        std::vector<std::shared_ptr<WordIsar>> out;
+        out.reserve(deck().size());
+        for (const auto& w : deck()) out.push_back(std::make_shared<WordIsar>(w));
+        return out;
+    }();
+    for (auto _ : state) {
+        const auto idx = WordIsarSortBys::sortedIndexes(order, shared);
+        std::vector<std::shared_ptr<WordIsar>> shown;
+        shown.reserve(idx.size());
+        for (const std::size_t i : idx) shown.push_back(shared[i]);
+        benchmark::DoNotOptimize(shown.data());
+    }
+    state.SetLabel(WordIsarSortBys::name(order).toStdString());
+}
+
 void BM_AnswerStatsAll(benchmark::State& state) {
     const auto& terms = deck();
     for (auto _ : state) {
@@ -80,6 +102,7 @@ void BM_DisplayTextAll(benchmark::State& state) {
 BENCHMARK(BM_DisplayTextAll)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortIndexes)->DenseRange(0, 15)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SortCopy)->DenseRange(0, 15, 5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SortForList)->DenseRange(0, WordIsarSortBys::kCount - 1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnswerStatsAll)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/words_service.h"
 #include "support/bench_database.h"
+#include "support/ui_gap_meter.h"
 
 #include <QCoro/QCoroTask>
 #include <QTemporaryDir>
@@ -107,6 +108,7 @@ void BM_AnswerCard_Engine(benchmark::State& state) {
         LearningManagerTestAccess::start(engine, std::move(cards), std::move(record));
     };
     std::vector<double> micros;
+    qint64 longestStallNs = 0;
     newLesson();
     for (auto _ : state) {
         if (engine.cards().empty()) {
@@ -114,11 +116,15 @@ void BM_AnswerCard_Engine(benchmark::State& state) {
             newLesson();
             state.ResumeTiming();
         }
+        const bench::UiGapMeter gaps;
         const auto t0 = std::chrono::steady_clock::now();
         QCoro::waitFor(engine.rememberCard());
         micros.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+        longestStallNs = std::max(longestStallNs, gaps.longestNsUntilNow());
     }
     reportPercentiles(state, micros);
+    // The longest time the answering (interface) thread's event loop did not turn.
+    state.counters["stall_ms"] = static_cast<double>(longestStallNs) / 1e6;
 }
 BENCHMARK(BM_AnswerCard_Engine)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -1,14 +1,17 @@
 // The deck of the term store over one course of 50,000 terms, each with its information
 // record: loading the deck (terms with both links) against a raw SQLite select of the same
-// term and information rows into plain structs; and the in-deck lookup of a screen of 20
+// term and information rows into plain structs, with the longest stall of the loading
+// thread's event loop; and the in-deck lookup of a screen of 20
 // rows against a linear scan of the display texts.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "services/isar/isar_service.h"
 #include "shared/services/words_service.h"
 #include "support/bench_database.h"
+#include "support/ui_gap_meter.h"
 
 #include <QCoro/QCoroTask>
+#include <algorithm>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -68,11 +71,20 @@ Fixture& fixture() {
 void BM_LoadDeckForCourse(benchmark::State& state) {
     auto& f = fixture();
     auto& words = wordsServicePod();
+    qint64 longestStallNs = 0;
+    std::vector<qint64> stalls;
     for (auto _ : state) {
+        const bench::UiGapMeter gaps;
         QCoro::waitFor(words.loadDeckForCourse(f.course, true));
         benchmark::DoNotOptimize(words.currentDeck().size());
+        longestStallNs = std::max(longestStallNs, gaps.longestNsUntilNow());
+        stalls.push_back(gaps.longestNsUntilNow());
     }
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["stall_median_ms"] = stalls.empty() ? 0.0 : static_cast<double>(stalls[stalls.size() / 2]) / 1e6;
     state.counters["terms"] = static_cast<double>(words.currentDeck().size());
+    // The longest time the calling (interface) thread's event loop did not turn.
+    state.counters["stall_ms"] = static_cast<double>(longestStallNs) / 1e6;
 }
 BENCHMARK(BM_LoadDeckForCourse)->Unit(benchmark::kMillisecond);
 
@@ -169,7 +181,13 @@ void BM_DeckIndexBuild(benchmark::State& state) {
     auto& words = wordsServicePod();
     QCoro::waitFor(words.loadDeckForCourse(f.course));
     for (auto _ : state) {
-        words.syncSavedTermsIntoCurrentDeck({words.currentDeck().front()});  // a new list: the index is dropped
+        // A saved copy of the first term (another object of the same id): the deck list is
+        // replaced and its index dropped, so the lookup below rebuilds it. (Handing back the
+        // deck's own object keeps the list and its index.)
+        state.PauseTiming();
+        const auto saved = std::make_shared<WordIsar>(*words.currentDeck().front());
+        state.ResumeTiming();
+        words.syncSavedTermsIntoCurrentDeck({saved});
         benchmark::DoNotOptimize(words.findExistingTermInCurrentDeck(std::nullopt, QStringLiteral("word 1"),
                                                                      QStringLiteral("palabra 1")));
     }

@@ -24,6 +24,9 @@ public:
     UiGapMeter& operator=(const UiGapMeter&) = delete;
 
     qint64 longestNs() const { return longestNs_; }
+    // The same, counting the time since the last turn as well: work that ran without ever
+    // letting the loop turn (a step that never waits) is a stall of its whole length.
+    qint64 longestNsUntilNow() const { return std::max(longestNs_, sinceTurn_.nsecsElapsed()); }
 
 private:
     QElapsedTimer sinceTurn_;

@@ -240,6 +240,7 @@ TEST(GlobalErrorHandlerClassifierTest, WhichErrorsResetNavigation) {
         {framework_library::renderingLibrary, "RenderBox was not laid out", true},
         {framework_library::widgetsLibrary, "A RenderFlex overflowed by 12 pixels", true},
         {framework_library::widgetsLibrary, "TypeError: Cannot read property 'x' of undefined", true},
+        {framework_library::scriptEvaluation, "TypeError: Cannot read property 'x' of undefined", false},
         {QString(), "", true},
     };
     for (const auto& c : cases) {
@@ -251,7 +252,15 @@ TEST(GlobalErrorHandlerClassifierTest, WhichErrorsResetNavigation) {
     const std::vector<std::pair<const char*, bool>> qml = {
         {"QML Image: Cannot open: qrc:/missing.png", false},
         {"QML QQuickItem: Binding loop detected for property \"width\"", false},
-        {"TypeError: Cannot read property 'name' of null", true},
+        // A binding or handler that hits a script error leaves the screen as it was.
+        {"TypeError: Cannot read property 'name' of null", false},
+        {"ReferenceError: card is not defined", false},
+        {"Unable to assign [undefined] to QString", false},
+        // A screen that cannot be made, or an error thrown on purpose, still resets.
+        {"Type WordListView unavailable", true},
+        {"Required property view was not initialized", true},
+        {"Error: the deck is gone", true},
+        {"Cannot assign to non-existent property \"colour\"", true},
     };
     for (const auto& [description, resets] : qml) {
         QQmlError e;
@@ -317,6 +326,22 @@ TEST_F(GlobalErrorHandlerTest, RecoverableErrorsNeitherRecordNorMove) {
     EXPECT_TRUE(reporter->reports.empty());
     EXPECT_EQ(appNavigationPod().currentLocation(), QStringLiteral("/welcome"));
     EXPECT_FALSE(handler.resetGuard().isPending());
+}
+
+TEST_F(GlobalErrorHandlerTest, AScriptErrorOfABindingIsOnlyAWarning) {
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    QQmlError e;
+    e.setUrl(QUrl(QStringLiteral("qrc:/Tavirol/features/word_list/WordListTermTile.qml")));
+    e.setLine(17);
+    e.setDescription(QStringLiteral("TypeError: Cannot read property 'card' of null"));
+    handler.handleFrameworkError(frameworkErrorFromQml(e));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reporter->reports.empty());
+    EXPECT_EQ(appNavigationPod().currentLocation(), QStringLiteral("/welcome"));
+    EXPECT_FALSE(handler.resetGuard().isPending());
+    const QString log = test::logText();
+    EXPECT_TRUE(log.contains(QStringLiteral("recoverable framework error! Library: \"script evaluation\"")));
+    EXPECT_TRUE(log.contains(QStringLiteral("WordListTermTile.qml:17")));
 }
 
 TEST_F(GlobalErrorHandlerTest, APlatformErrorSignedOutIsRecordedWithAnUnknownUid) {

@@ -7,6 +7,7 @@
 #include "support/utf8_text.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <algorithm>
 #include <string>
@@ -108,6 +109,29 @@ TEST(WordIsarSortBy, PracticeOrdersOnASmallDeck) {
         V want;
         for (const auto& e : expected) want.push_back(e);
         EXPECT_EQ(textsOf(WordIsarSortBys::sort(order, f.terms)), want) << WordIsarSortBys::name(order).toStdString();
+    }
+}
+
+// The list sorts its shared records in place: every order gives the indexes it gives over
+// copies of the same records, ties included (equal keys, equal creation times).
+TEST(WordIsarSortBy, SharedRecordsSortLikeCopies) {
+    std::vector<WordIsar> copies;
+    const char* histories[] = {"", "1", "0", "12", "9", "1101", "30", "2", "00", "19"};
+    for (int i = 0; i < 60; ++i) {
+        WordIsar w;
+        w.id = i + 1;
+        w.text = QStringLiteral("t%1").arg((i * 7) % 13);
+        w.repetitions = QString::fromLatin1(histories[i % 10]);
+        w.createdAt = Instant::fromMicros((i % 5) * 1'000'000);
+        w.lastRepetitionDate = Instant::fromMicros((i % 4) * 1'000'000);
+        w.nextRepetitionDate = Instant::fromMicros((i % 6) * 1'000'000);
+        copies.push_back(std::move(w));
+    }
+    std::vector<std::shared_ptr<WordIsar>> shared;
+    for (const auto& w : copies) shared.push_back(std::make_shared<WordIsar>(w));
+    for (const WordIsarSortBy order : WordIsarSortBys::all()) {
+        EXPECT_EQ(WordIsarSortBys::sortedIndexes(order, shared), WordIsarSortBys::sortedIndexes(order, copies))
+            << WordIsarSortBys::name(order).toStdString();
     }
 }
 

@@ -3,7 +3,9 @@
 #include "shared/services/words_sync/words_sync_repository.h"
 #include "term_store_test_base.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <algorithm>
 
 namespace tavirol::test {
 namespace {
@@ -82,6 +84,44 @@ TEST_F(WordsServiceTest, ALargeDeckGetsEachTermsOwnInformation) {
         ASSERT_TRUE(term->information) << term->id;
         EXPECT_EQ(term->information->text, "es " + term->text) << term->id;
         EXPECT_EQ(term->course->id, spanish.id);
+    }
+}
+
+// A large deck is read by workers while this thread goes on: a term saved meanwhile is in
+// the deck as saved, whether it was saved before the workers' read began or during it; a
+// term of another course saved meanwhile changes nothing.
+TEST_F(WordsServiceTest, ALargeDeckLoadSeesATermSavedWhileItRuns) {
+    constexpr int kTerms = 2100;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            WordIsar w = WordIsar::create("u1", {.course = spanish,
+                                                 .languagePair = spanish.languagePair(),
+                                                 .text = QString::number(i),
+                                                 .translation = QString::number(i)});
+            w.languagePairString = LanguagePairX::stringValue(spanish.languagePair());
+            TermInformation info;
+            info.text = QString::number(i);
+            info.translation = info.text + "-t";
+            w.information = info;
+            WordIsarLinks::putWithLinks(db(), w);
+        }
+    });
+    for (const bool spinFirst : {false, true}) {
+        auto loading = words().loadDeckForCourse(spanish, true);
+        // Either at once or after the event loop turned a few times while the workers read.
+        if (spinFirst) {
+            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        }
+        const QString added = spinFirst ? "added later" : "added";
+        storeTerm(spanish, added);
+        storeTerm(german, added);
+        runTask(std::move(loading));
+        const auto& deck = words().currentDeck();
+        ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms + (spinFirst ? 2 : 1))) << spinFirst;
+        const auto found = std::count_if(deck.begin(), deck.end(), [&](const WordRef& w) {
+            return w->information && w->information->text == added && w->course && w->course->id == spanish.id;
+        });
+        EXPECT_EQ(found, 1) << spinFirst;
     }
 }
 

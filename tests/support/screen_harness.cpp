@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <QTest>
@@ -73,6 +74,9 @@ ScreenHarness::ScreenHarness(QSize size) {
     auto factory = std::make_shared<ImageCacheNetworkFactory>(ImageCacheNetworkFactory::defaultFolder());
     view_->engine()->setNetworkAccessManagerFactory(factory.get());
     networkFactory_ = factory;
+    QObject::connect(view_->engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
+        for (const auto& e : errors) warnings_ << e.toString();
+    });
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(size);
     QObject::connect(view_.get(), &QQuickWindow::frameSwapped, [this] { ++framesDrawn_; });

@@ -13,6 +13,7 @@
 #include <QQuickItem>
 #include <QQuickView>
 #include <QString>
+#include <QStringList>
 #include <QUrl>
 #include <QVariantMap>
 #include <functional>
@@ -39,6 +40,11 @@ public:
     QQuickView& view() { return *view_; }
     QQuickItem* root() const;
     QString lastErrors() const { return errors_; }
+    // Every warning the QML engine reported since the harness was made or the last
+    // clearQmlWarnings() (binding errors such as a TypeError included), one per line, as the
+    // program's error handler receives them.
+    QStringList qmlWarnings() const { return warnings_; }
+    void clearQmlWarnings() { warnings_.clear(); }
 
     // The visible item with the objectName (the topmost drawn one when several match), or null.
     QQuickItem* find(const QString& objectName) const;
@@ -87,6 +93,7 @@ private:
     std::unique_ptr<QQuickView> view_;
     int framesDrawn_ = 0;
     QString errors_;
+    QStringList warnings_;
 };
 
 }  // namespace tavirol::test

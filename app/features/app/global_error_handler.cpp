@@ -18,9 +18,14 @@ const Pod<GlobalErrorHandler> globalErrorHandlerPod([] { return std::make_shared
 
 bool frameworkErrorResetsNavigation(const QString& library, const QString& text) {
     if (library == framework_library::imageResourceService) return false;
+    if (frameworkErrorIsRecoverableScriptError(library)) return false;
     if (library == framework_library::renderingLibrary && text.contains(QStringLiteral("A RenderFlex overflowed")))
         return false;
     return true;
+}
+
+bool frameworkErrorIsRecoverableScriptError(const QString& library) {
+    return library == framework_library::scriptEvaluation;
 }
 
 FrameworkError frameworkErrorFromQml(const QQmlError& error) {
@@ -35,6 +40,15 @@ FrameworkError frameworkErrorFromQml(const QQmlError& error) {
     if (description.contains(QStringLiteral("Binding loop detected")) ||
         description.contains(QStringLiteral("polish() loop"))) {
         return {framework_library::renderingLibrary, QStringLiteral("A RenderFlex overflowed: ") + text, {}};
+    }
+    // What the engine reports when a binding or a handler hits a script error: the binding
+    // keeps its last value, the handler stops; the items and the screen stay. An error that
+    // the code throws itself ("Error: ...") is not among them.
+    static const QStringList scriptMarks = {QStringLiteral("TypeError: "), QStringLiteral("ReferenceError: "),
+                                            QStringLiteral("RangeError: "), QStringLiteral("URIError: "),
+                                            QStringLiteral("Unable to assign ")};
+    for (const auto& mark : scriptMarks) {
+        if (description.startsWith(mark)) return {framework_library::scriptEvaluation, text, {}};
     }
     return {framework_library::widgetsLibrary, text, {}};
 }
@@ -89,6 +103,10 @@ void GlobalErrorHandler::record(const QString& error, const QString& stack, cons
 void GlobalErrorHandler::handleFrameworkError(const FrameworkError& error) {
     const QString text = QStringLiteral("framework error! Library: \"") + error.library +
                          QStringLiteral("\" Screen: \"") + pageName() + QStringLiteral("\"");
+    if (frameworkErrorIsRecoverableScriptError(error.library)) {
+        log_.warning(QStringLiteral("recoverable ") + text, error.text);
+        return;
+    }
     if (!frameworkErrorResetsNavigation(error.library, error.text)) {
         log_.debug(QStringLiteral("ignored recoverable ") + text);
         return;

@@ -3,9 +3,13 @@
 //
 // - Framework errors (reported by the view layer while building, laying out or drawing a
 //   screen): a pure classifier decides whether the error resets navigation. Image-loading
-//   errors and layout overflows never do and are only noted at debug level. Every other one
-//   is logged at the highest level, recorded in the crash reports as fatal with "uid: " and
-//   "page: " lines, and, in a later turn of the event loop, sends the user to "authCheck".
+//   errors and layout overflows never do and are only noted at debug level. A script error
+//   in a QML binding or handler (a TypeError, a ReferenceError, a value that cannot be
+//   assigned) never does either: the engine leaves the property as it was and the screen
+//   goes on, so it is logged as a warning and nothing more. Every other one (a screen or
+//   component that cannot be made, an error the code throws on purpose, ...) is logged at
+//   the highest level, recorded in the crash reports as fatal with "uid: " and "page: "
+//   lines, and, in a later turn of the event loop, sends the user to "authCheck".
 // - Platform errors (asynchronous failures nothing caught): logged and recorded the same
 //   way, "platform error! Screen: \"<page>\""; navigation does not change.
 //
@@ -31,6 +35,8 @@ namespace framework_library {
 inline const QString imageResourceService = QStringLiteral("image resource service");
 inline const QString renderingLibrary = QStringLiteral("rendering library");
 inline const QString widgetsLibrary = QStringLiteral("widgets library");
+// The QML engine, for a script error while it evaluated a binding or ran a handler.
+inline const QString scriptEvaluation = QStringLiteral("script evaluation");
 }  // namespace framework_library
 
 struct FrameworkError {
@@ -42,9 +48,13 @@ struct FrameworkError {
 // Whether a framework error sends the user back through "authCheck".
 bool frameworkErrorResetsNavigation(const QString& library, const QString& text);
 
+// Whether the error is recovered from where it happened and is only worth a warning.
+bool frameworkErrorIsRecoverableScriptError(const QString& library);
+
 // How a QML engine warning reads as a framework error: failures to load a picture come
 // from the image resource service; layout loops (the view layer's overflow) from the
-// rendering library, as an overflow; everything else from the widgets library.
+// rendering library, as an overflow; script errors of bindings and handlers from the script
+// evaluation; everything else from the widgets library.
 FrameworkError frameworkErrorFromQml(const QQmlError& error);
 
 // At most one reset per gap, none while one is pending.

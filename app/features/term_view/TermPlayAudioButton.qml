@@ -49,16 +49,19 @@ Item {
     }
 
     // A speaker with three waves that light up in turn while playing.
+    // The waves read the speaker's size by its id: a repeater's delegate has no parent yet
+    // while its bindings first run.
     Item {
+        id: speaker
         anchors.centerIn: parent
         width: button.size * 0.5
         height: button.size * 0.5
         clip: true
         Rectangle {
             x: 0
-            y: parent.height * 0.35
-            width: parent.width * 0.22
-            height: parent.height * 0.3
+            y: speaker.height * 0.35
+            width: speaker.width * 0.22
+            height: speaker.height * 0.3
             color: Theme.colors.onSurface
         }
         Repeater {
@@ -66,10 +69,10 @@ Item {
             delegate: Rectangle {
                 id: wave
                 required property int index
-                x: parent.width * (0.3 + wave.index * 0.2)
-                y: parent.height * (0.3 - wave.index * 0.1)
+                x: speaker.width * (0.3 + wave.index * 0.2)
+                y: speaker.height * (0.3 - wave.index * 0.1)
                 width: 2
-                height: parent.height * (0.4 + wave.index * 0.2)
+                height: speaker.height * (0.4 + wave.index * 0.2)
                 radius: 1
                 color: Theme.colors.onSurface
                 opacity: button.phase >= (wave.index + 1) / 4 ? 1 : 0.25

@@ -65,7 +65,7 @@ Column {
                         width: chipText.implicitWidth + (chip.chosen ? 44 : 28)
                         height: 34
                         radius: 17
-                        color: chip.chosen ? Theme.colors.primaryContainer : Theme.colors.surfaceContainerHighest
+                        color: chip.chosen ? Theme.colors.primaryContainer : Theme.colors.tertiary
                         border.width: chip.chosen ? 1 : 0
                         border.color: Theme.colors.primary
                         Behavior on color { ColorAnimation { duration: 150 } }

@@ -44,7 +44,10 @@ Rectangle {
                 required property int index
                 objectName: "pillTab_" + tab.index
                 readonly property bool selected: tab.index === tabsModel.selectedIndex
-                readonly property string count: tabsModel.countText(tab.index)
+                // Read from the tab's own item: a new list of items makes new tabs, which may
+                // come before the model has the new items.
+                readonly property string count: tab.modelData.count === undefined || tab.modelData.count === null
+                                                ? "" : String(Math.round(Number(tab.modelData.count)))
                 width: tabs.width / Math.max(1, tabs.items.length)
                 height: tabs.height
                 Accessible.role: Accessible.Button

@@ -32,45 +32,49 @@ Column {
             {name: "manage", label: "word_list_page.selection.add_to_group_button", icon: "manage24"},
             {name: "delete", label: "word_list_page.selection.delete_selected", icon: "trash24"}
         ] : []
-        delegate: Rectangle {
+        // A full-width filled button in the tertiary style (the delete entry in the error
+        // style) with its text at the left and its icon at the right.
+        delegate: AppButton {
             id: entry
             required property var modelData
             readonly property bool danger: String(entry.modelData.name) === "delete"
             objectName: "bulkAction_" + String(entry.modelData.name)
             width: sheet.width
-            height: 56
-            radius: 16
-            color: entry.danger ? Theme.colors.errorContainer : Theme.colors.surfaceContainerHighest
+            presets: [entry.danger ? "filledError" : "filledTertiary", "minimumSize:56"]
+            // The label and the icon lie over the button; its own centred label stays empty.
+            readonly property string label: I18n.t(String(entry.modelData.label))
+            Accessible.name: entry.label
             Text {
-                x: 20
+                x: entry.leftPadding
                 anchors.verticalCenter: parent.verticalCenter
-                text: I18n.t(String(entry.modelData.label))
-                font: Theme.texts.titleMedium.font
-                color: entry.danger ? Theme.colors.error : Theme.colors.onSurface
+                width: entry.availableWidth - 32
+                text: entry.label
+                font: entry.style.font
+                color: entry.style.foreground
+                elide: Text.ElideRight
             }
             ImageAsset {
                 anchors.right: parent.right
-                anchors.rightMargin: 20
+                anchors.rightMargin: entry.rightPadding
                 anchors.verticalCenter: parent.verticalCenter
                 width: 20
                 height: 20
                 source: Assets.icon(String(entry.modelData.icon))
             }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: {
-                    const view = sheet.view;
-                    const ids = view.selectedTermIds();
-                    const name = String(entry.modelData.name);
-                    sheet.run(() => {
-                        if (name === "markLearned") view.markSelectedAsLearned();
-                        else if (name === "markNeeded") view.markSelectedAsNeededToLearn();
-                        else if (name === "manage")
-                            AppNavigation.openSheet(Qt.resolvedUrl("WordListSelectionManageGroupsSheet.qml"), {termIds: ids},
-                                                    "wordListSelectionManageGroups", "dynamic", {padding: 32, bottomPadding: 32});
-                        else view.confirmDeleteSelected();
-                    });
-                }
+            onClicked: {
+                const view = sheet.view;
+                if (!view)
+                    return;
+                const ids = view.selectedTermIds();
+                const name = String(entry.modelData.name);
+                sheet.run(() => {
+                    if (name === "markLearned") view.markSelectedAsLearned();
+                    else if (name === "markNeeded") view.markSelectedAsNeededToLearn();
+                    else if (name === "manage")
+                        AppNavigation.openSheet(Qt.resolvedUrl("WordListSelectionManageGroupsSheet.qml"), {termIds: ids},
+                                                "wordListSelectionManageGroups", "dynamic", {padding: 32, bottomPadding: 32});
+                    else view.confirmDeleteSelected();
+                });
             }
         }
     }

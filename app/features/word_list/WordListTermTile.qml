@@ -15,54 +15,62 @@ Item {
     objectName: "wordListTile_" + tile.termText
     implicitHeight: card.implicitHeight
 
-    readonly property var settings: tile.view.card
+    // What the tile reads of its view, in one place and null-safe: a tile that the list is
+    // still making, keeps for reuse or is about to delete may have no view for a moment.
+    readonly property bool selectionMode: tile.view ? tile.view.selectionMode : false
+    readonly property bool learnedTab: tile.view ? tile.view.learnedTab : false
+    readonly property bool aboutAnswers: tile.view ? tile.view.aboutAnswers : false
+    readonly property string answersFocus: tile.view ? tile.view.answersFocus : "none"
+    readonly property var settings: tile.view && tile.view.card ? tile.view.card : ({})
+    // whether the history holds an answer that counts (learned marks, "9", do not)
+    readonly property bool countedAnswers: tile.history.replace(/9/g, "").length > 0
 
     TermTile {
         id: card
         width: tile.width
         termId: tile.termId
-        showTerm: tile.settings.showTerm
-        showTranslation: tile.settings.showTranslation
-        showPartOfSpeech: tile.settings.showPartOfSpeech
-        showTranscription: tile.settings.showTranscription
-        showSoundsLike: tile.settings.showSoundsLike
-        showPicture: tile.settings.showPicture
-        showDefinition: tile.settings.showDefinition
-        showExample: tile.settings.showExample
-        showProgress: tile.settings.showMemoryBar && !tile.view.aboutAnswers
-        showProgressWithFooter: !tile.view.aboutAnswers
-        opensTermSheet: !tile.view.selectionMode
+        showTerm: tile.settings.showTerm === true
+        showTranslation: tile.settings.showTranslation === true
+        showPartOfSpeech: tile.settings.showPartOfSpeech === true
+        showTranscription: tile.settings.showTranscription === true
+        showSoundsLike: tile.settings.showSoundsLike === true
+        showPicture: tile.settings.showPicture === true
+        showDefinition: tile.settings.showDefinition === true
+        showExample: tile.settings.showExample === true
+        showProgress: tile.settings.showMemoryBar === true && !tile.aboutAnswers
+        showProgressWithFooter: !tile.aboutAnswers
+        opensTermSheet: !tile.selectionMode
         hasFooter: answers.visible || bringBack.visible
-        backgroundColor: tile.view.selectionMode && tile.selected ? Theme.withOpacity(Theme.colors.primary, 0.08) : Theme.colors.surface
-        borderColor: !tile.view.selectionMode ? "transparent"
+        backgroundColor: tile.selectionMode && tile.selected ? Theme.withOpacity(Theme.colors.primary, 0.08) : Theme.colors.surface
+        borderColor: !tile.selectionMode ? "transparent"
                      : tile.selected ? Theme.colors.primary : Theme.withOpacity(Theme.colors.outline, 0.32)
-        borderWidth: !tile.view.selectionMode ? 0 : tile.selected ? 1.5 : 1
+        borderWidth: !tile.selectionMode ? 0 : tile.selected ? 1.5 : 1
         footer: Row {
             width: parent ? parent.width : card.width - 32
             spacing: 8
             WordListAnswerStats {
                 id: answers
                 width: parent.width - (bringBack.visible ? bringBack.width + 8 : 0)
-                visible: tile.view.aboutAnswers ? (!tile.view.learnedTab || tile.history.replace(/9/g, "").length > 0)
-                                                : (tile.settings.showLearningStats && (tile.history.replace(/9/g, "").length > 0 || !tile.settings.showMemoryBar))
+                visible: tile.aboutAnswers ? (!tile.learnedTab || tile.countedAnswers)
+                                           : (tile.settings.showLearningStats === true && (tile.countedAnswers || tile.settings.showMemoryBar !== true))
                 history: tile.history
-                emphasis: tile.view.aboutAnswers ? tile.view.answersFocus : "none"
-                showSuccessRate: !tile.view.learnedTab || !tile.view.aboutAnswers
-                showNotPractised: !tile.view.learnedTab || !tile.view.aboutAnswers
+                emphasis: tile.aboutAnswers ? tile.answersFocus : "none"
+                showSuccessRate: !tile.learnedTab || !tile.aboutAnswers
+                showNotPractised: !tile.learnedTab || !tile.aboutAnswers
             }
             AppButton {
                 id: bringBack
                 objectName: "wordListBringBack"
-                visible: tile.view.learnedTab && tile.learned && !tile.view.selectionMode
+                visible: tile.learnedTab && tile.learned && !tile.selectionMode
                 presets: ["small", "filledTertiary"]
                 text: I18n.t("word_list_page.learned.bring_back")
-                onClicked: tile.view.bringBack(tile.termId)
+                onClicked: if (tile.view) tile.view.bringBack(tile.termId)
             }
         }
         Item {
             width: 40
             height: 40
-            visible: !tile.view.selectionMode
+            visible: !tile.selectionMode
             ImageAsset {
                 anchors.centerIn: parent
                 width: 24
@@ -72,13 +80,13 @@ Item {
             MouseArea {
                 objectName: "wordListTileMenu"
                 anchors.fill: parent
-                onClicked: tile.view.openTermActions(tile.termId)
+                onClicked: if (tile.view) tile.view.openTermActions(tile.termId)
             }
         }
     }
 
     TermDeckAddButton {
-        visible: tile.view.selectionMode
+        visible: tile.selectionMode
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: -6
@@ -88,7 +96,7 @@ Item {
 
     MouseArea {
         anchors.fill: parent
-        enabled: tile.view.selectionMode
-        onClicked: tile.view.toggleTerm(tile.termId)
+        enabled: tile.selectionMode
+        onClicked: if (tile.view) tile.view.toggleTerm(tile.termId)
     }
 }

@@ -13,6 +13,11 @@ Item {
     clip: true
     required property WordListViewModel view
     property bool showStatusTabs: true
+    // What a host screen adds: sections above the search field and after the last tile,
+    // and what an empty list without filters shows in place of the empty-list animation.
+    property alias headerSections: headerHolder.data
+    property alias footerSections: footerHolder.data
+    property Component emptyState: null
 
     // The controls and the empty states are not the list's header and footer: Qt 6.4 makes
     // those in a context of their own, where a component of this (bound) file cannot be
@@ -31,8 +36,9 @@ Item {
         cacheBuffer: 400
         boundsBehavior: Flickable.StopAtBounds
         topMargin: controls.height
-        // room for the footer button under the last tile, or the empty state
-        bottomMargin: 100 + (root.view.emptyKind.length > 0 ? empty.height : 0)
+        // room for the footer sections and the footer button under the last tile, or the
+        // empty state
+        bottomMargin: 100 + footerHolder.height + (root.view.emptyKind.length > 0 ? empty.height : 0)
         model: root.view.terms
 
         // Keeps the controls in sight when they grow or shrink while the list is at its top.
@@ -43,10 +49,14 @@ Item {
             list.lastTopMargin = list.topMargin;
         }
 
+        // A row can outlive this view for a moment (the list lets its rows go after the
+        // screen itself), when the ids and attached objects here no longer resolve: a row
+        // takes its view model from its model ("view") and its width from its parent. The
+        // parent is read with `?.`: the compiled form of a plain check still reads a parent
+        // that is being deleted, and fails.
         delegate: WordListTermTile {
             x: 16
-            width: list.width - 32
-            view: root.view
+            width: (parent?.width ?? 32) - 32
         }
     }
 
@@ -59,6 +69,37 @@ Item {
         spacing: 12
         bottomPadding: 12
         topPadding: 12
+
+        // A drag that starts over the controls moves the list (with its momentum on release),
+        // as if the controls were part of it; taps still reach the controls.
+        DragHandler {
+            id: controlsDrag
+            objectName: "wordListControlsDrag"
+            target: null
+            xAxis.enabled: false
+            property real startContentY: 0
+            onActiveChanged: {
+                if (controlsDrag.active)
+                    controlsDrag.startContentY = list.contentY;
+                else
+                    list.flick(0, controlsDrag.centroid.velocity.y);
+            }
+            onTranslationChanged: {
+                if (!controlsDrag.active)
+                    return;
+                const top = list.originY - list.topMargin;
+                const bottom = Math.max(top, list.originY + list.contentHeight + list.bottomMargin - list.height);
+                list.contentY = Math.min(bottom, Math.max(top, controlsDrag.startContentY - controlsDrag.translation.y));
+            }
+        }
+
+        Column {
+            id: headerHolder
+            objectName: "wordListHeaderSections"
+            width: controls.width
+            spacing: 12
+            visible: headerHolder.children.length > 0
+        }
 
         Rectangle {
             objectName: "wordListSearchField"
@@ -163,11 +204,29 @@ Item {
         }
         AppEmptyState {
             objectName: "wordListEmpty"
-            visible: root.view.emptyKind === "empty"
+            visible: root.view.emptyKind === "empty" && !root.emptyState
             anchors.centerIn: parent
             width: parent.width - 64
             showRefreshButton: false
         }
+        Loader {
+            objectName: "wordListHostEmptyState"
+            active: root.emptyState !== null && root.view.emptyKind === "empty"
+            anchors.centerIn: parent
+            width: parent.width - 64
+            sourceComponent: root.emptyState
+        }
+    }
+
+    // After the last tile (or the empty state), moving with the list.
+    Column {
+        id: footerHolder
+        objectName: "wordListFooterSections"
+        x: 16
+        y: -list.contentY + list.originY + list.contentHeight + (root.view.emptyKind.length > 0 ? empty.height : 12)
+        visible: list.visible && footerHolder.children.length > 0
+        width: list.width - 32
+        spacing: 12
     }
 
     Loading {

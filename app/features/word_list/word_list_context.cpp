@@ -395,10 +395,7 @@ void WordListDerivedData::ensureOrder() {
     } catch (const std::exception&) {
     }
     if (orderValid_ && orderSort_ == sort) return;
-    std::vector<WordIsar> copies;
-    copies.reserve(terms_->size());
-    for (const auto& t : *terms_) copies.push_back(*t);
-    order_ = WordIsarSortBys::sortedIndexes(sort, copies);
+    order_ = WordIsarSortBys::sortedIndexes(sort, *terms_);
     orderSort_ = sort;
     orderValid_ = true;
 }

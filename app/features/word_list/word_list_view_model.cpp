@@ -49,13 +49,14 @@ QVariant WordListTermsModel::data(const QModelIndex& index, int role) const {
         case LearnedRole: return WordIsarX::isLearned(t);
         case HistoryRole: return t.repetitions;
         case TextRole: return t.text;
+        case ViewRole: return QVariant::fromValue(view_);
         default: return {};
     }
 }
 
 QHash<int, QByteArray> WordListTermsModel::roleNames() const {
     return {{TermIdRole, "termId"}, {SelectedRole, "selected"}, {LearnedRole, "learned"}, {HistoryRole, "history"},
-            {TextRole, "termText"}};
+            {TextRole, "termText"}, {ViewRole, "view"}};
 }
 
 void WordListTermsModel::setTerms(std::vector<WordRef> terms, const std::vector<std::int64_t>& selected) {

@@ -20,8 +20,11 @@ class WordListTermsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("made by WordListViewModel")
 public:
-    enum Role { TermIdRole = Qt::UserRole + 1, SelectedRole, LearnedRole, HistoryRole, TextRole };
-    explicit WordListTermsModel(QObject* parent = nullptr) : QAbstractListModel(parent) {}
+    // ViewRole ("view") hands each row the view model that shows it, so that a row needs no
+    // outer id (which no longer resolves while the rows outlive their list for a moment).
+    enum Role { TermIdRole = Qt::UserRole + 1, SelectedRole, LearnedRole, HistoryRole, TextRole, ViewRole };
+    // `view` is the view model that owns the rows' model; it is not the QObject parent.
+    explicit WordListTermsModel(QObject* view = nullptr) : view_(view) {}
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(terms_.size()); }
     QVariant data(const QModelIndex& index, int role) const override;
     QHash<int, QByteArray> roleNames() const override;
@@ -31,6 +34,7 @@ public:
     const std::vector<WordRef>& terms() const { return terms_; }
 
 private:
+    QObject* view_ = nullptr;
     std::vector<WordRef> terms_;
     std::vector<bool> selected_;
 };
@@ -170,7 +174,7 @@ private:
     bool watching_ = false;
     double wordListId_ = -1;
     QString searchText_;
-    WordListTermsModel shown_;
+    WordListTermsModel shown_{this};
     bool selectionMode_ = false;
     std::vector<std::int64_t> selectedIds_;
     std::optional<std::int64_t> lastListId_;

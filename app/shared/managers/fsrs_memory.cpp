@@ -28,12 +28,20 @@ std::optional<FsrsMemory::Parameters> FsrsMemory::validParameters(const Json& va
     return out;
 }
 
-double FsrsMemory::startingDifficulty(int rating) const {
-    return w(4) - std::exp(w(5) * (rating - 1)) + 1.0;
+FsrsMemory::FsrsMemory(const Parameters& w) : w_(w) {
+    inverseDecay_ = 1.0 / decay();
+    factor_ = std::pow(0.9, inverseDecay_) - 1.0;
+    for (int g = 1; g <= 4; ++g) {
+        startingDifficulty_[g - 1] = w_[4] - std::exp(w_[5] * (g - 1)) + 1.0;
+        sameDayGrowth_[g - 1] = std::exp(w_[17] * (g - 3 + w_[18]));
+    }
+    meanReversionTarget_ = w_[7] * startingDifficulty_[3];
+    expW8_ = std::exp(w_[8]);
+    shortTermLapseDivisor_ = std::exp(w_[17] * w_[18]);
 }
 
-double FsrsMemory::factor() const {
-    return std::pow(0.9, 1.0 / decay()) - 1.0;
+double FsrsMemory::startingDifficulty(int rating) const {
+    return startingDifficulty_[std::clamp(rating, 1, 4) - 1];
 }
 
 double FsrsMemory::clampStability(double s) {
@@ -53,11 +61,11 @@ MemoryState FsrsMemory::first(int rating) const {
 
 double FsrsMemory::recall(double stability, double elapsedDays) const {
     const double t = std::max(elapsedDays, 0.0);
-    return std::pow(1.0 + factor() * t / stability, decay());
+    return std::pow(1.0 + factor_ * t / stability, decay());
 }
 
 double FsrsMemory::intervalDays(double stability, double retention) const {
-    return stability / factor() * (std::pow(retention, 1.0 / decay()) - 1.0);
+    return stability / factor_ * (std::pow(retention, inverseDecay_) - 1.0);
 }
 
 MemoryState FsrsMemory::next(const MemoryState& state, int rating, int elapsedDays) const {
@@ -71,23 +79,22 @@ MemoryState FsrsMemory::next(const MemoryState& state, int rating, int elapsedDa
         if (g == 1) {
             const double longTerm =
                 w(11) * std::pow(d, -w(12)) * (std::pow(s + 1.0, w(13)) - 1.0) * std::exp(w(14) * (1.0 - r));
-            const double shortTerm = s / std::exp(w(17) * w(18));
+            const double shortTerm = s / shortTermLapseDivisor_;
             nextS = std::min(longTerm, shortTerm);
         } else {
             const double hardPenalty = g == 2 ? w(15) : 1.0;
             const double easyBonus = g == 4 ? w(16) : 1.0;
-            nextS = s * (1.0 + std::exp(w(8)) * (11.0 - d) * std::pow(s, -w(9)) *
-                                   (std::exp(w(10) * (1.0 - r)) - 1.0) * hardPenalty * easyBonus);
+            nextS = s * (1.0 + expW8_ * (11.0 - d) * std::pow(s, -w(9)) * (std::exp(w(10) * (1.0 - r)) - 1.0) *
+                                   hardPenalty * easyBonus);
         }
     } else {
         // Same calendar day: the short-term formula. A pass (hard or good) never lowers stability.
-        double growth = std::exp(w(17) * (g - 3 + w(18))) * std::pow(s, -w(19));
+        double growth = sameDayGrowth_[g - 1] * std::pow(s, -w(19));
         if (g == 2 || g == 3) growth = std::max(growth, 1.0);
         nextS = s * growth;
     }
 
-    const double nextD =
-        w(7) * startingDifficulty(4) + (1.0 - w(7)) * (d - w(6) * (g - 3) * (10.0 - d) / 9.0);
+    const double nextD = meanReversionTarget_ + (1.0 - w(7)) * (d - w(6) * (g - 3) * (10.0 - d) / 9.0);
     return MemoryState{clampStability(nextS), clampDifficulty(nextD)};
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The FSRS-6 memory model: starting state, the state after a review, recall probability
-// and the interval for a wanted retention. Pure arithmetic over 21 parameters.
+// and the interval for a wanted retention. Pure arithmetic over 21 parameters; what depends
+// on the parameters alone is computed once, when the model is made.
 #include "shared/models/memory_state.h"
 #include "shared/utils/json.h"
 
@@ -22,8 +23,8 @@ public:
     // The published FSRS-6 default parameters.
     static const Parameters& defaultParameters();
 
-    FsrsMemory() : w_(defaultParameters()) {}
-    explicit FsrsMemory(const Parameters& w) : w_(w) {}
+    FsrsMemory() : FsrsMemory(defaultParameters()) {}
+    explicit FsrsMemory(const Parameters& w);
 
     const Parameters& parameters() const { return w_; }
 
@@ -39,17 +40,24 @@ public:
     // Days until recall falls to the given retention.
     double intervalDays(double stability, double retention) const;
 
-    bool operator==(const FsrsMemory&) const = default;
+    bool operator==(const FsrsMemory& other) const { return w_ == other.w_; }
 
 private:
     double w(int i) const { return w_[static_cast<std::size_t>(i)]; }
     double startingDifficulty(int rating) const;
     double decay() const { return -w(20); }
-    double factor() const;
     static double clampStability(double s);
     static double clampDifficulty(double d);
 
     Parameters w_;
+    // Derived from the parameters alone.
+    double factor_ = 0;                 // 0.9^(1/decay) - 1
+    double inverseDecay_ = 0;           // 1/decay
+    double startingDifficulty_[4]{};    // by rating 1 … 4
+    double sameDayGrowth_[4]{};         // e^(w17 * (rating - 3 + w18)), by rating
+    double meanReversionTarget_ = 0;    // w7 * startingDifficulty(4)
+    double expW8_ = 0;                  // e^w8
+    double shortTermLapseDivisor_ = 0;  // e^(w17 * w18)
 };
 
 }  // namespace tavirol

@@ -1,5 +1,6 @@
 #include "shared/managers/learning_manager.h"
 
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "services/firebase/remote_config.h"
 #include "shared/managers/learning_manager_helper.h"
@@ -12,6 +13,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 
 namespace tavirol {
 
@@ -21,6 +23,17 @@ namespace {
 class LearningStateError : public AppError {
 public:
     using AppError::AppError;
+};
+
+// From this many terms on, a lesson is planned by a worker.
+constexpr std::size_t kPlanInWorkerFrom = 2000;
+
+// The terms a lesson is planned over, those left for it and its plan.
+struct LessonPlanning {
+    std::vector<WordRef> raw;
+    std::vector<WordRef> prepared;
+    LearningStackPlan plan;
+    std::vector<CardRef> renderable;  // the plan's cards that can be shown
 };
 
 LogError logErrorOf(const std::exception_ptr& failure) {
@@ -262,6 +275,7 @@ QCoro::Task<RepetitionAction> LearningManager::persistOutcomeForCard(CardRef car
     const Instant updatedAt = activeSession_->sessionUpdatedAt;
     std::exception_ptr failure;
     try {
+        std::vector<WordRef> scored;
         for (const WordRef& term : affected) {
             const std::optional<std::int64_t> responseMs =
                 card->isMatchPairs() ? std::nullopt : AnswerDetails::responseMsBetween(lastAnswerAt_, answeredAt);
@@ -270,14 +284,15 @@ QCoro::Task<RepetitionAction> LearningManager::persistOutcomeForCard(CardRef car
             activeSession_->recordTermOutcome(*term, answer.outcome,
                                               AnswerDetails{answeredAt, card->type(), responseMs, !counts});
             if (!counts) continue;
-            WordsService& words = wordsServicePod();
-            QCoro::Task<void> scoring = answer.outcome == LearningSessionWordOutcome::remember ? words.rememberTerm(term)
-                                        : answer.outcome == LearningSessionWordOutcome::almost
-                                            ? words.almostRememberTerm(term)
-                                            : words.dontRememberTerm(term);
-            co_await scoring;
+            wordsServicePod().scoreAnswer(*term, answer.outcome == LearningSessionWordOutcome::remember
+                                                     ? TermRepetition::remember
+                                                 : answer.outcome == LearningSessionWordOutcome::almost
+                                                     ? TermRepetition::almost
+                                                     : TermRepetition::dontRemember);
+            scored.push_back(term);
         }
-        QCoro::Task<void> saving = saveActiveSession();
+        // The scored terms and the lesson record in one write transaction.
+        QCoro::Task<void> saving = saveActiveSession(std::move(scored));
         co_await saving;
     } catch (...) {
         failure = std::current_exception();
@@ -380,10 +395,12 @@ void LearningManager::recordAction(RepetitionAction action) {
     }
 }
 
-QCoro::Task<void> LearningManager::saveActiveSession() {
+QCoro::Task<void> LearningManager::saveActiveSession(std::vector<WordRef> scoredTerms) {
     if (!activeSession_) throw LearningStateError("Cannot save a lesson record without active session");
     const std::uint64_t generation = lessonGeneration_;
-    QCoro::Task<std::int64_t> saving = flashcardsSessionsServicePod().saveSession(*activeSession_);
+    QCoro::Task<std::int64_t> saving = scoredTerms.empty()
+                                           ? flashcardsSessionsServicePod().saveSession(*activeSession_)
+                                           : wordsServicePod().saveAnswer(std::move(scoredTerms), *activeSession_);
     const std::int64_t id = co_await saving;
     if (generation == lessonGeneration_ && activeSession_) activeSession_->id = id;
 }
@@ -696,15 +713,58 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
         co_return false;
     }
     const std::int64_t limit = LearningSessionLimits::limitFor(prefs);
-    const std::vector<WordRef> source = words.empty() ? wordsServicePod().currentDeckSorted() : words;
-    std::vector<WordRef> raw;
-    for (const WordRef& w : source) {
-        if (w && belongsToCourse(*w, *course)) raw.push_back(w);
+    const bool scriptBased = LocaleX::isScriptBased(course->originLocale());
+    // The terms of the course (the deck in the list's order unless terms are given), then
+    // the plan over them.
+    const auto planOver = [limit, prefs, scriptBased, course = *course](const std::vector<WordRef>& given,
+                                                                       std::optional<WordIsarSortBy> sortBy) {
+        LessonPlanning out;
+        const auto take = [&](const WordRef& w) {
+            if (w && belongsToCourse(*w, course)) out.raw.push_back(w);
+        };
+        if (sortBy) {
+            for (const std::size_t i : WordIsarSortBys::sortedIndexes(*sortBy, given)) take(given[i]);
+        } else {
+            for (const WordRef& w : given) take(w);
+        }
+        out.prepared = LearningManagerHelper::prepareWordsByMode(out.raw, prefs.deckFillingMode, limit);
+        const std::vector<WordRef> ordered = LearningManagerHelper::orderWordsForSession(out.prepared, prefs.order);
+        out.plan = LearningManagerHelper::buildStackPlan(ordered, prefs, scriptBased);
+        for (const CardRef& card : out.plan.cards) {
+            if (canRenderCard(*card)) out.renderable.push_back(card);
+        }
+        return out;
+    };
+    const std::uint64_t generation = lessonGeneration_;
+    std::optional<WordIsarSortBy> sortBy;
+    std::vector<WordRef> given = std::move(words);
+    const bool fromDeck = given.empty();
+    if (fromDeck) {
+        WordsService& service = wordsServicePod();
+        given = service.currentDeck();
+        sortBy = service.sortBy();
     }
-    const std::vector<WordRef> prepared = LearningManagerHelper::prepareWordsByMode(raw, prefs.deckFillingMode, limit);
-    const std::vector<WordRef> ordered = LearningManagerHelper::orderWordsForSession(prepared, prefs.order);
-    const LearningStackPlan plan =
-        LearningManagerHelper::buildStackPlan(ordered, prefs, LocaleX::isScriptBased(course->originLocale()));
+    LessonPlanning planning;
+    if (given.size() >= kPlanInWorkerFrom) {
+        // A large deck is planned by a worker; its shuffles continue this thread's random
+        // sequence, which takes up where the worker's ended.
+        QCoro::Task<std::pair<LessonPlanning, std::mt19937_64>> working =
+            inBackground([planOver, given, sortBy, random = LearningManagerHelper::randomState()] {
+                LearningManagerHelper::setRandomState(random);
+                LessonPlanning out = planOver(given, sortBy);
+                return std::pair(std::move(out), LearningManagerHelper::randomState());
+            });
+        std::pair<LessonPlanning, std::mt19937_64> worked = co_await std::move(working);
+        // A lesson started or cleared meanwhile replaces this one.
+        if (generation != lessonGeneration_) co_return false;
+        LearningManagerHelper::setRandomState(worked.second);
+        planning = std::move(worked.first);
+    } else {
+        planning = planOver(given, sortBy);
+    }
+    const std::vector<WordRef>& raw = planning.raw;
+    const std::vector<WordRef>& prepared = planning.prepared;
+    const LearningStackPlan& plan = planning.plan;
     if (plan.isEmpty()) {
         const bool blank = std::any_of(raw.begin(), raw.end(), [](const WordRef& w) {
             return !LearningManagerHelper::hasDisplayableLearningContent(*w);
@@ -716,10 +776,7 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
         emit changed();
         co_return false;
     }
-    std::vector<CardRef> renderable;
-    for (const CardRef& card : plan.cards) {
-        if (canRenderCard(*card)) renderable.push_back(card);
-    }
+    std::vector<CardRef> renderable = std::move(planning.renderable);
     if (renderable.size() < plan.cards.size()) {
         reportIntegrityIssue(*course, static_cast<std::int64_t>(plan.cards.size()), prepared, raw,
                              QStringLiteral("Stack plan contained unrenderable cards"),
@@ -734,7 +791,7 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
     hasStarted_ = true;
     preferences_ = prefs;
     const std::optional<std::vector<WordRef>> poolTerms =
-        pool ? pool : (!words.empty() ? std::optional<std::vector<WordRef>>(words) : std::nullopt);
+        pool ? pool : (!fromDeck ? std::optional<std::vector<WordRef>>(given) : std::nullopt);
     if (poolTerms) {
         std::set<std::int64_t> ids;
         for (const WordRef& w : *poolTerms) {

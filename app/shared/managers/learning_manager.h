@@ -133,7 +133,8 @@ private:
     static bool readOncePerLessonSwitch();
     void putCardBack(CardRef card);
     void recordAction(RepetitionAction action);
-    QCoro::Task<void> saveActiveSession();
+    // Saves the lesson record, with the terms the answer scored in the same transaction.
+    QCoro::Task<void> saveActiveSession(std::vector<WordRef> scoredTerms = {});
     QCoro::Task<void> runUndo();
     QCoro::Task<void> runEnd(std::shared_ptr<SharedRun> run);
     QCoro::Task<void> reportTreats(FlashcardsSession session, SessionTreatSummary summary,

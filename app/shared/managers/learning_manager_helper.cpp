@@ -302,6 +302,8 @@ std::vector<TermFacts> factsOfAll(const std::vector<WordRef>& words) {
 }  // namespace
 
 void LearningManagerHelper::seedRandom(std::uint64_t seed) { rng().seed(seed); }
+std::mt19937_64 LearningManagerHelper::randomState() { return rng(); }
+void LearningManagerHelper::setRandomState(const std::mt19937_64& state) { rng() = state; }
 
 bool LearningManagerHelper::isCardTypeEnabled(const FlashcardLearningPreferences& p, CardType type) {
     switch (type) {

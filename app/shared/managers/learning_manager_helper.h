@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <random>
 #include <vector>
 
 namespace tavirol {
@@ -93,6 +94,10 @@ public:
 
     // Reseeds the shuffles of this thread (tests).
     static void seedRandom(std::uint64_t seed);
+    // The state of this thread's shuffles: work moved to another thread takes it along and
+    // hands back where it ended, so that a seeded sequence stays the same.
+    static std::mt19937_64 randomState();
+    static void setRandomState(const std::mt19937_64& state);
 };
 
 }  // namespace tavirol

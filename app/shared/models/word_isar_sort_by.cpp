@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <string_view>
 #include <utility>
 
@@ -87,26 +88,61 @@ inline int compareKeys(WordIsarSortBy order, const PracticeKey& a, const Practic
     }
 }
 
-std::vector<std::size_t> practiceOrder(WordIsarSortBy order, const std::vector<WordIsar>& terms) {
+// The term at position i of a list of records or of shared records, read in place.
+inline const WordIsar& termAt(const std::vector<WordIsar>& terms, std::size_t i) { return terms[i]; }
+inline const WordIsar& termAt(const std::vector<std::shared_ptr<WordIsar>>& terms, std::size_t i) { return *terms[i]; }
+
+// One sort per order, so that the order's own comparison is inlined into it.
+template <WordIsarSortBy Order>
+void sortPracticeKeysBy(std::vector<PracticeKey>& keys) {
+    std::sort(keys.begin(), keys.end(), [](const PracticeKey& a, const PracticeKey& b) {
+        if (a.practised != b.practised) return a.practised;
+        if (const int c = compareKeys(Order, a, b)) return c < 0;
+        if (a.created != b.created) return a.created > b.created;
+        return a.id > b.id;
+    });
+}
+
+void sortPracticeKeys(WordIsarSortBy order, std::vector<PracticeKey>& keys) {
+    using S = WordIsarSortBy;
+    switch (order) {
+        case S::learnedBestToWorst: return sortPracticeKeysBy<S::learnedBestToWorst>(keys);
+        case S::learnedWorstToBest: return sortPracticeKeysBy<S::learnedWorstToBest>(keys);
+        case S::nextRepetitionDateAsc: return sortPracticeKeysBy<S::nextRepetitionDateAsc>(keys);
+        case S::nextRepetitionDateDesc: return sortPracticeKeysBy<S::nextRepetitionDateDesc>(keys);
+        case S::mistakesDesc: return sortPracticeKeysBy<S::mistakesDesc>(keys);
+        case S::mistakesAsc: return sortPracticeKeysBy<S::mistakesAsc>(keys);
+        case S::successRateAsc: return sortPracticeKeysBy<S::successRateAsc>(keys);
+        case S::successRateDesc: return sortPracticeKeysBy<S::successRateDesc>(keys);
+        case S::timesPractisedDesc: return sortPracticeKeysBy<S::timesPractisedDesc>(keys);
+        case S::timesPractisedAsc: return sortPracticeKeysBy<S::timesPractisedAsc>(keys);
+        case S::lastPractisedDesc: return sortPracticeKeysBy<S::lastPractisedDesc>(keys);
+        case S::lastPractisedAsc: return sortPracticeKeysBy<S::lastPractisedAsc>(keys);
+        default: return sortPracticeKeysBy<S::createDateDesc>(keys);  // by the shared tie-breaks alone
+    }
+}
+
+template <class Terms>
+std::vector<std::size_t> practiceOrder(WordIsarSortBy order, const Terms& terms) {
     const bool everyPractised =
         order == WordIsarSortBy::timesPractisedDesc || order == WordIsarSortBy::timesPractisedAsc;
     const bool historyPractised =
         order == WordIsarSortBy::lastPractisedDesc || order == WordIsarSortBy::lastPractisedAsc;
     std::vector<PracticeKey> keys;
     keys.reserve(terms.size());
-    for (std::size_t i = 0; i < terms.size(); ++i) {
-        const WordIsar& t = terms[i];
+    const std::size_t n = terms.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        // Records and their histories are spread over memory: fetching those a little ahead
+        // keeps the pass from waiting on each in turn.
+        if (i + 16 < n) __builtin_prefetch(&termAt(terms, i + 16).repetitions);
+        if (i + 8 < n) __builtin_prefetch(termAt(terms, i + 8).repetitions.constData());
+        const WordIsar& t = termAt(terms, i);
         const TermAnswerStats s = TermAnswerStats::fromHistory(t.repetitions);
         const bool practised = everyPractised ? true : historyPractised ? !t.repetitions.isEmpty() : s.isPractised();
         keys.push_back({practised, s.wrongCount, s.successRate().value_or(0.0), s.total(), t.lastRepetitionDate.micros,
                         t.nextRepetitionDate.micros, t.createdAt.micros, t.id, static_cast<std::uint32_t>(i)});
     }
-    std::sort(keys.begin(), keys.end(), [order](const PracticeKey& a, const PracticeKey& b) {
-        if (a.practised != b.practised) return a.practised;
-        if (const int c = compareKeys(order, a, b)) return c < 0;
-        if (a.created != b.created) return a.created > b.created;
-        return a.id > b.id;
-    });
+    sortPracticeKeys(order, keys);
     std::vector<std::size_t> out;
     out.reserve(keys.size());
     for (const auto& k : keys) out.push_back(k.index);
@@ -198,7 +234,8 @@ void orderRuns(TextSortScratch& scratch) {
 }
 
 // The display texts side by side in one buffer, ordered unit by unit.
-std::vector<std::size_t> alphabeticalOrder(bool ascending, const std::vector<WordIsar>& terms) {
+template <class Terms>
+std::vector<std::size_t> alphabeticalOrder(bool ascending, const Terms& terms) {
     const std::size_t n = terms.size();
     std::vector<std::size_t> out(n);
     if (n == 0) return out;
@@ -208,7 +245,7 @@ std::vector<std::size_t> alphabeticalOrder(bool ascending, const std::vector<Wor
     offsets.resize(n + 1);
     keys.resize(n);
     for (std::size_t i = 0; i < n; ++i) {
-        const WordIsar& w = terms[i];
+        const WordIsar& w = termAt(terms, i);
         offsets[i] = static_cast<std::uint32_t>(units.size());
         // WordIsarX::displayText, without a QString per term
         TextDisplay::appendDisplayForm(w.information ? &w.information->text : nullptr, w.text, units);
@@ -238,10 +275,11 @@ std::vector<std::size_t> alphabeticalOrder(bool ascending, const std::vector<Wor
     return out;
 }
 
-std::vector<std::size_t> createDateOrder(bool ascending, const std::vector<WordIsar>& terms) {
+template <class Terms>
+std::vector<std::size_t> createDateOrder(bool ascending, const Terms& terms) {
     std::vector<std::pair<std::int64_t, std::uint32_t>> keys;
     keys.reserve(terms.size());
-    for (std::size_t i = 0; i < terms.size(); ++i) keys.emplace_back(terms[i].createdAt.micros, static_cast<std::uint32_t>(i));
+    for (std::size_t i = 0; i < terms.size(); ++i) keys.emplace_back(termAt(terms, i).createdAt.micros, static_cast<std::uint32_t>(i));
     if (ascending) {
         std::sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     } else {
@@ -278,7 +316,10 @@ WordIsarSortBy fromStored(int byte) {
     return static_cast<WordIsarSortBy>(byte);
 }
 
-std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<WordIsar>& terms) {
+namespace {
+
+template <class Terms>
+std::vector<std::size_t> indexesInOrder(WordIsarSortBy order, const Terms& terms) {
     switch (order) {
         case WordIsarSortBy::alphabeticallyAtoZ: return alphabeticalOrder(true, terms);
         case WordIsarSortBy::alphabeticallyZtoA: return alphabeticalOrder(false, terms);
@@ -286,6 +327,16 @@ std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<W
         case WordIsarSortBy::createDateDesc: return createDateOrder(false, terms);
         default: return practiceOrder(order, terms);
     }
+}
+
+}  // namespace
+
+std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<WordIsar>& terms) {
+    return indexesInOrder(order, terms);
+}
+
+std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<std::shared_ptr<WordIsar>>& terms) {
+    return indexesInOrder(order, terms);
 }
 
 std::vector<WordIsar> sort(WordIsarSortBy order, const std::vector<WordIsar>& terms) {

@@ -4,6 +4,7 @@
 // settings; the label is "word_list_page.sortBy." + value().
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,8 @@ WordIsarSortBy fromStored(int byte);
 std::vector<WordIsar> sort(WordIsarSortBy order, const std::vector<WordIsar>& terms);
 // The order of indexes into `terms` that sort() applies.
 std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<WordIsar>& terms);
+// The same order over shared records, read in place (no copy of the records).
+std::vector<std::size_t> sortedIndexes(WordIsarSortBy order, const std::vector<std::shared_ptr<WordIsar>>& terms);
 
 }  // namespace WordIsarSortBys
 

@@ -27,18 +27,26 @@ void FlashcardsSessionsRepository::ensureCourseForSessions(isar::Isar& db, std::
 
 QCoro::Task<std::int64_t> FlashcardsSessionsRepository::save(FlashcardsSession session) const {
     auto db = co_await database();
-    std::vector<FlashcardsSession> one{std::move(session)};
-    ensureCourseForSessions(*db, one);
-    LessonsSyncRepository::markChanged(one.front());
-    const std::int64_t id = db->writeTxn([&] {
-        LessonsSyncRepository::keepSyncState(*db, one);
-        auto collection = db->collection<FlashcardsSession>();
-        const std::int64_t stored = collection.put(one.front());
-        if (one.front().course) collection.setLink(stored, "course", one.front().course->id);
-        return stored;
-    });
+    prepareForSave(*db, session);
+    const std::int64_t id = db->writeTxn([&] { return writeWithin(*db, std::move(session)); });
     WordsSyncRepository::notifyLocalChange();
     co_return id;
+}
+
+void FlashcardsSessionsRepository::prepareForSave(isar::Isar& db, FlashcardsSession& session) {
+    std::vector<FlashcardsSession> one{std::move(session)};
+    ensureCourseForSessions(db, one);
+    LessonsSyncRepository::markChanged(one.front());
+    session = std::move(one.front());
+}
+
+std::int64_t FlashcardsSessionsRepository::writeWithin(isar::Isar& db, FlashcardsSession session) {
+    std::vector<FlashcardsSession> one{std::move(session)};
+    LessonsSyncRepository::keepSyncState(db, one);
+    auto collection = db.collection<FlashcardsSession>();
+    const std::int64_t stored = collection.put(one.front());
+    if (one.front().course) collection.setLink(stored, "course", one.front().course->id);
+    return stored;
 }
 
 namespace {

@@ -48,6 +48,11 @@ public:
     using BaseRepository::BaseRepository;
 
     QCoro::Task<std::int64_t> save(FlashcardsSession session) const;
+    // save in two steps, for a write transaction that stores more: first, outside the
+    // transaction, the course link and the change mark; then, inside it, the record (the
+    // caller sends the local-change signal after it).
+    static void prepareForSave(isar::Isar& db, FlashcardsSession& session);
+    static std::int64_t writeWithin(isar::Isar& db, FlashcardsSession session);
     QCoro::Task<std::vector<FlashcardsSession>> getSessionsForCourseAndUserId(LearningCourse course, QString userId) const;
     // The first of getSessionsForCourseAndUserId (the latest started), reading that one record only.
     QCoro::Task<std::optional<FlashcardsSession>> getLastSessionForCourseAndUserId(LearningCourse course,

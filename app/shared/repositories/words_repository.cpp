@@ -1,10 +1,12 @@
 #include "shared/repositories/words_repository.h"
 
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/repositories/course_linking.h"
 #include "shared/repositories/word_picture_state.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
@@ -100,26 +102,26 @@ std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
 }
 
 // The information records of one course's terms, read by a worker on a read-only handle of
-// its own while the interface thread reads the terms. The id range comes from the two link
-// tables; every write happens on the interface thread, which is busy with this read, so both
-// handles see the same data. None when the range is empty or the second handle fails (the
-// caller then reads them itself).
+// its own, by the id range the two link tables give. None when the range is empty or the
+// handle fails (the caller then reads them itself).
 std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWorker(isar::Isar& db, std::int64_t courseId,
                                                                     std::size_t expected) {
-    isar::Statement range = db.prepare(
-        "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
-        "JOIN \"_link_WordIsar_course\" c ON c.src = l.src WHERE c.dst = ?");
-    range.bind(1, isar::Value(courseId));
-    if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return std::nullopt;
-    const std::int64_t lowest = sqlite3_column_int64(range.get(), 0);
-    const std::int64_t highest = sqlite3_column_int64(range.get(), 1);
     const QString folder = QFileInfo(db.path()).absolutePath();
     const QString name = db.name();
-    return QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
+    return QtConcurrent::run([folder, name, courseId, expected]() -> std::optional<Informations> {
         try {
             auto reader = isar::Isar::open(
                 {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
-            return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
+            return reader->readTxn([&]() -> std::optional<Informations> {
+                isar::Statement range = reader->prepare(
+                    "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
+                    "JOIN \"_link_WordIsar_course\" c ON c.src = l.src WHERE c.dst = ?");
+                range.bind(1, isar::Value(courseId));
+                if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return std::nullopt;
+                const std::int64_t lowest = sqlite3_column_int64(range.get(), 0);
+                const std::int64_t highest = sqlite3_column_int64(range.get(), 1);
+                return readInformations(*reader, lowest, highest, expected);
+            });
         } catch (const std::exception&) {
             return std::nullopt;
         }
@@ -136,6 +138,55 @@ std::vector<WordIsar> withLinksAndInformations(isar::Isar& db, std::vector<WordI
     if (!informations) return withLinks(db, std::move(terms));
     return attachLinks(db, std::move(terms), courseOf, informationOf, *informations);
 }
+
+// A large course's whole deck, read by a worker (this runs on it) on a read-only handle of
+// its own, the information records coming from `informations` (another worker) when given.
+// None when the handle cannot be opened (the caller then reads it itself).
+std::optional<std::vector<WordIsar>> readCourseDeck(const QString& folder, const QString& name, const QString& userId,
+                                                    std::int64_t courseId, std::size_t expected,
+                                                    std::optional<QFuture<std::optional<Informations>>> informations) {
+    try {
+        auto reader = isar::Isar::open({.directory = folder,
+                                        .name = name,
+                                        .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(),
+                                                    &TermInformation::isarSchema()},
+                                        .readOnly = true});
+        return reader->readTxn([&] {
+            auto terms = reader->collection<WordIsar>()
+                             .filter(WordIsarQuery::userIdEqualTo(userId) &&
+                                     WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId) && liveCourse()))
+                             .findAll(expected);
+            return withLinksAndInformations(*reader, std::move(terms), std::move(informations));
+        });
+    } catch (const std::exception&) {
+        if (informations) informations->waitForFinished();
+        return std::nullopt;
+    }
+}
+
+// Whether a commit on the handle changed the terms, their links, their information or the
+// courses while it was watched.
+class DeckChangeWatch {
+public:
+    explicit DeckChangeWatch(isar::Isar& db)
+        : changed_(std::make_shared<bool>(false)),
+          connection_(QObject::connect(&db, &isar::Isar::collectionChanged, &db,
+                                       [changed = changed_, terms = QString::fromStdString(db.collection<WordIsar>().name()),
+                                        informations = QString::fromStdString(db.collection<TermInformation>().name()),
+                                        courses = QString::fromStdString(db.collection<LearningCourse>().name())](
+                                           const QString& collection) {
+                                           if (collection == terms || collection == informations || collection == courses)
+                                               *changed = true;
+                                       })) {}
+    ~DeckChangeWatch() { QObject::disconnect(connection_); }
+    DeckChangeWatch(const DeckChangeWatch&) = delete;
+    DeckChangeWatch& operator=(const DeckChangeWatch&) = delete;
+    bool changed() const { return *changed_; }
+
+private:
+    std::shared_ptr<bool> changed_;
+    QMetaObject::Connection connection_;
+};
 
 std::optional<WordIsar> withLinks(isar::Isar& db, std::optional<WordIsar> term) {
     if (term) WordIsarLinks::load(db, *term);
@@ -200,12 +251,29 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
         count.bind(1, isar::Value(*courseId));
         if (count.step()) expected = static_cast<std::size_t>(sqlite3_column_int64(count.get(), 0));
     }
-    // A large course's information records are read side by side with its terms.
+    // A large course is read by workers while the calling thread goes on. Their read sees the
+    // data as it stood when it began: a commit that changes the deck's records meanwhile
+    // (on this handle, the only one that writes) makes it read again, and after a second
+    // such commit the deck is read here.
     constexpr std::size_t kSideBySideFrom = 2000;
-    std::optional<QFuture<std::optional<Informations>>> informations;
-    if (courseId && expected >= kSideBySideFrom) informations = readCourseInformationsInWorker(*db, *courseId, expected);
+    if (courseId && expected >= kSideBySideFrom) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const DeckChangeWatch watch(*db);
+            // Started first, so that a pool of one thread runs it before the worker that awaits it.
+            auto informations = readCourseInformationsInWorker(*db, *courseId, expected);
+            // The result is moved to this thread, never copied.
+            QCoro::Task<std::optional<std::vector<WordIsar>>> reading =
+                inBackground([folder = QFileInfo(db->path()).absolutePath(), name = db->name(), userId,
+                              courseId = *courseId, expected, informations = std::move(informations)]() mutable {
+                    return readCourseDeck(folder, name, userId, courseId, expected, std::move(informations));
+                });
+            std::optional<std::vector<WordIsar>> read = co_await std::move(reading);
+            if (!read) break;
+            if (!watch.changed()) co_return std::move(*read);
+        }
+    }
     auto terms = db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll(expected);
-    co_return withLinksAndInformations(*db, std::move(terms), std::move(informations));
+    co_return withLinks(*db, std::move(terms));
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllUserTermsWithoutInformation(LanguagePair pair,
@@ -374,41 +442,71 @@ QCoro::Task<std::int64_t> WordsRepository::save(WordIsar term) const {
 
 QCoro::Task<std::vector<std::int64_t>> WordsRepository::saveList(std::vector<WordIsar> terms) const {
     auto db = co_await database();
-    ensureCoursesForWords(*db, terms);
+    prepareList(*db, terms);
+    auto ids = db->writeTxn([&] { return writeListWithin(*db, std::move(terms)); });
+    WordsSyncRepository::notifyLocalChange();
+    co_return ids;
+}
+
+void WordsRepository::writeProgressWithin(isar::Isar& db, std::vector<WordIsar> terms) {
+    auto collection = db.collection<WordIsar>();
+    auto informations = db.collection<TermInformation>();
+    // A stored term whose information record and links are stored as they are needs its own
+    // row only; any other goes the whole way.
+    std::vector<WordIsar> rowOnly, whole;
+    for (auto& t : terms) {
+        bool asStored = t.id != kUnsavedRecordId;
+        if (asStored && t.course) asStored = collection.linkedId(t.id, "course") == t.course->id;
+        if (asStored && t.information) {
+            asStored = t.information->id != kUnsavedRecordId &&
+                       collection.linkedId(t.id, "information") == t.information->id &&
+                       informations.get(t.information->id) == *t.information;
+        }
+        (asStored ? rowOnly : whole).push_back(std::move(t));
+    }
+    if (!whole.empty()) writeListWithin(db, std::move(whole));
+    if (rowOnly.empty()) return;
+    // Terms deleted meanwhile are not written again.
+    const auto gone = WordsSyncRepository::keepSyncState(db, rowOnly);
+    if (!gone.empty()) std::erase_if(rowOnly, [&](const WordIsar& t) { return gone.contains(t.id); });
+    collection.updateAll(rowOnly);
+}
+
+void WordsRepository::prepareList(isar::Isar& db, std::vector<WordIsar>& terms) {
+    ensureCoursesForWords(db, terms);
     const Instant now = clockPod().now();
     for (auto& t : terms) {
         t.syncPending = true;
         t.syncRejected = false;
         t.syncChangedAt = now;
     }
-    auto ids = db->writeTxn([&] {
-        // Terms deleted meanwhile keep their id in the answer but are not written again.
-        const auto gone = WordsSyncRepository::keepSyncState(*db, terms);
-        std::vector<std::int64_t> order;
-        order.reserve(terms.size());
-        for (const auto& t : terms) order.push_back(t.id);
-        if (!gone.empty()) std::erase_if(terms, [&](const WordIsar& t) { return gone.contains(t.id); });
-        std::vector<WordIsar*> withInfo;
-        for (auto& t : terms) {
-            if (t.information) withInfo.push_back(&t);
-        }
-        putInformation(*db, withInfo);
-        auto collection = db->collection<WordIsar>();
-        auto stored = collection.putAll(terms);
-        for (const auto& t : terms) {
-            if (t.information) collection.setLink(t.id, "information", t.information->id);
-        }
-        for (const auto& t : terms) {
-            if (t.course) collection.setLink(t.id, "course", t.course->id);
-        }
-        if (gone.empty()) return stored;
-        std::size_t next = 0;
-        for (auto& id : order)
-            if (!gone.contains(id)) id = stored[next++];
-        return order;
-    });
-    WordsSyncRepository::notifyLocalChange();
-    co_return ids;
+}
+
+std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::vector<WordIsar> terms) {
+    // Terms deleted meanwhile keep their id in the answer but are not written again.
+    const auto gone = WordsSyncRepository::keepSyncState(db, terms);
+    std::vector<std::int64_t> order;
+    order.reserve(terms.size());
+    for (const auto& t : terms) order.push_back(t.id);
+    if (!gone.empty()) std::erase_if(terms, [&](const WordIsar& t) { return gone.contains(t.id); });
+    std::vector<WordIsar*> withInfo;
+    for (auto& t : terms) {
+        if (t.information) withInfo.push_back(&t);
+    }
+    putInformation(db, withInfo);
+    auto collection = db.collection<WordIsar>();
+    auto stored = collection.putAll(terms);
+    for (const auto& t : terms) {
+        if (t.information) collection.setLink(t.id, "information", t.information->id);
+    }
+    for (const auto& t : terms) {
+        if (t.course) collection.setLink(t.id, "course", t.course->id);
+    }
+    if (gone.empty()) return stored;
+    std::size_t next = 0;
+    for (auto& id : order)
+        if (!gone.contains(id)) id = stored[next++];
+    return order;
 }
 
 QCoro::Task<WordIsar> WordsRepository::saveTermWithInformation(WordIsar term) const {

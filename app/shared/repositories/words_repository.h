@@ -59,6 +59,15 @@ public:
     // Links every term to a course, marks them with one change time, and stores them with
     // their information records and links in one transaction; ids in the given order.
     QCoro::Task<std::vector<std::int64_t>> saveList(std::vector<WordIsar> terms) const;
+    // saveList in two steps, for a write transaction that stores more: first, outside the
+    // transaction, the courses and the change time; then, inside it, the terms with their
+    // information records and links (the caller sends the local-change signal after it).
+    static void prepareList(isar::Isar& db, std::vector<WordIsar>& terms);
+    static std::vector<std::int64_t> writeListWithin(isar::Isar& db, std::vector<WordIsar> terms);
+    // writeListWithin for terms of which only the row may have changed (an answer): stores
+    // the same, but a stored term whose information record and links are stored as they are
+    // gets only its own row written, and of that only the index entries that change.
+    static void writeProgressWithin(isar::Isar& db, std::vector<WordIsar> terms);
     // The stored term, or the user's existing term of the same sense in the same course.
     QCoro::Task<WordIsar> saveTermWithInformation(WordIsar term) const;
     QCoro::Task<void> linkNewInformationToTerm(WordIsar term) const;

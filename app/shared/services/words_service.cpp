@@ -1,10 +1,12 @@
 #include "shared/services/words_service.h"
 
+#include "base/async/in_background.h"
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/managers/learning_manager_helper.h"
+#include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/term_deletion.h"
 #include "shared/repositories/words_repository.h"
 #include "shared/services/remote_dictionary_identity.h"
@@ -75,6 +77,9 @@ std::optional<WordIsar> hydrated(std::optional<WordIsar> term) {
 // Lines written from exception handlers of coroutines go through plain functions.
 void wordsServiceLogError(const DevLogger& log, const QString& line, const std::exception& e) { log.error(line, e); }
 
+// From this size on, a deck's records are made shared and freed on workers.
+constexpr std::size_t kDeckWorkFromTerms = 2000;
+
 QString lowerKey(const QString& text, const QString& translation) {
     return text.toLower() + QChar(0x1F) + translation.toLower();
 }
@@ -106,8 +111,12 @@ const WordsService::DeckIndex& WordsService::deckIndex() const {
 }
 
 void WordsService::setDeck(std::vector<WordRef> deck) {
-    currentDeck_ = std::move(deck);
+    std::vector<WordRef> previous = std::exchange(currentDeck_, std::move(deck));
     deckIndex_.reset();
+    // The records of a large deck that nobody else holds are freed by a worker.
+    if (previous.size() >= kDeckWorkFromTerms) {
+        [[maybe_unused]] const auto freeing = QtConcurrent::run([previous = std::move(previous)]() mutable { previous.clear(); });
+    }
 }
 
 // ---- state ----
@@ -141,10 +150,9 @@ std::shared_ptr<LearningCoursesService> WordsService::courses() const {
 }
 
 std::vector<WordRef> WordsService::currentDeckSorted() const {
-    const auto plain = copies(currentDeck_);
     std::vector<WordRef> out;
     out.reserve(currentDeck_.size());
-    for (const auto i : WordIsarSortBys::sortedIndexes(sortBy_, plain)) out.push_back(currentDeck_[i]);
+    for (const auto i : WordIsarSortBys::sortedIndexes(sortBy_, currentDeck_)) out.push_back(currentDeck_[i]);
     return out;
 }
 
@@ -251,11 +259,25 @@ QCoro::Task<void> WordsService::loadDeck(LearningCourse course, QString key, std
             QCoro::Task<std::vector<WordIsar>> again = getDeckForCourse(course);
             terms = co_await std::move(again);
         }
-        auto deck = refs(std::move(terms));
+        // A large deck's records are made shared and checked by a worker.
+        std::pair<std::vector<WordRef>, DeckIntegrity> checked;
+        const auto share = [](std::vector<WordIsar> read) {
+            auto shared = refs(std::move(read));
+            const DeckIntegrity integrity = deckIntegrityOf(shared);
+            return std::pair(std::move(shared), integrity);
+        };
+        if (terms.size() >= kDeckWorkFromTerms) {
+            QCoro::Task<std::pair<std::vector<WordRef>, DeckIntegrity>> sharing =
+                inBackground([share, terms = std::move(terms)]() mutable { return share(std::move(terms)); });
+            checked = co_await std::move(sharing);
+        } else {
+            checked = share(std::move(terms));
+        }
+        auto deck = std::move(checked.first);
         const QString counts = QString::number(deck.size()) + QStringLiteral(" words in ") +
                                QString::number(timer.elapsed()) + QStringLiteral("ms");
         if (generation == generation_) {
-            reportDeckIntegrityIssues(course, deck);
+            reportDeckIntegrityIssues(course, checked.second);
             setDeck(std::move(deck));
             loadedKey_ = key;
             isDeckLoading_ = false;
@@ -333,17 +355,21 @@ QCoro::Task<void> WordsService::createTermInformationForAllUserTerms() {
     creatingInformation_ = false;
 }
 
-void WordsService::reportDeckIntegrityIssues(const LearningCourse& course, const std::vector<WordRef>& terms) {
-    if (terms.empty()) return;
-    std::int64_t blankBoth = 0, blankOrigin = 0, blankTranslation = 0, missingInformation = 0;
+WordsService::DeckIntegrity WordsService::deckIntegrityOf(const std::vector<WordRef>& terms) {
+    DeckIntegrity out;
+    out.size = static_cast<std::int64_t>(terms.size());
     for (const auto& t : terms) {
-        if (!LearningManagerHelper::hasDisplayableLearningContent(*t)) ++blankBoth;
-        if (WordIsarX::displayText(*t).trimmed().isEmpty()) ++blankOrigin;
-        if (WordIsarX::displayTranslation(*t).trimmed().isEmpty()) ++blankTranslation;
-        if (!t->information) ++missingInformation;
+        if (!LearningManagerHelper::hasDisplayableLearningContent(*t)) ++out.blankBoth;
+        if (WordIsarX::displayText(*t).trimmed().isEmpty()) ++out.blankOrigin;
+        if (WordIsarX::displayTranslation(*t).trimmed().isEmpty()) ++out.blankTranslation;
+        if (!t->information) ++out.missingInformation;
     }
-    if (blankBoth == 0) return;
-    const auto size = static_cast<std::int64_t>(terms.size());
+    return out;
+}
+
+void WordsService::reportDeckIntegrityIssues(const LearningCourse& course, const DeckIntegrity& integrity) {
+    const auto [size, blankBoth, blankOrigin, blankTranslation, missingInformation] = integrity;
+    if (size == 0 || blankBoth == 0) return;
     const QString signature = QStringList{course.courseKeyValue(), QString::number(size), QString::number(blankBoth),
                                           QString::number(blankOrigin), QString::number(blankTranslation),
                                           QString::number(missingInformation)}
@@ -732,6 +758,21 @@ QCoro::Task<void> WordsService::saveLearningProgressTerms(std::vector<WordRef> t
     }
     if (failed) throw unknownError();
     syncSavedTermsIntoCurrentDeck(terms, false, false);
+}
+
+QCoro::Task<std::int64_t> WordsService::saveAnswer(std::vector<WordRef> terms, FlashcardsSession record) {
+    QCoro::Task<std::shared_ptr<isar::Isar>> opening = isarServicePod().isar();
+    const auto db = co_await std::move(opening);
+    std::vector<WordIsar> plain = copies(terms);
+    WordsRepository::prepareList(*db, plain);
+    FlashcardsSessionsRepository::prepareForSave(*db, record);
+    const std::int64_t id = db->writeTxn([&] {
+        WordsRepository::writeProgressWithin(*db, std::move(plain));
+        return FlashcardsSessionsRepository::writeWithin(*db, std::move(record));
+    });
+    WordsSyncRepository::notifyLocalChange();
+    syncSavedTermsIntoCurrentDeck(terms, false, false);
+    co_return id;
 }
 
 QCoro::Task<void> WordsService::rememberTerm(WordRef term) {

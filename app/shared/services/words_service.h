@@ -15,6 +15,7 @@
 #include "shared/managers/repetition_action.h"
 #include "shared/managers/repetition_word_card.h"
 #include "shared/managers/word_progress_snapshot.h"
+#include "shared/models/flashcards_session.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/word_isar.h"
@@ -130,6 +131,11 @@ public:
     QCoro::Task<void> dontRememberTerm(WordRef term);
     QCoro::Task<void> applyLearningProgressChanges(std::vector<LearningProgressChange> changes);
     QCoro::Task<void> restoreLearningProgress(WordRef term, WordProgressSnapshot snapshot);
+    // One answer in parts: scores the term object in place (unsaved), then saves the scored
+    // terms and the lesson record in one write transaction and gives the record's id. A
+    // failure stores nothing and is passed on.
+    void scoreAnswer(WordIsar& term, TermRepetition answer) const { recordAnswer(term, answer); }
+    QCoro::Task<std::int64_t> saveAnswer(std::vector<WordRef> terms, FlashcardsSession record);
 
     // ---- deleting ----
     // Tombstones (unless the server deleted them), unlinking from word lists, the terms,
@@ -158,7 +164,16 @@ private:
                               std::shared_ptr<SharedRun> load);
     QCoro::Task<void> loadDeck(LearningCourse course, QString key, std::uint64_t generation);
     QCoro::Task<void> createTermInformationForAllUserTerms();
-    void reportDeckIntegrityIssues(const LearningCourse& course, const std::vector<WordRef>& terms);
+    // Counts of a deck's terms without displayable content (any thread).
+    struct DeckIntegrity {
+        std::int64_t size = 0;
+        std::int64_t blankBoth = 0;
+        std::int64_t blankOrigin = 0;
+        std::int64_t blankTranslation = 0;
+        std::int64_t missingInformation = 0;
+    };
+    static DeckIntegrity deckIntegrityOf(const std::vector<WordRef>& terms);
+    void reportDeckIntegrityIssues(const LearningCourse& course, const DeckIntegrity& integrity);
     bool belongsToDeckCourse(const WordIsar& term) const;
     static bool isSameLearningCourse(const LearningCourse& a, const LearningCourse& b);
     QCoro::Task<std::optional<LearningCourse>> ensureCourse(LanguagePair pair) const;

@@ -5,9 +5,12 @@
 #include "features/word_list/word_list_context.h"
 #include "features/word_list/word_list_sheets.h"
 #include "shared/components/toast_service.h"
+#include "shared/models/word_isar_sort_by.h"
 #include "shared/repositories/user_preference_repository.h"
 
 #include <gtest/gtest.h>
+#include <algorithm>
+#include <functional>
 #include <map>
 
 namespace tavirol::test {
@@ -86,6 +89,56 @@ TEST_F(WordListDerivedDataTest, AllWordsWaitForTheDeckThenCountsIgnoreTabFilters
     EXPECT_EQ(texts(derived().shownTerms()), (std::vector<QString>{"gato", "pato", "perro"}));
     wordsServicePod().setSortBy(WordIsarSortBy::alphabeticallyZtoA);
     EXPECT_EQ(texts(derived().shownTerms()), (std::vector<QString>{"perro", "pato", "gato"}));
+}
+
+// Terms that the sort order cannot tell apart keep one order: the one the sort gives the
+// whole deck, whatever the search, the filters or the tab leave of it, and again after the
+// order was changed and changed back.
+TEST_F(WordListDerivedDataTest, SortTiesKeepOneOrderThroughSearchFiltersAndTabs) {
+    for (const char* t : {"uno", "dos", "tres", "cuatro", "cinco", "seis"}) storeTerm(spanish, t);  // no answers
+    storeTerm(spanish, "siete", "seven", "1");
+    storeTerm(spanish, "ocho", "eight", "0");
+    storeTerm(spanish, "nueve", "nine", "1");  // the same rate as siete
+    loadDeck();
+    openScope();
+    ASSERT_TRUE(waitUntil([&] { return !derived().isLoading(); }));
+    wordsServicePod().setSortBy(WordIsarSortBy::successRateAsc);
+
+    std::vector<WordIsar> deck;
+    for (const auto& t : *derived().terms()) deck.push_back(*t);
+    std::vector<QString> whole;
+    for (const auto& t : WordIsarSortBys::sort(WordIsarSortBy::successRateAsc, deck)) whole.push_back(t.text);
+    ASSERT_EQ(texts(derived().shownTerms()), whole);
+
+    // What is shown is the whole order with terms left out, never a new order.
+    auto inWholeOrder = [&](const std::vector<QString>& shown) {
+        std::vector<QString> kept;
+        for (const auto& t : whole)
+            if (std::find(shown.begin(), shown.end(), t) != shown.end()) kept.push_back(t);
+        return kept;
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> apply;
+        std::size_t count;
+    };
+    const std::vector<Step> steps = {
+        {"search", [&] { ctx().setSearchQuery("o"); }, 5},
+        {"search and filter", [&] { ctx().toggleFilter(WordListFilter::practisedNever); }, 4},
+        {"filter, learning tab", [&] { ctx().setSearchQuery(""); ctx().setStatusTab(WordListStatusTab::learning); }, 6},
+        {"nothing left out", [&] { ctx().clearFilters(); ctx().setStatusTab(WordListStatusTab::all); }, 9},
+        {"order changed and back", [&] {
+             wordsServicePod().setSortBy(WordIsarSortBy::alphabeticallyAtoZ);
+             wordsServicePod().setSortBy(WordIsarSortBy::successRateAsc);
+         }, 9},
+    };
+    for (const auto& step : steps) {
+        step.apply();
+        const auto shown = texts(derived().shownTerms());
+        EXPECT_EQ(shown.size(), step.count) << step.what;
+        EXPECT_EQ(shown, inWholeOrder(shown)) << step.what;
+    }
+    EXPECT_EQ(texts(derived().shownTerms()), whole);
 }
 
 TEST_F(WordListDerivedDataTest, AStoredListFollowsMarksOfItsTermsAndAMissingListFails) {

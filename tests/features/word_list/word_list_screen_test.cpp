@@ -13,6 +13,7 @@
 #include "support/screen_harness.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -47,13 +48,16 @@ protected:
             if (l.wordListName == name) return l.id;
         return -1;
     }
-    bool openScreen(ScreenHarness& h, double wordListId = -1) {
+    // Waits for gato's or perro's tile, or for the tile named when one is.
+    bool openScreen(ScreenHarness& h, double wordListId = -1, const QString& tile = {}) {
         if (!h.loadModuleFile(QStringLiteral("features/word_list/WordListScreen.qml"),
                               {{QStringLiteral("wordListId"), wordListId}})) {
             ADD_FAILURE() << h.lastErrors().toStdString();
             return false;
         }
-        const bool shown = h.waitFor([&] { return h.find("wordListTile_gato") || h.find("wordListTile_perro"); });
+        const bool shown = h.waitFor([&] {
+            return tile.isEmpty() ? h.find("wordListTile_gato") || h.find("wordListTile_perro") : h.find(tile) != nullptr;
+        });
         if (!shown) ADD_FAILURE() << h.lastErrors().toStdString();
         return shown;
     }
@@ -200,9 +204,16 @@ TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
         ASSERT_TRUE(h.waitFor([&] { return h.text("wordListSortLabel") == "A to Z"; }));
     }
     {
-        ScreenHarness sheet(QSize(390, 760));
-        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListFilterSheet.qml"),
-                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+        // Inside the sheet's padding, as the modal sheet shows it.
+        ScreenHarness sheet(QSize(390, 860));
+        ASSERT_TRUE(sheet.loadQml(R"(import QtQuick
+import Tavirol
+Rectangle {
+    property WordListViewModel view: null
+    color: "white"
+    WordListFilterSheet { x: 32; y: 32; width: parent.width - 64; view: parent.view }
+})",
+                                  {{QStringLiteral("view"), QVariant::fromValue(view)}}))
             << sheet.lastErrors().toStdString();
         ASSERT_TRUE(sheet.click("filterChip_wrongAtLeastOnce"));
         ASSERT_TRUE(sheet.waitFor([&] { return sheet.text("wordListFiltersShow") == "Show 1 word"; }));
@@ -236,6 +247,103 @@ TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
         EXPECT_TRUE(WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::word));
         sheet.savePng("word_list_settings");
     }
+}
+
+// A list longer than the window, so that rows are made ahead of the view, kept for reuse and
+// let go whenever the shown terms change. A script error in a row (a binding that reads
+// through a parent or a view it does not have yet, or no longer) is what the program's
+// error handler hears, so every change below must leave the engine silent.
+TEST_F(WordListScreenTest, RowsRebuiltByEveryKindOfChangeRaiseNoScriptErrors) {
+    for (int i = 0; i < 30; ++i) storeTerm(course, QStringLiteral("palabra%1").arg(i, 2, 10, QLatin1Char('0')));
+    run(wordListsServicePod().saveWordList("Animals"));
+    ASSERT_TRUE(run(wordListsServicePod().addWordsToWordLists({listId("Animals")}, {gato, perro})));
+    runTask(wordsServicePod().loadDeckForCourse(course, true));
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h, -1, QStringLiteral("wordListTerms")));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 34; })) << view->shownCount();
+    QQuickItem* list = h.find("wordListTerms");
+    ASSERT_NE(list, nullptr);
+    // Lets the list make, reuse and drop its rows at its own pace, down to the end and back.
+    auto scrollThrough = [&] {
+        h.waitForFrames(3);
+        const double end = list->property("contentHeight").toDouble();
+        for (double y = 0; y < end; y += 300) {
+            list->setProperty("contentY", y);
+            h.waitForFrames(1);
+        }
+        list->setProperty("contentY", -list->property("topMargin").toDouble());
+        h.waitForFrames(3);
+        h.settle();
+    };
+    auto noScriptErrors = [&](const char* step) {
+        scrollThrough();
+        EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "") << step;
+        h.clearQmlWarnings();
+    };
+    noScriptErrors("first build");
+
+    h.type("pal", "wordListSearchInput");
+    ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 30 && !h.find("wordListTile_gato"); }));
+    noScriptErrors("search, letter by letter");
+    QMetaObject::invokeMethod(h.find("wordListSearchInput"), "selectAll");
+    h.type("g");
+    ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 2 && h.find("wordListTile_gato"); }));
+    noScriptErrors("search replaced");
+    QMetaObject::invokeMethod(h.find("wordListSearchInput"), "selectAll");
+    QTest::keyClick(&h.view(), Qt::Key_Backspace);
+    ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 34; }));
+    noScriptErrors("search cleared");
+
+    {
+        ScreenHarness sheet(QSize(390, 760));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListFilterSheet.qml"),
+                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.click("filterChip_practisedNever"));
+        ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_gato"); }));
+        noScriptErrors("filter on");
+        ASSERT_TRUE(sheet.click("filterChip_practisedNever"));
+        ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 34; }));
+        noScriptErrors("filter off");
+    }
+    {
+        ScreenHarness sheet(QSize(390, 620));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSortSheet.qml")))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.click("sortOption_alphabeticallyZtoA"));
+        ASSERT_TRUE(h.waitFor([&] { return h.text("wordListSortLabel") == "Z to A"; }));
+        noScriptErrors("sort");
+    }
+    for (const char* tab : {"pillTab_2", "pillTab_1", "pillTab_0"}) {
+        ASSERT_TRUE(h.click(tab));
+        h.settle();
+        noScriptErrors(tab);
+    }
+    {
+        ScreenHarness sheet(QSize(390, 600));
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSelectorModal.qml"),
+                                         {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("wordListSelectorItem_Animals") != nullptr; }));
+        ASSERT_TRUE(sheet.click("wordListSelectorItem_Animals"));
+        ASSERT_TRUE(h.waitFor([&] { return h.text("wordListTitle") == "Animals" && view->shownCount() == 2; }))
+            << h.text("wordListTitle").toStdString() << " " << view->shownCount();
+        noScriptErrors("a list opened");
+        ASSERT_TRUE(sheet.click("wordListSelectorItem_All words"));
+        ASSERT_TRUE(h.waitFor([&] { return view->shownCount() == 34; }));
+        noScriptErrors("all words again");
+        // The tabs count the group shown, not the list left.
+        const auto tabs = view->tabs();
+        ASSERT_EQ(tabs.size(), 3);
+        EXPECT_EQ(tabs[0].toMap().value("count").toInt(), 34);
+        EXPECT_EQ(h.find("pillTab_0")->property("count").toString(), "34");
+    }
+    // Leaving the screen lets every row go at once.
+    h.view().setSource(QUrl());
+    h.settle();
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "") << "screen closed";
 }
 
 }  // namespace

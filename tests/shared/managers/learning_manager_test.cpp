@@ -4,6 +4,7 @@
 #include "../term_store_test_base.h"
 #include "services/firebase/remote_config.h"
 #include "shared/managers/learning_manager.h"
+#include "shared/managers/learning_manager_helper.h"
 #include "shared/managers/learning_manager_ports.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/flashcards_sessions_service.h"
@@ -15,6 +16,7 @@
 #include <deque>
 #include <random>
 #include <signal.h>
+#include <sqlite3.h>
 
 namespace tavirol {
 
@@ -285,6 +287,70 @@ TEST_F(LearningManagerTest, AFailedSaveRollsTheAnswerBackEverywhere) {
     runTask(lm().rememberCard());
     EXPECT_EQ(lm().actions().size(), 1u);
     EXPECT_EQ(storedRecord(lm().activeSession()->id)->wordStats.size(), 1u);
+}
+
+// An answer stores its scored term and the lesson record in one write transaction, and a
+// refused record leaves the term as stored before as well.
+TEST_F(LearningManagerTest, AnAnswerIsOneWriteTransaction) {
+    openCourse({"uno", "dos"});
+    start();
+    int commits = 0;
+    sqlite3_commit_hook(db().raw(), [](void* count) { return ++*static_cast<int*>(count), 0; }, &commits);
+    const WordRef top = lm().currentTerm();
+    runTask(lm().rememberCard());
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(storedTerm(top->id)->repetitions, top->repetitions);
+    EXPECT_EQ(storedRecord(lm().activeSession()->id)->wordStats.size(), 1u);
+
+    const WordRef next = lm().currentTerm();
+    const QString storedHistory = storedTerm(next->id)->repetitions;
+    sql("CREATE TRIGGER refuse BEFORE UPDATE ON FlashcardsSession BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+    commits = 0;
+    int rolledBack = 0;
+    sqlite3_rollback_hook(db().raw(), [](void* count) { ++*static_cast<int*>(count); }, &rolledBack);
+    runTask(lm().rememberCard());
+    sqlite3_commit_hook(db().raw(), nullptr, nullptr);
+    sqlite3_rollback_hook(db().raw(), nullptr, nullptr);
+    EXPECT_GE(rolledBack, 1);
+    EXPECT_EQ(storedTerm(next->id)->repetitions, storedHistory);
+    EXPECT_EQ(next->repetitions, storedHistory);
+    EXPECT_EQ(storedRecord(lm().activeSession()->id)->wordStats.size(), 1u);
+}
+
+// A large deck's lesson is planned by a worker: with the same seed the same random lesson
+// comes twice (the worker continues this thread's random sequence), and a lesson cleared
+// while the worker plans does not start.
+TEST_F(LearningManagerTest, ALargeDecksLessonIsPlannedByAWorkerLikeASmallOnes) {
+    constexpr int kTerms = 2100;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            WordIsar w = WordIsar::create("u1", {.course = spanish,
+                                                 .languagePair = spanish.languagePair(),
+                                                 .text = "t" + QString::number(i),
+                                                 .translation = "r" + QString::number(i)});
+            w.languagePairString = LanguagePairX::stringValue(spanish.languagePair());
+            WordIsarLinks::putWithLinks(db(), w);
+        }
+    });
+    FlashcardLearningPreferences prefs = swipePrefs(25);
+    prefs.order = FlashcardLearningOrder::random;
+    openCourse({"uno"}, prefs);
+    ASSERT_GE(wordsServicePod().currentDeck().size(), static_cast<std::size_t>(kTerms));
+
+    QStringList lessons[2];
+    for (auto& lesson : lessons) {
+        LearningManagerHelper::seedRandom(11);
+        start();
+        lesson = stackTexts();
+    }
+    EXPECT_EQ(lessons[0].size(), 25);
+    EXPECT_EQ(lessons[0], lessons[1]);
+
+    auto starting = lm().prepareLearningCards();
+    lm().clearLearningStack();
+    EXPECT_FALSE(runTask(std::move(starting)));
+    EXPECT_TRUE(lm().cards().empty());
+    EXPECT_FALSE(lm().hasStarted());
 }
 
 TEST_F(LearningManagerTest, EachTermIsScoredOncePerLesson) {
