@@ -21,6 +21,7 @@
 #include "features/term_view/term_sheets.h"
 #include "features/term_addition/photo_file_chooser.h"
 #include "main/profile_bindings.h"
+#include "main/sync_bindings.h"
 #include "shared/services/review_service.h"
 #include "platform/app_lifecycle.h"
 #include "platform/clipboard.h"
@@ -107,6 +108,8 @@ void composeServices(const HostContext& context) {
     // Sound: the desktop's audio session and Qt Multimedia players behind the player
     // service; the screens' sound seams and the spoken terms play through it.
     bindAudioServices();
+    // The user-data sync engine, started with the other long-lived services.
+    bindSyncServices();
     // The term sheets open words (a long-pressed word of a text, a related word).
     termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
     senseDetailsSheetPod.bind([] { return std::make_shared<TermSheetSenseDetails>(); });

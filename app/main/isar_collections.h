@@ -13,6 +13,7 @@
 #include "shared/models/learning_course.h"
 #include "shared/models/profile.h"
 #include "shared/models/recording.h"
+#include "shared/models/synced_setting.h"
 #include "shared/models/term_information.h"
 #include "shared/models/treat_event.h"
 #include "shared/models/user_preference.h"
@@ -45,7 +46,7 @@ inline std::vector<const isar::SchemaInfo*> isarCollections() {
         &AppSettings::isarSchema(),
         &WordsSyncState::isarSchema(),
         &WordSyncTombstone::isarSchema(),
-        // SyncedSetting
+        &SyncedSetting::isarSchema(),
     };
 }
 

@@ -7,6 +7,7 @@ const isar::CollectionSchema<WordsSyncState>& WordsSyncState::isarSchema() {
                                    .property("cursor", &WordsSyncState::cursor)
                                    .property("feedVersion", &WordsSyncState::feedVersion)
                                    .property("lastFullPullAt", &WordsSyncState::lastFullPullAt)
+                                   .property("fullPullSince", &WordsSyncState::fullPullSince)
                                    .property("userId", &WordsSyncState::userId)
                                    .index("userId", {{"userId"}});
     return schema;

@@ -18,6 +18,8 @@ struct WordsSyncState {
     std::int64_t cursor = 0;                  // "cursor": where the next download starts
     std::optional<std::int64_t> feedVersion;  // "feedVersion": none counts as 1
     std::optional<Instant> lastFullPullAt;    // "lastFullPullAt"
+    // "fullPullSince": where an unfinished full download goes on (none: from the start)
+    std::optional<std::int64_t> fullPullSince;
     QString userId;                           // "userId"
 
     static const isar::CollectionSchema<WordsSyncState>& isarSchema();

@@ -2,11 +2,15 @@
 // The lesson records' side of sync: the stable sync id of a lesson, and the conversion
 // between a lesson record and its wire records.
 #include "api/user_terms/user_terms_models.h"
+#include "api/user_terms/user_terms_api.h"
 #include "shared/models/flashcards_session.h"
+#include "shared/services/words_sync/words_sync_repository.h"
 
 #include <QHash>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace tavirol {
 
@@ -29,12 +33,33 @@ public:
                                   const std::map<QString, std::int64_t>& termIds);
 };
 
+// The lesson records' steps of a sync pass: the push of pending records in batches of 100
+// and the application of downloaded ones.
 class LessonsSync {
 public:
+    static constexpr int kBatch = 100;
+
+    explicit LessonsSync(std::shared_ptr<UserTermsApi> api) : api_(std::move(api)) {}
+
+    // Sends pending records batch by batch while `isCurrent` holds and `take` grants a
+    // request. True when nothing is left to send. A record the backend does not know any
+    // more loses its remote id and goes again as new; one it deleted is not sent again
+    // until its next save.
+    QCoro::Task<bool> push(QString userId, std::function<bool()> take, std::function<bool()> isCurrent);
+    // Merges downloaded lessons into the user's records; pending records win.
+    using CourseLookup = std::function<QCoro::Task<std::optional<LearningCourse>>(std::int64_t)>;
+    QCoro::Task<void> applyDownloaded(QString userId, std::vector<UserLesson> lessons, CourseLookup course);
+
+
     // The same on every device for one user, start time and course: the name-based UUID
     // (version 5, URL namespace) of "tavirol-lesson:<user>:<start in UTC µs>:<learn>-<trans>"
     // ("null" for both codes without a course), in lower case.
     static QString syncIdFor(const FlashcardsSession& session);
+
+private:
+    std::shared_ptr<UserTermsApi> api_;
+    LessonsSyncRepository lessons_;
+    DevLogger log_{QStringLiteral("lessons-sync")};
 };
 
 }  // namespace tavirol

@@ -179,6 +179,9 @@ public:
     QCoro::Task<void> confirmLessons(std::map<std::int64_t, Confirmation> confirmations) const;
     // Marks refused records that were not saved again since they were sent.
     QCoro::Task<void> rejectLessons(std::map<std::int64_t, Instant> sentUpdatedAt) const;
+    // The backend no longer knows these records: their remote ids are cleared and they stay
+    // pending, to be sent again as new.
+    QCoro::Task<void> forgetRemoteIds(std::set<std::int64_t> ids) const;
 };
 
 }  // namespace tavirol

@@ -588,4 +588,19 @@ QCoro::Task<void> LessonsSyncRepository::rejectLessons(std::map<std::int64_t, In
     });
 }
 
+QCoro::Task<void> LessonsSyncRepository::forgetRemoteIds(std::set<std::int64_t> ids) const {
+    if (ids.empty()) co_return;
+    auto db = co_await database();
+    db->writeTxn([&] {
+        auto sessions = db->collection<FlashcardsSession>();
+        for (const std::int64_t id : ids) {
+            auto s = sessions.get(id);
+            if (!s) continue;
+            s->remoteId.reset();
+            s->syncPending = true;
+            sessions.put(*s);
+        }
+    });
+}
+
 }  // namespace tavirol

@@ -1,0 +1,300 @@
+// The download of a full pass: pages of changes from the stored cursor (from the start when
+// a full download is due), each applied in a few transactions, and the dictionary details
+// of downloaded terms afterwards.
+#include "base/time/clock.h"
+#include "shared/services/words_sync/settings_sync.h"
+#include "shared/services/words_sync/sync_failures.h"
+#include "shared/services/words_sync/words_sync_mapper.h"
+#include "shared/services/words_sync/words_sync_service.h"
+
+namespace tavirol {
+
+QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
+    QCoro::Task<WordsSyncState> reading = repo_.state(pass.userId);
+    WordsSyncState state = co_await std::move(reading);
+    const Instant now = clockPod().now();
+    const bool full = !state.lastFullPullAt || state.lastFullPullAt->addSeconds(kFullPullAfterSeconds) < now ||
+                      state.feedVersion.value_or(1) < kFeedVersion;
+    // A full download that an earlier pass left unfinished goes on from where it stopped: the
+    // page position of a full download is kept in the state until it completes.
+    std::int64_t since = full ? state.fullPullSince.value_or(0) : state.cursor;
+    bool coursesSynced = false;
+    bool unknownCourseSeen = false;
+    std::map<std::int64_t, UserTermList> keptLists;
+    std::vector<std::int64_t> keptListOrder;
+    std::map<QString, UserLesson> keptLessons;
+    std::vector<QString> keptLessonOrder;
+    int pages = 0;
+    const auto busy = [this] { return c_.isBusy && c_.isBusy(); };
+    while (pass.current()) {
+        if (busy() || !pass.take()) break;
+        UserTermsPage page;
+        try {
+            QCoro::Task<UserTermsPage> downloading = api_->download(since);
+            page = co_await std::move(downloading);
+        } catch (...) {
+            if (isQuietSyncFailure(std::current_exception())) co_return false;
+            throw;
+        }
+        if (!page.enabled || !pass.current()) co_return false;
+        QCoro::Task<PageResult> applying = applyPage(pass.userId, page, coursesSynced);
+        const PageResult result = co_await std::move(applying);
+        coursesSynced = coursesSynced || result.coursesSynced;
+        unknownCourseSeen = unknownCourseSeen || result.unknownCourseSeen;
+        for (const auto& l : page.lists) {
+            if (!keptLists.contains(l.id)) keptListOrder.push_back(l.id);
+            keptLists[l.id] = l;
+        }
+        for (const auto& l : page.lessons) {
+            if (!keptLessons.contains(l.clientId)) keptLessonOrder.push_back(l.clientId);
+            keptLessons[l.clientId] = l;
+        }
+        since = page.nextSince;
+        state.cursor = std::max(state.cursor, page.nextSince);
+        ++pages;
+        if (page.hasMore) {
+            if (full) state.fullPullSince = since;
+            QCoro::Task<std::int64_t> saving = repo_.saveState(state);
+            state.id = co_await std::move(saving);
+            continue;
+        }
+        if (full) {
+            state.lastFullPullAt = clockPod().now();
+            state.feedVersion = kFeedVersion;
+            state.fullPullSince.reset();
+        }
+        if (unknownCourseSeen) {
+            const Instant soon = clockPod().now().addSeconds(-kUnknownCourseFullPullAgeSeconds);
+            if (!state.lastFullPullAt || *state.lastFullPullAt > soon) state.lastFullPullAt = soon;
+        }
+        QCoro::Task<std::int64_t> saving = repo_.saveState(state);
+        state.id = co_await std::move(saving);
+        break;
+    }
+    if (pages > 1) {
+        if (pass.current() && !keptLists.empty()) {
+            std::vector<UserTermList> lists;
+            for (const auto id : keptListOrder) lists.push_back(keptLists.at(id));
+            CourseCache cache;
+            QCoro::Task<void> applying = applyLists(pass.userId, std::move(lists), &cache);
+            co_await std::move(applying);
+        }
+        if (pass.current() && !keptLessons.empty()) {
+            std::vector<UserLesson> lessons;
+            for (const auto& id : keptLessonOrder) lessons.push_back(keptLessons.at(id));
+            const QString userId = pass.userId;
+            LessonsSync::CourseLookup lookup = [this, userId](std::int64_t remoteId) {
+                return repo_.courseByRemoteId(userId, remoteId);
+            };
+            QCoro::Task<void> applying = lessons_.applyDownloaded(pass.userId, std::move(lessons), std::move(lookup));
+            co_await std::move(applying);
+        }
+    }
+    co_return true;
+}
+
+QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString userId, UserTermsPage page,
+                                                                      bool coursesSynced) {
+    PageResult result{coursesSynced, false};
+    std::map<std::int64_t, bool> liveOnBackend;  // course id -> not deleted
+    for (const auto& c : page.courses) liveOnBackend[c.id] = !c.deleted;
+    const auto listedLive = [&](std::int64_t id) {
+        const auto it = liveOnBackend.find(id);
+        return it != liveOnBackend.end() && it->second;
+    };
+    auto cache = std::make_shared<CourseCache>();
+    // The local course of a backend course; one course synchronisation per download when
+    // the backend lists it as live and this device lacks it.
+    auto courseOf = [&](std::int64_t remoteId, bool mayFetch) -> QCoro::Task<std::optional<LearningCourse>> {
+        QCoro::Task<std::optional<LearningCourse>> looking = cachedCourse(userId, remoteId, cache.get());
+        auto course = co_await std::move(looking);
+        if (!course && mayFetch && !result.coursesSynced && listedLive(remoteId)) {
+            QCoro::Task<void> syncing = syncCoursesNow(false);
+            co_await std::move(syncing);
+            result.coursesSynced = true;
+            cache->erase(remoteId);
+            QCoro::Task<std::optional<LearningCourse>> again = cachedCourse(userId, remoteId, cache.get());
+            course = co_await std::move(again);
+        }
+        if ((!course || course->deletedAt) && listedLive(remoteId)) result.unknownCourseSeen = true;
+        if (course && course->deletedAt) co_return std::nullopt;
+        co_return course;
+    };
+
+    std::vector<WordIsar> inserts;
+    std::map<std::int64_t, UserTerm> matched;
+    std::vector<std::int64_t> toDelete;
+    for (auto& remote : page.terms) {
+        if (remote.senseId && *remote.senseId <= 0) remote.senseId.reset();
+        if (!remote.deletedAt) {
+            QCoro::Task<std::optional<LearningCourse>> looking = courseOf(remote.learningCourseId, true);
+            const auto course = co_await std::move(looking);
+            if (!course) continue;
+            QCoro::Task<std::optional<WordIsar>> finding = findLocal(userId, remote, *course);
+            const auto local = co_await std::move(finding);
+            if (local) {
+                matched[local->id] = remote;
+            } else {
+                // The same backend term twice in one page: the later copy wins.
+                bool replaced = false;
+                WordIsar fresh = WordsSyncMapper::newWord(remote, *course);
+                fresh.userId = userId;
+                for (auto& w : inserts)
+                    if (w.remoteId == remote.id) {
+                        w = fresh;
+                        replaced = true;
+                    }
+                if (!replaced) inserts.push_back(std::move(fresh));
+            }
+            continue;
+        }
+        QCoro::Task<std::optional<WordIsar>> byRemote = repo_.wordByRemoteId(userId, remote.id);
+        auto local = co_await std::move(byRemote);
+        if (!local && !remote.clientId.isEmpty()) {
+            QCoro::Task<std::optional<WordIsar>> bySync = repo_.wordBySyncId(userId, remote.clientId);
+            local = co_await std::move(bySync);
+        }
+        if (local) toDelete.push_back(local->id);
+    }
+    for (const auto& lesson : page.lessons) {
+        QCoro::Task<std::optional<LearningCourse>> looking = courseOf(lesson.learningCourseId, true);
+        co_await std::move(looking);
+    }
+    for (const auto& list : page.lists) {
+        if (list.deletedAt) continue;
+        QCoro::Task<std::optional<LearningCourse>> looking = courseOf(list.learningCourseId, false);
+        co_await std::move(looking);
+    }
+    const bool termsChanged = !inserts.empty() || !matched.empty() || !toDelete.empty();
+    if (!inserts.empty()) {
+        QCoro::Task<void> inserting = repo_.insertWords(std::move(inserts));
+        co_await std::move(inserting);
+    }
+    if (!matched.empty()) {
+        std::vector<std::int64_t> ids;
+        for (const auto& [id, _] : matched) ids.push_back(id);
+        std::set<std::int64_t> renamed;
+        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& term) {
+            const UserTerm& t = matched.at(term.id);
+            if (!term.remoteId) {
+                if (term.syncId != t.clientId) renamed.insert(term.id);
+                term.remoteId = t.id;
+                term.syncId = t.clientId;
+                term.syncedRepetitions.reset();
+                term.syncPending = true;
+                term.syncRejected = false;
+                return true;
+            }
+            if (term.syncPending) return false;
+            WordsSyncMapper::applyProgress(term, t);
+            WordsSyncMapper::applyContent(term, t);
+            WordsSyncMapper::markSynced(term, t);
+            return true;
+        });
+        co_await std::move(updating);
+        QCoro::Task<void> marking = repo_.markListsHolding(userId, renamed);
+        co_await std::move(marking);
+    }
+    if (!toDelete.empty() && c_.deleteWords) {
+        QCoro::Task<void> deleting = c_.deleteWords(toDelete);
+        co_await std::move(deleting);
+    }
+    if (termsChanged) deckChanged_ = true;
+    {
+        QCoro::Task<void> applying = applyLists(userId, page.lists, cache.get());
+        co_await std::move(applying);
+    }
+    {
+        LessonsSync::CourseLookup lookup = [this, userId, cache](std::int64_t remoteId) {
+            return cachedCourse(userId, remoteId, cache.get());
+        };
+        QCoro::Task<void> applying = lessons_.applyDownloaded(userId, page.lessons, std::move(lookup));
+        co_await std::move(applying);
+    }
+    if (c_.settingsSync) {
+        QCoro::Task<void> applying = c_.settingsSync->applyDownloaded(userId, page.settings);
+        co_await std::move(applying);
+    }
+    co_return result;
+}
+
+QCoro::Task<std::optional<WordIsar>> WordsSyncService::findLocal(QString userId, UserTerm remote,
+                                                                 LearningCourse course) {
+    {
+        QCoro::Task<std::optional<WordIsar>> looking = repo_.wordByRemoteId(userId, remote.id);
+        if (auto found = co_await std::move(looking)) co_return found;
+    }
+    if (!remote.clientId.isEmpty()) {
+        QCoro::Task<std::optional<WordIsar>> looking = repo_.wordBySyncId(userId, remote.clientId);
+        if (auto found = co_await std::move(looking)) co_return found;
+    }
+    if (!remote.senseId) {
+        const QString translation = remote.translation.value_or(QString());
+        QCoro::Task<std::optional<WordIsar>> looking =
+            repo_.unsyncedWordByText(userId, course.id, remote.text, translation);
+        co_return co_await std::move(looking);
+    }
+    QCoro::Task<std::optional<WordIsar>> looking = repo_.unsyncedWordBySense(userId, course.id, *remote.senseId);
+    co_return co_await std::move(looking);
+}
+
+QCoro::Task<void> WordsSyncService::fillDetails(SyncPassContext pass) {
+    const auto busy = [this] { return c_.isBusy && c_.isBusy(); };
+    while (pass.current()) {
+        if (busy()) co_return;
+        QCoro::Task<std::vector<WordIsar>> reading = repo_.wordsNeedingDetails(pass.userId, kDetailsBatch);
+        const auto terms = co_await std::move(reading);
+        if (terms.empty()) co_return;
+        // Groups by course, in order of first appearance.
+        std::vector<std::int64_t> courseOrder;
+        std::map<std::int64_t, std::vector<const WordIsar*>> groups;
+        for (const auto& t : terms) {
+            const std::int64_t courseId = t.course ? t.course->id : kUnsavedRecordId;
+            if (!groups.contains(courseId)) courseOrder.push_back(courseId);
+            groups[courseId].push_back(&t);
+        }
+        for (const auto courseId : courseOrder) {
+            const auto& group = groups.at(courseId);
+            std::vector<std::int64_t> senseIds;
+            for (const auto* t : group)
+                if (t->remoteSenseId && std::find(senseIds.begin(), senseIds.end(), *t->remoteSenseId) == senseIds.end())
+                    senseIds.push_back(*t->remoteSenseId);
+            std::map<std::int64_t, TermInformation> details;
+            const WordIsar& first = *group.front();
+            if (first.course && c_.fetchSenseInformationBatch) {
+                if (!pass.current() || busy() || !pass.take()) co_return;
+                try {
+                    QCoro::Task<std::map<std::int64_t, TermInformation>> fetching =
+                        c_.fetchSenseInformationBatch(senseIds, *first.course);
+                    details = co_await std::move(fetching);
+                } catch (...) {
+                    if (isQuietSyncFailure(std::current_exception())) co_return;
+                    throw;
+                }
+                if (!pass.current() || busy()) co_return;
+            }
+            std::vector<std::int64_t> ids;
+            for (const auto* t : group) ids.push_back(t->id);
+            const std::set<std::int64_t> senses(senseIds.begin(), senseIds.end());
+            QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(pass.userId, ids, [&](WordIsar& term) {
+                if (!term.needsDictionaryDetails || !term.remoteSenseId || !senses.contains(*term.remoteSenseId))
+                    return false;
+                const auto d = details.find(*term.remoteSenseId);
+                if (term.information && d != details.end()) {
+                    TermInformation info = *term.information;
+                    WordsSyncMapper::fillDictionaryDetails(info, d->second);
+                    term.information = std::move(info);
+                    if (!term.syncPending)
+                        term.syncedContentHash =
+                            static_cast<std::int64_t>(WordsSyncMapper::contentHash(WordsSyncMapper::contentOf(term)));
+                }
+                term.needsDictionaryDetails = false;
+                return true;
+            });
+            co_await std::move(updating);
+            deckChanged_ = true;
+        }
+    }
+}
+
+}  // namespace tavirol

@@ -1,0 +1,260 @@
+// The term upload of a push pass: deleted terms first, then changed ones, in batches of
+// 200, and the backend's verdict on each.
+#include "base/time/clock.h"
+#include "shared/services/words_sync/sync_failures.h"
+#include "shared/services/words_sync/words_sync_mapper.h"
+#include "shared/services/words_sync/words_sync_service.h"
+
+#include <QUuid>
+
+namespace tavirol {
+
+namespace {
+
+std::optional<std::int64_t> decimalRemoteId(const Linked<LearningCourse>& course) {
+    if (!course || !course->remoteId) return std::nullopt;
+    bool ok = false;
+    const std::int64_t id = course->remoteId->toLongLong(&ok);
+    return ok ? std::optional<std::int64_t>(id) : std::nullopt;
+}
+
+QString newTermSyncId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
+
+}  // namespace
+
+QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
+    {
+        QCoro::Task<bool> waiting = repo_.hasCoursesWaitingForServer(pass.userId);
+        if (co_await std::move(waiting)) {
+            QCoro::Task<void> courses = syncCoursesNow(true);
+            co_await std::move(courses);
+        }
+    }
+    if (c_.uploadWaitingPictures) {
+        try {
+            QCoro::Task<bool> pictures = c_.uploadWaitingPictures(pass.userId);
+            if (co_await std::move(pictures)) deckChanged_ = true;
+        } catch (const std::exception& e) {
+            log_.error(QStringLiteral("Word picture upload failed"), LogError(e));
+        }
+    }
+    while (pass.current()) {
+        QCoro::Task<std::vector<WordSyncTombstone>> readTombstones = repo_.tombstones(pass.userId, kTermBatch, false);
+        auto tombstones = co_await std::move(readTombstones);
+        std::vector<WordIsar> pending;
+        if (static_cast<int>(tombstones.size()) < kTermBatch) {
+            const int room = kTermBatch - static_cast<int>(tombstones.size());
+            QCoro::Task<std::vector<WordIsar>> reading = repo_.pendingWords(pass.userId, room);
+            pending = co_await std::move(reading);
+        }
+        if (tombstones.empty() && pending.empty()) co_return true;
+        QCoro::Task<PreparedBatch> preparing = prepareBatch(pass.userId, std::move(pending));
+        PreparedBatch batch = co_await std::move(preparing);
+        if (tombstones.empty() && batch.sent.empty()) {
+            if (!batch.changed) co_return true;
+            continue;
+        }
+        if (!pass.current() || !pass.take()) co_return false;
+        std::vector<UserTermChange> changes;
+        changes.reserve(tombstones.size() + batch.sent.size());
+        for (const auto& t : tombstones) changes.push_back(UserTermChange::deletion(t.syncId, t.remoteId, t.deletedAt));
+        for (const auto& s : batch.sent) changes.push_back(s.change);
+        UserTermChangesResponse response;
+        try {
+            QCoro::Task<UserTermChangesResponse> sending = api_->upload(std::move(changes));
+            response = co_await std::move(sending);
+        } catch (...) {
+            if (isQuietSyncFailure(std::current_exception())) co_return false;
+            throw;
+        }
+        if (!response.enabled || !pass.current()) co_return false;
+        QCoro::Task<bool> applying =
+            applyUploadResults(pass.userId, std::move(response.results), std::move(tombstones), std::move(batch.sent));
+        const bool settled = co_await std::move(applying);
+        QCoro::Task<void> marking = repo_.markListsHolding(pass.userId, batch.newlyIdentified);
+        co_await std::move(marking);
+        if (!settled) {
+            // The same batch is not sent again in this pass; the rest of the pass still runs.
+            *pass.unsettled = true;
+            co_return true;
+        }
+    }
+    co_return false;
+}
+
+QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(QString userId,
+                                                                            std::vector<WordIsar> pending) {
+    PreparedBatch batch;
+    std::map<std::int64_t, QString> newIds;
+    std::map<std::int64_t, std::optional<Instant>> unchanged;
+    std::map<std::int64_t, std::optional<Instant>> empty;
+    for (auto& term : pending) {
+        const auto courseId = decimalRemoteId(term.course);
+        if (!courseId) continue;
+        const WordSyncContent content = WordsSyncMapper::contentOf(term);
+        if (content.text.isEmpty()) {
+            empty[term.id] = term.syncChangedAt;
+            continue;
+        }
+        if (!term.syncId || term.syncId->isEmpty()) {
+            term.syncId = newTermSyncId();
+            newIds[term.id] = *term.syncId;
+        }
+        if (auto change = WordsSyncMapper::changeFor(term, courseId)) {
+            batch.sent.push_back(SentWord{term.id, std::move(*change), term.syncChangedAt, term.repetitions,
+                                          WordsSyncMapper::contentHash(content)});
+        } else {
+            unchanged[term.id] = term.syncChangedAt;
+        }
+    }
+    std::vector<std::int64_t> ids;
+    for (const auto& [id, _] : newIds) ids.push_back(id);
+    for (const auto& [id, _] : unchanged) ids.push_back(id);
+    for (const auto& [id, _] : empty) ids.push_back(id);
+    std::set<std::int64_t> found;
+    if (!ids.empty()) {
+        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& stored) {
+            if (const auto it = newIds.find(stored.id); it != newIds.end() && (!stored.syncId || stored.syncId->isEmpty()))
+                stored.syncId = it->second;
+            if (const auto it = unchanged.find(stored.id); it != unchanged.end() && stored.syncChangedAt == it->second)
+                stored.syncPending = false;
+            if (const auto it = empty.find(stored.id); it != empty.end() && stored.syncChangedAt == it->second) {
+                stored.syncRejected = true;
+                stored.syncPending = false;
+            }
+            return true;
+        });
+        found = co_await std::move(updating);
+    }
+    std::erase_if(batch.sent, [&](const SentWord& s) { return newIds.contains(s.wordId) && !found.contains(s.wordId); });
+    for (const auto& [id, _] : newIds)
+        if (found.contains(id)) batch.newlyIdentified.insert(id);
+    batch.changed = !batch.sent.empty() || !unchanged.empty() || !empty.empty();
+    co_return batch;
+}
+
+QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vector<UserTermResult> results,
+                                                       std::vector<WordSyncTombstone> tombstones,
+                                                       std::vector<SentWord> sent) {
+    std::map<QString, const WordSyncTombstone*> tombstoneBySyncId;
+    for (const auto& t : tombstones) tombstoneBySyncId.emplace(t.syncId, &t);
+    std::map<QString, const SentWord*> sentByClientId;
+    for (const auto& s : sent) sentByClientId.emplace(s.change.clientId, &s);
+
+    std::vector<std::int64_t> settledTombstones;
+    struct Kept {
+        UserTermResultStatus status;
+        const SentWord* sent;
+        std::optional<UserTerm> term;
+    };
+    std::map<std::int64_t, Kept> kept;
+    std::vector<std::int64_t> toDelete;
+    for (auto& r : results) {
+        if (!r.status) continue;
+        if (const auto t = tombstoneBySyncId.find(r.clientId); t != tombstoneBySyncId.end()) {
+            settledTombstones.push_back(t->second->id);
+            tombstoneBySyncId.erase(t);
+            continue;
+        }
+        const auto s = sentByClientId.find(r.clientId);
+        if (s == sentByClientId.end()) continue;
+        const SentWord* word = s->second;
+        sentByClientId.erase(s);
+        switch (*r.status) {
+        case UserTermResultStatus::rejected:
+            log_.warning(QStringLiteral("Server refused word ") + QString::number(word->wordId) + QStringLiteral(": ") +
+                         r.reason.value_or(QStringLiteral("no reason")));
+            kept[word->wordId] = {*r.status, word, std::nullopt};
+            break;
+        case UserTermResultStatus::notFound: kept[word->wordId] = {*r.status, word, std::nullopt}; break;
+        case UserTermResultStatus::deleted: toDelete.push_back(word->wordId); break;
+        case UserTermResultStatus::applied:
+            if (r.term) kept[word->wordId] = {*r.status, word, std::move(r.term)};
+            break;
+        }
+    }
+    {
+        QCoro::Task<void> removing = repo_.removeTombstones(settledTombstones);
+        co_await std::move(removing);
+    }
+    std::set<std::int64_t> renamed;
+    if (!kept.empty()) {
+        std::vector<std::int64_t> ids;
+        for (const auto& [id, _] : kept) ids.push_back(id);
+        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& term) {
+            const Kept& k = kept.at(term.id);
+            switch (k.status) {
+            case UserTermResultStatus::rejected:
+                if (term.syncChangedAt == k.sent->changedAt) {
+                    term.syncRejected = true;
+                    term.syncPending = false;
+                }
+                break;
+            case UserTermResultStatus::notFound:
+                term.remoteId.reset();
+                term.syncedRepetitions.reset();
+                term.syncPending = true;
+                break;
+            case UserTermResultStatus::applied:
+                if (term.syncId != k.term->clientId) renamed.insert(term.id);
+                applyAccepted(term, *k.term, *k.sent);
+                break;
+            case UserTermResultStatus::deleted: break;
+            }
+            return true;
+        });
+        co_await std::move(updating);
+    }
+    {
+        QCoro::Task<void> marking = repo_.markListsHolding(userId, renamed);
+        co_await std::move(marking);
+    }
+    if (!toDelete.empty()) {
+        if (c_.deleteWords) {
+            QCoro::Task<void> deleting = c_.deleteWords(toDelete);
+            co_await std::move(deleting);
+        }
+        deckChanged_ = true;
+    }
+    co_return !settledTombstones.empty() || !kept.empty() || !toDelete.empty();
+}
+
+void WordsSyncService::applyAccepted(WordIsar& term, const UserTerm& t, const SentWord& s) {
+    if (term.syncChangedAt != s.changedAt) {
+        // Changed while the request was out: answers given meanwhile go on top of the
+        // backend's history, and the term stays pending against the confirmed base.
+        if (term.repetitions.startsWith(s.repetitions)) {
+            const QString merged = t.repetitions + term.repetitions.mid(s.repetitions.size());
+            if (merged != term.repetitions) {
+                term.repetitions = merged;
+                deckChanged_ = true;
+            }
+        }
+        term.remoteId = t.id;
+        term.syncId = t.clientId;
+        term.syncedRepetitions = t.repetitions;
+        term.syncedContentHash = static_cast<std::int64_t>(s.contentHash);
+        term.syncPending = true;
+        return;
+    }
+    if (t.repetitions != term.repetitions) {
+        WordsSyncMapper::applyProgress(term, t);
+        deckChanged_ = true;
+    }
+    if (wordingDiffers(term, t)) {
+        WordsSyncMapper::applyContent(term, t);
+        deckChanged_ = true;
+    }
+    WordsSyncMapper::markSynced(term, t);
+}
+
+bool WordsSyncService::wordingDiffers(const WordIsar& term, const UserTerm& t) {
+    const WordSyncContent c = WordsSyncMapper::contentOf(term);
+    if (c.text != t.text) return true;
+    if (c.translation != t.translation.value_or(c.translation)) return true;
+    if (!t.definition.isEmpty() && t.definition != c.definition) return true;
+    if (!t.example.isEmpty() && t.example != c.example) return true;
+    return c.senseId != t.senseId;
+}
+
+}  // namespace tavirol

@@ -1,0 +1,603 @@
+// The sync engine against the development backend: two databases stand for two devices of
+// one account, the timers are moved by hand.
+#include "api/user_data/user_data_api.h"
+#include "api/user_terms/user_terms_api.h"
+#include "dev_backend/dev_backend_process.h"
+#include "repository_test_base.h"
+#include "shared/repositories/words_repository.h"
+#include "shared/services/learning_courses_service.h"
+#include "shared/services/words_sync/words_sync_service.h"
+#include "support/fake_debounce_timers.h"
+#include "support/fault_proxy.h"
+
+#include <QUuid>
+#include <random>
+
+namespace tavirol::test {
+
+// One device: its own database and its own engine, for the signed-in user "u1".
+struct SyncDevice {
+    std::shared_ptr<IsarService> service;
+    std::shared_ptr<WordsSyncService> engine;
+    bool busy = false;
+    int reloads = 0;
+    int courseSyncs = 0;
+
+    isar::Isar& db() const { return *service->published(); }
+    // Points the shared database entry at this device (services built later use it).
+    void use() const { isarServicePod.overrideWith(service); }
+};
+
+class WordsSyncServiceTest : public RepositoryTest {
+protected:
+    void SetUp() override {
+        openDatabase = false;
+        RepositoryTest::SetUp();
+        timers = std::make_shared<ManualDebounceTimers>();
+        debounceTimersPod.overrideWith(timers);
+        bindFakeClientSources();
+        const QString keyFile = path("support/identity_token.key");
+        key = IdentityTokenSigner::loadOrCreateKey(keyFile);
+        backend = std::make_unique<QProcess>();
+        QString port;
+        launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", keyFile}, &port);
+        if (HasFatalFailure()) return;
+        proxy = std::make_unique<FaultProxy>(port.toInt());
+        publicApiServicePod.overrideWith(
+            std::make_shared<PublicApiService>(proxy->baseUrl(), HttpTimeouts{5000, 5000, 15000}));
+        signIn("u1");
+    }
+    void TearDown() override {
+        for (auto* d : {&a, &b})
+            if (d->engine) d->engine->dispose();
+        a.engine.reset();
+        b.engine.reset();
+        publicApiServicePod.overrideWith(nullptr);
+        userTermsApiPod.overrideWith(nullptr);
+        userDataApiPod.overrideWith(nullptr);
+        learningCoursesServiceProvider.overrideWith(nullptr);
+        proxy.reset();
+        if (backend) {
+            backend->terminate();
+            if (!backend->waitForFinished(5000)) backend->kill();
+        }
+        RepositoryTest::TearDown();
+    }
+
+    void signIn(const QString& uid) {
+        currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokenSource>(key, uid)});
+    }
+
+    // A device with its own database folder; its engine is built over it.
+    void open(SyncDevice& d, const QString& name) {
+        QDir().mkpath(path(name));
+        d.service = std::make_shared<IsarService>([folder = path(name)] { return folder; });
+        d.service->setCollections(isarCollections());
+        d.use();
+        runTask(d.service->init());
+        waitUntil([] { return logText().contains("database stats:"); });
+        WordsSyncCollaborators c;
+        SyncDevice* device = &d;
+        c.deleteWords = [device](std::vector<std::int64_t> ids) -> QCoro::Task<void> {
+            device->db().writeTxn([&] {
+                for (const auto id : ids) device->db().collection<WordIsar>().remove(id);
+            });
+            co_return;
+        };
+        c.reloadDeck = [device]() -> QCoro::Task<void> {
+            ++device->reloads;
+            co_return;
+        };
+        c.syncCourses = [device]() -> QCoro::Task<void> {
+            ++device->courseSyncs;
+            device->use();
+            LearningCoursesService courses;
+            QCoro::Task<void> syncing = courses.syncCourses();
+            co_await std::move(syncing);
+        };
+        c.isBusy = [device] { return device->busy; };
+        c.isEnabled = [] { return true; };
+        d.engine = std::make_shared<WordsSyncService>(std::move(c), std::make_shared<UserTermsApi>(publicApiServicePod.get()));
+    }
+
+    // Runs one engine call with the device's database in place.
+    bool syncOn(SyncDevice& d, bool pull = true) {
+        d.use();
+        if (!d.engine->userId()) d.engine->setUser(QStringLiteral("u1"));
+        return runTask(pull ? d.engine->sync() : d.engine->push(), 120'000);
+    }
+    void settle(SyncDevice& d, int timeoutMs = 5000) {
+        d.use();
+        EXPECT_TRUE(waitUntil([&] { return !d.engine->isRunning(); }, timeoutMs));
+    }
+
+    // A course of the device known to the backend.
+    LearningCourse pushedCourse(SyncDevice& d) {
+        d.use();
+        LearningCourse c = LearningCourse::create("en-US", "en-US_es-ES", "es-ES", QStringLiteral("u1"));
+        c.syncStatus = LearningCourseSyncStatus::pendingCreate;
+        d.db().writeTxn([&] { d.db().collection<LearningCourse>().put(c); });
+        LearningCoursesService courses;
+        runTask(courses.pushToServer());
+        return *d.db().collection<LearningCourse>().get(c.id);
+    }
+
+    WordIsar addTerm(SyncDevice& d, const LearningCourse& course, const QString& text, const QString& translation) {
+        WordIsar t = WordIsar::create("u1", {.course = course, .text = text, .translation = translation});
+        t.information = TermInformation::create("en", text, translation, "es");
+        WordsSyncRepository::markChanged(t, true);
+        d.db().writeTxn([&] { WordIsarLinks::putWithLinks(d.db(), t); });
+        return t;
+    }
+    WordList addList(SyncDevice& d, const LearningCourse& course, const QString& name, std::vector<WordIsar> members) {
+        WordList l = WordList::create(name, {.course = course});
+        l.userId = "u1";
+        l.words = std::move(members);
+        WordsSyncRepository::markListChanged(l);
+        d.db().writeTxn([&] { WordListLinks::putWithLinks(d.db(), l); });
+        return l;
+    }
+    FlashcardsSession addLesson(SyncDevice& d, const LearningCourse& course, const WordIsar& term) {
+        FlashcardsSession s = FlashcardsSession::create("en-US_es-ES", {.course = course});
+        s.userId = "u1";
+        WordFlashcardsSessionStats answer = WordFlashcardsSessionStats::fromWordIsar(term);
+        answer.answeredAt = clock->now();
+        answer.wasRemembered = true;
+        s.wordStats.push_back(answer);
+        LessonsSyncRepository::markChanged(s);
+        d.db().writeTxn([&] {
+            auto sessions = d.db().collection<FlashcardsSession>();
+            sessions.put(s);
+            sessions.setLink(s.id, "course", course.id);
+        });
+        return s;
+    }
+
+    std::vector<WordIsar> terms(SyncDevice& d) {
+        auto all = d.db().collection<WordIsar>().findAll();
+        for (auto& t : all) WordIsarLinks::load(d.db(), t);
+        std::sort(all.begin(), all.end(), [](const auto& x, const auto& y) { return textOf(x) < textOf(y); });
+        return all;
+    }
+    static QString textOf(const WordIsar& t) { return t.information ? t.information->text : t.text; }
+    static QString translationOf(const WordIsar& t) { return t.information ? t.information->translation : t.translation; }
+
+    std::shared_ptr<ManualDebounceTimers> timers;
+    QByteArray key;
+    std::unique_ptr<QProcess> backend;
+    std::unique_ptr<FaultProxy> proxy;
+    SyncDevice a;
+    SyncDevice b;
+};
+
+TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    ASSERT_TRUE(course.remoteId);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    const WordIsar dog = addTerm(a, course, "dog", "perro");
+    addList(a, course, "Pets", {cat, dog});
+    addLesson(a, course, cat);
+    EXPECT_TRUE(syncOn(a));
+    for (const auto& t : terms(a)) {
+        EXPECT_FALSE(t.syncPending) << t.text.toStdString();
+        EXPECT_TRUE(t.remoteId);
+    }
+
+    open(b, "device-b");
+    syncOn(b);
+    EXPECT_EQ(b.courseSyncs, 1);  // the course arrived with the first page's terms
+    auto onB = terms(b);
+    ASSERT_EQ(onB.size(), 2u);
+    EXPECT_EQ(textOf(onB[0]), "cat");
+    EXPECT_EQ(translationOf(onB[0]), "gato");
+    EXPECT_EQ(onB[0].syncId, terms(a)[0].syncId);
+    const auto lists = b.db().collection<WordList>().findAll();
+    ASSERT_EQ(lists.size(), 1u);
+    EXPECT_EQ(lists[0].wordListName, "Pets");
+    EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(lists[0].id, "words").size(), 2u);
+    const auto lessons = b.db().collection<FlashcardsSession>().findAll();
+    ASSERT_EQ(lessons.size(), 1u);
+    ASSERT_EQ(lessons[0].wordStats.size(), 1u);
+    EXPECT_EQ(lessons[0].wordStats[0].wordIsarId, onB[0].id);  // the answer points at B's own term
+    EXPECT_EQ(b.reloads, 1);
+
+    // An edit on each side reaches the other.
+    clock->advanceSeconds(60);
+    WordIsar catOnB = onB[0];
+    TermInformation info = *catOnB.information;
+    info.translation = "gatito";
+    catOnB.information = info;
+    WordsSyncRepository::markChanged(catOnB, true);
+    b.db().writeTxn([&] {
+        b.db().collection<TermInformation>().put(info);
+        WordIsarLinks::putWithLinks(b.db(), catOnB);
+    });
+    a.use();
+    WordIsar dogOnA = terms(a)[1];
+    dogOnA.remember();
+    WordsSyncRepository::markChanged(dogOnA);
+    a.db().writeTxn([&] { WordIsarLinks::putWithLinks(a.db(), dogOnA); });
+
+    syncOn(b);
+    syncOn(a);
+    syncOn(b);
+    EXPECT_EQ(translationOf(terms(a)[0]), "gatito");
+    EXPECT_EQ(terms(b)[1].repetitions, dogOnA.repetitions);
+    EXPECT_FALSE(terms(a)[0].syncPending);
+    EXPECT_FALSE(terms(b)[1].syncPending);
+}
+
+TEST_F(WordsSyncServiceTest, TenChangesWithinASecondPushOnceTwoSecondsAfterTheLast) {
+    open(a, "device-a");
+    a.engine->setUser(QStringLiteral("u1"));
+    settle(a);
+    const int before = a.engine->passCount();
+    for (int i = 0; i < 10; ++i) {
+        if (i > 0) timers->advance(100);
+        a.engine->onLocalChange();
+    }
+    timers->advance(1900);  // 1.9 s after the last change
+    EXPECT_EQ(a.engine->passCount(), before);
+    timers->advance(100);
+    settle(a);
+    EXPECT_EQ(a.engine->passCount(), before + 1);
+    timers->advance(10'000);
+    settle(a);
+    EXPECT_EQ(a.engine->passCount(), before + 1);
+}
+
+TEST_F(WordsSyncServiceTest, RequestsDuringAPassCollapseIntoOneFurtherPassThatDownloads) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    addTerm(a, course, "cat", "gato");
+    a.engine->setUser(QStringLiteral("u1"));
+    settle(a);
+    addTerm(a, course, "dog", "perro");
+    std::vector<std::pair<bool, bool>> passes;
+    QObject::connect(a.engine.get(), &WordsSyncService::passFinished,
+                     [&](bool pushed, bool pulled) { passes.emplace_back(pushed, pulled); });
+    auto first = a.engine->push();  // runs until its upload is out
+    ASSERT_TRUE(a.engine->isRunning());
+    auto second = a.engine->sync();
+    auto third = a.engine->push();
+    auto fourth = a.engine->push();
+    EXPECT_TRUE(runTask(std::move(fourth)));
+    EXPECT_TRUE(runTask(std::move(first)));
+    runTask(std::move(second));
+    runTask(std::move(third));
+    ASSERT_EQ(passes.size(), 2u);
+    EXPECT_EQ(passes[0], std::make_pair(true, false));
+    EXPECT_EQ(passes[1], std::make_pair(true, true));
+}
+
+TEST_F(WordsSyncServiceTest, AnOpenLessonHoldsBackLessonsDownloadAndDeckReload) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    addLesson(a, course, cat);
+    open(b, "device-b");
+    b.db().writeTxn([&] {
+        LearningCourse c = course;
+        c.id = kUnsavedRecordId;
+        b.db().collection<LearningCourse>().put(c);
+    });
+    addTerm(b, *b.db().collection<LearningCourse>().findAll().begin(), "owl", "búho");
+    syncOn(b);
+
+    a.busy = true;
+    syncOn(a);
+    EXPECT_FALSE(terms(a)[0].syncPending);  // terms go up
+    EXPECT_EQ(terms(a).size(), 1u);         // nothing comes down
+    EXPECT_TRUE(a.db().collection<FlashcardsSession>().findAll()[0].syncPending.value_or(false));
+    a.busy = false;
+    syncOn(a);
+    EXPECT_EQ(terms(a).size(), 2u);
+    EXPECT_FALSE(a.db().collection<FlashcardsSession>().findAll()[0].syncPending.value_or(true));
+    EXPECT_EQ(a.reloads, 1);
+}
+
+TEST_F(WordsSyncServiceTest, SignOutDuringADownloadAppliesNothingOfIt) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    addTerm(a, course, "cat", "gato");
+    syncOn(a);
+    open(b, "device-b");
+    b.use();
+    b.engine->setUser(QStringLiteral("u1"));  // the pass runs until its first request is out
+    ASSERT_TRUE(b.engine->isRunning());
+    b.engine->setUser(std::nullopt);
+    settle(b);
+    EXPECT_TRUE(terms(b).empty());
+    EXPECT_TRUE(b.db().collection<WordsSyncState>().findAll().empty());
+}
+
+TEST_F(WordsSyncServiceTest, TombstonesGoFirstInBatchesOfTwoHundred) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    std::vector<WordSyncTombstone> stones;
+    for (int i = 0; i < 250; ++i) {
+        WordSyncTombstone t;
+        t.userId = "u1";
+        t.syncId = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        t.deletedAt = clock->now();
+        stones.push_back(t);
+    }
+    a.db().writeTxn([&] { a.db().collection<WordSyncTombstone>().putAll(stones); });
+    for (int i = 0; i < 10; ++i) addTerm(a, course, QStringLiteral("t%1").arg(i), QStringLiteral("x"));
+    EXPECT_TRUE(syncOn(a, false));
+    EXPECT_TRUE(a.db().collection<WordSyncTombstone>().findAll().empty());
+    for (const auto& t : terms(a)) EXPECT_FALSE(t.syncPending);
+}
+
+
+TEST_F(WordsSyncServiceTest, TheHundredAndFirstRequestOfAPassIsNeverSent) {
+    open(a, "device-a");
+    pushedCourse(a);
+    std::vector<WordSyncTombstone> stones;
+    for (int i = 0; i < 100 * WordsSyncService::kTermBatch + 1; ++i) {
+        WordSyncTombstone t;
+        t.userId = "u1";
+        t.syncId = QStringLiteral("gone-%1").arg(i);
+        t.deletedAt = clock->now();
+        stones.push_back(t);
+    }
+    a.db().writeTxn([&] { a.db().collection<WordSyncTombstone>().putAll(stones); });
+    proxy->resetCounts();
+    a.use();
+    a.engine->setUser(QStringLiteral("u1"));  // one full pass
+    settle(a, 60'000);
+    EXPECT_EQ(a.engine->passCount(), 1);
+    EXPECT_EQ(proxy->requestCount(), 100);
+    EXPECT_EQ(proxy->requestCount(UserTermsApi::kTermsPath.toStdString()), 100);
+    EXPECT_EQ(a.db().collection<WordSyncTombstone>().findAll().size(), 1u);
+    // The next pass goes on from there.
+    EXPECT_TRUE(syncOn(a));
+    EXPECT_TRUE(a.db().collection<WordSyncTombstone>().findAll().empty());
+}
+
+// A feed of 60,000 terms takes more than one pass's 100 pages: the second pass goes on
+// where the first stopped instead of starting the full download again.
+TEST_F(WordsSyncServiceTest, AFullDownloadOverSeveralPassesResumesAtItsPage) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const std::int64_t courseId = course.remoteId->toLongLong();
+    constexpr int kItems = 60'000;
+    std::vector<std::int64_t> asked;
+    std::mutex askedMutex;
+    proxy->setResponder([&](const std::string& method, const std::string& path, const std::string& query,
+                            const std::string&) -> std::optional<std::pair<int, std::string>> {
+        if (method != "GET" || path != UserTermsApi::kTermsPath.toStdString()) return std::nullopt;
+        const auto at = query.find("since=");
+        const std::int64_t since = at == std::string::npos ? 0 : std::stoll(query.substr(at + 6));
+        {
+            std::lock_guard lock(askedMutex);
+            asked.push_back(since);
+        }
+        Json terms = Json::array();
+        const std::int64_t end = std::min<std::int64_t>(since + 500, kItems);
+        for (std::int64_t i = since; i < end; ++i)
+            terms.push_back({{"id", i + 1},
+                             {"client_id", "c-" + std::to_string(i)},
+                             {"learning_course_id", courseId},
+                             {"text", "w" + std::to_string(i)},
+                             {"translation", "t"},
+                             {"repetitions", ""}});
+        const Json page = {{"enabled", true},          {"terms", terms},
+                           {"courses", Json::array({{{"id", courseId}, {"deleted", false}}})},
+                           {"next_since", end},        {"has_more", end < kItems}};
+        return std::make_pair(200, page.dump());
+    });
+    a.use();
+    a.engine->setUser(QStringLiteral("u1"));
+    settle(a, 120'000);
+    EXPECT_EQ(a.db().collection<WordIsar>().count(), 50'000);
+    const auto half = a.db().collection<WordsSyncState>().findAll();
+    ASSERT_EQ(half.size(), 1u);
+    EXPECT_FALSE(half[0].lastFullPullAt);
+    syncOn(a);
+    EXPECT_EQ(a.db().collection<WordIsar>().count(), kItems);
+    std::lock_guard lock(askedMutex);
+    ASSERT_EQ(asked.size(), 120u);
+    EXPECT_EQ(asked[100], 50'000);  // not 0
+    const auto done = a.db().collection<WordsSyncState>().findAll()[0];
+    EXPECT_TRUE(done.lastFullPullAt);
+    EXPECT_EQ(done.feedVersion, WordsSyncService::kFeedVersion);
+    EXPECT_EQ(done.cursor, kItems);
+}
+
+// Two devices edit one account while every kind of failure hits their requests; once the
+// failures stop, both devices and the backend hold the same terms, none lost or doubled.
+// A lesson the backend no longer knows goes again as new; one it deleted stops being sent.
+TEST_F(WordsSyncServiceTest, ALessonUnknownToTheBackendIsResentAndADeletedOneIsNot) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    addLesson(a, course, cat);
+    syncOn(a);
+    const auto lesson = [&] { return a.db().collection<FlashcardsSession>().findAll().at(0); };
+    const std::int64_t firstRemote = lesson().remoteId.value_or(0);
+    ASSERT_GT(firstRemote, 0);
+    const auto touch = [&] {
+        clock->advanceSeconds(5);
+        FlashcardsSession s = lesson();
+        s.sessionUpdatedAt = clock->now();
+        LessonsSyncRepository::markChanged(s);
+        a.db().writeTxn([&] { a.db().collection<FlashcardsSession>().put(s); });
+    };
+    const auto answerOnce = [&](const char* status) {
+        auto used = std::make_shared<std::atomic<bool>>(false);
+        proxy->setResponder([used, status](const std::string& method, const std::string& path, const std::string&,
+                                           const std::string& body) -> std::optional<std::pair<int, std::string>> {
+            if (method != "POST" || path != UserTermsApi::kLessonsPath.toStdString() || used->exchange(true))
+                return std::nullopt;
+            const Json sent = Json::parse(body);
+            const Json answer = {{"enabled", true},
+                                 {"results", Json::array({{{"client_id", sent["lessons"][0]["client_id"]},
+                                                           {"status", status}}})}};
+            return std::make_pair(200, answer.dump());
+        });
+    };
+
+    touch();
+    answerOnce("not_found");
+    syncOn(a);
+    EXPECT_FALSE(lesson().syncPending.value_or(true));
+    EXPECT_TRUE(lesson().remoteId);  // sent again as new and confirmed
+
+    touch();
+    answerOnce("deleted");
+    syncOn(a);
+    EXPECT_FALSE(lesson().syncPending.value_or(true));
+    EXPECT_TRUE(lesson().syncRejected.value_or(false));
+    proxy->resetCounts();
+    syncOn(a);
+    EXPECT_EQ(proxy->requestCount(UserTermsApi::kLessonsPath.toStdString()), 0);
+}
+
+// A term answer that settles nothing ends the term upload, not the pass.
+TEST_F(WordsSyncServiceTest, ATermAnswerThatSettlesNothingLetsThePassGoOn) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    addList(a, course, "Pets", {cat});
+    proxy->setResponder([](const std::string& method, const std::string& path, const std::string&,
+                           const std::string&) -> std::optional<std::pair<int, std::string>> {
+        if (method != "POST" || path != UserTermsApi::kTermsPath.toStdString()) return std::nullopt;
+        return std::make_pair(200, std::string(R"({"enabled": true, "results": []})"));
+    });
+    proxy->resetCounts();
+    EXPECT_FALSE(syncOn(a));
+    EXPECT_GE(proxy->requestCount(UserTermsApi::kListsPath.toStdString()), 1);  // the lists went up
+    EXPECT_EQ(a.db().collection<WordsSyncState>().findAll().size(), 1u);      // and the download ran
+    EXPECT_TRUE(terms(a)[0].syncPending);
+}
+
+using SyncFault = WordsSyncServiceTest;
+
+TEST_F(SyncFault, DevicesConvergeUnderRandomFaults) {
+    open(a, "device-a");
+    const LearningCourse courseA = pushedCourse(a);
+    open(b, "device-b");
+    syncOn(b);
+    {
+        LearningCoursesService courses;
+        runTask(courses.syncCourses());  // the course, as signing in brings it
+    }
+    const LearningCourse courseB = b.db().collection<LearningCourse>().findAll().at(0);
+
+    const std::vector<ProxyFault> kinds = {ProxyFault::status500,     ProxyFault::status503,
+                                           ProxyFault::dropAfterCommit, ProxyFault::cutBody,
+                                           ProxyFault::arrayBody,     ProxyFault::wrongType,
+                                           ProxyFault::unknownStatus, ProxyFault::appliedWithoutRecord,
+                                           ProxyFault::disabled};
+    const std::vector<std::string> endpoints = {UserTermsApi::kTermsPath.toStdString(),
+                                                UserTermsApi::kListsPath.toStdString(),
+                                                UserTermsApi::kLessonsPath.toStdString()};
+    std::mt19937 random(47);
+    std::map<QString, QString> expected;  // live term text -> its last translation
+    std::set<QString> gone;               // deleted on a device: a late edit elsewhere loses
+    int created = 0;
+    const auto edit = [&](SyncDevice& d, const LearningCourse& course) {
+        d.use();
+        clock->advanceSeconds(1);
+        auto mine = terms(d);
+        const int what = static_cast<int>(random() % 4);
+        if (what == 0 || mine.empty()) {
+            const QString text = QStringLiteral("t%1").arg(created++);
+            addTerm(d, course, text, QStringLiteral("x0"));
+            expected[text] = QStringLiteral("x0");
+        } else if (what == 1) {
+            WordIsar t = mine[random() % mine.size()];
+            TermInformation info = *t.information;
+            info.translation = QStringLiteral("x%1").arg(random() % 1000);
+            t.information = info;
+            WordsSyncRepository::markChanged(t, true);
+            d.db().writeTxn([&] {
+                d.db().collection<TermInformation>().put(info);
+                WordIsarLinks::putWithLinks(d.db(), t);
+            });
+            if (!gone.contains(info.text)) expected[info.text] = info.translation;
+        } else if (what == 2) {
+            WordIsar t = mine[random() % mine.size()];
+            t.remember();
+            WordsSyncRepository::markChanged(t);
+            d.db().writeTxn([&] { WordIsarLinks::putWithLinks(d.db(), t); });
+        } else {
+            WordIsar t = mine[random() % mine.size()];
+            run(WordsSyncRepository().recordDeletions({t}));
+            d.db().writeTxn([&] { d.db().collection<WordIsar>().remove(t.id); });
+            expected.erase(t.information->text);
+            gone.insert(t.information->text);
+        }
+    };
+    const auto heal = [&] {
+        proxy->setSchedule({});
+        for (int i = 0; i < 2; ++i) {
+            clock->advanceSeconds(1);
+            syncOn(a);
+            syncOn(b);
+        }
+        const auto onA = terms(a);
+        const auto onB = terms(b);
+        ASSERT_EQ(onA.size(), expected.size());
+        ASSERT_EQ(onB.size(), expected.size());
+        for (std::size_t i = 0; i < onA.size(); ++i) {
+            const QString text = textOf(onA[i]);
+            ASSERT_TRUE(expected.contains(text)) << text.toStdString();
+            EXPECT_EQ(textOf(onB[i]), text);
+            EXPECT_EQ(onA[i].syncId, onB[i].syncId) << text.toStdString();
+            EXPECT_EQ(translationOf(onA[i]), translationOf(onB[i])) << text.toStdString();
+            EXPECT_EQ(onA[i].repetitions, onB[i].repetitions) << text.toStdString();
+            EXPECT_FALSE(onA[i].syncPending);
+            EXPECT_FALSE(onB[i].syncPending);
+        }
+        EXPECT_TRUE(a.db().collection<WordSyncTombstone>().findAll().empty());
+        EXPECT_TRUE(b.db().collection<WordSyncTombstone>().findAll().empty());
+        // The backend holds the same live terms.
+        UserTermsApi api(publicApiServicePod.get());
+        std::map<QString, UserTerm> remote;
+        for (std::int64_t since = 0;;) {
+            const UserTermsPage page = runTask(api.download(since));
+            for (const auto& t : page.terms) {
+                if (t.deletedAt) remote.erase(t.clientId);
+                else remote[t.clientId] = t;
+            }
+            since = page.nextSince;
+            if (!page.hasMore) break;
+        }
+        ASSERT_EQ(remote.size(), onA.size());
+        for (const auto& t : onA) {
+            ASSERT_TRUE(t.syncId && remote.contains(*t.syncId)) << textOf(t).toStdString();
+            const UserTerm& r = remote.at(*t.syncId);
+            EXPECT_EQ(r.text, textOf(t));
+            EXPECT_EQ(r.translation.value_or(QString()), translationOf(t));
+            EXPECT_EQ(r.repetitions, t.repetitions);
+        }
+    };
+
+    for (int round = 0; round < 200; ++round) {
+        const int edits = 1 + static_cast<int>(random() % 2);
+        for (int e = 0; e < edits; ++e) {
+            if (random() % 2) edit(a, courseA);
+            else edit(b, courseB);
+        }
+        // Every kind of fault on every endpoint in turn, at a random request of the pass.
+        const ProxyFault fault = kinds[round % kinds.size()];
+        const std::string target = endpoints[(round / kinds.size()) % endpoints.size()];
+        const int at = static_cast<int>(random() % 3);
+        auto seen = std::make_shared<std::atomic<int>>(0);
+        proxy->setSchedule([fault, target, at, seen](const std::string&, const std::string& path, int) {
+            if (path != target) return ProxyFault::none;
+            return (*seen)++ == at ? fault : ProxyFault::none;
+        });
+        syncOn(random() % 2 ? a : b);
+        if (round % 25 == 24) {
+            heal();
+            if (HasFailure()) FAIL() << "after round " << round << " (" << toString(fault) << " on " << target << ")";
+        }
+    }
+    heal();
+}
+
+}  // namespace tavirol::test
