@@ -25,7 +25,7 @@ Column {
             width: typed.width
             height: visible ? line.implicitHeight + 20 : 0
             radius: 8
-            color: Theme.withOpacity(Theme.colors.surfaceContainerHighest, 0.3)
+            color: Theme.withOpacity(Theme.colors.onSurface, 0.05)
             Text {
                 id: line
                 x: 12
@@ -40,14 +40,14 @@ Column {
     }
     Text {
         text: I18n.t("words_import.textInputStep.label")
-        font: Theme.texts.labelLarge.font
+        font: Theme.texts.titleSmall.font
         color: Theme.colors.onSurface
     }
     Rectangle {
         width: typed.width
         height: 5 * 20 + 24
         radius: 12
-        color: Theme.withOpacity(Theme.colors.surfaceContainerHighest, 0.5)
+        color: Theme.withOpacity(Theme.colors.onSurface, 0.06)
         border.width: field.activeFocus ? 2 : 0
         border.color: Theme.colors.primary
         ScrollView {
