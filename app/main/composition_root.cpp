@@ -1,13 +1,13 @@
 #include "main/composition_root.h"
-#include "shared/managers/learning_manager_ports.h"
-#include "shared/services/treats_service/treats_service.h"
 
 #include "base/time/clock.h"
 #include "api/client_environment.h"
 #include "features/deep_links/app_link_router.h"
+#include "features/onboarding/onboarding_adapters.h"
 #include "main/account_bindings.h"
 #include "main/audio_bindings.h"
 #include "main/isar_collections.h"
+#include "main/treats_bindings.h"
 #include "platform/desktop_cloud_auth.h"
 #include "platform/link_attribution.h"
 #include "platform/social_events.h"
@@ -94,12 +94,17 @@ void composeServices(const HostContext& context) {
         picker->setLibraryChooser([] { return chooseImageFile(); });
         return picker;
     });
+<<<<<<< HEAD
     // Documents (the term import's file) through the same chooser page.
     filePickerPod.bind([] {
         return std::make_shared<DesktopFilePicker>(
             [](QStringList suffixes) { return chooseFile(std::move(suffixes), QStringLiteral("words_import.file.chooserTitle")); });
     });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
+=======
+    // Remote configuration: the values published with the host's assets, under the user's own.
+    bindRemoteConfigSource();
+>>>>>>> main
     // The application's lifecycle follows the host's window (main.cpp hands it over); the
     // launch splash is a cover the root view draws; the system chrome does nothing here.
     appLifecyclePod.bind([] { return std::make_shared<DesktopAppLifecycle>(); });
@@ -115,11 +120,14 @@ void composeServices(const HostContext& context) {
     termSheetPresenterPod.bind([] { return std::make_shared<TermSheets>(); });
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // The end of a lesson reports to the treats engine.
-    lessonTreatsReporterPod.bind([]() -> std::shared_ptr<LessonTreatsReporter> { return treatsServiceProvider.get(); });
+    bindTreatsServices();
     // What the one-time initialisation asks of the account layer, profile and treats.
     appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {
         return std::make_shared<AppInitializationDefaults>(anonymous);
     });
+    // The onboarding view model serves the account screens, the first lesson and the card
+    // guide.
+    bindOnboardingPorts();
     // The review prompt's fallback dialog is a screen of the root navigator.
     reviewFallbackDialogPod.bind([] { return std::make_shared<StoreListingDialog>(); });
 

@@ -36,21 +36,26 @@ double RemoteConfigSource::getDouble(const QString& key) const {
 
 QString RemoteConfigSource::getString(const QString& key) const { return rawValue(key).value_or(QString()); }
 
-DesktopRemoteConfigSource::DesktopRemoteConfigSource(QString filePath) : filePath_(std::move(filePath)) {}
+DesktopRemoteConfigSource::DesktopRemoteConfigSource(QString filePath, QString publishedFilePath)
+    : filePath_(std::move(filePath)), publishedFilePath_(std::move(publishedFilePath)) {}
 
 QString DesktopRemoteConfigSource::defaultFilePath() {
     return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/remote_config.json");
 }
 
-QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
-    QFile file(filePath_);
-    if (!file.exists()) co_return false;  // nothing delivered: every key reads as its static default
+namespace {
+
+// Adds the values of one file to `values` (a key it holds replaces the one there; null is no
+// value); a missing file adds nothing.
+bool readRemoteConfigFile(const QString& path, QHash<QString, QString>& values) {
+    if (path.isEmpty()) return false;
+    QFile file(path);
+    if (!file.exists()) return false;
     if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("Could not read the remote configuration file");
     const QByteArray bytes = file.readAll();
     const auto doc = Json::parse(bytes.constData(), bytes.constData() + bytes.size(), nullptr, false);
     if (doc.is_discarded() || !doc.is_object())
         throw std::runtime_error("The remote configuration file does not hold a JSON object");
-    QHash<QString, QString> values;
     for (const auto& [k, v] : doc.items()) {
         QString text;
         if (v.is_string()) text = QString::fromStdString(v.get<std::string>());
@@ -58,6 +63,16 @@ QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
         else text = QString::fromStdString(v.dump());
         values.insert(QString::fromStdString(k), text);
     }
+    return true;
+}
+
+}  // namespace
+
+QCoro::Task<bool> DesktopRemoteConfigSource::fetchAndActivate() {
+    QHash<QString, QString> values;
+    const bool published = readRemoteConfigFile(publishedFilePath_, values);
+    const bool own = readRemoteConfigFile(filePath_, values);
+    if (!published && !own) co_return false;  // nothing delivered: every key reads as its static default
     const bool changed = values != active_;
     active_ = std::move(values);
     co_return changed;

@@ -1,9 +1,10 @@
 #pragma once
 // The remote-configuration source: typed values per key, fetched and activated once.
 // A key the source does not deliver reads as false, 0, 0.0 or the empty text.
-// The desktop source reads "remote_config.json" in the application-support folder: a
-// JSON object from key to value (booleans, numbers and texts; objects and arrays stand
-// for their JSON text). Without the file nothing is delivered.
+// The desktop source reads "remote_config.json" files: a JSON object from key to value
+// (booleans, numbers and texts; objects and arrays stand for their JSON text). The values the
+// host publishes with its assets come first; the one in the application-support folder
+// overrides them key by key. Without either file nothing is delivered.
 #include "base/di/pod.h"
 
 #include <QCoro/QCoroTask>
@@ -40,10 +41,11 @@ public:
     QString getString(const QString& key) const;
 };
 
-// Values from a JSON file (by default "remote_config.json" in the application-support folder).
+// Values from a JSON file (by default "remote_config.json" in the application-support folder),
+// over those of a published file when one is named (the host's own "remote_config.json").
 class DesktopRemoteConfigSource final : public RemoteConfigSource {
 public:
-    explicit DesktopRemoteConfigSource(QString filePath = defaultFilePath());
+    explicit DesktopRemoteConfigSource(QString filePath = defaultFilePath(), QString publishedFilePath = {});
     static QString defaultFilePath();
 
     void setSettings(const Settings& settings) override { settings_ = settings; }
@@ -53,6 +55,7 @@ public:
 
 private:
     QString filePath_;
+    QString publishedFilePath_;
     Settings settings_;
     QHash<QString, QString> active_;
 };

@@ -2,6 +2,7 @@
 #include "services/firebase/remote_config.h"
 #include "services/logger/log_file.h"
 #include "services/tester/tester_device.h"
+#include "support/build_paths.h"
 #include "support/log_text.h"
 #include "support/fake_remote_config_source.h"
 #include "support/run_task.h"
@@ -78,6 +79,43 @@ TEST_F(RemoteConfigTest, DesktopSourceReadsItsFile) {
     EXPECT_FALSE(remoteConfigPod().isWordsSyncEnabled());
     EXPECT_EQ(remoteConfigPod().fsrsParameters(), Json::array({0.1, 0.2}));
     EXPECT_EQ(remoteConfigPod().apiServiceBaseUrl(), "http://127.0.0.1:9");
+}
+
+TEST_F(RemoteConfigTest, DesktopSourcePutsTheUsersFileOverThePublishedOne) {
+    const auto write = [this](const char* name, const char* text) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    };
+    write("published.json", R"({"treats_config": {"enabled": true}, "collection_page_size": 20})");
+    write("own.json", R"({"collection_page_size": 30, "shared_lists": "off", "treats_config": null})");
+    struct Case {
+        const char* name;
+        QString own;
+        bool treats;
+        std::int64_t pageSize;
+    };
+    for (const Case& c : {Case{"published alone", path("missing.json"), true, 20},
+                          Case{"with the user's file", path("own.json"), true, 30}}) {
+        useSource(std::make_shared<DesktopRemoteConfigSource>(c.own, path("published.json")));
+        runTask(remoteConfigPod().init());
+        EXPECT_EQ(remoteConfigPod().getTreatsConfig().enabled, c.treats) << c.name;
+        EXPECT_EQ(remoteConfigPod().getCollectionPageSize(), c.pageSize) << c.name;
+    }
+    EXPECT_FALSE(remoteConfigPod().isSharedListsEnabled());
+
+    // The host's assets as they ship switch the treats on.
+    useSource(std::make_shared<DesktopRemoteConfigSource>(path("missing.json"),
+                                                          test::hostAssetsDir() + QStringLiteral("/remote_config.json")));
+    runTask(remoteConfigPod().init());
+    EXPECT_TRUE(remoteConfigPod().getTreatsConfig().enabled);
+
+    // A published file that is no JSON object fails the fetch, which still completes `ready`.
+    write("broken.json", "[1, 2]");
+    useSource(std::make_shared<DesktopRemoteConfigSource>(path("missing.json"), path("broken.json")));
+    EXPECT_THROW(runTask(remoteConfigPod().init()), std::runtime_error);
+    EXPECT_TRUE(remoteConfigPod().isReady());
+    EXPECT_EQ(remoteConfigPod().getTreatsConfig(), TreatsConfig::builtIn());
 }
 
 TEST_F(RemoteConfigTest, ClampsAreExact) {

@@ -82,6 +82,31 @@ Item {
             visible: isModal || leaving || index >= stack.model.firstVisible
             enabled: !leaving
 
+            // What the content of an onboarding slide page moves with
+            // (OnboardingContentMotion): the page's own animation (0 to 1 while it enters, back
+            // to 0 while it leaves), the animation of a page pushed on top of it, and whether
+            // a back swipe is moving it.
+            property real routeAnimation: 1
+            property real secondaryAnimation: 0
+            readonly property bool userGestureInProgress: backSwipe.active && backSwipe.fromEdge
+            function runSecondaryAnimation(to: real, ms: int) {
+                secondaryRun.stop()
+                if (ms <= 0) {
+                    page.secondaryAnimation = to
+                    return
+                }
+                secondaryRun.to = to
+                secondaryRun.duration = ms
+                secondaryRun.start()
+            }
+            NumberAnimation { id: secondaryRun; target: page; property: "secondaryAnimation" }
+            NumberAnimation { id: routeIn; target: page; property: "routeAnimation"; from: 0; to: 1; duration: page.forwardMs }
+            NumberAnimation { id: routeOut; target: page; property: "routeAnimation"; to: 0; duration: page.reverseMs }
+            // The page below this one, or null.
+            function pageBelow(): var {
+                return page.index > 0 ? repeater.itemAt(page.index - 1) : null
+            }
+
             // --- a plain page ---------------------------------------------------------
             Item {
                 id: plain
@@ -107,8 +132,10 @@ Item {
                 // the page follows the finger, fully opaque
                 DragHandler {
                     id: backSwipe
+                    // a page may refuse the swipe (an onboarding page that is busy or has no back)
                     enabled: (page.transitionKind === "onboardingSlide" || page.transitionKind === "platform")
                              && page.index > 0 && page.index === stack.model.count - 1
+                             && !(plainLoader.item && plainLoader.item["refusesBackSwipe"] === true)
                     target: null
                     xAxis.enabled: true
                     yAxis.enabled: false
@@ -120,8 +147,13 @@ Item {
                             if (fromEdge) page.opacity = 1
                             return
                         }
-                        if (fromEdge && plain.x > page.width / 3) AppNavigation.pop()
-                        else plain.x = 0
+                        if (fromEdge && plain.x > page.width / 3) {
+                            const content = plainLoader.item
+                            if (content && typeof content["backSwipePopped"] === "function") content["backSwipePopped"]()
+                            AppNavigation.pop()
+                        } else {
+                            plain.x = 0
+                        }
                         fromEdge = false
                     }
                     onTranslationChanged: if (active && fromEdge) plain.x = Math.max(0, translation.x)
@@ -240,6 +272,9 @@ Item {
             // --- entering -------------------------------------------------------------------
             Component.onCompleted: {
                 SharedElementRegistry.pageEntered(page, page.forwardMs)
+                const below = page.pageBelow()
+                if (below && !page.isModal) below.runSecondaryAnimation(1, page.forwardMs)
+                if (page.transitionKind === "onboardingSlide" && page.forwardMs > 0) routeIn.start()
                 if (page.forwardMs <= 0) return
                 switch (page.transitionKind) {
                 case "fade": fadeIn.start(); break
@@ -251,7 +286,13 @@ Item {
             }
             // --- leaving (the page stays until its reverse duration has passed) --------------
             onLeavingChanged: {
+                if (leaving && !page.isModal) {
+                    const below = page.pageBelow()
+                    if (below) below.runSecondaryAnimation(0, page.reverseMs)
+                }
                 if (!leaving || page.reverseMs <= 0) return
+                routeIn.stop()
+                if (page.transitionKind === "onboardingSlide") routeOut.start()
                 SharedElementRegistry.pageLeaving(page, page.reverseMs)
                 enterAnimations.forEach(a => a.stop())
                 if (plain.x > 0) { slideOut.start(); return }  // finishing a back swipe

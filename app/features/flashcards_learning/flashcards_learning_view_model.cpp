@@ -5,7 +5,6 @@
 #include "services/logger/logger_service.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/guarded.h"
-#include "shared/services/profile_service.h"
 
 namespace tavirol {
 
@@ -21,22 +20,6 @@ void goToResults(bool sessionEnded) {
                                {{QStringLiteral("sessionEnded"), sessionEnded ? QStringLiteral("true") : QStringLiteral("false")}});
 }
 
-class ProfileOnboarding final : public LessonOnboarding {
-public:
-    // Read from property bindings: a profile that cannot be read counts as "not the first
-    // lesson" rather than letting the failure escape into the view.
-    bool isFirstLesson() const override {
-        try {
-            return profileServicePod().profile().onboardingStep == OnboardingStep::learningSession;
-        } catch (const std::exception& e) {
-            flashcardsLearningViewModelLog().warning(QStringLiteral("Reading the onboarding step failed: ") + QString::fromUtf8(e.what()));
-            return false;
-        }
-    }
-    // The onboarding flow takes over here once it is built; until then the lesson ends on
-    // its results like any other.
-    void completeOnboardingLearningSession(bool sessionEnded) override { goToResults(sessionEnded); }
-};
 
 // Ends the lesson record, then clears the engine's stack; a failed end leaves the stack.
 QCoro::Task<void> endAndClear(std::shared_ptr<LessonEngine> engine) {
@@ -52,7 +35,6 @@ QCoro::Task<void> endAndClear(std::shared_ptr<LessonEngine> engine) {
 
 }  // namespace
 
-const Pod<LessonOnboarding> lessonOnboardingPod([] { return std::make_shared<ProfileOnboarding>(); });
 const Pod<LessonSounds> lessonSoundsPod([] { return std::make_shared<LessonSounds>(); });
 
 FlashcardsLearningViewModel::FlashcardsLearningViewModel(QObject* parent)

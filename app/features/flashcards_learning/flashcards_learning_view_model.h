@@ -19,7 +19,7 @@ namespace tavirol {
 class LessonEngine;
 
 // The onboarding's part in a lesson: whether this is its first lesson, and the hand-over at
-// its end. By default: the profile's onboarding step, and the result route.
+// its end. The onboarding view model serves it (features/onboarding).
 class LessonOnboarding {
 public:
     virtual ~LessonOnboarding() = default;

@@ -81,8 +81,8 @@ public:
     virtual QCoro::Task<void> shareLesson(QString caption, LessonShareData data) = 0;
 };
 
-// The application's services. Until the treats, sounds and share-card owners bind theirs,
-// treats are not shown, sounds are logged and a share only logs its caption.
+// The application's services. Treats show while the treats engine is on and has loaded the
+// user's snapshot; until the share card is built, a share only logs its caption.
 class AppResultServices : public FlashcardsLearningResultServices {
 public:
     std::optional<FlashcardsSession> endedActiveSession() override;

@@ -184,7 +184,10 @@ QCoro::Task<void> MessagingService::reportPermissionIfChanged() {
 // --- watched permission ------------------------------------------------------------------------
 
 QCoro::Task<bool> HasNotificationsPermission::value() {
-    if (value_) co_return *value_;
+    if (value_) {
+        const bool known = *value_;  // a copy: co_return moves from the lvalue it is given
+        co_return known;
+    }
     co_return co_await refresh();
 }
 

@@ -52,6 +52,8 @@ TEST_F(AuthFlowsTest, AnonymousStartThenEmailSignUpKeepsTheUidAndLogInGoesHome) 
     EXPECT_EQ(route(), QStringLiteral("onboardingLearningLanguage"));
     waitUntil([&] { return store->document(QStringLiteral("users"), uid).has_value(); });
 
+    // The onboarding moves on from the page on top: the e-mail sign-up page.
+    ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("signUp")));
     SignUpViewModel signUp;
     signUp.signUpWithEmail(QStringLiteral(" Ann "), QStringLiteral("ann@example.com"), QStringLiteral("secret1"));
     waitUntil([&] { return route() == QStringLiteral("onboardingSignUpSuccess"); });

@@ -40,7 +40,7 @@ QCoro::Task<PhotoWordsAnswer> answerAfter(std::shared_ptr<QTimer> gate) {
     co_return PhotoWordsAnswer{PhotoWordsKind::text, {{"dog", "perro", "", false, {}}}, std::nullopt};
 }
 
-QCoro::Task<std::vector<WordRef>> savedNow(std::size_t count) {
+QCoro::Task<std::vector<WordRef>> photoScreenSavedNow(std::size_t count) {
     std::vector<WordRef> out;
     for (std::size_t i = 0; i < count; ++i) out.push_back(std::make_shared<WordIsar>());
     co_return out;
@@ -104,7 +104,7 @@ TEST_F(TermAdditionPhotoListScreenTest, ShowsTheRowsAndSavesTheTickedOnes) {
     photoListSaverProvider.overrideWith(std::make_shared<PhotoListSaver>(PhotoListSaver{
         [&saves](std::vector<PhotoListSaveRecord> records, std::optional<std::int64_t> listId) {
             saves.emplace_back(records.size(), listId);
-            return savedNow(records.size());
+            return photoScreenSavedNow(records.size());
         }}));
     PhotoListPageParams params;
     params.words = {{"library", "biblioteca", "", false, {}},

@@ -1,7 +1,7 @@
 // A new user's first run through the whole root view: the desktop's own identity layer in
 // the test's folder, the English table, and the user-change redirect wired to the router as
 // in the host. Start signs in anonymously and lands on the first onboarding page with a user
-// document; back shows the welcome page again, and a second start goes home.
+// document; back shows the welcome page again, and a second start resumes the stored step.
 #include "core/navigation/app_navigation.h"
 #include "features/welcome/welcome_ports.h"
 #include "platform/desktop_cloud_auth.h"
@@ -40,7 +40,7 @@ protected:
     std::shared_ptr<DesktopCloudAuth> desktop;
 };
 
-TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartGoesHome) {
+TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartResumes) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
@@ -71,11 +71,12 @@ TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartGoesHome) {
     ASSERT_TRUE(h.waitFor([&] { return route() == QStringLiteral("welcome"); })) << "the welcome page stays below; on " << route().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeStartButton")) != nullptr; }, 5000));
 
+    // The profile keeps the step that was reached: a second start resumes there.
     ASSERT_TRUE(h.click(QStringLiteral("welcomeStartButton")));
-    ASSERT_TRUE(h.waitFor([&] { return route() == QStringLiteral("home"); }));
+    ASSERT_TRUE(h.waitFor([&] { return route() == QStringLiteral("onboardingLearningLanguage"); })) << route().toStdString();
     EXPECT_EQ(desktop->currentUser()->uid, uid) << "the same anonymous user";
     h.waitForAnimations();
-    h.savePng(QStringLiteral("welcome_flow_home"));
+    h.savePng(QStringLiteral("welcome_flow_resumed"));
 }
 
 }  // namespace

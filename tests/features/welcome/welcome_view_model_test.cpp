@@ -3,6 +3,8 @@
 // change of the interface language.
 #include "core/navigation/app_navigation.h"
 #include "features/auth/onboarding_flow.h"
+#include "features/onboarding/onboarding_adapters.h"
+#include "../onboarding/fake_onboarding_services.h"
 #include "features/welcome/story_data.h"
 #include "features/welcome/welcome_ports.h"
 #include "features/welcome/welcome_view_model.h"
@@ -40,7 +42,8 @@ public:
 
 private:
     Events events_;
-    NavigatingOnboardingFlow inner_;
+    // The onboarding view model, as the application binds it.
+    OnboardingViewModelFlow inner_;
 };
 
 class RecordingWarmUp final : public WordsWarmUp {
@@ -112,6 +115,7 @@ protected:
         events = std::make_shared<QStringList>();
         flow = std::make_shared<RecordingFlow>(events);
         onboardingFlowPod.overrideWith(flow);
+        onboardingServicesPod.overrideWith(std::make_shared<RecordingOnboardingServices>());
         wordsWarmUpPod.overrideWith(std::make_shared<RecordingWarmUp>(events));
         profile = std::make_shared<FixedProfile>();
         welcomeProfileSourcePod.overrideWith(profile);

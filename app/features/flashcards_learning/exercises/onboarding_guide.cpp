@@ -29,8 +29,6 @@ void OnboardingGuideSteps::afterSwipe() {
     emit changed();
 }
 
-const Pod<OnboardingGuideState> onboardingGuidePod([] { return std::make_shared<OnboardingGuideSteps>(); });
-
 OnboardingGuideModel::OnboardingGuideModel(QObject* parent) : QObject(parent), state_(onboardingGuidePod.get()) {
     connect(state_.get(), &OnboardingGuideState::changed, this, &OnboardingGuideModel::changed);
 }

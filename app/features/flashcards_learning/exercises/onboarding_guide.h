@@ -34,8 +34,9 @@ signals:
     void changed();
 };
 
-// The steps kept in memory for the life of the process: flip at the start; the delay after
-// a flip comes from exerciseTimingsPod.
+// The steps kept in memory by themselves (the card tests' stand-in; the application reads
+// the onboarding view model's steps through onboardingGuidePod): flip at the start; the
+// delay after a flip comes from exerciseTimingsPod.
 class OnboardingGuideSteps final : public OnboardingGuideState {
     Q_OBJECT
 public:
