@@ -94,17 +94,13 @@ void composeServices(const HostContext& context) {
         picker->setLibraryChooser([] { return chooseImageFile(); });
         return picker;
     });
-<<<<<<< HEAD
     // Documents (the term import's file) through the same chooser page.
     filePickerPod.bind([] {
         return std::make_shared<DesktopFilePicker>(
             [](QStringList suffixes) { return chooseFile(std::move(suffixes), QStringLiteral("words_import.file.chooserTitle")); });
     });
-    remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
-=======
     // Remote configuration: the values published with the host's assets, under the user's own.
     bindRemoteConfigSource();
->>>>>>> main
     // The application's lifecycle follows the host's window (main.cpp hands it over); the
     // launch splash is a cover the root view draws; the system chrome does nothing here.
     appLifecyclePod.bind([] { return std::make_shared<DesktopAppLifecycle>(); });
