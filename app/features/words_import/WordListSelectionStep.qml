@@ -9,7 +9,13 @@ Column {
     id: lists
     objectName: "wordListSelectionStep"
     property WordsImportViewModel wizard: null
-    readonly property var rows: selector.items.filter(item => item.kind !== "heading")
+    readonly property var rows: {
+        const out = [];
+        const items = selector.items;
+        for (let i = 0; i < items.length; ++i)
+            if (items[i].kind !== "heading") out.push(items[i]);
+        return out;
+    }
     spacing: 12
 
     WordListSelectorModel { id: selector }
