@@ -47,6 +47,7 @@
 #include "platform/package_info.h"
 #include "platform/remote_config_source.h"
 #include "platform/share_sheet.h"
+#include "platform/file_picker.h"
 #include "platform/photo_picker.h"
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
@@ -96,6 +97,11 @@ void composeServices(const HostContext& context) {
             QDir(fileSystemServicePod().appTemporaryDirectory()).filePath(QStringLiteral("photos")));
         picker->setLibraryChooser([] { return chooseImageFile(); });
         return picker;
+    });
+    // Documents (the term import's file) through the same chooser page.
+    filePickerPod.bind([] {
+        return std::make_shared<DesktopFilePicker>(
+            [](QStringList suffixes) { return chooseFile(std::move(suffixes), QStringLiteral("words_import.file.chooserTitle")); });
     });
     // Remote configuration: the values published with the host's assets, under the user's own.
     bindRemoteConfigSource();

@@ -10,14 +10,20 @@ Rectangle {
     id: page
     objectName: "photoFileChooserPage"
     property int pageKey: 0
+    // The file suffixes listed; the pictures' when empty.
+    property var suffixes: []
+    property string titleKey: "termAddition.photo.gallery"
     color: Theme.pageBackground
 
-    PhotoFileChooserModel { id: chooser }
+    PhotoFileChooserModel {
+        id: chooser
+        Component.onCompleted: if (page.suffixes.length > 0) suffixes = page.suffixes
+    }
 
     CustomAppBar {
         id: bar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        title: I18n.t("termAddition.photo.gallery")
+        title: I18n.t(page.titleKey)
         showBackButton: false
         titleSpacing: 56
     }

@@ -9,10 +9,17 @@
 namespace tavirol {
 
 QCoro::Task<std::optional<QString>> chooseImageFile() {
+    auto choosing = chooseFile(PhotoFileChooserModel::imageSuffixes(), QStringLiteral("termAddition.photo.gallery"));
+    co_return co_await choosing;
+}
+
+QCoro::Task<std::optional<QString>> chooseFile(QStringList suffixes, QString titleKey) {
     auto navigation = appNavigationPod.get();
     auto showing = navigation->showPage(
         QStringLiteral("photoFileChooser"),
-        PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/term_addition/PhotoFileChooserPage.qml")), {}},
+        PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/term_addition/PhotoFileChooserPage.qml")),
+                   {{QStringLiteral("suffixes"), suffixes},
+                    {QStringLiteral("titleKey"), titleKey}}},
         transitionStyle(AppPageTransition::slideUp));
     const QVariant chosen = co_await showing;
     const QString path = chosen.toString();
@@ -40,9 +47,15 @@ void PhotoFileChooserModel::setFolder(const QString& folder) {
     for (const auto& sub : dir.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Readable, QDir::Name | QDir::IgnoreCase))
         entries_.push_back(QVariantMap{{"name", sub.fileName()}, {"path", sub.absoluteFilePath()}, {"isFolder", true}});
     for (const auto& file : dir.entryInfoList(QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase))
-        if (imageSuffixes().contains(file.suffix().toLower()))
+        if (suffixes_.contains(file.suffix().toLower()))
             entries_.push_back(QVariantMap{{"name", file.fileName()}, {"path", file.absoluteFilePath()}, {"isFolder", false}});
     emit changed();
+}
+
+void PhotoFileChooserModel::setSuffixes(const QStringList& suffixes) {
+    if (suffixes == suffixes_) return;
+    suffixes_ = suffixes;
+    setFolder(folder_);
 }
 
 bool PhotoFileChooserModel::canGoUp() const { return !QDir(folder_).isRoot(); }

@@ -13,6 +13,9 @@ namespace tavirol {
 
 // Opens the page; the chosen file's path, or none when the user closed it.
 QCoro::Task<std::optional<QString>> chooseImageFile();
+// The same page listing the files of the given suffixes (lower case, no dot) instead, under
+// the title of the translation key.
+QCoro::Task<std::optional<QString>> chooseFile(QStringList suffixes, QString titleKey);
 
 class PhotoFileChooserModel : public QObject {
     Q_OBJECT
@@ -21,6 +24,8 @@ class PhotoFileChooserModel : public QObject {
     // [{name, path, isFolder}]: the sub-folders, then the pictures, each by name
     Q_PROPERTY(QVariantList entries READ entries NOTIFY changed)
     Q_PROPERTY(bool canGoUp READ canGoUp NOTIFY changed)
+    // The file suffixes shown (lower case); the picture suffixes unless set.
+    Q_PROPERTY(QStringList suffixes READ suffixes WRITE setSuffixes NOTIFY changed)
 public:
     // The file suffixes shown (lower case).
     static const QStringList& imageSuffixes();
@@ -30,6 +35,8 @@ public:
     void setFolder(const QString& folder);
     QVariantList entries() const { return entries_; }
     bool canGoUp() const;
+    QStringList suffixes() const { return suffixes_; }
+    void setSuffixes(const QStringList& suffixes);
     Q_INVOKABLE void up();
 
 signals:
@@ -38,6 +45,7 @@ signals:
 private:
     QString folder_;
     QVariantList entries_;
+    QStringList suffixes_ = imageSuffixes();
 };
 
 }  // namespace tavirol

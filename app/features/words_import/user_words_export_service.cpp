@@ -1,0 +1,278 @@
+#include "user_words_export_service.h"
+
+#include "base/time/clock.h"
+#include "shared/managers/spaced_repetition.h"
+
+#include <QSet>
+
+namespace tavirol {
+
+namespace {
+
+// The cache key of a list: the pair's stored text and the name in lower case.
+QString listCacheKey(const LanguagePair& pair, const QString& name) {
+    return LanguagePairX::stringValue(pair) + u'\n' + name.trimmed().toLower();
+}
+
+bool holds(const WordList& list, std::int64_t termId) {
+    return std::any_of(list.words.begin(), list.words.end(), [&](const WordIsar& w) { return w.id == termId; });
+}
+
+}  // namespace
+
+WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
+    if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
+    const LanguagePair& pair = *draft.languagePair;
+    TermInformationDetails details;
+    details.lexicalCategory = draft.lexicalCategory;
+    details.proficiency = draft.proficiency;
+    details.transcription = draft.transcription;
+    details.transcriptionEntries = draft.transcriptions;
+    details.definition = draft.definition.value_or(QString());
+    details.example = draft.example.value_or(QString());
+    details.definitionTranslation = draft.definitionTranslation;
+    details.exampleTranslation = draft.exampleTranslation;
+    details.prefix = draft.prefix;
+    details.synonyms = draft.synonyms;
+    details.antonyms = draft.antonyms;
+    details.collocations = draft.collocations;
+    details.translationAlternatives = draft.translationAlternatives;
+    TermInformation info =
+        TermInformation::create(LocaleX::fullLanguageCode(pair.originLanguage), draft.studyTerm, draft.nativeTerm,
+                                LocaleX::fullLanguageCode(pair.translationLanguage), std::move(details));
+
+    WordIsar term = WordIsar::create(
+        userId, {.languagePair = pair, .repetitions = draft.repetitions.value_or(QString()), .source = draft.source});
+    const Instant now = clockPod().now();
+    term.createdAt = draft.createdAt.value_or(now);
+    term.lastRepetitionDate = draft.lastRepetitionDate.value_or(now);
+    if (draft.nextRepetitionDate) {
+        term.nextRepetitionDate = *draft.nextRepetitionDate;
+    } else if (!term.repetitions.isEmpty()) {
+        term.nextRepetitionDate =
+            SpacedRepetition::calculateNextRepetitionDate(term.lastRepetitionDate, WordIsarX::repetitionsScore(term));
+    } else {
+        term.nextRepetitionDate = now;
+    }
+    term.information = std::move(info);
+    return term;
+}
+
+UserWordsExportService::UserWordsExportService() = default;
+
+UserWordsExportService::UserWordsExportService(WordsRepository words, WordListsRepository lists)
+    : words_(std::move(words)), lists_(std::move(lists)) {}
+
+QString UserWordsExportService::encryptRepetitions(const QString& history) { return WordsCsv::scrambleHistory(history); }
+
+QString UserWordsExportService::generateTavirolCSV(const std::vector<UserWordExportRow>& rows) {
+    std::vector<QStringList> table;
+    table.reserve(rows.size() + 1);
+    table.push_back(ExportHeaders::tavirolHeaders());
+    for (const auto& row : rows) table.push_back(row.toTavirolRow(&UserWordsExportService::encryptRepetitions));
+    return WordsCsv::write(table);
+}
+
+QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId) const {
+    if (userId.isEmpty()) co_return ExportResult::error();
+    try {
+        const auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
+        if (terms.empty()) co_return ExportResult::makeSuccess(QString(), 0);
+        // One query for the lists of every term, turned into term id → list names.
+        QSet<std::int64_t> ids;
+        for (const auto& t : terms) ids.insert(t.id);
+        // The user's lists with their members, read once.
+        auto opening = lists_.database();
+        const auto db = co_await opening;
+        auto lists = db->collection<WordList>().filter(WordListQuery::userIdEqualTo(userId)).findAll();
+        for (auto& list : lists) WordListLinks::load(*db, list);
+        QHash<std::int64_t, QStringList> namesByTerm;
+        for (const auto& list : lists) {
+            QSet<std::int64_t> seen;
+            for (const auto& w : list.words) {
+                if (ids.contains(w.id) && !seen.contains(w.id)) {
+                    seen.insert(w.id);
+                    namesByTerm[w.id] << QString(list.wordListName).replace(u'\\', QStringLiteral("\\\\")).replace(
+                                             u',', QStringLiteral("\\,"));
+                }
+            }
+        }
+        std::vector<UserWordExportRow> rows;
+        rows.reserve(terms.size());
+        for (const auto& t : terms) {
+            auto row = UserWordExportRow::fromWordIsar(t);
+            row.wordLists = namesByTerm.value(t.id).join(QStringLiteral(", "));
+            rows.push_back(std::move(row));
+        }
+        co_return ExportResult::makeSuccess(generateTavirolCSV(rows), static_cast<int>(terms.size()));
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
+        co_return ExportResult::error();
+    }
+}
+
+QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<WordDraft> drafts, QString userId,
+                                                                   std::optional<QString> wordListId) const {
+    if (userId.trimmed().isEmpty()) co_return ImportResult::error(QStringLiteral("User ID is required"));
+    if (drafts.empty()) co_return ImportResult::error(QStringLiteral("No drafts to import"));
+    const auto missing = std::count_if(drafts.begin(), drafts.end(), [](const WordDraft& d) { return !d.languagePair; });
+    if (missing > 0) {
+        co_return ImportResult::error(
+            QStringLiteral("Some drafts missing language pairs: %1 out of %2").arg(missing).arg(drafts.size()));
+    }
+    int imported = 0, skipped = 0;
+    QStringList errors;
+    std::vector<LanguagePair> pairs;
+    ListCache listCache;
+    try {
+        auto keys = co_await words_.getUserWordDuplicateKeys(userId);
+        for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
+            const std::size_t end = std::min(drafts.size(), start + kImportChunk);
+            std::vector<Stored> chunk;
+            for (std::size_t i = start; i < end; ++i) {
+                const WordDraft& draft = drafts[i];
+                const std::size_t number = i + 1;
+                try {
+                    if (!draft.hasMinimalData()) {
+                        ++skipped;
+                        continue;
+                    }
+                    const QString courseKey =
+                        LegacyLanguagePairNormalizer::normalize(LanguagePairX::stringValue(*draft.languagePair));
+                    const QString key = WordsRepository::duplicateKey(userId, courseKey, draft.studyTerm,
+                                                                      draft.nativeTerm, draft.lexicalCategory);
+                    if (keys.contains(key)) {
+                        ++skipped;
+                        continue;
+                    }
+                    // A list name from the file must be one the list rules accept (or
+                    // name the favourites), so that no import makes a list the screens hide.
+                    for (const auto& name : draft.wordLists) {
+                        if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
+                        WordList::validateName(WordList::formatName(name));
+                    }
+                    WordIsar term = WordDrafts::toWordIsar(draft, userId);
+                    if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
+                        pairs.push_back(*draft.languagePair);
+                    }
+                    keys.insert(key);
+                    chunk.push_back({&draft, std::move(term)});
+                    ++imported;
+                } catch (const std::exception& e) {
+                    const QString text = QString::fromUtf8(e.what());
+                    errors << QStringLiteral("Draft %1: %2").arg(number).arg(text);
+                    log_.error(QStringLiteral("Failed to convert draft %1: %2").arg(number).arg(text), e);
+                    ++skipped;
+                }
+            }
+            if (chunk.empty()) continue;
+            std::vector<WordIsar> terms;
+            terms.reserve(chunk.size());
+            for (const auto& s : chunk) terms.push_back(s.term);
+            const auto ids = co_await words_.saveList(std::move(terms));
+            for (std::size_t k = 0; k < chunk.size() && k < ids.size(); ++k) chunk[k].term.id = ids[k];
+            auto assigning = assignToLists(std::move(chunk), wordListId, listCache);
+            co_await assigning;
+        }
+    } catch (const std::exception& e) {
+        const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
+        log_.error(text, e);
+        co_return ImportResult::error(text);
+    }
+    co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
+}
+
+QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
+                                                        ListCache& cache) const {
+    // Memberships are gathered per list and each touched list's links are written once per
+    // chunk. A list is loaded once per import (by name or id) and kept with its members.
+    QSet<std::int64_t> touched;
+    try {
+        if (wordListId && !cache.chosenLooked) {
+            cache.chosenLooked = true;
+            bool ok = false;
+            const qint64 id = wordListId->toLongLong(&ok);
+            if (!ok) {
+                log_.error(QStringLiteral("Invalid word list ID format: ") + *wordListId);
+            } else {
+                auto getting = lists_.getById(id);
+                auto list = co_await getting;
+                if (!list) {
+                    log_.error(QStringLiteral("Word list not found with ID: ") + *wordListId);
+                } else {
+                    // The members are written whole: load the ones it has.
+                    auto opening = lists_.database();
+                    const auto db = co_await opening;
+                    WordListLinks::load(*db, *list);
+                    cache.chosenId = list->id;
+                    cache.byId.insert(list->id, std::move(*list));
+                }
+            }
+        }
+        for (const auto& stored : chunk) {
+            const WordIsar& term = stored.term;
+            const QString display = WordIsarX::displayText(term);
+            const auto addTo = [&](std::int64_t listId) {
+                WordList& list = cache.byId[listId];
+                if (holds(list, term.id)) return;
+                list.words.push_back(term);
+                touched.insert(listId);
+                log_.info(QStringLiteral("Assigned word \"%1\" to word list: %2").arg(display, list.wordListName));
+            };
+            if (!stored.draft->wordLists.empty()) {
+                const LanguagePair pair = WordIsarX::languagePair(term);
+                for (const auto& rawName : stored.draft->wordLists) {
+                    const QString cacheKey = listCacheKey(pair, rawName);
+                    try {
+                        if (!cache.idsByName.contains(cacheKey)) {
+                            const bool favourites =
+                                rawName.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0;
+                            std::optional<WordList> found;
+                            if (favourites) {
+                                auto getting = lists_.getOrCreateFavouriteList(std::nullopt, pair);
+                                found = co_await getting;
+                            } else {
+                                auto looking = lists_.getWordListByName(pair, rawName.trimmed());
+                                found = co_await looking;
+                            }
+                            if (!found) {
+                                const QString name = WordList::formatName(rawName);
+                                WordList list = WordList::create(
+                                    name, {.languagePair = pair, .source = WordListSource::createdByUser});
+                                auto saving = lists_.save(list);
+                                list.id = co_await saving;
+                                log_.info(QStringLiteral("Created new word list: ") + name);
+                                found = std::move(list);
+                            }
+                            const std::int64_t id = found->id;
+                            cache.idsByName.insert(cacheKey, id);
+                            if (!cache.byId.contains(id)) cache.byId.insert(id, std::move(*found));
+                        }
+                        addTo(cache.idsByName.value(cacheKey));
+                    } catch (const std::exception& e) {
+                        log_.error(QStringLiteral("Failed to assign word to list \"%1\": %2")
+                                       .arg(rawName, QString::fromUtf8(e.what())),
+                                   e);
+                    }
+                }
+            } else if (cache.chosenId) {
+                addTo(*cache.chosenId);
+            }
+        }
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Failed to assign words from drafts: ") + QString::fromUtf8(e.what()), e);
+    }
+    for (const auto id : touched) {
+        try {
+            auto updating = lists_.updateWordListLinkedWords(cache.byId.value(id));
+            co_await updating;
+        } catch (const std::exception& e) {
+            log_.error(QStringLiteral("Failed to assign word to word list %1: %2")
+                           .arg(id)
+                           .arg(QString::fromUtf8(e.what())),
+                       e);
+        }
+    }
+}
+
+}  // namespace tavirol

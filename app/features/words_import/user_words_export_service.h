@@ -1,0 +1,77 @@
+#pragma once
+// UserWordsExportService: all of a user's terms as the export CSV text, and the terms of an
+// import stored from their drafts (duplicates skipped, new terms put into word lists). The
+// caller creates its own instance; it keeps no state beyond its two repositories.
+#include "features/words_import/words_import_format.h"
+#include "services/logger/logger_service.h"
+#include "shared/repositories/word_lists_repository.h"
+#include "shared/repositories/words_repository.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <optional>
+#include <vector>
+
+namespace tavirol {
+
+struct ExportResult {
+    bool success = false;
+    std::optional<QString> content;  // empty when the user has no terms; none on failure
+    int count = 0;
+
+    static ExportResult makeSuccess(QString content, int count) { return {true, std::move(content), count}; }
+    static ExportResult error() { return {}; }
+};
+
+struct ImportResult {
+    bool success = false;
+    int importedCount = 0;
+    int skippedCount = 0;  // without both texts, duplicates, failed conversions
+    QStringList errors;    // one per failed draft; on failure the one message
+    std::vector<LanguagePair> languagePairs;  // of the stored terms, in the order first met
+
+    static ImportResult makeSuccess(int imported, int skipped, QStringList errors, std::vector<LanguagePair> pairs) {
+        return {true, imported, skipped, std::move(errors), std::move(pairs)};
+    }
+    static ImportResult error(const QString& message) { return {false, 0, 0, {message}, {}}; }
+};
+
+namespace WordDrafts {
+// A new, unsaved term with its details linked. Throws AppError without a language pair.
+WordIsar toWordIsar(const WordDraft& draft, const QString& userId);
+}  // namespace WordDrafts
+
+class UserWordsExportService {
+public:
+    static constexpr std::size_t kImportChunk = 100;
+
+    UserWordsExportService();
+    UserWordsExportService(WordsRepository words, WordListsRepository lists);
+
+    static QString generateTavirolCSV(const std::vector<UserWordExportRow>& rows);
+    static QString encryptRepetitions(const QString& history);
+
+    QCoro::Task<ExportResult> exportUserWords(QString userId) const;
+    QCoro::Task<ImportResult> importWordDrafts(std::vector<WordDraft> drafts, QString userId,
+                                               std::optional<QString> wordListId = {}) const;
+
+private:
+    struct Stored {
+        const WordDraft* draft;
+        WordIsar term;
+    };
+    struct ListCache {
+        QHash<QString, std::int64_t> idsByName;  // pair text and lower-case name → id
+        QHash<std::int64_t, WordList> byId;      // with their members
+        bool chosenLooked = false;
+        std::optional<std::int64_t> chosenId;
+    };
+    QCoro::Task<void> assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
+                                    ListCache& cache) const;
+
+    WordsRepository words_;
+    WordListsRepository lists_;
+    DevLogger log_{QStringLiteral("user_words_export_service")};
+};
+
+}  // namespace tavirol

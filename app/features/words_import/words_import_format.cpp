@@ -1,0 +1,683 @@
+#include "words_import_format.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QTimeZone>
+
+namespace tavirol {
+
+namespace {
+
+constexpr char kHistoryScrambleByte = 0x5A;
+const QString kDecodeMessage = QStringLiteral("Could not decode file. Save it as UTF-8 CSV/TXT and try again.");
+
+bool isFormulaTrigger(QChar c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Index of the first character that is not "'"; a cell whose text from there starts a
+// formula gets (or, when reading, loses) exactly one "'".
+bool startsFormulaAfterQuotes(const QString& cell) {
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u'\'') ++i;
+    return i < cell.size() && isFormulaTrigger(cell[i]);
+}
+
+QString escapeItem(const QString& item, QChar joiner) {
+    QString out;
+    out.reserve(item.size());
+    for (QChar c : item) {
+        if (c == u'\\' || c == joiner) out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QString joinEscaped(const std::vector<QString>& items, QChar joiner, const QString& glue) {
+    QStringList parts;
+    parts.reserve(static_cast<qsizetype>(items.size()));
+    for (const auto& item : items) parts << escapeItem(item, joiner);
+    return parts.join(glue);
+}
+
+// Splits at every `joiner` not escaped by a backslash; "\\" and "\<joiner>" stand for the
+// character, any other backslash stays.
+QStringList splitEscaped(const QString& text, QChar joiner) {
+    QStringList parts;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == joiner)) {
+            current += text[++i];
+        } else if (c == joiner) {
+            parts << current;
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    parts << current;
+    return parts;
+}
+
+std::vector<QString> splitTrimmed(const QString& text, QChar joiner, bool dropEmpty) {
+    std::vector<QString> out;
+    for (const auto& part : splitEscaped(text, joiner)) {
+        const QString t = part.trimmed();
+        if (dropEmpty && t.isEmpty()) continue;
+        out.push_back(t);
+    }
+    return out;
+}
+
+bool isHistory(const QString& text) {
+    if (text.isEmpty()) return false;
+    for (QChar c : text) {
+        if (c != u'0' && c != u'1' && c != u'2' && c != u'3' && c != u'9') return false;
+    }
+    return true;
+}
+
+std::optional<QString> nonEmpty(const QString& text) {
+    if (text.isEmpty()) return std::nullopt;
+    return text;
+}
+
+const std::array<char16_t, 128> kWindows1251 = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409, 0x2039, 0x040A,
+    0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, 0,      0x2122,
+    0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6,
+    0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456,
+    0x0491, 0x00B5, 0x00B6, 0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+// Windows-1251 text, or none when a byte is unassigned.
+std::optional<QString> decodeWindows1251(const QByteArray& bytes) {
+    QString out;
+    out.reserve(bytes.size());
+    for (char ch : bytes) {
+        const auto b = static_cast<unsigned char>(ch);
+        if (b < 0x80) {
+            out += QChar(b);
+        } else if (b >= 0xC0) {
+            out += QChar(char16_t(0x0410 + (b - 0xC0)));
+        } else {
+            const char16_t cp = kWindows1251[b - 0x80];
+            if (cp == 0) return std::nullopt;
+            out += QChar(cp);
+        }
+    }
+    return out;
+}
+
+bool isCyrillic(QChar c) { return c.unicode() >= 0x0400 && c.unicode() <= 0x052F; }
+
+// Whether a decoding as Windows-1251 reads as Cyrillic text: at least 60 % of the
+// characters above 127 are Cyrillic, and no word mixes Latin and Cyrillic letters (a Latin-1
+// file's "café" would read "cafй").
+bool looksCyrillic(const QString& text) {
+    qsizetype high = 0, cyrillic = 0;
+    bool wordLatin = false, wordCyrillic = false;
+    for (QChar c : text) {
+        if (c.unicode() > 127) {
+            ++high;
+            if (isCyrillic(c)) ++cyrillic;
+        }
+        if (c.isLetter()) {
+            if (isCyrillic(c)) wordCyrillic = true;
+            else if (c.script() == QChar::Script_Latin) wordLatin = true;
+            if (wordLatin && wordCyrillic) return false;
+        } else {
+            wordLatin = wordCyrillic = false;
+        }
+    }
+    return high > 0 && cyrillic * 10 >= high * 6;
+}
+
+std::optional<QString> strictDecode(QStringConverter::Encoding encoding, const QByteArray& bytes) {
+    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError()) return std::nullopt;
+    return text;
+}
+
+QStringList splitLines(const QString& text) {
+    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\r|\n"));
+    return text.split(lineEnd);
+}
+
+QStringList nonBlankLines(const QString& text) {
+    QStringList out;
+    for (const auto& line : splitLines(text)) {
+        if (!line.trimmed().isEmpty()) out << line;
+    }
+    return out;
+}
+
+const std::array<QChar, 3> kSeparators = {u',', u';', u'\t'};
+
+bool rowIsBlank(const QStringList& row) {
+    for (const auto& c : row) {
+        if (!c.trimmed().isEmpty()) return false;
+    }
+    return true;
+}
+
+QString invalidFormatMessage() {
+    return QStringLiteral("Invalid CSV format. Expected CSV with Study Term/Native Term columns");
+}
+
+void refuseTooManyRows(qsizetype rows) {
+    if (rows > kMaxImportRows) {
+        throw WordsImportError(QStringLiteral("The file has more than 100,000 rows. Split it into smaller files."));
+    }
+}
+
+}  // namespace
+
+// ---- headers ---------------------------------------------------------------------------
+
+const QStringList& ExportHeaders::tavirolHeaders() {
+    static const QStringList headers{
+        QStringLiteral("Study Term"),         QStringLiteral("Native Term"),
+        QStringLiteral("Language Pair"),      QStringLiteral("Lexical Category"),
+        QStringLiteral("Definition"),         QStringLiteral("Example"),
+        QStringLiteral("Transcription"),      QStringLiteral("Repetitions"),
+        QStringLiteral("Synonyms"),           QStringLiteral("Antonyms"),
+        QStringLiteral("Collocations"),       QStringLiteral("Created At"),
+        QStringLiteral("Last Repetition Date"), QStringLiteral("Word Lists"),
+        QStringLiteral("Source"),             QStringLiteral("Proficiency"),
+        QStringLiteral("Next Repetition Date"), QStringLiteral("Translation Alternatives"),
+        QStringLiteral("Definition Translation"), QStringLiteral("Example Translation"),
+        QStringLiteral("Prefix"),             QStringLiteral("Transcriptions")};
+    return headers;
+}
+
+QString normalizeCsvHeader(const QString& header) {
+    static const QRegularExpression spaceOrUnderscore(QStringLiteral("[\\s_]+"));
+    QString h = header;
+    const qsizetype bom = h.indexOf(QChar(0xFEFF));
+    if (bom >= 0) h.remove(bom, 1);
+    return h.toLower().trimmed().remove(spaceOrUnderscore);
+}
+
+// ---- export row ------------------------------------------------------------------------
+
+UserWordExportRow UserWordExportRow::fromWordIsar(const WordIsar& term) {
+    UserWordExportRow row;
+    const TermInformation* info = term.information ? &*term.information : nullptr;
+    const auto detailOr = [](const TermInformation* i, QString TermInformation::*field, const QString& own) {
+        if (i && !(i->*field).trimmed().isEmpty()) return (i->*field).trimmed();
+        return own.trimmed();
+    };
+    row.studyTerm = detailOr(info, &TermInformation::text, term.text);
+    row.nativeTerm = detailOr(info, &TermInformation::translation, term.translation);
+    if (term.course) {
+        row.languagePair = term.course->courseKeyValue();
+    } else {
+        const QString pair =
+            term.languagePairString.isEmpty() ? LanguagePairX::stringValue(WordIsarX::languagePair(term)) : term.languagePairString;
+        row.languagePair = LegacyLanguagePairNormalizer::normalize(pair);
+    }
+    if (!term.repetitions.isEmpty()) row.repetitions = term.repetitions;
+    row.createdAt = WordsCsv::formatTime(term.createdAt);
+    row.lastRepetitionDate = WordsCsv::formatTime(term.lastRepetitionDate);
+    row.nextRepetitionDate = WordsCsv::formatTime(term.nextRepetitionDate);
+    row.source = term.source == WordIsarSource::manual ? QStringLiteral("manual") : QStringLiteral("imported");
+    if (!info) return row;
+    row.lexicalCategory = TermLexicalCategories::displayName(info->lexicalCategory);
+    row.definition = info->definition;
+    row.example = info->example;
+    row.transcription = info->transcription;
+    row.synonyms = joinEscaped(info->synonyms, u',', QStringLiteral(", "));
+    row.antonyms = joinEscaped(info->antonyms, u',', QStringLiteral(", "));
+    row.collocations = joinEscaped(info->collocations, u',', QStringLiteral(", "));
+    if (info->proficiency != TermProficiency::unknown) row.proficiency = TermProficiencies::name(info->proficiency);
+    row.translationAlternatives = joinEscaped(info->translationAlternatives, u';', QStringLiteral("; "));
+    row.definitionTranslation = info->definitionTranslation;
+    row.exampleTranslation = info->exampleTranslation;
+    row.prefix = info->prefix;
+    QStringList entries;
+    for (const auto& t : info->transcriptions) {
+        if (t.hasValue()) entries << escapeItem(t.type, u';') + u'=' + escapeItem(t.trimmedValue(), u';');
+    }
+    row.transcriptions = entries.join(QStringLiteral("; "));
+    return row;
+}
+
+QStringList UserWordExportRow::toTavirolRow(const std::function<QString(const QString&)>& scramble) const {
+    const auto v = [](const std::optional<QString>& cell) { return cell.value_or(QString()); };
+    const QString history = v(repetitions);
+    return {v(studyTerm),
+            v(nativeTerm),
+            v(languagePair),
+            v(lexicalCategory),
+            v(definition),
+            v(example),
+            v(transcription),
+            history.isEmpty() ? QString() : scramble(history),
+            v(synonyms),
+            v(antonyms),
+            v(collocations),
+            v(createdAt),
+            v(lastRepetitionDate),
+            v(wordLists),
+            v(source),
+            v(proficiency),
+            v(nextRepetitionDate),
+            v(translationAlternatives),
+            v(definitionTranslation),
+            v(exampleTranslation),
+            v(prefix),
+            v(transcriptions)};
+}
+
+// ---- import row and draft --------------------------------------------------------------
+
+QString UserWordImportRow::front() const {
+    if (cells_.contains(WordsExportCsvHeaders::front)) return get(WordsExportCsvHeaders::front);
+    return get(QStringLiteral("front"));
+}
+
+QString UserWordImportRow::back() const {
+    if (cells_.contains(WordsExportCsvHeaders::back)) return get(WordsExportCsvHeaders::back);
+    return get(QStringLiteral("back"));
+}
+
+WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row) {
+    WordDraft d;
+    d.studyTerm = row.front();
+    d.nativeTerm = row.back();
+    if (const QString pair = row.languagePair().trimmed(); !pair.isEmpty()) {
+        d.languagePair = LanguagePair::tryFromCanonicalString(LegacyLanguagePairNormalizer::normalize(pair));
+    }
+    d.example = nonEmpty(row.example());
+    d.definition = nonEmpty(row.definition());
+    d.transcription = nonEmpty(row.transcription());
+    if (!row.lexicalCategory().trimmed().isEmpty()) {
+        d.lexicalCategory = TermLexicalCategories::fromString(row.lexicalCategory());
+    }
+    const QString level = row.proficiency().trimmed().toLower();
+    for (int i = 0; i <= 7 && !level.isEmpty(); ++i) {
+        const auto p = static_cast<TermProficiency>(i);
+        if (TermProficiencies::name(p).toLower() == level) {
+            d.proficiency = p;
+            break;
+        }
+    }
+    if (!row.synonyms().isEmpty()) d.synonyms = splitTrimmed(row.synonyms(), u',', false);
+    if (!row.antonyms().isEmpty()) d.antonyms = splitTrimmed(row.antonyms(), u',', false);
+    if (!row.collocations().isEmpty()) d.collocations = splitTrimmed(row.collocations(), u',', false);
+    d.source = row.source().trimmed().toLower() == QStringLiteral("manual") ? WordIsarSource::manual
+                                                                            : WordIsarSource::imported;
+    d.repetitions = WordsCsv::unscrambleHistory(row.repetitions());
+    d.createdAt = WordsCsv::parseTime(row.createdAt());
+    d.lastRepetitionDate = WordsCsv::parseTime(row.lastRepetitionDate());
+    d.nextRepetitionDate = WordsCsv::parseTime(row.nextRepetitionDate());
+    if (!row.wordLists().isEmpty()) d.wordLists = splitTrimmed(row.wordLists(), u',', true);
+    if (!row.translationAlternatives().trimmed().isEmpty()) {
+        d.translationAlternatives = splitTrimmed(row.translationAlternatives(), u';', true);
+    }
+    d.definitionTranslation = nonEmpty(row.definitionTranslation());
+    d.exampleTranslation = nonEmpty(row.exampleTranslation());
+    d.prefix = nonEmpty(row.prefix());
+    if (!row.transcriptions().trimmed().isEmpty()) {
+        for (const auto& entry : splitTrimmed(row.transcriptions(), u';', true)) {
+            const qsizetype eq = entry.indexOf(u'=');
+            if (eq <= 0 || eq == entry.size() - 1) continue;
+            const QString type = entry.left(eq).trimmed();
+            const QString value = entry.mid(eq + 1).trimmed();
+            if (!type.isEmpty() && !value.isEmpty()) d.transcriptions.push_back(TermTranscription::make(type, value));
+        }
+    }
+    return d;
+}
+
+WordDraft WordDraft::fromTxtLine(const QString& studyTerm, const QString& nativeTerm) {
+    WordDraft d;
+    d.studyTerm = studyTerm;
+    d.nativeTerm = nativeTerm;
+    d.source = WordIsarSource::manual;
+    return d;
+}
+
+WordDraft WordDraft::copyWithLanguagePair(std::optional<LanguagePair> pair) const {
+    WordDraft d = *this;
+    d.languagePair = std::move(pair);
+    return d;
+}
+
+WordPairComponents WordPairParser::parseLineToComponents(const QString& line) {
+    const QString trimmed = line.trimmed();
+    QString separator = QStringLiteral(" ");
+    for (const QString candidate : {QStringLiteral("|"), QStringLiteral(" - "), QStringLiteral("\t"), QStringLiteral(",")}) {
+        if (trimmed.contains(candidate)) {
+            separator = candidate;
+            break;
+        }
+    }
+    const QStringList parts = trimmed.split(separator);
+    QStringList rest;
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        const QString p = parts[i].trimmed();
+        if (!p.isEmpty()) rest << p;
+    }
+    return {parts.value(0).trimmed(), rest.join(separator)};
+}
+
+// ---- CSV text ----------------------------------------------------------------------------
+
+QString WordsCsv::write(const std::vector<QStringList>& rows) {
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(rows.size()));
+    for (const auto& row : rows) {
+        QStringList cells;
+        cells.reserve(row.size());
+        for (QString cell : row) {
+            if (startsFormulaAfterQuotes(cell)) cell.prepend(u'\'');
+            if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') || cell.contains(u'\n')) {
+                cell = u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
+            }
+            cells << cell;
+        }
+        lines << cells.join(u',');
+    }
+    return lines.join(QStringLiteral("\r\n"));
+}
+
+std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
+    std::vector<QStringList> rows;
+    QStringList row;
+    QString field;
+    bool inQuotes = false;
+    bool quoted = false;  // the field opened with a quote
+    const auto endField = [&] {
+        row << field;
+        field.clear();
+        quoted = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (inQuotes) {
+            if (c == u'"') {
+                if (i + 1 < text.size() && text[i + 1] == u'"') {
+                    field += u'"';
+                    ++i;
+                } else {
+                    inQuotes = false;
+                }
+            } else {
+                field += c;
+            }
+        } else if (c == u'"' && field.isEmpty() && !quoted) {
+            inQuotes = quoted = true;
+        } else if (c == separator) {
+            endField();
+        } else if (c == u'\r' || c == u'\n') {
+            endField();
+            rows.push_back(std::move(row));
+            row = {};
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+        } else {
+            field += c;
+        }
+    }
+    if (inQuotes) throw WordsImportError(QStringLiteral("A quoted field is not closed"), WordsImportError::Kind::format);
+    if (!row.isEmpty() || !field.isEmpty() || quoted) {
+        endField();
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+QString WordsCsv::formatTime(Instant t) {
+    QString text = t.toLocal().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    const std::int64_t micros = ((t.micros % 1000) + 1000) % 1000;
+    if (micros != 0) text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    return text;
+}
+
+std::optional<Instant> WordsCsv::parseTime(const QString& text) {
+    static const QRegularExpression iso(QStringLiteral(
+        "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"
+        "(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty()) return std::nullopt;
+    const auto m = iso.match(trimmed);
+    if (!m.hasMatch()) return std::nullopt;
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    std::int64_t fraction = 0;
+    if (m.hasCaptured(7)) fraction = m.captured(7).left(6).leftJustified(6, u'0').toLongLong();
+    const QString zone = m.captured(8);
+    QDateTime dt;
+    if (zone.isEmpty()) {
+        dt = QDateTime(date, time);
+    } else if (zone == u"Z") {
+        dt = QDateTime(date, time, QTimeZone::utc());
+    } else {
+        const QString digits = QString(zone.mid(1)).remove(u':');
+        const int seconds = (digits.left(2).toInt() * 60 + digits.mid(2).toInt()) * 60;
+        dt = QDateTime(date, time, QTimeZone(zone.startsWith(u'-') ? -seconds : seconds));
+    }
+    if (!dt.isValid()) return std::nullopt;
+    return Instant::fromMicros(dt.toMSecsSinceEpoch() * Instant::kMicrosPerMilli + fraction);
+}
+
+QString WordsCsv::scrambleHistory(const QString& history) {
+    if (history.isEmpty()) return {};
+    QByteArray bytes = history.toUtf8();
+    for (auto& b : bytes) b = static_cast<char>(b ^ kHistoryScrambleByte);
+    return QString::fromLatin1(bytes.toBase64());
+}
+
+std::optional<QString> WordsCsv::unscrambleHistory(const QString& cell) {
+    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
+    if (cell.isEmpty()) return std::nullopt;
+    const auto raw = [&]() -> std::optional<QString> { return isHistory(cell) ? std::optional(cell) : std::nullopt; };
+    if (cell.size() % 4 != 0 || !base64.match(cell).hasMatch()) return raw();
+    auto decoded = QByteArray::fromBase64Encoding(cell.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return raw();
+    QByteArray bytes = *decoded;
+    for (auto& b : bytes) b = static_cast<char>(b ^ kHistoryScrambleByte);
+    const auto text = strictDecode(QStringConverter::Utf8, bytes);
+    if (text && isHistory(*text)) return *text;
+    // A plain history that happens to look like Base64 ("1111") is kept as it stands.
+    return raw();
+}
+
+// ---- parser ------------------------------------------------------------------------------
+
+const UserWordsImportParser& UserWordsImportParser::instance() {
+    static const UserWordsImportParser parser;
+    return parser;
+}
+
+QString UserWordsImportParser::decodeFileBytes(const QByteArray& input) const {
+    if (input.isEmpty()) return {};
+    if (input.size() > kMaxImportBytes) {
+        throw WordsImportError(QStringLiteral("The file is larger than 20 MB. Split it into smaller files."),
+                               WordsImportError::Kind::format);
+    }
+    std::optional<QString> text;
+    if (input.startsWith("\xFF\xFE")) {
+        text = strictDecode(QStringConverter::Utf16LE, input.mid(2));
+    } else if (input.startsWith("\xFE\xFF")) {
+        text = strictDecode(QStringConverter::Utf16BE, input.mid(2));
+    } else {
+        const QByteArray bytes = input.startsWith("\xEF\xBB\xBF") ? input.mid(3) : input;
+        text = strictDecode(QStringConverter::Utf8, bytes);
+        if (!text) {
+            text = decodeWindows1251(bytes);
+            if (text && !looksCyrillic(*text)) text.reset();
+        }
+    }
+    if (!text || text->contains(QChar(0))) throw WordsImportError(kDecodeMessage, WordsImportError::Kind::format);
+    return *text;
+}
+
+QString UserWordsImportParser::sanitizeCell(const std::optional<QString>& cell) const {
+    if (!cell) return {};
+    QString out;
+    const QString trimmed = cell->trimmed();
+    out.reserve(trimmed.size());
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        const bool control = (u <= 0x08) || u == 0x0B || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
+        if (!control) out += c;
+    }
+    if (out.startsWith(u'\'') && startsFormulaAfterQuotes(out)) out.remove(0, 1);
+    return out;
+}
+
+ImportFormat UserWordsImportParser::detectCsvFormat(const QStringList& headerCells) const {
+    QSet<QString> keys;
+    for (const auto& h : headerCells) keys.insert(normalizeCsvHeader(h));
+    const bool current = keys.contains(WordsExportCsvHeaders::front) && keys.contains(WordsExportCsvHeaders::back);
+    const bool older = keys.contains(QStringLiteral("front")) && keys.contains(QStringLiteral("back"));
+    return current || older ? ImportFormat::tavirol : ImportFormat::unknown;
+}
+
+bool UserWordsImportParser::looksLikeCsv(const QString& text) const {
+    const QStringList lines = nonBlankLines(text);
+    if (lines.isEmpty()) return false;
+    for (QChar separator : kSeparators) {
+        try {
+            const auto rows = WordsCsv::read(lines.first(), separator);
+            if (rows.empty() || rows.front().size() <= 1) continue;
+            QStringList cells;
+            for (const auto& c : rows.front()) cells << sanitizeCell(c);
+            if (detectCsvFormat(cells) == ImportFormat::tavirol) return true;
+        } catch (const WordsImportError&) {
+        }
+    }
+    return false;
+}
+
+std::vector<QStringList> UserWordsImportParser::parseCsvWithAutoDetection(const QString& text) const {
+    for (QChar separator : kSeparators) {
+        try {
+            auto rows = WordsCsv::read(text, separator);
+            // Blank lines before the header are not part of the table.
+            const auto first = std::find_if(rows.begin(), rows.end(), [](const QStringList& r) { return !rowIsBlank(r); });
+            rows.erase(rows.begin(), first);
+            if (rows.empty() || rows.front().size() <= 1) continue;
+            QStringList cells;
+            for (const auto& c : rows.front()) cells << sanitizeCell(c);
+            if (detectCsvFormat(cells) == ImportFormat::tavirol) return rows;
+        } catch (const WordsImportError&) {
+        }
+    }
+    throw WordsImportError(QStringLiteral("CSV parsing failed. Use comma, semicolon, or tab as separators."));
+}
+
+UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString& text,
+                                                                   std::optional<LanguagePair> pair) const {
+    try {
+        const auto rows = parseCsvWithAutoDetection(text);
+        if (rows.empty()) throw WordsImportError(QStringLiteral("CSV file is empty"));
+        QStringList header;
+        for (const auto& c : rows.front()) header << sanitizeCell(c);
+        if (detectCsvFormat(header) != ImportFormat::tavirol) throw WordsImportError(invalidFormatMessage());
+        QStringList keys;
+        bool hasListColumn = false;
+        for (const auto& h : header) {
+            keys << normalizeCsvHeader(h);
+            if (keys.back() == QStringLiteral("wordlists")) hasListColumn = true;
+        }
+        if (rows.size() < 2) throw WordsImportError(QStringLiteral("CSV contains no data rows"));
+        refuseTooManyRows(static_cast<qsizetype>(rows.size()) - 1);
+
+        UserWordsImportParseResult result;
+        for (std::size_t index = 1; index < rows.size(); ++index) {
+            const int number = static_cast<int>(index) + 1;
+            QStringList cells;
+            for (const auto& c : rows[index]) cells << sanitizeCell(c);
+            if (rowIsBlank(cells)) continue;
+            QHash<QString, QString> map;
+            for (qsizetype i = 0; i < cells.size(); ++i) {
+                const bool beyond = i >= keys.size() || keys[i].isEmpty();
+                if (beyond) {
+                    if (!cells[i].isEmpty()) {
+                        throw WordsImportError(QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
+                                                              "that contain commas, semicolons, or tabs.")
+                                                   .arg(number),
+                                               WordsImportError::Kind::format);
+                    }
+                    continue;
+                }
+                map.insert(keys[i], cells[i]);
+            }
+            const UserWordImportRow row(std::move(map));
+            if (row.front().isEmpty()) {
+                throw WordsImportError(
+                    QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
+                    WordsImportError::Kind::format);
+            }
+            if (row.back().isEmpty()) {
+                // A term saved without a translation: left out, and named in the report.
+                result.skippedRows.push_back(number);
+                continue;
+            }
+            WordDraft draft = WordDraft::fromCsvRow(row);
+            if (pair && !draft.languagePair) draft.languagePair = pair;
+            result.drafts.push_back(std::move(draft));
+        }
+        result.hasWordLists = hasListColumn && !result.drafts.empty() &&
+                              std::all_of(result.drafts.begin(), result.drafts.end(),
+                                          [](const WordDraft& d) { return !d.wordLists.empty(); });
+        return result;
+    } catch (const WordsImportError& e) {
+        throw WordsImportError(QStringLiteral("CSV parsing failed: ") + e.text());
+    }
+}
+
+std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& text,
+                                                               std::optional<LanguagePair> pair) const {
+    const QStringList lines = nonBlankLines(text);
+    if (lines.isEmpty()) throw WordsImportError(QStringLiteral("Text file is empty"));
+    refuseTooManyRows(lines.size());
+    const bool anySeparator = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
+        return l.contains(u',') || l.contains(u'|') || l.contains(QStringLiteral(" - ")) || l.contains(u'\t') ||
+               l.contains(u' ');
+    });
+    if (!anySeparator) {
+        throw WordsImportError(QStringLiteral("Each line should contain a word pair separated by comma, pipe (|), "
+                                              "dash (-), tab, or space.\nExample: \"Hello, Привет\""));
+    }
+    std::vector<WordDraft> drafts;
+    for (const auto& line : lines) {
+        const auto parts = WordPairParser::parseLineToComponents(line);
+        const QString study = sanitizeCell(parts.studyTerm);
+        const QString native = sanitizeCell(parts.nativeTerm);
+        if (study.isEmpty() || native.isEmpty()) continue;
+        drafts.push_back(WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair));
+    }
+    if (drafts.empty()) throw WordsImportError(QStringLiteral("No valid word pairs found in text"));
+    return drafts;
+}
+
+UserWordsImportParseResult UserWordsImportParser::parseContent(const QString& text,
+                                                               std::optional<LanguagePair> pair) const {
+    if (looksLikeCsv(text)) return parseCsvToDrafts(text, pair);
+    // A table with headers of its own (three or more columns on its first two lines) is
+    // another program's file, not lines of pairs.
+    const QStringList lines = nonBlankLines(text);
+    if (lines.size() >= 2) {
+        for (QChar separator : kSeparators) {
+            try {
+                const auto first = WordsCsv::read(lines[0], separator);
+                const auto second = WordsCsv::read(lines[1], separator);
+                if (!first.empty() && !second.empty() && first.front().size() >= 3 && second.front().size() >= 3) {
+                    throw WordsImportError(QStringLiteral("CSV parsing failed: Exception: ") + invalidFormatMessage());
+                }
+            } catch (const WordsImportError& e) {
+                if (e.message().startsWith(QStringLiteral("CSV parsing failed"))) throw;
+            }
+        }
+    }
+    return {parseTxtToDrafts(text, pair), false};
+}
+
+}  // namespace tavirol

@@ -1,0 +1,491 @@
+#include "words_import_view_model.h"
+
+#include "base/async/in_background.h"
+#include "base/session/current_user.h"
+#include "core/navigation/app_navigation.h"
+#include "platform/file_picker.h"
+#include "services/file_system/file_system_service.h"
+#include "shared/components/toast_service.h"
+#include "shared/helpers/guarded.h"
+#include "shared/services/profile_service.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSaveFile>
+
+namespace tavirol {
+
+namespace {
+
+const QString kExceptionPrefix = QStringLiteral("Exception: ");
+
+// The text a failure shows: the import reader's own form, else "Exception: " and the text.
+QString textFormOf(const std::exception& e) {
+    if (const auto* import = dynamic_cast<const WordsImportError*>(&e)) return import->text();
+    return kExceptionPrefix + QString::fromUtf8(e.what());
+}
+
+QString withoutExceptionPrefix(QString text) {
+    if (text.startsWith(kExceptionPrefix)) text.remove(0, kExceptionPrefix.size());
+    return text;
+}
+
+QMap<QString, int> countPairs(const std::vector<WordDraft>& drafts) {
+    QMap<QString, int> counts;
+    for (const auto& d : drafts) {
+        if (d.languagePair) ++counts[LanguagePairX::stringValue(*d.languagePair)];
+    }
+    return counts;
+}
+
+// Whether typed text is worth parsing: two non-blank lines, or one with "|", a tab or a
+// line break, or of at least 10 characters.
+bool typedTextIsParsable(const QString& text) {
+    if (text.trimmed().isEmpty()) return false;
+    int lines = 0;
+    for (const auto& line : text.split(u'\n')) {
+        if (!line.trimmed().isEmpty()) ++lines;
+    }
+    if (lines == 0) return false;
+    if (lines >= 2) return true;
+    return text.contains(u'\n') || text.contains(u'|') || text.contains(u'\t') || text.size() >= 10;
+}
+
+}  // namespace
+
+// ---- state ---------------------------------------------------------------------------------
+
+int WordsImportViewModelState::stepCount() const {
+    if (!isFileImport) return 5;
+    return 3 + (needsLanguagePairSelection ? 1 : 0) + (hasWordListsInData ? 0 : 1);
+}
+
+WordsImportStep WordsImportViewModelState::stepAt(int index) const {
+    using S = WordsImportStep;
+    if (!isFileImport) {
+        static constexpr S text[] = {S::method, S::languagePair, S::text, S::wordList, S::confirmation};
+        return index >= 0 && index < 5 ? text[index] : S::method;
+    }
+    switch (index) {
+        case 0: return S::method;
+        case 1: return S::file;
+        case 2:
+            if (needsLanguagePairSelection) return S::languagePair;
+            return hasWordListsInData ? S::confirmation : S::wordList;
+        case 3: return needsLanguagePairSelection && !hasWordListsInData ? S::wordList : S::confirmation;
+        case 4: return S::confirmation;
+        default: return S::method;
+    }
+}
+
+bool WordsImportViewModelState::canProceedFromStep1() const {
+    if (!isFileImport) return selectedLanguagePair.has_value();
+    return !importContent.trimmed().isEmpty() && !wordDrafts.empty();
+}
+
+bool WordsImportViewModelState::canProceedFromStep2() const {
+    if (!isFileImport) return !importContent.trimmed().isEmpty() && !wordDrafts.empty();
+    return needsLanguagePairSelection ? selectedLanguagePair.has_value() : true;
+}
+
+bool WordsImportViewModelState::isReadyForImport() const {
+    return !wordDrafts.empty() && (selectedLanguagePair || !needsLanguagePairSelection) &&
+           (hasWordListsInData || selectedWordListId);
+}
+
+// ---- view model ------------------------------------------------------------------------------
+
+WordsImportViewModel::WordsImportViewModel(QObject* parent) : QObject(parent) {
+    guarded(log_, QStringLiteral("Creating the text timer"), [&] { textTimer_ = debounceTimersPod().create(); });
+    guarded(log_, QStringLiteral("Following the profile"), [&] {
+        connect(profileServicePod.get().get(), &ProfileService::changed, this, &WordsImportViewModel::changed);
+    });
+}
+
+QStringList WordsImportViewModel::availableLanguagePairs() const {
+    return guarded(
+        log_, QStringLiteral("Reading the language pairs"),
+        [] {
+            QStringList out;
+            for (const auto& p : profileServicePod().languagePairs()) out << LanguagePairX::stringValue(p);
+            return out;
+        },
+        QStringList{});
+}
+
+WordsImportViewModel::~WordsImportViewModel() = default;
+
+void WordsImportViewModel::setState(WordsImportViewModelState next) {
+    if (next == state_) return;
+    state_ = std::move(next);
+    emit changed();
+}
+
+QString WordsImportViewModel::stepName() const {
+    switch (state_.stepAt(state_.currentStep)) {
+        case WordsImportStep::method: return QStringLiteral("method");
+        case WordsImportStep::file: return QStringLiteral("file");
+        case WordsImportStep::text: return QStringLiteral("text");
+        case WordsImportStep::languagePair: return QStringLiteral("languagePair");
+        case WordsImportStep::wordList: return QStringLiteral("wordList");
+        case WordsImportStep::confirmation: return QStringLiteral("confirmation");
+    }
+    return QStringLiteral("method");
+}
+
+QVariantList WordsImportViewModel::previewDrafts() const {
+    QVariantList out;
+    const std::size_t shown = std::min<std::size_t>(state_.wordDrafts.size(), kPreviewLimit);
+    for (std::size_t i = 0; i < shown; ++i) {
+        const WordDraft& d = state_.wordDrafts[i];
+        out << QVariantMap{{QStringLiteral("studyTerm"), d.studyTerm},
+                           {QStringLiteral("nativeTerm"), d.nativeTerm},
+                           {QStringLiteral("pair"), d.languagePair ? LanguagePairX::stringValue(*d.languagePair) : QString()}};
+    }
+    return out;
+}
+
+QVariantList WordsImportViewModel::languagePairCounts() const {
+    QVariantList out;
+    for (auto it = state_.languagePairCounts.cbegin(); it != state_.languagePairCounts.cend(); ++it) {
+        out << QVariantMap{{QStringLiteral("pair"), it.key()}, {QStringLiteral("count"), it.value()}};
+    }
+    return out;
+}
+
+QString WordsImportViewModel::selectedLanguagePair() const {
+    return state_.selectedLanguagePair ? LanguagePairX::stringValue(*state_.selectedLanguagePair) : QString();
+}
+
+QString WordsImportViewModel::skippedRowsText() const {
+    QStringList rows;
+    for (int r : state_.skippedRows) rows << QString::number(r);
+    return rows.join(QStringLiteral(", "));
+}
+
+void WordsImportViewModel::selectTextImportMode() {
+    auto s = state_;
+    s.importContent.clear();
+    s.errorMessage.reset();
+    s.modeSelected = true;
+    s.isFileImport = s.showFileInput = false;
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::selectFileImportMode() {
+    auto s = state_;
+    s.importContent.clear();
+    s.errorMessage.reset();
+    s.modeSelected = true;
+    s.isFileImport = s.showFileInput = true;
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::nextStep() {
+    if (state_.currentStep >= state_.stepCount() - 1) return;
+    auto s = state_;
+    ++s.currentStep;
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::previousStep() {
+    if (state_.currentStep <= 0) return;
+    auto s = state_;
+    const int from = s.currentStep--;
+    const auto clearParse = [&s] {
+        s.wordDrafts.clear();
+        s.languagePairCounts.clear();
+        s.skippedRows.clear();
+        s.errorMessage.reset();
+        s.needsLanguagePairSelection = false;
+        s.hasWordListsInData = false;
+    };
+    if (from == 1) {
+        clearParse();
+        s.importContent.clear();
+        s.selectedWordListName.clear();
+        s.selectedLanguagePair.reset();
+        s.selectedWordListId.reset();
+    } else if (from == 2) {
+        clearParse();
+        s.importContent.clear();
+    } else if (from == 3 && !s.isFileImport) {
+        clearParse();
+    }
+    if (textTimer_) textTimer_->cancel();
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::setTextContent(const QString& text) {
+    auto s = state_;
+    s.importContent = text;
+    s.isFileImport = false;
+    s.modeSelected = true;
+    s.errorMessage.reset();
+    setState(std::move(s));
+    if (!typedTextIsParsable(text)) {
+        if (textTimer_) textTimer_->cancel();
+        return;
+    }
+    if (!textTimer_) return;
+    QPointer<WordsImportViewModel> self(this);
+    textTimer_->start(kTextDebounceMs, [self] {
+        if (!self) return;
+        auto task = self->parseTypedText();
+        Q_UNUSED(task);
+    });
+}
+
+QCoro::Task<void> WordsImportViewModel::parseTypedText() {
+    if (!typedTextIsParsable(state_.importContent)) co_return;
+    auto parsing = parseContentToDrafts();
+    co_await parsing;
+}
+
+QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
+    QPointer<WordsImportViewModel> self(this);
+    {
+        auto s = state_;
+        s.isLoading = true;
+        setState(std::move(s));
+    }
+    const QString content = state_.importContent;
+    const auto pair = state_.selectedLanguagePair;
+    std::optional<UserWordsImportParseResult> result;
+    QString failure;
+    try {
+        auto parsing = inBackground([content, pair] { return UserWordsImportParser::instance().parseContent(content, pair); });
+        result = co_await parsing;
+        if (result->drafts.empty()) throw AppError(QStringLiteral("No valid word pairs found"));
+        const auto withPair = std::count_if(result->drafts.begin(), result->drafts.end(),
+                                            [](const WordDraft& d) { return d.languagePair.has_value(); });
+        const auto without = static_cast<qsizetype>(result->drafts.size()) - withPair;
+        if (withPair > 0 && without > 0) {
+            throw AppError(QStringLiteral("Mixed language pairs detected. CSV file must contain language pairs for all "
+                                          "words or none. Found %1 words with language pairs and %2 words without.")
+                               .arg(withPair)
+                               .arg(without));
+        }
+    } catch (const std::exception& e) {
+        failure = withoutExceptionPrefix(textFormOf(e));
+        result.reset();
+    }
+    if (!self) co_return;
+    auto s = self->state_;
+    s.isLoading = false;
+    if (result) {
+        s.wordDrafts = std::move(result->drafts);
+        s.languagePairCounts = countPairs(s.wordDrafts);
+        s.skippedRows = std::move(result->skippedRows);
+        s.needsLanguagePairSelection = std::any_of(s.wordDrafts.begin(), s.wordDrafts.end(),
+                                                   [](const WordDraft& d) { return !d.languagePair; });
+        s.hasWordListsInData = result->hasWordLists;
+        s.errorMessage.reset();
+    } else {
+        s.errorMessage = failure;
+        s.wordDrafts.clear();
+        s.languagePairCounts.clear();
+        s.skippedRows.clear();
+    }
+    self->setState(std::move(s));
+}
+
+void WordsImportViewModel::pickFile() {
+    auto task = pickFileTask();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> WordsImportViewModel::pickFileTask() {
+    QPointer<WordsImportViewModel> self(this);
+    {
+        auto s = state_;
+        s.isLoading = true;
+        setState(std::move(s));
+    }
+    std::optional<QString> decoded;
+    QString failure;
+    bool cancelled = false;
+    try {
+        auto picking = filePickerPod().pickFile({QStringLiteral("csv"), QStringLiteral("txt")});
+        const auto path = co_await picking;
+        if (!path) {
+            cancelled = true;
+        } else {
+            if (path->isEmpty()) throw AppError(QStringLiteral("Could not access selected file"));
+            auto reading = inBackground([file = *path] {
+                QFile f(file);
+                if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Could not read the file: ") + f.errorString());
+                if (f.size() > kMaxImportBytes) {
+                    throw WordsImportError(QStringLiteral("The file is larger than 20 MB. Split it into smaller files."),
+                                           WordsImportError::Kind::format);
+                }
+                return UserWordsImportParser::instance().decodeFileBytes(f.readAll());
+            });
+            decoded = co_await reading;
+        }
+    } catch (const std::exception& e) {
+        failure = textFormOf(e);
+    }
+    if (!self) co_return;
+    auto s = self->state_;
+    if (cancelled || !decoded) {
+        s.isLoading = false;
+        if (!cancelled) s.errorMessage = failure;
+        self->setState(std::move(s));
+        co_return;
+    }
+    s.importContent = *decoded;
+    s.isFileImport = s.modeSelected = true;
+    s.errorMessage.reset();
+    self->setState(std::move(s));
+    auto parsing = self->parseContentToDrafts();
+    co_await parsing;
+    // A file that parsed moves the wizard on by itself.
+    if (self && !self->state_.wordDrafts.empty() && self->state_.stepAt(self->state_.currentStep) == WordsImportStep::file) {
+        self->nextStep();
+    }
+}
+
+void WordsImportViewModel::selectLanguagePair(const QString& pair) {
+    guarded(log_, QStringLiteral("Choosing the language pair"), [&] {
+        const auto parsed = LanguagePair::fromCanonicalString(pair);
+        auto s = state_;
+        s.selectedLanguagePair = parsed;
+        setState(std::move(s));
+        updateDraftsLanguagePair(parsed);
+    });
+}
+
+void WordsImportViewModel::updateDraftsLanguagePair(const LanguagePair& pair) {
+    auto s = state_;
+    // Drafts without a pair take the current choice, also after an earlier choice; drafts
+    // whose file named a pair keep it.
+    if (s.isFileImport) {
+        for (auto& d : s.wordDrafts) {
+            if (!d.languagePair || s.needsLanguagePairSelection) d = d.copyWithLanguagePair(pair);
+        }
+    } else {
+        for (auto& d : s.wordDrafts) d = d.copyWithLanguagePair(pair);
+    }
+    s.languagePairCounts = countPairs(s.wordDrafts);
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::selectWordList(const QString& id, const QString& name) {
+    auto s = state_;
+    s.selectedWordListId = id;
+    s.selectedWordListName = name;
+    setState(std::move(s));
+}
+
+void WordsImportViewModel::executeImport() {
+    auto task = executeImportTask();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> WordsImportViewModel::executeImportTask() {
+    QPointer<WordsImportViewModel> self(this);
+    if (!state_.isReadyForImport()) co_return;
+    {
+        auto s = state_;
+        s.isLoading = true;
+        setState(std::move(s));
+    }
+    std::optional<QString> failure;
+    try {
+        const auto uid = currentUserPod().uid();
+        if (!uid) throw AppError(QStringLiteral("User not authenticated"));
+        auto importing = service_.importWordDrafts(state_.wordDrafts, *uid, state_.selectedWordListId);
+        const ImportResult result = co_await importing;
+        if (!result.success) throw AppError(result.errors.value(0));
+        if (result.skippedCount < 1) {
+            toastServicePod().showSuccessToast(QStringLiteral("Successfully imported %1 words").arg(result.importedCount));
+        } else {
+            toastServicePod().showSuccessToast(
+                QStringLiteral("Imported %1 words, %2 failed").arg(result.importedCount).arg(result.skippedCount));
+        }
+        if (!result.languagePairs.empty()) {
+            // The terms are stored by now: a failure here is logged, not shown as a failed
+            // import.
+            try {
+                auto adding = profileServicePod().addLanguagePairs(result.languagePairs);
+                const auto added = co_await adding;
+                if (self && added > 0) {
+                    self->log_.info(QStringLiteral("Added %1 new language pairs to user profile").arg(added));
+                }
+            } catch (const std::exception& e) {
+                if (self) self->log_.error(QStringLiteral("Adding the imported language pairs failed"), e);
+            }
+        }
+    } catch (const std::exception& e) {
+        failure = textFormOf(e);
+    }
+    if (!self) co_return;
+    auto s = self->state_;
+    s.isLoading = false;
+    if (failure) {
+        guarded(self->log_, QStringLiteral("Showing the import failure"),
+                [&] { toastServicePod().showErrorToast(QStringLiteral("Import failed: ") + *failure); });
+        s.errorMessage = failure;
+    }
+    self->setState(std::move(s));
+    emit self->finished();
+}
+
+QString WordsImportViewModel::templateCsv() {
+    return WordsCsv::write(
+        {{QStringLiteral("Study Term"), QStringLiteral("Native Term"), QStringLiteral("Definition"),
+          QStringLiteral("Example"), QStringLiteral("Lexical Category"), QStringLiteral("Transcription"),
+          QStringLiteral("Synonyms"), QStringLiteral("Antonyms"), QStringLiteral("Collocations"),
+          QStringLiteral("Word Lists")},
+         {QStringLiteral("Hello"), QStringLiteral("Hola"), QStringLiteral("A greeting word"),
+          QStringLiteral("Hello there, how are you?"), QStringLiteral("interjection"), QStringLiteral("/həˈloʊ/"),
+          QStringLiteral("Hi, Hey"), QStringLiteral("Goodbye, Bye"), QStringLiteral("Say hello, Hello world"),
+          QStringLiteral("Favorites, Daily Words")}});
+}
+
+void WordsImportViewModel::downloadTemplate() {
+    auto task = downloadTemplateTask();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
+    QPointer<WordsImportViewModel> self(this);
+    {
+        auto s = state_;
+        s.isLoading = true;
+        s.errorMessage.reset();
+        setState(std::move(s));
+    }
+    std::optional<QString> failure;
+    try {
+        auto folderTask = fileSystemServicePod().getAppTemporaryDirectory();
+        const QString folder = co_await folderTask;
+        const QString path = QDir(folder).filePath(QStringLiteral("tavirol_import_template.csv"));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) throw AppError(file.errorString());
+        file.write("\xEF\xBB\xBF");
+        file.write(templateCsv().toUtf8());
+        if (!file.commit()) throw AppError(file.errorString());
+        auto sharing = fileSystemServicePod().shareFile(path, QStringLiteral("Tavirol Words Import Template"));
+        co_await sharing;
+        toastServicePod().showSuccessToast(QStringLiteral("Template downloaded successfully!"));
+    } catch (const std::exception& e) {
+        failure = QStringLiteral("Failed to download template: ") + textFormOf(e);
+    }
+    if (!self) co_return;
+    auto s = self->state_;
+    s.isLoading = false;
+    s.errorMessage = failure;
+    self->setState(std::move(s));
+}
+
+QCoro::Task<void> WordsImportModal::openModal() {
+    auto opening = appNavigationPod().openDynamicHeightModal(
+        PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/words_import/WordsImportModal.qml")), {}},
+        ModalRouteName::wordsImport);
+    co_await opening;
+}
+
+}  // namespace tavirol

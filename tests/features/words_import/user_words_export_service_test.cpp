@@ -1,0 +1,191 @@
+// Storing imported drafts (duplicates, lists, review dates, refusals) and the export of a
+// user's terms back into the same file.
+#include "features/words_import/user_words_export_service.h"
+#include "shared/repository_test_base.h"
+#include "shared/managers/spaced_repetition.h"
+#include "support/time_zone.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+const LanguagePair kSpanishPair = LanguagePair::fromCanonicalString(QStringLiteral("en-US_es-ES"));
+const LanguagePair kGermanPair = LanguagePair::fromCanonicalString(QStringLiteral("de-DE_en-US"));
+
+WordDraft draft(const QString& study, const QString& native, std::optional<LanguagePair> pair = kSpanishPair) {
+    return WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair);
+}
+
+class UserWordsExportServiceTest : public RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        signIn(QStringLiteral("u1"));
+        service.emplace();  // over the test's database
+    }
+    std::vector<WordIsar> terms(const QString& user = QStringLiteral("u1")) {
+        return run(WordsRepository().getAllWordsByUserWithInfoPreloaded(user));
+    }
+    std::vector<WordList> lists() {
+        auto all = db().collection<WordList>().findAll();
+        for (auto& l : all) WordListLinks::load(db(), l);
+        return all;
+    }
+    const WordList* listNamed(const std::vector<WordList>& all, const QString& name) {
+        for (const auto& l : all) {
+            if (l.wordListName == name) return &l;
+        }
+        return nullptr;
+    }
+    std::optional<UserWordsExportService> service;
+};
+
+TEST_F(UserWordsExportServiceTest, RefusesBeforeAnyWork) {
+    const struct {
+        const char* what;
+        std::vector<WordDraft> drafts;
+        QString user;
+        QString error;
+    } cases[] = {
+        {"blank user", {draft("a", "b")}, " ", "User ID is required"},
+        {"no drafts", {}, "u1", "No drafts to import"},
+        {"pairless drafts", {draft("a", "b"), draft("c", "d", std::nullopt)}, "u1",
+         "Some drafts missing language pairs: 1 out of 2"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run(service->importWordDrafts(c.drafts, c.user));
+        EXPECT_FALSE(r.success) << c.what;
+        EXPECT_EQ(r.errors, QStringList{c.error}) << c.what;
+    }
+    EXPECT_TRUE(terms().empty());
+}
+
+TEST_F(UserWordsExportServiceTest, SkipsDuplicatesWithinAndAcrossImports) {
+    auto noun = draft("bank", "banco");
+    noun.lexicalCategory = TermLexicalCategory::noun;
+    const std::vector<WordDraft> drafts{draft("bank", "banco"), draft("bank", "banco"), noun,
+                                        draft("bank", "banco", kGermanPair), draft("", "x")};
+    auto r = run(service->importWordDrafts(drafts, "u1"));
+    EXPECT_TRUE(r.success) << r.errors.join(" | ").toStdString();
+    EXPECT_EQ(r.importedCount, 3);
+    EXPECT_EQ(r.skippedCount, 2);
+    EXPECT_TRUE(r.errors.isEmpty());
+    EXPECT_EQ(r.languagePairs, (std::vector<LanguagePair>{kSpanishPair, kGermanPair}));
+    // The same import again stores nothing and reports no error.
+    r = run(service->importWordDrafts(drafts, "u1"));
+    EXPECT_EQ(r.importedCount, 0);
+    EXPECT_EQ(r.skippedCount, 5);
+    EXPECT_TRUE(r.errors.isEmpty());
+    EXPECT_EQ(terms().size(), 3u);
+}
+
+TEST_F(UserWordsExportServiceTest, ReviewDatesComeFromTheDraftOrTheHistory) {
+    auto withHistory = draft("one", "uno");
+    withHistory.repetitions = QStringLiteral("111");
+    withHistory.lastRepetitionDate = clock->now().addDays(-2);
+    run(service->importWordDrafts({withHistory, draft("two", "dos")}, "u1"));
+    const auto stored = terms();
+    ASSERT_EQ(stored.size(), 2u);
+    const auto& one = stored[0].information->text == "one" ? stored[0] : stored[1];
+    const auto& two = stored[0].information->text == "one" ? stored[1] : stored[0];
+    EXPECT_EQ(one.nextRepetitionDate, SpacedRepetition::calculateNextRepetitionDate(*withHistory.lastRepetitionDate,
+                                                                                   repetitionsScoreOf("111")));
+    EXPECT_EQ(two.nextRepetitionDate, clock->now());
+    EXPECT_EQ(two.information->translation, QStringLiteral("dos"));
+    EXPECT_EQ(two.information->language, QStringLiteral("en-US"));
+    EXPECT_TRUE(two.text.isEmpty());
+}
+
+TEST_F(UserWordsExportServiceTest, PutsTermsIntoNamedOrChosenLists) {
+    WordListsRepository listsRepo;
+    WordList chosen = WordList::create("Chosen", {.languagePair = kSpanishPair, .source = WordListSource::createdByUser});
+    chosen.id = run(listsRepo.save(chosen));
+    auto earlier = draft("old", "viejo");
+    run(service->importWordDrafts({earlier}, "u1", QString::number(chosen.id)));
+
+    auto named = draft("house", "casa");
+    named.wordLists = {QStringLiteral("home basics"), QStringLiteral("chosen")};
+    auto bad = draft("tree", "árbol");
+    bad.wordLists = {QStringLiteral("<script>")};
+    const auto r = run(service->importWordDrafts({named, draft("cat", "gato"), bad}, "u1", QString::number(chosen.id)));
+    EXPECT_TRUE(r.success) << r.errors.join(" | ").toStdString();
+    EXPECT_EQ(r.importedCount, 2);
+    ASSERT_EQ(r.errors.size(), 1);
+    EXPECT_EQ(r.errors[0], QStringLiteral("Draft 3: Name can only contain letters, spaces and numbers"));
+
+    const auto all = lists();
+    ASSERT_EQ(all.size(), 2u);
+    const WordList* created = listNamed(all, "Home basics");
+    ASSERT_TRUE(created);
+    EXPECT_EQ(created->words.size(), 1u);
+    const WordList* kept = listNamed(all, "Chosen");
+    ASSERT_TRUE(kept);
+    // The chosen list keeps its earlier member and gains both new terms ("house" by name).
+    EXPECT_EQ(kept->words.size(), 3u);
+
+    // A chosen id that is no number, or names no list, leaves the terms outside any list.
+    EXPECT_TRUE(run(service->importWordDrafts({draft("sun", "sol")}, "u1", QStringLiteral("x"))).success);
+    EXPECT_TRUE(run(service->importWordDrafts({draft("moon", "luna")}, "u1", QStringLiteral("999"))).success);
+    EXPECT_EQ(listNamed(lists(), "Chosen")->words.size(), 3u);
+}
+
+TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
+    ScopedTimeZone zone("Europe/Berlin");
+    EXPECT_EQ(run(service->exportUserWords("u1")).content, QString());
+
+    auto full = draft("=HYPERLINK(\"http://x\")", "casa, hogar");
+    full.source = WordIsarSource::imported;
+    full.repetitions = QStringLiteral("1209");
+    full.createdAt = clock->now().addDays(-30).addMicros(7);
+    full.lastRepetitionDate = clock->now().addDays(-1);
+    full.nextRepetitionDate = clock->now().addDays(3);
+    full.definition = QStringLiteral("a building\nfor living");
+    full.synonyms = {QStringLiteral("home, sweet home"), QStringLiteral("dwelling")};
+    full.proficiency = TermProficiency::b1;
+    full.lexicalCategory = TermLexicalCategory::noun;
+    full.wordLists = {QStringLiteral("Basics"), QStringLiteral("Favorites")};
+    full.transcriptions = {TermTranscription::make("ipa", "haʊs")};
+    ASSERT_EQ(run(service->importWordDrafts({full, draft("tree", "árbol", kGermanPair)}, "u1")).importedCount, 2);
+
+    const auto exported = run(service->exportUserWords("u1"));
+    ASSERT_TRUE(exported.success) << logText().toStdString();
+    EXPECT_EQ(exported.count, 2);
+    EXPECT_TRUE(exported.content->startsWith(QStringLiteral("Study Term,Native Term,Language Pair,")));
+    EXPECT_FALSE(exported.content->endsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(exported.content->contains(QStringLiteral("\"'=HYPERLINK(\"\"http://x\"\")\"")));
+
+    const auto parsed = UserWordsImportParser::instance().parseContent(*exported.content);
+    signIn(QStringLiteral("u2"));
+    const auto r = run(service->importWordDrafts(parsed.drafts, "u2"));
+    ASSERT_EQ(r.importedCount, 2);
+    const auto before = terms("u1");
+    const auto after = terms("u2");
+    ASSERT_EQ(after.size(), 2u);
+    for (const auto& a : after) {
+        const auto b = std::find_if(before.begin(), before.end(),
+                                    [&](const WordIsar& w) { return w.information->text == a.information->text; });
+        ASSERT_NE(b, before.end()) << a.information->text.toStdString();
+        EXPECT_EQ(a.information->translation, b->information->translation);
+        EXPECT_EQ(a.information->definition, b->information->definition);
+        EXPECT_EQ(a.information->synonyms, b->information->synonyms);
+        EXPECT_EQ(a.information->proficiency, b->information->proficiency);
+        EXPECT_EQ(a.information->lexicalCategory, b->information->lexicalCategory);
+        EXPECT_EQ(a.information->transcriptions, b->information->transcriptions);
+        EXPECT_EQ(a.repetitions, b->repetitions);
+        EXPECT_EQ(a.source, b->source);
+        EXPECT_EQ(a.createdAt, b->createdAt);
+        EXPECT_EQ(a.lastRepetitionDate, b->lastRepetitionDate);
+        EXPECT_EQ(a.nextRepetitionDate, b->nextRepetitionDate);
+        EXPECT_EQ(WordsRepository::courseKeyForWord(a), WordsRepository::courseKeyForWord(*b));
+    }
+    QStringList names;
+    for (const auto& l : lists()) {
+        if (l.userId == "u2" && !l.words.empty()) names << l.wordListName;
+    }
+    names.sort();
+    EXPECT_EQ(names, (QStringList{"Basics", "Favorites"}));
+}
+
+}  // namespace
+}  // namespace tavirol::test

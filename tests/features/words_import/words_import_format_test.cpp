@@ -1,0 +1,244 @@
+// The export file's dialect and the import reader: decoding, CSV reading, format detection,
+// drafts from rows and lines, and the errors for bad input.
+#include "features/words_import/words_import_format.h"
+#include "support/time_zone.h"
+
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+const UserWordsImportParser& parser() { return UserWordsImportParser::instance(); }
+
+QString errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const WordsImportError& e) {
+        return e.text();
+    }
+    return QStringLiteral("<no error>");
+}
+
+QByteArray bytesOf(std::initializer_list<int> values) {
+    QByteArray b;
+    for (int v : values) b.append(static_cast<char>(v));
+    return b;
+}
+
+TEST(UserWordsImportParserTest, DecodesTheEncodingsItAcceptsAndRefusesTheRest) {
+    const QString decodeError =
+        QStringLiteral("FormatException: Could not decode file. Save it as UTF-8 CSV/TXT and try again.");
+    // "Привет" in Windows-1251.
+    EXPECT_EQ(parser().decodeFileBytes(bytesOf({0xCF, 0xF0, 0xE8, 0xE2, 0xE5, 0xF2})), QStringLiteral("Привет"));
+    EXPECT_EQ(parser().decodeFileBytes(QByteArray("\xEF\xBB\xBFhi, there")), QStringLiteral("hi, there"));
+    EXPECT_EQ(parser().decodeFileBytes(QByteArray("caf\xC3\xA9")), QStringLiteral("café"));
+    EXPECT_EQ(parser().decodeFileBytes(bytesOf({0xFF, 0xFE, 'h', 0, 0x4F, 0x04})), QStringLiteral("hя"));
+    EXPECT_EQ(parser().decodeFileBytes(bytesOf({0xFE, 0xFF, 0, 'h', 0x04, 0x4F})), QStringLiteral("hя"));
+    EXPECT_EQ(parser().decodeFileBytes({}), QString());
+    const struct {
+        const char* what;
+        QByteArray bytes;
+    } refused[] = {
+        // Latin-1 "café" would read as "cafй" in Windows-1251.
+        {"Latin-1 word", QByteArray("caf\xE9, coffee")},
+        {"typographic quotes", QByteArray("\x93word\x94, \x93other\x94")},
+        {"unassigned 0x98", bytesOf({0xCF, 0xF0, 0x98, 0xE2})},
+        {"NUL in the text", QByteArray("a\0b", 3)},
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(errorOf([&] { parser().decodeFileBytes(c.bytes); }), decodeError) << c.what;
+    }
+    const QByteArray huge(kMaxImportBytes + 1, 'a');
+    EXPECT_EQ(errorOf([&] { parser().decodeFileBytes(huge); }),
+              QStringLiteral("FormatException: The file is larger than 20 MB. Split it into smaller files."));
+}
+
+TEST(WordsCsvTest, ReadsQuotesSeparatorsAndEveryLineEnd) {
+    const struct {
+        const char* what;
+        QString text;
+        QChar separator;
+        std::vector<QStringList> rows;
+    } cases[] = {
+        {"quoted comma, quote and line break", "a,\"b, \"\"c\"\"\nd\"\r\ne,f", u',',
+         {{"a", "b, \"c\"\nd"}, {"e", "f"}}},
+        {"CR-only rows", "a,b\rc,d\re,f", u',', {{"a", "b"}, {"c", "d"}, {"e", "f"}}},
+        {"text after a closing quote joins the field", "\"ab\"c,d", u',', {{"abc", "d"}}},
+        {"semicolon keeps commas", "a,b;c", u';', {{"a,b", "c"}}},
+        {"empty quoted last field", "a,\"\"", u',', {{"a", ""}}},
+        {"final line end adds no row", "a,b\n", u',', {{"a", "b"}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WordsCsv::read(c.text, c.separator), c.rows) << c.what;
+    EXPECT_THROW(WordsCsv::read(QStringLiteral("a,\"b\nc"), u','), WordsImportError);
+}
+
+TEST(WordsCsvTest, WritesTheDialectAndGuardsFormulaCells) {
+    const std::vector<QStringList> rows{{"Study Term", "Native Term"},
+                                        {"Hi, Hey", "say \"hi\""},
+                                        {"=HYPERLINK(\"x\")", "-5"},
+                                        {"'=kept", "line\nbreak"},
+                                        {"@a", "plain"}};
+    const QString text = WordsCsv::write(rows);
+    EXPECT_EQ(text, QStringLiteral("Study Term,Native Term\r\n\"Hi, Hey\",\"say \"\"hi\"\"\"\r\n"
+                                   "\"'=HYPERLINK(\"\"x\"\")\",'-5\r\n''=kept,\"line\nbreak\"\r\n'@a,plain"));
+    // Read back and cleaned, every cell is what was written.
+    const auto back = WordsCsv::read(text, u',');
+    ASSERT_EQ(back.size(), rows.size());
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        for (qsizetype c = 0; c < rows[r].size(); ++c) {
+            EXPECT_EQ(parser().sanitizeCell(back[r][c]), rows[r][c]) << r << "," << c;
+        }
+    }
+}
+
+TEST(WordsCsvTest, TimesRoundTripInLocalTimeWithMicroseconds) {
+    ScopedTimeZone zone("Europe/Berlin");
+    const Instant t = Instant::fromDateTime(QDateTime(QDate(2024, 3, 5), QTime(14, 22, 11, 123)));
+    EXPECT_EQ(WordsCsv::formatTime(t), QStringLiteral("2024-03-05T14:22:11.123"));
+    EXPECT_EQ(WordsCsv::formatTime(t.addMicros(45)), QStringLiteral("2024-03-05T14:22:11.123045"));
+    EXPECT_EQ(WordsCsv::parseTime(QStringLiteral("2024-03-05T14:22:11.123045")), t.addMicros(45));
+    EXPECT_EQ(WordsCsv::parseTime(QStringLiteral("2024-03-05T13:22:11.123Z")), t);
+    EXPECT_EQ(WordsCsv::parseTime(QStringLiteral("20240305 152211.123+02:00")), t);
+    EXPECT_EQ(WordsCsv::parseTime(QStringLiteral("2024-03-05")),
+              Instant::fromDateTime(QDateTime(QDate(2024, 3, 5), QTime(0, 0))));
+    for (const char* bad : {"2024-13-01", "yesterday", "2024-03-05T25:00", ""}) {
+        EXPECT_FALSE(WordsCsv::parseTime(QString::fromUtf8(bad))) << bad;
+    }
+}
+
+TEST(WordsCsvTest, HistoryUnscramblesAndPlainHistoriesStay) {
+    const struct {
+        QString cell;
+        std::optional<QString> history;
+    } cases[] = {
+        {WordsCsv::scrambleHistory("1120939"), "1120939"},
+        {"11102", "11102"},        // length not a multiple of 4: taken raw
+        {"1111", "1111"},          // looks like Base64, decodes to no history: taken raw
+        {"abcd", std::nullopt},    // neither
+        {"", std::nullopt},
+        {"12x", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(WordsCsv::unscrambleHistory(c.cell), c.history) << c.cell.toStdString();
+}
+
+TEST(UserWordsImportParserTest, ReadsCsvFilesOfEachForm) {
+    // ";" with the older Front/Back headers, a BOM in the header, blank lines first.
+    auto r = parser().parseContent(QStringLiteral("\n\n\uFEFFFront;Back\ndog;perro\n;\ncat;gato;\n"));
+    ASSERT_EQ(r.drafts.size(), 2u);
+    EXPECT_EQ(r.drafts[1].studyTerm, QStringLiteral("cat"));
+    EXPECT_EQ(r.drafts[1].nativeTerm, QStringLiteral("gato"));
+    EXPECT_FALSE(r.hasWordLists);
+
+    r = parser().parseContent(QStringLiteral(
+        "study_term,NATIVE TERM,Word Lists,Proficiency,Source,Synonyms,Language Pair\r\n"
+        "house,casa,\"Home, Basics\",B2,Manual ,\"a, ,b\",en-US_es-ES\r\n"
+        "tree,árbol,Nature,C3,highlight,,\r\n"));
+    ASSERT_EQ(r.drafts.size(), 2u);
+    EXPECT_TRUE(r.hasWordLists);
+    EXPECT_EQ(r.drafts[0].wordLists, (std::vector<QString>{"Home", "Basics"}));
+    EXPECT_EQ(r.drafts[0].proficiency, TermProficiency::b2);
+    EXPECT_EQ(r.drafts[1].proficiency, TermProficiency::unknown);
+    EXPECT_EQ(r.drafts[0].source, WordIsarSource::manual);
+    EXPECT_EQ(r.drafts[1].source, WordIsarSource::imported);
+    EXPECT_EQ(r.drafts[0].synonyms, (std::vector<QString>{"a", "", "b"}));
+    EXPECT_EQ(r.drafts[0].languagePair, LanguagePair::fromCanonicalString(QStringLiteral("en-US_es-ES")));
+    EXPECT_FALSE(r.drafts[1].languagePair);
+
+    // A chosen pair fills drafts without one; an empty Native Term skips the row by number.
+    const auto pair = LanguagePair::fromCanonicalString(QStringLiteral("de-DE_en-US"));
+    r = parser().parseContent(QStringLiteral("Study Term,Native Term\nHaus,house\nBaum,\nEi,egg"), pair);
+    ASSERT_EQ(r.drafts.size(), 2u);
+    EXPECT_EQ(r.drafts[0].languagePair, pair);
+    EXPECT_EQ(r.skippedRows, std::vector<int>{3});
+}
+
+TEST(UserWordsImportParserTest, RefusesBadCsvWithItsMessage) {
+    const struct {
+        const char* what;
+        QString text;
+        QString error;
+    } cases[] = {
+        {"no data rows", "Study Term,Native Term\r\n",
+         "Exception: CSV parsing failed: Exception: CSV contains no data rows"},
+        {"extra cell with text", "Front,Back\na,b\nc,d,e",
+         "Exception: CSV parsing failed: FormatException: CSV row 3 has more columns than the header. Quote fields "
+         "that contain commas, semicolons, or tabs."},
+        {"text under an empty header", "Front,,Back\na,x,b",
+         "Exception: CSV parsing failed: FormatException: CSV row 2 has more columns than the header. Quote fields "
+         "that contain commas, semicolons, or tabs."},
+        {"missing study term", "Front,Back\n,b",
+         "Exception: CSV parsing failed: FormatException: CSV row 2 is missing required Study Term or Native Term."},
+        {"quote open at the end", "Front,Back\na,\"b",
+         "Exception: CSV parsing failed: Exception: CSV parsing failed. Use comma, semicolon, or tab as separators."},
+        {"foreign table", "Word,Meaning,Level\nhouse,casa,A1",
+         "Exception: CSV parsing failed: Exception: Invalid CSV format. Expected CSV with Study Term/Native Term "
+         "columns"},
+        {"one word per line", "hello\nworld",
+         "Exception: Each line should contain a word pair separated by comma, pipe (|), dash (-), tab, or "
+         "space.\nExample: \"Hello, Привет\""},
+        {"blank text", " \n \n", "Exception: Text file is empty"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(errorOf([&] { parser().parseContent(c.text); }), c.error) << c.what;
+}
+
+TEST(UserWordsImportParserTest, ReadsPlainLinesOfPairs) {
+    const auto r = parser().parseContent(QStringLiteral("dog, perro\r\ncat | gato\rsolo\n\nto be - быть, являться"));
+    EXPECT_FALSE(r.hasWordLists);
+    ASSERT_EQ(r.drafts.size(), 3u);
+    EXPECT_EQ(r.drafts[0].nativeTerm, QStringLiteral("perro"));
+    EXPECT_EQ(r.drafts[1].nativeTerm, QStringLiteral("gato"));
+    EXPECT_EQ(r.drafts[2].nativeTerm, QStringLiteral("быть, являться"));
+    EXPECT_EQ(r.drafts[0].source, WordIsarSource::manual);
+}
+
+TEST(WordPairParserTest, PicksTheSeparatorByPriority) {
+    const struct {
+        QString line, study, native;
+    } cases[] = {
+        {"Hello, Привет", "Hello", "Привет"},
+        {"to be - быть, являться", "to be", "быть, являться"},
+        {"a | b | c", "a", "b|c"},
+        {"good morning", "good", "morning"},
+        {"a\tb, c", "a", "b, c"},
+        {"single", "single", ""},
+    };
+    for (const auto& c : cases) {
+        const auto p = WordPairParser::parseLineToComponents(c.line);
+        EXPECT_EQ(p.studyTerm, c.study) << c.line.toStdString();
+        EXPECT_EQ(p.nativeTerm, c.native) << c.line.toStdString();
+    }
+}
+
+TEST(UserWordExportRowTest, ListItemsKeepTheirJoinersThroughARoundTrip) {
+    WordIsar term = WordIsar::create(QStringLiteral("u1"), {.source = WordIsarSource::manual});
+    TermInformation info = TermInformation::create(QStringLiteral("en-US"), QStringLiteral(" house "),
+                                                   QStringLiteral("casa"), QStringLiteral("es-ES"));
+    info.synonyms = {QStringLiteral("home, sweet home"), QStringLiteral("a\\b")};
+    info.translationAlternatives = {QStringLiteral("hogar; domicilio"), QStringLiteral("vivienda")};
+    info.transcriptions = {TermTranscription::make(QStringLiteral("ipa"), QStringLiteral("haʊs;x")),
+                           TermTranscription::make(QStringLiteral("broad"), QStringLiteral(" "))};
+    info.proficiency = TermProficiency::a2;
+    info.lexicalCategory = TermLexicalCategory::noun;
+    term.information = info;
+    term.repetitions = QStringLiteral("112");
+    auto row = UserWordExportRow::fromWordIsar(term);
+    row.wordLists = QStringLiteral("Home");
+    const QString csv = WordsCsv::write({ExportHeaders::tavirolHeaders(), row.toTavirolRow(WordsCsv::scrambleHistory)});
+    const auto drafts = parser().parseContent(csv).drafts;
+    ASSERT_EQ(drafts.size(), 1u);
+    const WordDraft& d = drafts[0];
+    EXPECT_EQ(d.studyTerm, QStringLiteral("house"));
+    EXPECT_EQ(d.synonyms, info.synonyms);
+    EXPECT_EQ(d.translationAlternatives, info.translationAlternatives);
+    EXPECT_EQ(d.transcriptions, std::vector<TermTranscription>{info.transcriptions[0]});
+    EXPECT_EQ(d.repetitions, QStringLiteral("112"));
+    EXPECT_EQ(d.proficiency, TermProficiency::a2);
+    EXPECT_EQ(d.lexicalCategory, TermLexicalCategory::noun);
+    EXPECT_EQ(d.source, WordIsarSource::manual);
+    EXPECT_EQ(d.createdAt, term.createdAt);
+    EXPECT_EQ(d.wordLists, std::vector<QString>{"Home"});
+    EXPECT_EQ(ExportHeaders::tavirolHeaders().size(), 22);
+}
+
+}  // namespace
+}  // namespace tavirol::test

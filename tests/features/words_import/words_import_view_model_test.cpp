@@ -1,0 +1,171 @@
+// The import wizard's state: step order per mode, moving back, typed text with its pause,
+// picking files (cancel, bad bytes), choosing the pair and executing the import.
+#include "features/words_import/words_import_view_model.h"
+#include "shared/components/toast_service.h"
+#include "shared/repository_test_base.h"
+#include "support/fake_debounce_timers.h"
+#include "support/fake_file_picker.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+const QString kSpanishText = QStringLiteral("en-US_es-ES");
+
+TEST(WordsImportViewModelStateTest, StepOrderFollowsWhatTheDataLacks) {
+    using S = WordsImportStep;
+    const struct {
+        const char* what;
+        bool file, needsPair, hasLists;
+        std::vector<S> steps;
+    } cases[] = {
+        {"text", false, true, false, {S::method, S::languagePair, S::text, S::wordList, S::confirmation}},
+        {"file with pairs and lists", true, false, true, {S::method, S::file, S::confirmation}},
+        {"file with neither", true, true, false, {S::method, S::file, S::languagePair, S::wordList, S::confirmation}},
+        {"file with pairs, not all lists", true, false, false, {S::method, S::file, S::wordList, S::confirmation}},
+        {"file with lists, no pairs", true, true, true, {S::method, S::file, S::languagePair, S::confirmation}},
+    };
+    for (const auto& c : cases) {
+        WordsImportViewModelState s;
+        s.isFileImport = c.file;
+        s.needsLanguagePairSelection = c.needsPair;
+        s.hasWordListsInData = c.hasLists;
+        ASSERT_EQ(s.stepCount(), static_cast<int>(c.steps.size())) << c.what;
+        for (int i = 0; i < s.stepCount(); ++i) EXPECT_EQ(s.stepAt(i), c.steps[i]) << c.what << " " << i;
+        EXPECT_EQ(s.stepAt(9), S::method) << c.what;
+    }
+}
+
+class WordsImportViewModelTest : public RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        signIn(QStringLiteral("u1"));
+        debounceTimersPod.overrideWith(timers);
+        filePickerPod.overrideWith(picker);
+        vm = std::make_unique<WordsImportViewModel>();
+    }
+    void typeText(const QString& text) {
+        vm->setTextContent(text);
+        timers->advance(WordsImportViewModel::kTextDebounceMs);
+        waitUntil([&] { return !vm->isLoading(); });
+    }
+    QString writeFile(const QByteArray& bytes, const QString& name = QStringLiteral("words.csv")) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    std::shared_ptr<ManualDebounceTimers> timers = std::make_shared<ManualDebounceTimers>();
+    std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
+    std::unique_ptr<WordsImportViewModel> vm;
+};
+
+TEST_F(WordsImportViewModelTest, TypedTextParsesAfterThePauseWhenItLooksLikePairs) {
+    vm->selectTextImportMode();
+    vm->nextStep();
+    vm->selectLanguagePair(kSpanishText);
+    vm->nextStep();
+    EXPECT_EQ(vm->stepName(), "text");
+
+    vm->setTextContent(QStringLiteral("dog, perro"));
+    EXPECT_EQ(vm->draftCount(), 0);  // nothing before the pause
+    timers->advance(WordsImportViewModel::kTextDebounceMs);
+    waitUntil([&] { return vm->draftCount() == 1; });
+
+    typeText(QStringLiteral("word"));  // one short line: the drafts stay
+    EXPECT_EQ(vm->draftCount(), 1);
+    typeText(QStringLiteral("a|b"));
+    EXPECT_EQ(vm->draftCount(), 1);
+    EXPECT_EQ(vm->previewDrafts().value(0).toMap().value("nativeTerm"), "b");
+    typeText(QStringLiteral("dog, perro\ncat | gato"));
+    EXPECT_EQ(vm->draftCount(), 2);
+    EXPECT_TRUE(vm->canProceedFromStep2());
+    EXPECT_EQ(vm->state().wordDrafts[1].languagePair, LanguagePair::fromCanonicalString(kSpanishText));
+
+    typeText(QStringLiteral("hello\nworld"));
+    EXPECT_EQ(vm->draftCount(), 0);
+    EXPECT_TRUE(vm->errorMessage().startsWith("Each line should contain a word pair"));
+
+    // Back from the word list: the text stays, the drafts go until the text changes.
+    typeText(QStringLiteral("dog, perro\ncat | gato"));
+    vm->nextStep();
+    vm->previousStep();
+    EXPECT_EQ(vm->importContent(), QStringLiteral("dog, perro\ncat | gato"));
+    EXPECT_EQ(vm->draftCount(), 0);
+    EXPECT_FALSE(vm->canProceedFromStep2());
+}
+
+TEST_F(WordsImportViewModelTest, ImportingTypedPairsStoresThemAndToasts) {
+    vm->selectTextImportMode();
+    vm->nextStep();
+    vm->selectLanguagePair(kSpanishText);
+    vm->nextStep();
+    typeText(QStringLiteral("dog, perro\ncat | gato"));
+    vm->nextStep();
+    WordListsRepository lists;
+    WordList list = WordList::create("Animals", {.languagePair = LanguagePair::fromCanonicalString(kSpanishText),
+                                                 .source = WordListSource::createdByUser});
+    list.id = run(lists.save(list));
+    vm->selectWordList(QString::number(list.id), "Animals");
+    vm->nextStep();
+    EXPECT_EQ(vm->stepName(), "confirmation");
+    ASSERT_TRUE(vm->isReadyForImport());
+    run(vm->executeImportTask());
+    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Successfully imported 2 words"));
+    EXPECT_EQ(run(WordsRepository().getWordsByWordListId(list.id)).size(), 2u);
+
+    // The same pairs again are duplicates.
+    run(vm->executeImportTask());
+    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 failed"));
+}
+
+TEST_F(WordsImportViewModelTest, PickingAFileParsesItCancelChangesNothingBadBytesShowTheError) {
+    vm->selectFileImportMode();
+    vm->nextStep();
+    run(vm->pickFileTask());  // cancelled
+    EXPECT_EQ(vm->currentStep(), 1);
+    EXPECT_FALSE(vm->isLoading());
+    EXPECT_TRUE(vm->errorMessage().isEmpty());
+    EXPECT_EQ(picker->calls.front(), (QStringList{"csv", "txt"}));
+
+    picker->path = writeFile(QByteArray("caf\xE9, coffee\n"));
+    run(vm->pickFileTask());
+    EXPECT_EQ(vm->errorMessage(),
+              QStringLiteral("FormatException: Could not decode file. Save it as UTF-8 CSV/TXT and try again."));
+
+    picker->path = writeFile(QByteArray("Front,Back,Language Pair\nhouse,casa,en-US_es-ES\ntree,árbol,\n"));
+    run(vm->pickFileTask());
+    EXPECT_TRUE(vm->errorMessage().startsWith(
+        QStringLiteral("Mixed language pairs detected. CSV file must contain language pairs for all words or none. "
+                       "Found 1 words with language pairs and 1 words without.")));
+    EXPECT_EQ(vm->currentStep(), 1);
+
+    picker->path = writeFile(QByteArray("\xEF\xBB\xBFStudy Term,Native Term\r\nhouse,casa\r\ntree,\r\n"));
+    run(vm->pickFileTask());
+    EXPECT_TRUE(vm->errorMessage().isEmpty());
+    EXPECT_EQ(vm->draftCount(), 1);
+    EXPECT_EQ(vm->skippedRowsText(), "3");
+    EXPECT_EQ(vm->stepName(), "languagePair");  // moved on by itself
+    EXPECT_EQ(vm->stepCount(), 5);
+    vm->selectLanguagePair(kSpanishText);
+    vm->selectLanguagePair(QStringLiteral("de-DE_en-US"));  // the second choice holds
+    EXPECT_EQ(vm->state().wordDrafts[0].languagePair, LanguagePair::fromCanonicalString("de-DE_en-US"));
+}
+
+TEST_F(WordsImportViewModelTest, TheTemplateIsTwoLinesWithQuotedLists) {
+    const QString csv = WordsImportViewModel::templateCsv();
+    const auto lines = csv.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[0].startsWith("Study Term,Native Term,Definition,"));
+    EXPECT_TRUE(lines[1].startsWith("Hello,Hola,A greeting word,\"Hello there, how are you?\","));
+    EXPECT_TRUE(lines[1].contains("\"Hi, Hey\""));
+    const auto r = UserWordsImportParser::instance().parseContent(csv);
+    ASSERT_EQ(r.drafts.size(), 1u);
+    EXPECT_EQ(r.drafts[0].wordLists, (std::vector<QString>{"Favorites", "Daily Words"}));
+}
+
+}  // namespace
+}  // namespace tavirol::test
