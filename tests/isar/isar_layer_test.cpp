@@ -682,6 +682,9 @@ TEST_F(IsarLayerTest, LinksSingleAndManyWithFiltersAndCleanup) {
     auto titles = [&](Condition cond) { return notes.filter(std::move(cond)).sortBy("title").property("title", &Note::title); };
     EXPECT_EQ(titles(Condition::link("best", Condition::equalTo("owner", "CY", Case::Insensitive))), (std::vector<QString>{"a"}));
     EXPECT_EQ(titles(Condition::link("friends", Condition::equalTo("title", "d"))), (std::vector<QString>{"a", "b"}));
+    // The primary key serves as a property of the targets, as it does for sorting.
+    EXPECT_EQ(titles(Condition::link("friends", Condition::anyOf("id", {b.id, isar::Id(999999)}))), (std::vector<QString>{"a"}));
+    EXPECT_EQ(titles(Condition::anyOf("id", {c.id, d.id})), (std::vector<QString>{"c", "d"}));
     EXPECT_EQ(titles(Condition::linkIsNull("best")), (std::vector<QString>{"b", "c", "d"}));
     EXPECT_EQ(titles(Condition::link("friends")), (std::vector<QString>{"a", "b"}));
     EXPECT_THROW(titles(Condition::link("enemies")), isar::IsarError);

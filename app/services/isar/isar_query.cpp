@@ -128,6 +128,8 @@ std::string Isar::compile(const Table& table, const std::string& alias, const Co
     using Op = Condition::Op;
     const SchemaInfo& s = *table.schema;
     auto column = [&](bool folded) {
+        // The primary key is a column of every table, as in the order clause.
+        if (c.name() == "id") return alias + ".id";
         if (s.columnIndex(c.name()) < 0) throw IsarError("unknown property " + c.name() + " of " + s.name());
         const std::string col = alias + "." + quote(c.name());
         return folded ? "isar_fold(" + col + ")" : col;
