@@ -1,5 +1,7 @@
 #include "support/fake_backend.h"
 
+#include "support/accept_loop.h"
+
 #include <httplib.h>
 
 #include <algorithm>
@@ -184,9 +186,7 @@ FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
     server_->Patch(".*", handler);
     server_->Delete(".*", handler);
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    // stop() does nothing before the accept loop runs, so wait for it.
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = startAcceptLoop(*server_);
 }
 
 FakeBackend::~FakeBackend() {

@@ -1,5 +1,7 @@
 #include "support/fault_proxy.h"
 
+#include "support/accept_loop.h"
+
 #include <QString>
 #include <httplib.h>
 #include <set>
@@ -115,8 +117,7 @@ FaultProxy::FaultProxy(int targetPort) : server_(std::make_unique<httplib::Serve
     server_->set_keep_alive_max_count(1'000'000);
     server_->set_keep_alive_timeout(60);
     port_ = server_->bind_to_any_port("127.0.0.1");
-    thread_ = std::thread([this] { server_->listen_after_bind(); });
-    while (!server_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    thread_ = startAcceptLoop(*server_);
 }
 
 FaultProxy::~FaultProxy() {
