@@ -17,11 +17,10 @@ QtObject {
         return locale.length >= 0 ? backend.translateWith(key, args) : key;
     }
 
-    // The text of the key with its first letter in upper case, for keys kept in lower case
-    // that also start a button's label.
+    // The text of the key in sentence case, for keys kept in lower case that also start a
+    // button's label.
     function tCapitalized(key: string): string {
-        const text = t(key);
-        return text.length > 0 ? text.charAt(0).toUpperCase() + text.slice(1) : text;
+        return locale.length >= 0 ? backend.translateCapitalized(key) : key;
     }
 
     // The plural form of the key for `count` (the table's "one", "other", ... below the key).

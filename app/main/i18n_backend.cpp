@@ -1,6 +1,7 @@
 #include "main/i18n_backend.h"
 
 #include "services/i18n/i18n_service.h"
+#include "shared/extensions/string_ext.h"
 
 namespace tavirol {
 
@@ -11,6 +12,10 @@ I18nBackend::I18nBackend(QObject* parent) : QObject(parent) {
 QString I18nBackend::locale() const { return i18nServicePod().currentLocale().tag(); }
 
 QString I18nBackend::translate(const QString& key) const { return i18nServicePod().translate(key); }
+
+QString I18nBackend::translateCapitalized(const QString& key) const {
+    return StringExt::capitalize(translate(key));
+}
 
 QString I18nBackend::translateWith(const QString& key, const QStringList& args) const {
     return i18nServicePod().translate(key, args);

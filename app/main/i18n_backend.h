@@ -17,6 +17,8 @@ public:
 
     QString locale() const;
     Q_INVOKABLE QString translate(const QString& key) const;
+    // The text of the key in sentence case: first letter upper, the rest lower.
+    Q_INVOKABLE QString translateCapitalized(const QString& key) const;
     Q_INVOKABLE QString translateWith(const QString& key, const QStringList& args) const;
     Q_INVOKABLE QString translatePlural(const QString& key, double count, const QStringList& args) const;
 

@@ -233,7 +233,7 @@ Rectangle {
                     Text {
                         objectName: "onboardingSubmitLabel"
                         anchors.centerIn: parent
-                        text: frame.submitText.length > 0 ? frame.submitText : wrapperModel.capitalized(I18n.t("common.actions.continue"))
+                        text: frame.submitText.length > 0 ? frame.submitText : I18n.tCapitalized("common.actions.continue")
                         font: Theme.texts.titleMedium.font
                         color: frame.background
                     }

@@ -5,7 +5,6 @@
 #include "features/onboarding/onboarding_view_model.h"
 #include "services/firebase/cloud_support.h"
 #include "shared/extensions/device_size.h"
-#include "shared/extensions/string_ext.h"
 #include "shared/helpers/guarded.h"
 
 namespace tavirol {
@@ -197,8 +196,6 @@ bool OnboardingScreenWrapperModel::backGesture() {
         return false;
     }, false);
 }
-
-QString OnboardingScreenWrapperModel::capitalized(const QString& text) const { return StringExt::capitalize(text); }
 
 void OnboardingScreenWrapperModel::poppedByGesture() {
     guarded(log_, QStringLiteral("Leaving the page"), [this] { call(onBack_, QStringLiteral("onBack")); });

@@ -110,8 +110,6 @@ public:
     Q_INVOKABLE bool backGesture();
     // The edge swipe popped the page: runs onBack.
     Q_INVOKABLE void poppedByGesture();
-    // First letter upper case, the rest lower case (the default submit label).
-    Q_INVOKABLE QString capitalized(const QString& text) const;
 
     QCoro::Task<void> runSubmit();
 
