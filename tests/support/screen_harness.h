@@ -75,7 +75,9 @@ public:
     // Runs the event loop until the window has drawn `count` more frames.
     bool waitForFrames(int count = 1, int timeoutMs = kDeadlineMs);
 
-    static constexpr int kDeadlineMs = 5000;
+    // A condition that holds returns at once; the margin is for a loaded two-core machine,
+    // where a page or an animation renderer can take several seconds to get its turn.
+    static constexpr int kDeadlineMs = 20000;
 
     // Whether the animation with the objectName under `object` runs and is not paused (while
     // it does not, what it drives cannot move); none when there is no such object.
