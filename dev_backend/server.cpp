@@ -9,6 +9,7 @@
 #include "speech.h"
 #include "stories.h"
 #include "term_pictures.h"
+#include "term_list_shares.h"
 #include "user_data_sync.h"
 
 #include "platform/identity_token.h"
@@ -1150,6 +1151,10 @@ void Server::Impl::routes() {
         [folder = options.dataDir / "term_pictures"](const Request& r, const std::string& uid, const std::string& id) {
             return storedTermPicture(folder, r, uid, id);
         });
+    // Shares of the lists kept just above.
+    addTermListShareRoutes(
+        http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); },
+        options.testGrants);
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

@@ -47,6 +47,7 @@
 #include "platform/package_info.h"
 #include "platform/remote_config_source.h"
 #include "platform/share_sheet.h"
+#include "platform/short_links.h"
 #include "platform/file_picker.h"
 #include "platform/photo_picker.h"
 #include "platform/toast_presenter.h"
@@ -145,6 +146,8 @@ void composeServices(const HostContext& context) {
     socialEventsClientPod.bind([] { return std::make_shared<DesktopSocialEventsClient>(); });
     trackingStatusSourcePod.bind([] { return std::make_shared<DesktopTrackingStatusSource>(); });
     linkAttributionClientPod.bind([] { return std::make_shared<DesktopLinkAttribution>(); });
+    // Short links of shared decks and share cards.
+    shortLinkServicePod.bind([] { return std::make_shared<DesktopShortLinks>(); });
     // What the account layer needs of the layers above it.
     userTermStorePod.bind([] { return std::make_shared<ProfileTermStore>(); });
     reviewRequesterPod.bind([]() -> std::shared_ptr<ReviewRequester> { return reviewServicePod.get(); });

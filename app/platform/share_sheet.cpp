@@ -28,7 +28,7 @@ QString freeTarget(const QDir& dir, const QString& fileName) {
 
 }  // namespace
 
-QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePaths, QString, std::optional<QString>,
+QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePaths, QString, std::optional<QString> text,
                                                              QRectF) {
     QDir dir(folder_);
     if (!dir.mkpath(QStringLiteral("."))) {
@@ -37,8 +37,15 @@ QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePat
     for (const QString& path : filePaths) {
         const QFileInfo fi(path);
         if (!fi.isFile()) throw PlatformShareError(QStringLiteral("not-found"), QStringLiteral("No file ") + path);
-        if (!QFile::copy(path, freeTarget(dir, fi.fileName()))) {
+        const QString target = freeTarget(dir, fi.fileName());
+        if (!QFile::copy(path, target)) {
             throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot copy ") + path);
+        }
+        // The text that goes with the files: "<copy>.txt" beside the copy.
+        if (text) {
+            QFile caption(target + QStringLiteral(".txt"));
+            if (!caption.open(QIODevice::WriteOnly | QIODevice::Truncate) || caption.write(text->toUtf8()) < 0)
+                throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot write ") + caption.fileName());
         }
     }
     co_return ShareResultStatus::success;

@@ -1,7 +1,8 @@
 #pragma once
 // The system share sheet. The desktop has none: its share sheet hands files over by
-// copying them into the "shared" folder of the application-support folder, and links by
-// appending them to "shared/links.txt" there.
+// copying them into the "shared" folder of the application-support folder (the text that
+// goes with them in "<copy>.txt" beside each copy), and links by appending them to
+// "shared/links.txt" there.
 #include "base/di/pod.h"
 #include "base/errors/app_error.h"
 

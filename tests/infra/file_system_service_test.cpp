@@ -451,6 +451,13 @@ TEST(DesktopShareSheetTest, CopiesFilesIntoTheSharedFolder) {
     EXPECT_EQ(QCoro::waitFor(sheet.shareFiles({src}, "s", std::nullopt, {})), ShareResultStatus::success);
     EXPECT_TRUE(QFile::exists(dir.filePath("shared/a.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath("shared/a (2).csv")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("shared/a.csv.txt")));
+    // The text that goes with a file lies beside its copy.
+    EXPECT_EQ(QCoro::waitFor(sheet.shareFiles({src}, "s", QStringLiteral("Look \u2192 https://x"), {})),
+              ShareResultStatus::success);
+    QFile caption(dir.filePath("shared/a (3).csv.txt"));
+    ASSERT_TRUE(caption.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(caption.readAll()), QStringLiteral("Look \u2192 https://x"));
     // QCoro::waitFor does not carry exceptions out; catch inside a coroutine.
     auto failsWithPlatformError = [](DesktopShareSheet& sheet, QStringList files, QString subject) -> QCoro::Task<bool> {
         try {

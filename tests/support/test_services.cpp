@@ -10,6 +10,7 @@
 #include "platform/package_info.h"
 #include "platform/remote_config_source.h"
 #include "platform/share_sheet.h"
+#include "platform/short_links.h"
 #include "platform/toast_presenter.h"
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
@@ -27,6 +28,7 @@ void bindTestServices() {
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    shortLinkServicePod.bind([] { return std::make_shared<DesktopShortLinks>(); });
     toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });

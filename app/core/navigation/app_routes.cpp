@@ -214,10 +214,12 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     g.push_back(withBuilder(RouteName::createRecording,
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("recordingType: ") + extraText(s.extra)}); },
                             requiring(RouteName::createRecording, hasExtra)));
-    for (RouteName n : {RouteName::createRecordingLoader, RouteName::audioPlayer, RouteName::audioListSettings,
-                        RouteName::shareResults}) {
+    for (RouteName n : {RouteName::createRecordingLoader, RouteName::audioPlayer, RouteName::audioListSettings}) {
         g.push_back(simple(n));
     }
+    g.push_back(withBuilder(RouteName::shareResults, [](const RouterState&) {
+        return PageScreen{qml("features/share_results/ShareResultsScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::termAddition, [](const RouterState& s) {
         return PageScreen{qml("features/term_addition/TermAdditionScreen.qml"),
                           {{QStringLiteral("start"), queryValue(s, QStringLiteral("start")).value_or(QString())},

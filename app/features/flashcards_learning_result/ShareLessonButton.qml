@@ -27,6 +27,6 @@ Rectangle {
         id: tap
         anchors.fill: parent
         enabled: button.notifier.shareEnabled
-        onClicked: button.notifier.shareLesson()
+        onClicked: button.notifier.shareLesson(button)
     }
 }

@@ -279,12 +279,12 @@ bool FlashcardsLearningResultNotifier::showShare() const {
            FlashcardsSessionX::totalUniqueTerms(*state_.lastSession) > 0;
 }
 
-void FlashcardsLearningResultNotifier::shareLesson() {
+void FlashcardsLearningResultNotifier::shareLesson(QQuickItem* context) {
     if (!shareEnabled()) return;
-    [[maybe_unused]] QCoro::Task<void> sharing = runShare();
+    [[maybe_unused]] QCoro::Task<void> sharing = runShare(context);
 }
 
-QCoro::Task<void> FlashcardsLearningResultNotifier::runShare() {
+QCoro::Task<void> FlashcardsLearningResultNotifier::runShare(QPointer<QQuickItem> context) {
     QPointer<FlashcardsLearningResultNotifier> self(this);
     sharing_ = true;
     emit changed();
@@ -292,9 +292,9 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::runShare() {
     const QString key = data.wordsAreNew ? QStringLiteral("share_card.caption.lesson_new")
                                          : QStringLiteral("share_card.caption.lesson_practised");
     const QString caption =
-        i18nServicePod().translatePlural(key, static_cast<double>(data.words), {QString::number(data.words)});
+        i18nServicePod().translatePlural(key, static_cast<double>(data.termCount), {QString::number(data.termCount)});
     try {
-        auto sharing = services_->shareLesson(caption, data);
+        auto sharing = services_->shareLesson(caption, data, context);
         co_await sharing;
     } catch (const std::exception& e) {
         flashcardsLearningResultNotifierLog().warning(QStringLiteral("Sharing the lesson failed: ") + QString::fromUtf8(e.what()));

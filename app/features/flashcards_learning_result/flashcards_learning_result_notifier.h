@@ -14,6 +14,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QSet>
 #include <QStringList>
 #include <QVariantList>
@@ -91,7 +92,8 @@ public:
     // The reminder switch: asks for the permission, then moves on.
     Q_INVOKABLE void togglePermissions();
     Q_INVOKABLE void openMissedTerm(int index);
-    Q_INVOKABLE void shareLesson();
+    // Shares the lesson card, drawn in the window of `context`.
+    Q_INVOKABLE void shareLesson(QQuickItem* context = nullptr);
     Q_INVOKABLE void playSuccessSound();
     Q_INVOKABLE void playTreatLandSound();
     // The first letter upper-cased, the rest lower-cased.
@@ -123,7 +125,7 @@ private:
     QCoro::Task<void> setIsStreakShowedToday();
     QCoro::Task<void> setIsFirstStudyDay();
     QCoro::Task<void> loadShareData();
-    QCoro::Task<void> runShare();
+    QCoro::Task<void> runShare(QPointer<QQuickItem> context);
     void rebuildMissedGrids();
 
     std::shared_ptr<FlashcardsLearningResultServices> services_;

@@ -4,6 +4,8 @@
 #include "base/errors/app_error.h"
 #include "shared/services/player_service/player_service.h"
 #include "core/navigation/app_navigation.h"
+#include "features/share_card/share_card.h"
+#include "services/i18n/i18n_service.h"
 #include "features/auth/onboarding_flow.h"
 #include "features/flashcards_learning_result/course_lessons_reader.h"
 #include "services/firebase/db_service.h"
@@ -174,14 +176,20 @@ bool AppResultServices::isTreatsShown() {
 }
 
 QCoro::Task<std::optional<LessonShareData>> AppResultServices::lessonShareData(FlashcardsSession session) {
-    const std::int64_t fresh = FlashcardsSessionX::totalNewTerms(session);
-    if (fresh > 0) co_return LessonShareData{fresh, true};
-    co_return LessonShareData{FlashcardsSessionX::totalUniqueTerms(session), false};
+    auto loading = loadLessonShareData(std::move(session));
+    std::optional<LessonShareData> data = co_await std::move(loading);
+    co_return data;
 }
 
-QCoro::Task<void> AppResultServices::shareLesson(QString caption, LessonShareData) {
-    flashcardsLearningResultPortsLog().info(QStringLiteral("Lesson share: ") + caption);
-    co_return;
+QCoro::Task<void> AppResultServices::shareLesson(QString caption, LessonShareData data, QPointer<QQuickItem> context) {
+    const ShareCardLanguage language =
+        ShareCardLanguage::of(currentLearningCourseProvider().value(), i18nServicePod().currentLocale().tag());
+    ShareCardView card{QStringLiteral("features/share_card/LessonShareCard.qml"),
+                       {{QStringLiteral("lesson"), data.toVariant()}},
+                       language,
+                       {}};
+    auto sharing = shareCard(std::move(context), std::move(caption), std::move(card), ShareCardSpot::lesson);
+    co_await std::move(sharing);
 }
 
 }  // namespace tavirol

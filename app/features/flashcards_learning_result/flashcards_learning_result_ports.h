@@ -5,24 +5,20 @@
 // the treats display and the lesson share. AppResultServices serves it from the
 // application's services; tests put a fake in flashcardsLearningResultServicesPod.
 #include "base/di/pod.h"
+#include "features/share_card/share_card_data.h"
 #include "shared/models/flashcards_session.h"
 #include "shared/models/flashcards_session_treats.h"
 #include "shared/models/word_isar.h"
 
 #include <QCoroTask>
+#include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 namespace tavirol {
-
-// What a lesson share shows: the lesson's new terms, or all its terms when none was new.
-struct LessonShareData {
-    std::int64_t words = 0;
-    bool wordsAreNew = false;
-    bool operator==(const LessonShareData&) const = default;
-};
 
 class FlashcardsLearningResultServices {
 public:
@@ -77,8 +73,8 @@ public:
     // Treats are on in the remote configuration and a balance snapshot is loaded.
     virtual bool isTreatsShown() = 0;
     virtual QCoro::Task<std::optional<LessonShareData>> lessonShareData(FlashcardsSession session) = 0;
-    // Draws the lesson card and opens the share sheet.
-    virtual QCoro::Task<void> shareLesson(QString caption, LessonShareData data) = 0;
+    // Draws the lesson card in the window of `context` and opens the share sheet.
+    virtual QCoro::Task<void> shareLesson(QString caption, LessonShareData data, QPointer<QQuickItem> context) = 0;
 };
 
 // The application's services. Treats show while the treats engine is on and has loaded the
@@ -111,7 +107,7 @@ public:
     void playTreatLandSound() override;
     bool isTreatsShown() override;
     QCoro::Task<std::optional<LessonShareData>> lessonShareData(FlashcardsSession session) override;
-    QCoro::Task<void> shareLesson(QString caption, LessonShareData data) override;
+    QCoro::Task<void> shareLesson(QString caption, LessonShareData data, QPointer<QQuickItem> context) override;
 };
 
 extern const Pod<FlashcardsLearningResultServices> flashcardsLearningResultServicesPod;

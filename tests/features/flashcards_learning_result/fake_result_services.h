@@ -115,9 +115,9 @@ public:
         return treatsShown;
     }
     QCoro::Task<std::optional<LessonShareData>> lessonShareData(FlashcardsSession session) override {
-        co_return LessonShareData{FlashcardsSessionX::totalUniqueTerms(session), false};
+        co_return LessonShareData{.wordsAreNew = false, .termCount = FlashcardsSessionX::totalUniqueTerms(session)};
     }
-    QCoro::Task<void> shareLesson(QString caption, LessonShareData) override {
+    QCoro::Task<void> shareLesson(QString caption, LessonShareData, QPointer<QQuickItem>) override {
         calls << QStringLiteral("share:") + caption;
         co_return;
     }

@@ -1,0 +1,89 @@
+#pragma once
+// The owner's side of the term-list shares: one share of a list (`TermListShare`), who may
+// open it (`DeckVisibility`), and the failures of sharing.
+#include "base/errors/app_error.h"
+#include "shared/utils/json.h"
+
+#include <QString>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace tavirol {
+
+// In this order: kept to the owner, anyone with the code or link, listed publicly too.
+enum class DeckVisibility { private_, link, public_ };
+
+namespace DeckVisibilities {
+// The wire text: "private", "link", "public".
+QString value(DeckVisibility v);
+// The value whose wire text equals `text` exactly (case matters); anything else, and none,
+// give `link`.
+DeckVisibility fromValue(const std::optional<QString>& text);
+}  // namespace DeckVisibilities
+
+struct TermListShare {
+    QString listClientId;
+    QString code;
+    DeckVisibility visibility = DeckVisibility::link;
+    std::int64_t openedCount = 0;
+    QString title;
+    QString description;
+    std::int64_t wordCount = 0;
+    std::vector<QString> coverImageUrls;
+    std::vector<QString> coverWords;
+    bool hidden = false;
+
+    // Null counts as missing; numbers are truncated toward zero; the cover lists keep their
+    // text items that are not blank, untrimmed. A value of the wrong kind throws
+    // JsonReadException.
+    static TermListShare fromJson(const Json& object);
+    Json toJson() const;
+    bool operator==(const TermListShare&) const = default;
+};
+
+// One word of a shared list as readers see it.
+struct SharedListWord {
+    QString text;
+    QString translation;
+    std::optional<std::int64_t> senseId;
+    bool operator==(const SharedListWord&) const = default;
+};
+
+// Sharing is switched off on the backend (its answer's "enabled" is not true).
+class SharedListsPaused : public AppError {
+public:
+    SharedListsPaused() : AppError(QStringLiteral("Shared lists are paused"), QStringLiteral("shared_list.share.paused")) {}
+};
+
+// The backend does not know the list, or the list has not reached the backend yet.
+class SharedListNotFound : public AppError {
+public:
+    SharedListNotFound()
+        : AppError(QStringLiteral("The list is not known to the backend"), QStringLiteral("shared_list.share.not_synced")) {}
+};
+
+enum class PublicRefusal { notAllowed, paused, checkUnavailable };
+
+// The backend refused the asked visibility (status 422).
+class DeckPublicRefused : public AppError {
+public:
+    explicit DeckPublicRefused(PublicRefusal reason);
+    PublicRefusal reason() const { return reason_; }
+
+    // A refusal only for status 422 with an object body; the reason from "details"."reason".
+    static std::optional<DeckPublicRefused> fromResponse(int statusCode, const Json& body);
+
+private:
+    PublicRefusal reason_;
+};
+
+// A list client id that cannot be one path segment ("", ".", "..", a "/" or a control
+// character); refused before any request.
+class InvalidListClientId : public AppError {
+public:
+    explicit InvalidListClientId(const QString& id)
+        : AppError(QStringLiteral("Not a list client id: ") + id, QStringLiteral("shared_list.share.error")) {}
+};
+
+}  // namespace tavirol
