@@ -97,7 +97,10 @@ void BM_BareReadAndAppend(benchmark::State& state) {
                 f.open(QIODevice::ReadOnly);
                 read.push_back(f.readAll());
             }
+        qsizetype size = 0;
+        for (const auto& bytes : read) size += bytes.size();
         QByteArray combined;
+        combined.reserve(size * kRepetitions);
         std::size_t at = 0;
         for (const auto& item : items) {
             for (int j = 0; j < kRepetitions; ++j)
