@@ -355,6 +355,46 @@ TEST_F(AudioRendererServiceRenderingTest, MissingAnswersAndClipsOfAnotherFormatF
     }
 }
 
+TEST_F(AudioRendererServiceRenderingTest, RetiredFoldersAreDeletedOnlyOneLevelInsideTheRecordingsFolder) {
+    const auto list = storedList();
+    answerClips(list);
+    const QString own = recordingFolder(list.recording.id);
+    const QString otherRecording = fileSystemServicePod().audioRecordingsDirectory() + "/999/0000000000000abc";
+    struct Case {
+        const char* name;
+        QString storageRoot;  // as stored
+        QString folder;       // where it really is
+        bool deleted;
+    };
+    const std::vector<Case> cases{
+        {"an older artifact of the recording", own + "/0000000000000aaa", own + "/0000000000000aaa", true},
+        {"a folder outside the recordings", path("outside"), path("outside"), false},
+        {"a way out through ..", own + "/../999/0000000000000abc", otherRecording, false},
+        {"another recording's folder", otherRecording, otherRecording, false},
+        {"the recordings folder itself", own, own, false},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        ASSERT_TRUE(QDir().mkpath(c.folder));
+        QFile f(c.folder + "/kept.mp3");
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+        AudioRenderArtifact a;
+        a.recordingId = list.recording.id;
+        a.specHash = QStringLiteral("00000000000001%1").arg(n++, 2, 10, QLatin1Char('0'));
+        a.status = AudioRenderArtifactStatus::ready;
+        a.storageRoot = c.storageRoot;
+        a.manifestPath = c.storageRoot + "/manifest.json";
+        db().writeTxn([&] { db().collection<AudioRenderArtifact>().put(a); });
+    }
+    const auto session = run(renderer().loadPlaybackSession(list.recording.id));
+    ASSERT_TRUE(session);
+    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(c.folder + "/kept.mp3"), !c.deleted) << c.name;
+    EXPECT_TRUE(QFileInfo::exists(*session->combinedAudioFile));
+    for (const auto& a : artifactsOf(list.recording.id))
+        if (a.id != session->renderArtifact.id) EXPECT_EQ(a.status, AudioRenderArtifactStatus::stale);
+}
+
 RecordingWithParts storedStory(AudioRendererServiceRenderingTest& t, FakeBackend& backend, const Json& paragraphs,
                                const std::string& storyId = "s1") {
     backend.script("POST", kListeningCourses + "/r1/stories",
