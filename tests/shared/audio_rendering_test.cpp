@@ -158,7 +158,7 @@ TEST_F(AudioRendererServiceRenderingTest, AListPlaysEveryClipInOrderFromOneStrea
     ASSERT_TRUE(played.ok) << played.error.toStdString();
     EXPECT_NEAR(played.durationMs(), double(m.totalDurationMs), kOneFrameMs);
 
-    // Stored: the artifact ready and active in its final folder, the spec current, the places.
+    // Stored: the artifact ready and active in its final folder, the render spec current, the places.
     const auto& artifact = session->renderArtifact;
     EXPECT_EQ(artifact.status, AudioRenderArtifactStatus::ready);
     EXPECT_TRUE(artifact.isActive);
@@ -199,7 +199,7 @@ TEST_F(AudioRendererServiceRenderingTest, ADeletedClipIsRenderedAgainIntoTheSame
     EXPECT_EQ(requestsTo(kAudioList), 2u);
     EXPECT_EQ(again->renderArtifact.storageRoot, session->renderArtifact.storageRoot);
     EXPECT_TRUE(QFileInfo::exists(*again->playbackManifest.segments[1].audioPath));
-    // One spec hash is one record: the old one is taken over, ready and active again.
+    // One fingerprint is one record: the old one is taken over, ready and active again.
     const auto artifacts = artifactsOf(list.recording.id);
     ASSERT_EQ(artifacts.size(), 1u);
     EXPECT_EQ(artifacts[0].id, session->renderArtifact.id);
@@ -290,13 +290,13 @@ TEST_F(AudioRendererServiceRenderingTest, ListLimitsFailBeforeAnyRequestOrFolder
         SCOPED_TRACE(c.name);
         compact_json::Array items;
         for (int i = 0; i < c.items; ++i) items.addRaw(item(id, c.text));
-        AudioRenderSpec spec = run(renderer().resolveCurrentSpec(list));
-        spec.contentSnapshotJson = items.text();
-        spec.playTranslation = false;
-        spec.refreshSpecHash();
+        AudioRenderSpec renderSpec = run(renderer().resolveCurrentSpec(list));
+        renderSpec.contentSnapshotJson = items.text();
+        renderSpec.playTranslation = false;
+        renderSpec.refreshSpecHash();
         const std::size_t requests = requestsTo(kAudioList);
-        const auto artifact = run(renderer().renderArtifact(list, spec));
-        const auto stored = *run(AudioRenderArtifactsRepository().getBySpecHash(spec.specHash));
+        const auto artifact = run(renderer().renderArtifact(list, renderSpec));
+        const auto stored = *run(AudioRenderArtifactsRepository().getBySpecHash(renderSpec.specHash));
         if (c.failure.isEmpty()) {
             ASSERT_TRUE(artifact);
             EXPECT_EQ(requestsTo(kAudioList), requests + 1);
@@ -307,8 +307,8 @@ TEST_F(AudioRendererServiceRenderingTest, ListLimitsFailBeforeAnyRequestOrFolder
             EXPECT_EQ(requestsTo(kAudioList), requests);
             EXPECT_EQ(stored.status, AudioRenderArtifactStatus::failed);
             EXPECT_EQ(stored.errorMessage, c.failure);
-            EXPECT_FALSE(QFileInfo::exists(recordingFolder(list.recording.id) + "/" + spec.specHash + ".tmp"));
-            EXPECT_FALSE(QFileInfo::exists(recordingFolder(list.recording.id) + "/" + spec.specHash));
+            EXPECT_FALSE(QFileInfo::exists(recordingFolder(list.recording.id) + "/" + renderSpec.specHash + ".tmp"));
+            EXPECT_FALSE(QFileInfo::exists(recordingFolder(list.recording.id) + "/" + renderSpec.specHash));
         }
     }
 }
@@ -438,8 +438,8 @@ TEST_F(AudioRendererServiceRenderingTest, AStoryIsTimedByItsTranscriptionAndTheL
         // Each case renders anew: the previous case's files go.
         QDir(recordingFolder(story.recording.id)).removeRecursively();
         const auto session = run(renderer().loadPlaybackSession(story.recording.id));
-        const AudioRenderSpec spec = run(renderer().createAndStoreCurrentSpec(story));
-        const auto stored = *run(AudioRenderArtifactsRepository().getBySpecHash(spec.specHash));
+        const AudioRenderSpec renderSpec = run(renderer().createAndStoreCurrentSpec(story));
+        const auto stored = *run(AudioRenderArtifactsRepository().getBySpecHash(renderSpec.specHash));
         if (c.spans.empty()) {
             EXPECT_FALSE(session);
             EXPECT_EQ(stored.status, AudioRenderArtifactStatus::failed);
@@ -524,12 +524,12 @@ TEST_F(AudioRendererServiceRenderingTest, AnOlderRecordingIsAdoptedAndPlaysWitho
     const auto session = run(renderer().loadPlaybackSession(list.recording.id));
     ASSERT_TRUE(session);
     EXPECT_EQ(requestsTo(kAudioList), 0u);
-    const auto& spec = session->renderSpec;
-    EXPECT_TRUE(spec.legacyDerived);
-    EXPECT_TRUE(spec.playTerm && spec.playTranslation);
-    EXPECT_FALSE(spec.playExample);
-    EXPECT_EQ(spec.repetitionCount, 2);
-    EXPECT_EQ(spec.pauseDuration, 0.0);
+    const auto& renderSpec = session->renderSpec;
+    EXPECT_TRUE(renderSpec.legacyDerived);
+    EXPECT_TRUE(renderSpec.playTerm && renderSpec.playTranslation);
+    EXPECT_FALSE(renderSpec.playExample);
+    EXPECT_EQ(renderSpec.repetitionCount, 2);
+    EXPECT_EQ(renderSpec.pauseDuration, 0.0);
     const auto& m = session->playbackManifest;
     ASSERT_EQ(m.segments.size(), 2u);
     EXPECT_EQ(m.segments[0].segmentId, QStringLiteral("%1_0_originalAudio").arg(part.id));
@@ -537,14 +537,14 @@ TEST_F(AudioRendererServiceRenderingTest, AnOlderRecordingIsAdoptedAndPlaysWitho
     EXPECT_EQ(m.segments[1].text, part.translationText);
     EXPECT_EQ(m.segments[1].repetitionIndex, 1);
     EXPECT_EQ(m.totalDurationMs, 2000);
-    const QString final = recordingFolder(list.recording.id) + "/" + spec.specHash;
+    const QString final = recordingFolder(list.recording.id) + "/" + renderSpec.specHash;
     EXPECT_EQ(m.segments[0].audioPath, final + "/" + QFileInfo(combined).fileName());
     EXPECT_TRUE(QFileInfo::exists(final + "/clips/a.mp3"));
     EXPECT_FALSE(QFileInfo(final + "/linked.mp3").exists() || QFileInfo(final + "/linked.mp3").isSymLink());
     EXPECT_EQ(session->renderArtifact.status, AudioRenderArtifactStatus::ready);
     EXPECT_TRUE(session->renderArtifact.isActive);
     EXPECT_TRUE(QFileInfo::exists(combined));  // the old folder stays
-    EXPECT_EQ(run(AudioRenderSpecsRepository().getCurrentByRecordingId(list.recording.id))->specHash, spec.specHash);
+    EXPECT_EQ(run(AudioRenderSpecsRepository().getCurrentByRecordingId(list.recording.id))->specHash, renderSpec.specHash);
 
     const auto cached = run(renderer().loadCachedPlaybackSession(list.recording.id));
     ASSERT_TRUE(cached);

@@ -1,6 +1,6 @@
 #pragma once
 // The timeline of a rendered recording's combined audio, kept as "manifest.json" in the
-// artifact's folder: one segment per spoken piece (a term, a translation, an example or a
+// artifact's folder: one segment per spoken clip (a term, a translation, an example or a
 // story paragraph) with its place in milliseconds, its text and the file that holds it.
 //
 // The file is compact UTF-8 JSON, one object with the keys "schemaVersion", "recordingId",

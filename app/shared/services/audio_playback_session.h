@@ -1,6 +1,6 @@
 #pragma once
 // What a load hands to the recording player: the recording with its parts, the render
-// spec and artifact it plays, the artifact's manifest and its combined audio file.
+// render spec and artifact it plays, the artifact's manifest and its combined audio file.
 #include "shared/models/audio_render_artifact.h"
 #include "shared/models/audio_render_spec.h"
 #include "shared/models/recording.h"

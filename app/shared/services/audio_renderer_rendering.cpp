@@ -110,8 +110,8 @@ const std::array<ListClipKind, 3>& listClipKinds() {
 
 // The trimmed text to ask for, or none when the clip is off or its text blank; a text of
 // more than 240 code points fails.
-std::optional<QString> askedListText(const ListSnapshotItem& item, const ListClipKind& kind, const AudioRenderSpec& spec) {
-    if (!(spec.*kind.playSwitch)) return std::nullopt;
+std::optional<QString> askedListText(const ListSnapshotItem& item, const ListClipKind& kind, const AudioRenderSpec& renderSpec) {
+    if (!(renderSpec.*kind.playSwitch)) return std::nullopt;
     const std::optional<QString>& text = item.*kind.text;
     if (!text) return std::nullopt;
     const QString trimmed = text->trimmed();
@@ -123,7 +123,7 @@ std::optional<QString> askedListText(const ListSnapshotItem& item, const ListCli
 }
 
 std::vector<AudioListPronunciationItemRequest> listRequestItems(const std::vector<ListSnapshotItem>& items,
-                                                                const AudioRenderSpec& spec) {
+                                                                const AudioRenderSpec& renderSpec) {
     if (items.size() > 50) throw AudioRenderError(QStringLiteral("Audio lists can contain at most 50 items"));
     std::vector<AudioListPronunciationItemRequest> out;
     for (const auto& item : items) {
@@ -131,7 +131,7 @@ std::vector<AudioListPronunciationItemRequest> listRequestItems(const std::vecto
         request.clientItemId = QString::number(item.id);
         bool asked = false;
         for (const auto& kind : listClipKinds()) {
-            request.*kind.request = askedListText(item, kind, spec);
+            request.*kind.request = askedListText(item, kind, renderSpec);
             asked = asked || (request.*kind.request).has_value();
         }
         if (asked) out.push_back(std::move(request));
@@ -251,24 +251,24 @@ QCoro::Task<std::optional<AudioPlaybackSession>> AudioRendererService::loadOnce(
 
     auto readingOldSpec = renderSpecs_->getCurrentByRecordingId(recordingId);
     const std::optional<AudioRenderSpec> oldSpec = co_await std::move(readingOldSpec);
-    AudioRenderSpec spec;
+    AudioRenderSpec renderSpec;
     if (rebuildWithCurrentSettings) {
         auto creating = createAndStoreCurrentSpec(*recording);
-        spec = co_await std::move(creating);
+        renderSpec = co_await std::move(creating);
     } else {
         auto resolving = resolveCurrentSpec(*recording);
-        spec = co_await std::move(resolving);
+        renderSpec = co_await std::move(resolving);
     }
     auto readingOldArtifact = artifacts_->getActiveByRecordingId(recordingId);
     std::optional<AudioRenderArtifact> oldArtifact = co_await std::move(readingOldArtifact);
 
-    auto ensuring = ensureArtifact(*recording, spec);
+    auto ensuring = ensureArtifact(*recording, renderSpec);
     std::optional<AudioRenderArtifact> artifact = co_await std::move(ensuring);
     if (artifact) {
-        if (!oldSpec || oldSpec->specHash.compare(spec.specHash, Qt::CaseInsensitive) != 0) {
-            auto saving = renderSpecs_->saveAsCurrent(spec);
-            spec.id = co_await std::move(saving);
-            spec.isCurrent = true;
+        if (!oldSpec || oldSpec->specHash.compare(renderSpec.specHash, Qt::CaseInsensitive) != 0) {
+            auto saving = renderSpecs_->saveAsCurrent(renderSpec);
+            renderSpec.id = co_await std::move(saving);
+            renderSpec.isCurrent = true;
         }
         if (oldArtifact && oldArtifact->id != artifact->id) {
             oldArtifact->status = AudioRenderArtifactStatus::stale;
@@ -281,10 +281,10 @@ QCoro::Task<std::optional<AudioPlaybackSession>> AudioRendererService::loadOnce(
         artifact->isActive = true;
         auto cleaning = deleteInactiveArtifactFolders(recordingId, artifact->id);
         co_await std::move(cleaning);
-        co_return buildPlaybackSession(*artifact, *recording, spec);
+        co_return buildPlaybackSession(*artifact, *recording, renderSpec);
     }
     // The rendering failed: the previous artifact plays on when it is still that of the
-    // previous spec and intact.
+    // previous render spec and intact.
     if (oldSpec && oldArtifact && oldSpec->specHash.compare(oldArtifact->specHash, Qt::CaseInsensitive) == 0 &&
         verifyArtifact(*oldArtifact)) {
         co_return buildPlaybackSession(*oldArtifact, *recording, *oldSpec);
@@ -298,13 +298,13 @@ QCoro::Task<std::optional<AudioPlaybackSession>> AudioRendererService::loadCache
         const std::optional<RecordingWithParts> recording = co_await std::move(reading);
         if (!recording) co_return std::nullopt;
         auto readingSpec = renderSpecs_->getCurrentByRecordingId(recordingId);
-        const std::optional<AudioRenderSpec> spec = co_await std::move(readingSpec);
-        if (!spec || spec->contentSnapshotJson != buildContentSnapshotJson(*recording)) co_return std::nullopt;
+        const std::optional<AudioRenderSpec> renderSpec = co_await std::move(readingSpec);
+        if (!renderSpec || renderSpec->contentSnapshotJson != buildContentSnapshotJson(*recording)) co_return std::nullopt;
         auto readingArtifact = artifacts_->getActiveByRecordingId(recordingId);
         const std::optional<AudioRenderArtifact> artifact = co_await std::move(readingArtifact);
-        if (!artifact || artifact->specHash.compare(spec->specHash, Qt::CaseInsensitive) != 0 || !verifyArtifact(*artifact))
+        if (!artifact || artifact->specHash.compare(renderSpec->specHash, Qt::CaseInsensitive) != 0 || !verifyArtifact(*artifact))
             co_return std::nullopt;
-        co_return buildPlaybackSession(*artifact, *recording, *spec);
+        co_return buildPlaybackSession(*artifact, *recording, *renderSpec);
     } catch (const std::exception& e) {
         rendererLog().error(QStringLiteral("Failed to load the cached session of recording ") + QString::number(recordingId), e);
     }
@@ -327,8 +327,8 @@ QCoro::Task<std::optional<RecordingWithParts>> AudioRendererService::loadRecordi
 
 AudioPlaybackSession AudioRendererService::buildPlaybackSession(const AudioRenderArtifact& artifact,
                                                                 const RecordingWithParts& recording,
-                                                                const AudioRenderSpec& spec) const {
-    return {recording, spec, artifact, readManifest(artifact.manifestPath), artifact.combinedAudioPath};
+                                                                const AudioRenderSpec& renderSpec) const {
+    return {recording, renderSpec, artifact, readManifest(artifact.manifestPath), artifact.combinedAudioPath};
 }
 
 // ---- artifacts ----
@@ -339,7 +339,7 @@ bool AudioRendererService::isSpecHashName(const QString& specHash) {
 }
 
 QString AudioRendererService::artifactFolder(std::int64_t recordingId, const QString& specHash) const {
-    if (!isSpecHashName(specHash)) throw AudioRenderError(QStringLiteral("Not a spec hash: \"") + specHash + QLatin1Char('"'));
+    if (!isSpecHashName(specHash)) throw AudioRenderError(QStringLiteral("Not a fingerprint: \"") + specHash + QLatin1Char('"'));
     return fileSystemServicePod().audioRecordingsDirectory() + QLatin1Char('/') + QString::number(recordingId) +
            QLatin1Char('/') + specHash;
 }
@@ -405,8 +405,8 @@ bool AudioRendererService::verifyArtifact(const AudioRenderArtifact& artifact) c
 }
 
 QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::ensureArtifact(RecordingWithParts recording,
-                                                                                     AudioRenderSpec spec) {
-    auto finding = artifacts_->getBySpecHash(spec.specHash);
+                                                                                     AudioRenderSpec renderSpec) {
+    auto finding = artifacts_->getBySpecHash(renderSpec.specHash);
     std::optional<AudioRenderArtifact> found = co_await std::move(finding);
     if (found && verifyArtifact(*found)) co_return found;
     if (found) {
@@ -415,22 +415,22 @@ QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::ensureArti
         auto saving = artifacts_->saveArtifact(*found);
         co_await std::move(saving);
     }
-    auto rendering = renderArtifact(std::move(recording), std::move(spec));
+    auto rendering = renderArtifact(std::move(recording), std::move(renderSpec));
     co_return co_await std::move(rendering);
 }
 
 QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::renderArtifact(RecordingWithParts recording,
-                                                                                     AudioRenderSpec spec) {
+                                                                                     AudioRenderSpec renderSpec) {
     const std::int64_t recordingId = recording.recording.id;
-    const QString temp = prepareTempDirectory(recordingId, spec.specHash);
+    const QString temp = prepareTempDirectory(recordingId, renderSpec.specHash);
 
-    // A spec hash names one artifact record: a rendering again takes over its record.
-    auto finding = artifacts_->getBySpecHash(spec.specHash);
+    // A fingerprint names one artifact record: a rendering again takes over its record.
+    auto finding = artifacts_->getBySpecHash(renderSpec.specHash);
     const std::optional<AudioRenderArtifact> earlier = co_await std::move(finding);
     AudioRenderArtifact artifact;
     if (earlier) artifact.id = earlier->id;
     artifact.recordingId = recordingId;
-    artifact.specHash = spec.specHash;
+    artifact.specHash = renderSpec.specHash;
     artifact.status = AudioRenderArtifactStatus::rendering;
     artifact.isActive = false;
     artifact.storageRoot = temp;
@@ -442,17 +442,17 @@ QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::renderArti
     QString failure;
     try {
         AudioRenderResult result;
-        if (spec.recordingType == AudioRenderSpecRecordingType::list) {
-            auto rendering = renderList(recording, spec, temp);
+        if (renderSpec.recordingType == AudioRenderSpecRecordingType::list) {
+            auto rendering = renderList(recording, renderSpec, temp);
             result = co_await std::move(rendering);
         } else {
-            auto rendering = renderStory(recording, spec, temp);
+            auto rendering = renderStory(recording, renderSpec, temp);
             result = co_await std::move(rendering);
         }
         writeManifest(temp + QStringLiteral("/manifest.json"), result.manifest);
         if (!result.manifest.isConsistent())
             throw AudioRenderError(QStringLiteral("Manifest is inconsistent for recording ") + QString::number(recordingId));
-        const QString final = finalizeArtifactDirectory(recordingId, spec.specHash, temp);
+        const QString final = finalizeArtifactDirectory(recordingId, renderSpec.specHash, temp);
         const AudioPlaybackManifest moved = result.manifest.withRewrittenPaths(temp, final);
         writeManifest(final + QStringLiteral("/manifest.json"), moved);
 
@@ -496,18 +496,18 @@ QCoro::Task<void> AudioRendererService::deleteInactiveArtifactFolders(std::int64
 
 // ---- lists ----
 
-QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithParts recording, AudioRenderSpec spec,
+QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithParts recording, AudioRenderSpec renderSpec,
                                                                 QString tempDirectory) const {
     const std::int64_t recordingId = recording.recording.id;
     auto finding = courseForRecording(recording.recording);
     const LearningCourse course = co_await std::move(finding);
-    const std::vector<ListSnapshotItem> items = decodeListSnapshot(spec.contentSnapshotJson);
-    std::vector<AudioListPronunciationItemRequest> requestItems = listRequestItems(items, spec);
+    const std::vector<ListSnapshotItem> items = decodeListSnapshot(renderSpec.contentSnapshotJson);
+    std::vector<AudioListPronunciationItemRequest> requestItems = listRequestItems(items, renderSpec);
 
     std::map<QString, AudioListPronunciationItemResponse> answers;
     if (!requestItems.empty()) {
-        auto asking = learningAudioServicePod().audioListPronunciations(course, std::move(requestItems), spec.pauseDuration,
-                                                                       spec.pauseDuration + 0.5);
+        auto asking = learningAudioServicePod().audioListPronunciations(course, std::move(requestItems), renderSpec.pauseDuration,
+                                                                       renderSpec.pauseDuration + 0.5);
         const AudioListPronunciationsResponse response = co_await std::move(asking);
         for (const auto& answer : response.items) answers.emplace(answer.clientItemId, answer);
     }
@@ -518,7 +518,7 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithPar
         const QString stem = tempDirectory + QLatin1Char('/') + QString::number(item.id) + QLatin1Char('_') +
                              (item.wordKey ? StringExt::slugify(*item.wordKey) : QStringLiteral("unknown"));
         for (const auto& kind : listClipKinds()) {
-            if (!askedListText(item, kind, spec)) continue;
+            if (!askedListText(item, kind, renderSpec)) continue;
             const auto answer = answers.find(QString::number(item.id));
             if (answer == answers.end())
                 throw AudioRenderError(QStringLiteral("Missing pronunciation response for audio list item ") +
@@ -534,10 +534,10 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithPar
         plan.push_back(std::move(clips));
     }
 
-    const std::int64_t repetitions = spec.repetitionCount;
+    const std::int64_t repetitions = renderSpec.repetitionCount;
     auto assembling = inBackground([plan = std::move(plan), repetitions] { return assembleList(plan, repetitions); });
     ListAssembly assembly = co_await std::move(assembling);
-    const QString combined = tempDirectory + QLatin1Char('/') + combinedFileName(recordingId, spec.recordingType);
+    const QString combined = tempDirectory + QLatin1Char('/') + combinedFileName(recordingId, renderSpec.recordingType);
     writeRenderFile(combined, assembly.combined);
 
     for (const auto& [partId, bounds] : assembly.bounds) {
@@ -549,7 +549,7 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithPar
 
     AudioRenderResult result;
     result.manifest.recordingId = recordingId;
-    result.manifest.specHash = spec.specHash;
+    result.manifest.specHash = renderSpec.specHash;
     result.manifest.recordingType = QStringLiteral("list");
     result.manifest.totalDurationMs = assembly.totalMs;
     result.manifest.segments = std::move(assembly.segments);
@@ -605,11 +605,11 @@ std::vector<AudioPlaybackSegment> AudioRendererService::normalizeStorySegments(s
     return segments;
 }
 
-QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithParts recording, AudioRenderSpec spec,
+QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithParts recording, AudioRenderSpec renderSpec,
                                                                  QString tempDirectory) const {
     const std::int64_t recordingId = recording.recording.id;
-    const std::vector<AudioStoryPart> parts = decodeStorySnapshot(spec.contentSnapshotJson);
-    const QString combined = tempDirectory + QLatin1Char('/') + combinedFileName(recordingId, spec.recordingType);
+    const std::vector<AudioStoryPart> parts = decodeStorySnapshot(renderSpec.contentSnapshotJson);
+    const QString combined = tempDirectory + QLatin1Char('/') + combinedFileName(recordingId, renderSpec.recordingType);
     auto finding = courseForRecording(recording.recording);
     const LearningCourse course = co_await std::move(finding);
 
@@ -621,7 +621,7 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithPa
         }
     }
     if (!storyId) {
-        auto speaking = renderLegacyStory(std::move(recording), std::move(spec), tempDirectory, combined, course);
+        auto speaking = renderLegacyStory(std::move(recording), std::move(renderSpec), tempDirectory, combined, course);
         co_return co_await std::move(speaking);
     }
 
@@ -646,7 +646,7 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithPa
 
     AudioRenderResult result;
     result.manifest.recordingId = recordingId;
-    result.manifest.specHash = spec.specHash;
+    result.manifest.specHash = renderSpec.specHash;
     result.manifest.recordingType = QStringLiteral("story");
     result.manifest.totalDurationMs = duration;
     result.manifest.segments = std::move(segments);
@@ -654,11 +654,11 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithPa
     co_return result;
 }
 
-QCoro::Task<AudioRenderResult> AudioRendererService::renderLegacyStory(RecordingWithParts recording, AudioRenderSpec spec,
+QCoro::Task<AudioRenderResult> AudioRendererService::renderLegacyStory(RecordingWithParts recording, AudioRenderSpec renderSpec,
                                                                        QString tempDirectory, QString combinedPath,
                                                                        LearningCourse course) const {
     const std::int64_t recordingId = recording.recording.id;
-    const std::vector<AudioStoryPart> parts = decodeStorySnapshot(spec.contentSnapshotJson);
+    const std::vector<AudioStoryPart> parts = decodeStorySnapshot(renderSpec.contentSnapshotJson);
     Mp3FrameJoiner joiner;
     std::int64_t offset = 0;
     std::vector<AudioPlaybackSegment> segments;
@@ -704,7 +704,7 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderLegacyStory(Recording
 
     AudioRenderResult result;
     result.manifest.recordingId = recordingId;
-    result.manifest.specHash = spec.specHash;
+    result.manifest.specHash = renderSpec.specHash;
     result.manifest.recordingType = QStringLiteral("story");
     result.manifest.totalDurationMs = offset;
     result.manifest.segments = std::move(segments);
@@ -734,10 +734,10 @@ LegacyListSettings AudioRendererService::inferLegacyListPlaybackSettings(const J
 
 AudioPlaybackManifest AudioRendererService::legacyListManifest(const QString& combinedPath, const Json& meta,
                                                                const RecordingWithParts& recording,
-                                                               const AudioRenderSpec& spec) {
+                                                               const AudioRenderSpec& renderSpec) {
     AudioPlaybackManifest m;
     m.recordingId = recording.recording.id;
-    m.specHash = spec.specHash;
+    m.specHash = renderSpec.specHash;
     m.recordingType = QStringLiteral("list");
     m.totalDurationMs = legacyInt(meta, "totalDuration");
     for (const Json* e : legacyAudioFiles(meta)) {
@@ -766,10 +766,10 @@ AudioPlaybackManifest AudioRendererService::legacyListManifest(const QString& co
 
 AudioPlaybackManifest AudioRendererService::legacyStoryManifest(const QString& combinedPath, const Json& meta,
                                                                 const RecordingWithParts& recording,
-                                                                const AudioRenderSpec& spec) {
+                                                                const AudioRenderSpec& renderSpec) {
     AudioPlaybackManifest m;
     m.recordingId = recording.recording.id;
-    m.specHash = spec.specHash;
+    m.specHash = renderSpec.specHash;
     m.recordingType = QStringLiteral("story");
     m.totalDurationMs = legacyInt(meta, "totalDuration");
     const std::vector<const Json*> files = legacyAudioFiles(meta);
@@ -820,37 +820,37 @@ QCoro::Task<std::optional<AudioRenderSpec>> AudioRendererService::legacySpecFor(
     }
     (void)json::requireObject(meta, "the meta file of an older recording");
 
-    AudioRenderSpec spec;
+    AudioRenderSpec renderSpec;
     if (story) {
         auto building = buildStorySpec(recording);
-        spec = co_await std::move(building);
+        renderSpec = co_await std::move(building);
     } else {
         auto building = buildListSpec(recording, inferLegacyListPlaybackSettings(meta));
-        spec = co_await std::move(building);
+        renderSpec = co_await std::move(building);
     }
-    auto adopting = adoptLegacyArtifact(combined, folder, meta, recording, spec);
+    auto adopting = adoptLegacyArtifact(combined, folder, meta, recording, renderSpec);
     const std::optional<AudioRenderArtifact> artifact = co_await std::move(adopting);
     if (artifact) {
-        auto saving = renderSpecs_->saveAsCurrent(spec);
-        spec.id = co_await std::move(saving);
-        spec.isCurrent = true;
+        auto saving = renderSpecs_->saveAsCurrent(renderSpec);
+        renderSpec.id = co_await std::move(saving);
+        renderSpec.isCurrent = true;
         auto activating = artifacts_->activateArtifact(artifact->id);
         co_await std::move(activating);
     }
-    co_return spec;
+    co_return renderSpec;
 }
 
 QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::adoptLegacyArtifact(QString combinedFile,
                                                                                           QString legacyFolder, Json meta,
                                                                                           RecordingWithParts recording,
-                                                                                          AudioRenderSpec spec) const {
+                                                                                          AudioRenderSpec renderSpec) const {
     const std::int64_t id = recording.recording.id;
-    const QString temp = prepareTempDirectory(id, spec.specHash);
+    const QString temp = prepareTempDirectory(id, renderSpec.specHash);
     copyDirectoryContents(legacyFolder, temp);
     const QString copied = temp + QLatin1Char('/') + QFileInfo(combinedFile).fileName();
-    const bool story = spec.recordingType == AudioRenderSpecRecordingType::story;
+    const bool story = renderSpec.recordingType == AudioRenderSpecRecordingType::story;
     const AudioPlaybackManifest manifest =
-        story ? legacyStoryManifest(copied, meta, recording, spec) : legacyListManifest(copied, meta, recording, spec);
+        story ? legacyStoryManifest(copied, meta, recording, renderSpec) : legacyListManifest(copied, meta, recording, renderSpec);
     writeManifest(temp + QStringLiteral("/manifest.json"), manifest);
     if (!manifest.isConsistent()) {
         rendererLog().warning(QStringLiteral("The older recording ") + QString::number(id) +
@@ -858,21 +858,21 @@ QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::adoptLegac
         deleteArtifactFolder(id, temp);
         co_return std::nullopt;
     }
-    const QString final = finalizeArtifactDirectory(id, spec.specHash, temp);
+    const QString final = finalizeArtifactDirectory(id, renderSpec.specHash, temp);
     const AudioPlaybackManifest moved = manifest.withRewrittenPaths(temp, final);
     writeManifest(final + QStringLiteral("/manifest.json"), moved);
 
-    auto finding = artifacts_->getBySpecHash(spec.specHash);
+    auto finding = artifacts_->getBySpecHash(renderSpec.specHash);
     const std::optional<AudioRenderArtifact> earlier = co_await std::move(finding);
     AudioRenderArtifact artifact;
     if (earlier) artifact.id = earlier->id;
     artifact.recordingId = id;
-    artifact.specHash = spec.specHash;
+    artifact.specHash = renderSpec.specHash;
     artifact.status = AudioRenderArtifactStatus::ready;
     artifact.isActive = true;
     artifact.storageRoot = final;
     artifact.manifestPath = final + QStringLiteral("/manifest.json");
-    artifact.combinedAudioPath = final + QLatin1Char('/') + combinedFileName(id, spec.recordingType);
+    artifact.combinedAudioPath = final + QLatin1Char('/') + combinedFileName(id, renderSpec.recordingType);
     artifact.totalDurationMs = moved.totalDurationMs;
     artifact.createdAt = clockPod().now();
     artifact.verifiedAt = clockPod().now();

@@ -18,11 +18,11 @@
 // usable voice and database failures reach the caller.
 //
 // Rendering (loadPlaybackSession): an artifact is the folder "audio_recordings/<recording
-// id>/<spec hash>" with "manifest.json", the combined MP3 and, for a list, the clip files,
-// plus its AudioRenderArtifact record. A spec whose artifact verifies (manifest consistent,
+// id>/<fingerprint>" with "manifest.json", the combined MP3 and, for a list, the clip files,
+// plus its AudioRenderArtifact record. A render spec whose artifact verifies (manifest consistent,
 // every file it names present) is never rendered again; otherwise it is rendered into
-// "<spec hash>.tmp", which is then renamed to the final folder. A failed rendering marks
-// its artifact "failed", deletes its ".tmp" and leaves the previous artifact and spec in
+// "<fingerprint>.tmp", which is then renamed to the final folder. A failed rendering marks
+// its artifact "failed", deletes its ".tmp" and leaves the previous artifact and render spec in
 // use. After an activation the folders of the recording's other artifacts are deleted
 // (their records stay, "stale"). One rendering runs per recording: a second load of the
 // same recording waits for the first and then finds its artifact.
@@ -33,7 +33,7 @@
 // story id is spoken paragraph by paragraph. Recordings of the older layout (a combined
 // MP3 and a meta file under the temporary folder) are adopted as they are.
 //
-// Folder names come from stored data: a spec hash must look like a stable hash (16 or 17
+// Folder names come from stored data: a fingerprint must look like a stable hash (16 or 17
 // characters of "0*-?[0-9a-f]+"), and every recursive delete checks that the folder is one
 // level under "audio_recordings/<recording id>". Copies never follow links.
 #include "base/di/pod.h"
@@ -97,35 +97,35 @@ public:
     // ---- playback sessions ----
     // The session of the recording (of the signed-in user and the current pair), rendered
     // when needed; none when the recording is not found or its rendering failed with no
-    // earlier artifact of the same spec to fall back on. Failures before rendering (no
+    // earlier artifact of the same render spec to fall back on. Failures before rendering (no
     // course, no voice, reading the recording) reach the caller.
     QCoro::Task<std::optional<AudioPlaybackSession>> loadPlaybackSession(std::int64_t recordingId,
                                                                          bool rebuildWithCurrentSettings = false);
     // loadPlaybackSession with the current listening settings and voices.
     QCoro::Task<std::optional<AudioPlaybackSession>> rebuildPlaybackSession(std::int64_t recordingId);
-    // The session from what is on disk: the current spec of unchanged content and its
+    // The session from what is on disk: the current render spec of unchanged content and its
     // active, verified artifact; none otherwise. Never renders, never asks the backend.
     QCoro::Task<std::optional<AudioPlaybackSession>> loadCachedPlaybackSession(std::int64_t recordingId);
 
     // ---- the steps (reached by tests) ----
     QCoro::Task<std::optional<RecordingWithParts>> loadRecording(std::int64_t recordingId) const;
-    // The artifact of the spec's hash when it verifies, else a fresh rendering (none when it
+    // The artifact of the render spec's fingerprint when it verifies, else a fresh rendering (none when it
     // fails). An artifact found but not verified is marked "missing".
-    QCoro::Task<std::optional<AudioRenderArtifact>> ensureArtifact(RecordingWithParts recording, AudioRenderSpec spec);
+    QCoro::Task<std::optional<AudioRenderArtifact>> ensureArtifact(RecordingWithParts recording, AudioRenderSpec renderSpec);
     // Whether the artifact's manifest is there and consistent and every file it names is
     // there; no audio is decoded. Never throws.
     bool verifyArtifact(const AudioRenderArtifact& artifact) const;
-    QCoro::Task<std::optional<AudioRenderArtifact>> renderArtifact(RecordingWithParts recording, AudioRenderSpec spec);
-    // The recording's empty ".tmp" folder of the spec hash.
+    QCoro::Task<std::optional<AudioRenderArtifact>> renderArtifact(RecordingWithParts recording, AudioRenderSpec renderSpec);
+    // The recording's empty ".tmp" folder of the fingerprint.
     QString prepareTempDirectory(std::int64_t recordingId, const QString& specHash) const;
     // Replaces the final folder by the ".tmp" folder; gives the final folder.
     QString finalizeArtifactDirectory(std::int64_t recordingId, const QString& specHash, const QString& tempDirectory) const;
-    QCoro::Task<AudioRenderResult> renderList(RecordingWithParts recording, AudioRenderSpec spec, QString tempDirectory) const;
-    QCoro::Task<AudioRenderResult> renderStory(RecordingWithParts recording, AudioRenderSpec spec, QString tempDirectory) const;
-    QCoro::Task<AudioRenderResult> renderLegacyStory(RecordingWithParts recording, AudioRenderSpec spec,
+    QCoro::Task<AudioRenderResult> renderList(RecordingWithParts recording, AudioRenderSpec renderSpec, QString tempDirectory) const;
+    QCoro::Task<AudioRenderResult> renderStory(RecordingWithParts recording, AudioRenderSpec renderSpec, QString tempDirectory) const;
+    QCoro::Task<AudioRenderResult> renderLegacyStory(RecordingWithParts recording, AudioRenderSpec renderSpec,
                                                      QString tempDirectory, QString combinedPath, LearningCourse course) const;
     AudioPlaybackSession buildPlaybackSession(const AudioRenderArtifact& artifact, const RecordingWithParts& recording,
-                                              const AudioRenderSpec& spec) const;
+                                              const AudioRenderSpec& renderSpec) const;
 
     // The paragraphs' places: split evenly when the transcription has fewer segments than
     // there are parts, else by the segment of each part's index (0–0 when there is none).
@@ -138,9 +138,9 @@ public:
     // The legacy settings of an older list's meta file.
     static LegacyListSettings inferLegacyListPlaybackSettings(const Json& meta);
     static AudioPlaybackManifest legacyListManifest(const QString& combinedPath, const Json& meta,
-                                                    const RecordingWithParts& recording, const AudioRenderSpec& spec);
+                                                    const RecordingWithParts& recording, const AudioRenderSpec& renderSpec);
     static AudioPlaybackManifest legacyStoryManifest(const QString& combinedPath, const Json& meta,
-                                                     const RecordingWithParts& recording, const AudioRenderSpec& spec);
+                                                     const RecordingWithParts& recording, const AudioRenderSpec& renderSpec);
     // Whether the text can name an artifact folder: 16 or 17 characters of "0*-?[0-9a-f]+".
     static bool isSpecHashName(const QString& specHash);
 
@@ -170,7 +170,7 @@ protected:
     // A render spec derived from an older rendering of the recording found on disk, or none.
     // None here: taking over older renderings belongs to the rendering.
     // Adopts the recording's files of the older layout as a ready, active artifact with its
-    // spec made current.
+    // render spec made current.
     virtual QCoro::Task<std::optional<AudioRenderSpec>> legacySpecFor(RecordingWithParts recording) const;
 
     const std::shared_ptr<AudioRenderSpecsRepository>& renderSpecs() const { return renderSpecs_; }
@@ -181,7 +181,7 @@ private:
     QCoro::Task<std::optional<AudioPlaybackSession>> loadOnce(std::int64_t recordingId, bool rebuildWithCurrentSettings);
     QCoro::Task<std::optional<AudioRenderArtifact>> adoptLegacyArtifact(QString combinedFile, QString legacyFolder,
                                                                         Json meta, RecordingWithParts recording,
-                                                                        AudioRenderSpec spec) const;
+                                                                        AudioRenderSpec renderSpec) const;
     // Deletes the folders of the recording's artifacts other than the active one.
     QCoro::Task<void> deleteInactiveArtifactFolders(std::int64_t recordingId, std::int64_t activeId) const;
     // Deletes a folder one level under "audio_recordings/<recording id>"; refuses others.
