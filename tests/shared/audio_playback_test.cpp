@@ -257,5 +257,62 @@ TEST(AudioRendererStoryTimingTest, OnlyStableHashTextsNameArtifactFolders) {
         EXPECT_FALSE(AudioRendererService::isSpecHashName(QString::fromLatin1(bad))) << bad;
 }
 
+TEST(AudioRendererLegacyTest, AnOlderMetaFileGivesItsSettingsAndItsTimeline) {
+    struct Case {
+        const char* name;
+        Json meta;
+        bool term, translation, example;
+        std::int64_t repetitions;
+    };
+    const std::vector<Case> cases{
+        {"no clips listed", Json::object(), false, false, false, 1},
+        {"terms and translations, two repetitions",
+         {{"audioFiles", Json::array({{{"type", "originalAudio"}, {"repetitionIndex", 0}}, 7,
+                                      {{"type", "translationAudio"}, {"repetitionIndex", 1}}, {{"type", "originalAudio"}}})}},
+         true, true, false, 2},
+        {"examples only, repetition missing", {{"audioFiles", Json::array({{{"type", "exampleOfUseAudio"}}})}}, false, false, true, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LegacyListSettings s = AudioRendererService::inferLegacyListPlaybackSettings(c.meta);
+        EXPECT_EQ(s.playTerm, c.term);
+        EXPECT_EQ(s.playTranslation, c.translation);
+        EXPECT_EQ(s.playExample, c.example);
+        EXPECT_EQ(s.repetitionCount, c.repetitions);
+        EXPECT_EQ(s.pauseDuration, 0.0);
+    }
+
+    RecordingWithParts story;
+    story.recording.id = 40;
+    story.recording.recordingType = RecordingType::story;
+    story.audioStoryParts = storyParts(2);
+    story.audioStoryParts[1].storyText.reset();
+    AudioRenderSpec renderSpec;
+    renderSpec.specHash = "00000000000000f1";
+    const Json meta{{"totalDuration", 3000},
+                    {"audioFiles", Json::array({{{"transcription", Json::array({{{"index", 0}, {"start", 0}, {"end", 1000}, {"text", "a"}},
+                                                                                {{"index", 1}, {"start", 1000}, {"end", 2000}, {"text", "b"}},
+                                                                                {{"index", 2}, {"start", 2000}, {"end", 3000}, {"text", "c"}},
+                                                                                {{"end", 5}}})}},
+                                                {{"transcription", Json::array({{{"index", 0}}})}}})}};
+    const auto m = AudioRendererService::legacyStoryManifest("/f/40_audio_story_combined.mp3", meta, story, renderSpec);
+    EXPECT_EQ(m.recordingType, "story");
+    EXPECT_EQ(m.totalDurationMs, 3000);
+    EXPECT_EQ(m.specHash, "00000000000000f1");
+    ASSERT_EQ(m.segments.size(), 4u);
+    EXPECT_EQ(m.segments[0].recordingItemId, 10);
+    EXPECT_EQ(m.segments[0].text, "Paragraph 0.");
+    EXPECT_EQ(m.segments[0].segmentId, "40_0_paragraph");
+    EXPECT_EQ(m.segments[1].text, "b");  // the part has no text
+    EXPECT_EQ(m.segments[2].recordingItemId, 40);  // more entries than parts
+    EXPECT_EQ(m.segments[2].text, "c");
+    EXPECT_EQ(m.segments[2].contentIndex, 2);
+    EXPECT_EQ(m.segments[3].segmentId, "40_null_paragraph");
+    EXPECT_EQ(m.segments[3].contentIndex, 0);
+    EXPECT_EQ(m.segments[3].durationMs, 5);
+    EXPECT_EQ(m.segments[3].audioPath, "/f/40_audio_story_combined.mp3");
+    EXPECT_TRUE(m.isConsistent());  // the total is the latest end, whatever the order
+}
+
 }  // namespace
 }  // namespace tavirol::test
