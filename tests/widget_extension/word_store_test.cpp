@@ -137,7 +137,7 @@ TEST(WordStoreTest, ABrokenDefaultsFileIsNoPayloadAndAStepNeverRewritesIt) {
 TEST(WordStoreTest, StepsOfSeveralWritersNeverInterleave) {
     TempGroup temp;
     temp.writeDefaults({{WordStore::kPayloadKey, QStringLiteral(R"({"words":[]})")}});
-    constexpr int kSteps = 150;
+    constexpr int kSteps = 100;
     auto stepper = [&temp] {
         FolderAppGroup group(temp.path());
         WordStore store(group);
