@@ -106,6 +106,8 @@ int runWidgetProgram(int argc, char** argv) {
         return 2;
     }
     const WidgetOptions& options = *parsed;
+    // Sounds play through the FFmpeg media backend, as the application's do.
+    if (qEnvironmentVariableIsEmpty("QT_MEDIA_BACKEND")) qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     // Only the window needs a screen; everything else draws offscreen.
     if (options.mode != WidgetOptions::Mode::Show && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

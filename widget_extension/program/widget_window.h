@@ -31,6 +31,10 @@ public:
     // Shows the window; false with the reason when it cannot.
     bool show(QString* error);
 
+    // What it shows, for tests.
+    WordWidgetModel& model() { return *model_; }
+    WidgetViewHost& host() { return *host_; }
+
 private:
     void reload();
     void showDueEntry();

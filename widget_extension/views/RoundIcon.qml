@@ -30,7 +30,8 @@ Item {
         smooth: true
         source: "image://symbol/" + icon.systemName + "?" + icon.symbolColor
     }
-    TapHandler {
-        onTapped: icon.tapped()
+    MouseArea {
+        anchors.fill: parent
+        onClicked: icon.tapped()
     }
 }

@@ -14,9 +14,10 @@ Rectangle {
     color: view.widget.backgroundColor
     radius: view.accessory || !view.widget.rounded ? 0 : 22
 
-    // A tap outside the buttons opens the application.
-    TapHandler {
-        onTapped: view.widget.open()
+    // A tap outside the buttons opens the application (the buttons take their own taps).
+    MouseArea {
+        anchors.fill: parent
+        onClicked: view.widget.open()
     }
 
     component Header: RowLayout {
