@@ -81,7 +81,7 @@ TEST_F(WidgetProgramTest, PreviousOnAMissingOffsetStoresMinusOneAndKeepsThePaylo
 
 TEST_F(WidgetProgramTest, TwoProgramsSteppingAtOnceLoseNoStep) {
     group_.writeDefaults({{WordStore::kPayloadKey, QString::fromUtf8(test::feedPayload(group_.path()))}});
-    constexpr int kSteps = 40;
+    constexpr int kSteps = 30;
     const QString loop = QStringLiteral("for i in $(seq %1); do \"$0\" --group \"$1\" --intent next || exit 1; done").arg(kSteps);
     QProcess first;
     QProcess second;

@@ -1,6 +1,8 @@
 #include "widget_sound_player.h"
 
 #include <QAudioOutput>
+#include <QAudioDevice>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QTimer>
 #include <QUrl>
@@ -13,7 +15,11 @@ constexpr int kMediaOpenDeadlineMs = 10000;
 
 class MediaSoundPlayer final : public QObject, public SoundPlayer {
 public:
-    MediaSoundPlayer() { player_.setAudioOutput(&output_); }
+    // Without an audio device the player gets no output: Qt's FFmpeg renderer crashes
+    // writing to a missing device, and there is nothing to hear anyway.
+    MediaSoundPlayer() {
+        if (!QMediaDevices::audioOutputs().isEmpty()) player_.setAudioOutput(&output_);
+    }
     ~MediaSoundPlayer() override { player_.disconnect(); }
 
     bool play() override {

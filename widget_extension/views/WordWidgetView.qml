@@ -58,10 +58,10 @@ Rectangle {
             Text {
                 id: wordLine
                 objectName: "wordLine"
-                Layout.fillWidth: true
-                // The line takes the room the row leaves, never its own text's width.
-                Layout.preferredWidth: 0
-                Layout.maximumHeight: 2 * 22 * 1.3
+                // The width the row leaves and the fitted height come from the model, so the
+                // layout never waits for the text to wrap.
+                Layout.preferredWidth: view.widget.wordLineWidth
+                Layout.preferredHeight: view.widget.wordLineHeight
                 clip: true
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap

@@ -5,6 +5,7 @@
 #include "views/symbol_images.h"
 
 #include <QFont>
+#include <cmath>
 #include <QGuiApplication>
 #include <QImageReader>
 #include <QTextBlock>
@@ -18,17 +19,29 @@ namespace {
 // The colour table: light and dark values.
 QColor byStyle(bool dark, const char* light, const char* darkValue) { return QColor(QLatin1String(dark ? darkValue : light)); }
 
-int lineCountOf(const QString& html, qreal width) {
+struct LineMeasure {
+    int lines = 0;
+    // The height of the first `most` lines.
+    qreal height = 0;
+};
+
+LineMeasure measureLines(const QString& html, qreal width, int most) {
     QTextDocument document;
     document.setDefaultFont(QGuiApplication::font());
     document.setDocumentMargin(0);
     document.setHtml(html);
     document.setTextWidth(width);
     (void)document.size();  // lays the text out
-    int lines = 0;
-    for (QTextBlock block = document.begin(); block.isValid(); block = block.next())
-        if (block.layout()) lines += block.layout()->lineCount();
-    return lines;
+    LineMeasure measure;
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout* layout = block.layout();
+        if (!layout) continue;
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            if (measure.lines < most) measure.height = layout->position().y() + layout->lineAt(i).rect().bottom();
+            ++measure.lines;
+        }
+    }
+    return measure;
 }
 
 }  // namespace
@@ -121,11 +134,17 @@ qreal WordWidgetModel::wordLineScale(qreal width) const {
     if (!entry_.word || width <= 0) return 1.0;
     // From the full size down in steps of 5 %, the first that fits in two lines.
     for (qreal scale = 1.0; scale > kSmallestScale + 1e-9; scale -= 0.05)
-        if (lineCountOf(wordLineAt(scale), width) <= kWordLineMostLines) return scale;
+        if (measureLines(wordLineAt(scale), width, kWordLineMostLines).lines <= kWordLineMostLines) return scale;
     return kSmallestScale;
 }
 
 QString WordWidgetModel::wordLine(qreal width) const { return wordLineAt(wordLineScale(width)); }
+
+qreal WordWidgetModel::wordLineHeight() const {
+    if (!entry_.word) return 0;
+    const qreal width = wordLineWidth();
+    return std::ceil(measureLines(wordLine(width), width, kWordLineMostLines).height);
+}
 
 void WordWidgetModel::previous() { emit previousRequested(); }
 void WordWidgetModel::next() { emit nextRequested(); }

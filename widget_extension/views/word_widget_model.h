@@ -35,6 +35,8 @@ class WordWidgetModel : public QObject {
     Q_PROPERTY(int padding READ padding NOTIFY changed)
     Q_PROPERTY(bool rounded READ rounded NOTIFY changed)
     Q_PROPERTY(QString wordLineText READ wordLineText NOTIFY changed)
+    Q_PROPERTY(qreal wordLineWidth READ wordLineWidth NOTIFY changed)
+    Q_PROPERTY(qreal wordLineHeight READ wordLineHeight NOTIFY changed)
     Q_PROPERTY(QString inlineText READ inlineText NOTIFY changed)
     Q_PROPERTY(QString brand READ brand CONSTANT)
     Q_PROPERTY(QString emptyTitle READ emptyTitle NOTIFY changed)
@@ -95,6 +97,8 @@ public:
     // The word line fitted to the width the layout leaves it.
     QString wordLineText() const { return wordLine(wordLineWidth()); }
     qreal wordLineWidth() const;
+    // The height of the fitted word line (at most two lines).
+    qreal wordLineHeight() const;
     QString inlineText() const;
     QString brand() const { return QStringLiteral("Tavirol"); }
     QString emptyTitle() const;
