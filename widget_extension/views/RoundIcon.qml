@@ -25,7 +25,8 @@ Item {
         anchors.centerIn: parent
         width: 13
         height: 13
-        sourceSize: Qt.size(39, 39)
+        sourceSize.width: 39
+        sourceSize.height: 39
         fillMode: Image.PreserveAspectFit
         smooth: true
         source: "image://symbol/" + icon.systemName + "?" + icon.symbolColor

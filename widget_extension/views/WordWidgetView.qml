@@ -21,36 +21,40 @@ Rectangle {
     }
 
     component Header: RowLayout {
+        id: header
+        required property WordWidgetModel widget
         spacing: 6
         Text {
             objectName: "brand"
-            text: view.widget.brand
-            color: view.widget.accentColor
+            text: header.widget.brand
+            color: header.widget.accentColor
             font.pixelSize: 12
             font.weight: Font.DemiBold
         }
         Item { Layout.fillWidth: true }
         RoundIcon {
             objectName: "previousButton"
-            visible: view.widget.showButtons
+            visible: header.widget.showButtons
             systemName: "chevron.left"
-            label: view.widget.previousLabel
-            symbolColor: view.widget.accentColor
-            circleColor: view.widget.buttonCircleColor
-            onTapped: view.widget.previous()
+            label: header.widget.previousLabel
+            symbolColor: header.widget.accentColor
+            circleColor: header.widget.buttonCircleColor
+            onTapped: header.widget.previous()
         }
         RoundIcon {
             objectName: "nextButton"
-            visible: view.widget.showButtons
+            visible: header.widget.showButtons
             systemName: "chevron.right"
-            label: view.widget.nextLabel
-            symbolColor: view.widget.accentColor
-            circleColor: view.widget.buttonCircleColor
-            onTapped: view.widget.next()
+            label: header.widget.nextLabel
+            symbolColor: header.widget.accentColor
+            circleColor: header.widget.buttonCircleColor
+            onTapped: header.widget.next()
         }
     }
 
     component WordBlock: ColumnLayout {
+        id: block
+        required property WordWidgetModel widget
         spacing: 2
         RowLayout {
             Layout.fillWidth: true
@@ -60,30 +64,30 @@ Rectangle {
                 objectName: "wordLine"
                 // The width the row leaves and the fitted height come from the model, so the
                 // layout never waits for the text to wrap.
-                Layout.preferredWidth: view.widget.wordLineWidth
-                Layout.preferredHeight: view.widget.wordLineHeight
+                Layout.preferredWidth: block.widget.wordLineWidth
+                Layout.preferredHeight: block.widget.wordLineHeight
                 clip: true
                 textFormat: Text.RichText
                 wrapMode: Text.Wrap
-                color: view.widget.primaryColor
-                text: view.widget.wordLineText
+                color: block.widget.primaryColor
+                text: block.widget.wordLineText
             }
             RoundIcon {
                 objectName: "listenButton"
-                visible: view.widget.showListen
+                visible: block.widget.showListen
                 systemName: "speaker.wave.2.fill"
-                label: view.widget.listenLabel
-                symbolColor: view.widget.accentColor
-                circleColor: view.widget.buttonCircleColor
-                onTapped: view.widget.speak()
+                label: block.widget.listenLabel
+                symbolColor: block.widget.accentColor
+                circleColor: block.widget.buttonCircleColor
+                onTapped: block.widget.speak()
             }
         }
         Text {
             objectName: "transcription"
             Layout.fillWidth: true
-            visible: view.widget.transcription !== ""
-            text: view.widget.transcription
-            color: view.widget.transcriptionColor
+            visible: block.widget.transcription !== ""
+            text: block.widget.transcription
+            color: block.widget.transcriptionColor
             font.pixelSize: 13
             elide: Text.ElideRight
             maximumLineCount: 1
@@ -91,8 +95,8 @@ Rectangle {
         Text {
             objectName: "translation"
             Layout.fillWidth: true
-            text: view.widget.translation
-            color: view.widget.secondaryColor
+            text: block.widget.translation
+            color: block.widget.secondaryColor
             font.pixelSize: 15
             wrapMode: Text.Wrap
             elide: Text.ElideRight
@@ -103,7 +107,8 @@ Rectangle {
     component Dog: Image {
         Accessible.ignored: true
         fillMode: Image.PreserveAspectFit
-        sourceSize: Qt.size(270, 336)
+        sourceSize.width: 270
+        sourceSize.height: 336
         source: "image://symbol/WidgetDog"
     }
 
@@ -118,9 +123,15 @@ Rectangle {
             anchors.fill: parent
             visible: view.widget.hasWord
             spacing: 8
-            Header { Layout.fillWidth: true }
+            Header {
+                Layout.fillWidth: true
+                widget: view.widget
+            }
             Item { Layout.fillHeight: true }
-            WordBlock { Layout.fillWidth: true }
+            WordBlock {
+                Layout.fillWidth: true
+                widget: view.widget
+            }
             Item { Layout.fillHeight: true }
         }
         ColumnLayout {
@@ -129,7 +140,10 @@ Rectangle {
             anchors.top: parent.top
             visible: !view.widget.hasWord
             spacing: 8
-            Header { Layout.fillWidth: true }
+            Header {
+                Layout.fillWidth: true
+                widget: view.widget
+            }
             Text {
                 objectName: "emptyTitle"
                 Layout.fillWidth: true
@@ -165,14 +179,15 @@ Rectangle {
 
         Item {
             objectName: "picture"
-            visible: view.widget.hasWord && view.widget.pictureUrl.toString() !== ""
+            visible: view.widget.hasPicture
             Layout.preferredWidth: 110
             Layout.preferredHeight: 110
             Layout.maximumWidth: 110
             Layout.alignment: Qt.AlignVCenter
             Image {
                 anchors.fill: parent
-                sourceSize: Qt.size(330, 330)
+                sourceSize.width: 330
+                sourceSize.height: 330
                 source: view.widget.pictureUrl
                 smooth: true
             }
@@ -188,11 +203,15 @@ Rectangle {
             Layout.preferredWidth: 0
             Layout.fillHeight: true
             spacing: 6
-            Header { Layout.fillWidth: true }
+            Header {
+                Layout.fillWidth: true
+                widget: view.widget
+            }
             Item { Layout.fillHeight: true }
             WordBlock {
                 visible: view.widget.hasWord
                 Layout.fillWidth: true
+                widget: view.widget
             }
             Text {
                 objectName: "emptyTitleMedium"

@@ -27,6 +27,7 @@ class WordWidgetModel : public QObject {
     Q_PROPERTY(QString transcription READ transcription NOTIFY changed)
     Q_PROPERTY(QString translation READ translation NOTIFY changed)
     Q_PROPERTY(QUrl pictureUrl READ pictureUrl NOTIFY changed)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY changed)
     Q_PROPERTY(QString soundName READ soundName NOTIFY changed)
     Q_PROPERTY(bool showButtons READ showButtons NOTIFY changed)
     Q_PROPERTY(bool showListen READ showListen NOTIFY changed)
@@ -81,6 +82,7 @@ public:
     QString transcription() const { return hasWord() ? entry_.word->transcription.value_or(QString()) : QString(); }
     QString translation() const { return hasWord() ? entry_.word->translation : QString(); }
     QUrl pictureUrl() const { return pictureUrl_; }
+    bool hasPicture() const { return !pictureUrl_.isEmpty(); }
     QString soundName() const { return soundName_; }
     bool showButtons() const;
     bool showListen() const { return osVersion_ >= WordWidget::kButtonsVersion && !soundName_.isEmpty(); }
