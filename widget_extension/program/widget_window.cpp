@@ -15,7 +15,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickView>
-#include <QTextStream>
+#include <cstdio>
 
 namespace tavirol::widget {
 
@@ -134,7 +134,8 @@ void WidgetWindow::showDueEntry() {
 void WidgetWindow::markOpened() {
     QFile mark(QDir(group_).filePath(QStringLiteral("opened")));
     if (mark.open(QIODevice::WriteOnly)) mark.close();
-    QTextStream(stdout) << "opened\n";
+    std::fputs("opened\n", stdout);
+    std::fflush(stdout);
 }
 
 }  // namespace tavirol::widget
