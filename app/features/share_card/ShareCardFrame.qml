@@ -32,7 +32,7 @@ Rectangle {
             width: 40
             height: 40
             source: Assets.image("appLauncherIcon")
-            sourceSize: Qt.size(120, 120)
+            sourceSize { width: 120; height: 120 }
             asynchronous: false
         }
         Text {
@@ -62,7 +62,7 @@ Rectangle {
                 height: 14
                 visible: String(frame.language.flag || "") !== ""
                 source: String(frame.language.flag || "")
-                sourceSize: Qt.size(60, 42)
+                sourceSize { width: 60; height: 42 }
                 asynchronous: false
             }
             Text {
