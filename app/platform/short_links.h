@@ -1,5 +1,5 @@
 #pragma once
-// The short-link service: makes a short link for a piece of content, with a channel, a
+// The short-link service: makes a short link for an item of content, with a channel, a
 // feature and control parameters that come back to the application that opens the link.
 //
 // Desktop: the link is "https://<link domain>/<canonical identifier>" with "~feature",
