@@ -25,6 +25,7 @@
 #include "shared/services/review_service.h"
 #include "platform/app_lifecycle.h"
 #include "platform/clipboard.h"
+#include "platform/url_launcher.h"
 #include "platform/launch_splash.h"
 #include "platform/store_review.h"
 #include "platform/system_chrome.h"
@@ -85,6 +86,7 @@ void composeServices(const HostContext& context) {
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    urlLauncherPod.bind([] { return std::make_shared<DesktopUrlLauncher>(); });
     hostAssetsPod.bind([folder = context.assetsPath] { return std::make_shared<HostAssets>(folder); });
     // Toasts are shown by the interface kit's toast service, over every page.
     toastPresenterPod.bind([]() -> std::shared_ptr<ToastPresenter> { return toastServicePod.get(); });

@@ -42,7 +42,7 @@ Column {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: AppNavigation.pushNamed(row.route)
+            onClicked: prefs.open(row.route)
         }
     }
 
@@ -63,8 +63,7 @@ Column {
             MenuRow {
                 objectName: "settingsLessonsRow"
                 title: I18n.t("userPreferences.menu.lessons")
-                value: prefs.unlimited ? I18n.t("userPreferences.menu.lessonsUnlimited")
-                                       : I18n.plural("userPreferences.menu.lessonsWords", prefs.wordsLimit, [String(prefs.wordsLimit)])
+                value: I18n.locale.length >= 0 ? prefs.lessonsValue : ""
                 route: "settingsLessons"
             }
             MenuRow {
