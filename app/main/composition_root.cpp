@@ -106,7 +106,7 @@ public:
     QCoro::Task<ReminderLessons> lessons() override {
         const std::optional<LearningCourse> course = profileServicePod().currentCourse();
         if (!course) co_return ReminderLessons{};
-        auto reading = readReminderLessons(*course, FlashcardsSessionsService::queryUserId(), clockPod().now());
+        auto reading = lessons_.read(*course, FlashcardsSessionsService::queryUserId(), clockPod().now());
         co_return co_await reading;
     }
     StreakFreezeState freezeState() const override { return streakFreezeServicePod().state(); }
@@ -118,6 +118,9 @@ public:
     std::vector<WordIsar> toughTermCandidates() const override {
         return ReminderWords::toughCandidates(wordsServicePod().currentDeck());
     }
+
+private:
+    ReminderLessonsReader lessons_;
 };
 
 class AppHomeLaunchRequests final : public HomeLaunchRequests {

@@ -5,6 +5,7 @@
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "platform/host_assets.h"
+#include "platform/key_value_store.h"
 #include "platform/local_notifications.h"
 #include "services/isar/isar_service.h"
 #include "shared/helpers/debounce_timer.h"
@@ -51,12 +52,13 @@ class BenchSources final : public ReminderSources {
 public:
     LearningCourse course;
     std::vector<std::shared_ptr<WordIsar>> deck;
+    ReminderLessonsReader reader;
     bool isAppInitialized() const override { return true; }
     bool areRemindersEnabled() const override { return true; }
     bool isSignedIn() const override { return true; }
     bool hasCurrentCourse() const override { return true; }
     QCoro::Task<ReminderLessons> lessons() override {
-        auto reading = readReminderLessons(course, kUser, clockPod().now());
+        auto reading = reader.read(course, kUser, clockPod().now());
         co_return co_await reading;
     }
     StreakFreezeState freezeState() const override { return {{}, 2, 3}; }
@@ -86,6 +88,9 @@ struct Fixture {
             return std::make_shared<HostAssets>(QCoreApplication::applicationDirPath() + QStringLiteral("/../../host_assets"));
         });
         qputenv("XDG_DATA_HOME", dir.filePath(QStringLiteral("data")).toUtf8());
+        keyValueStorePod.bind([folder = dir.path()] {
+            return std::make_shared<IniKeyValueStore>(folder + QStringLiteral("/preferences.ini"));
+        });
         localNotificationsPod.overrideWith(notifications);
         reminderSourcesPod.overrideWith(sources);
         debounceTimersPod.bind([] { return std::make_shared<QtDebounceTimers>(); });
@@ -114,6 +119,7 @@ struct Fixture {
                 s.wordStats.push_back({.answeredAt = s.sessionStartedAt.addSeconds(a * 10),
                                        .outcome = a % 4 ? LearningSessionWordOutcome::remember
                                                         : LearningSessionWordOutcome::dontRemember,
+                                       .responseMs = 1500,
                                        .wasRemembered = a % 4 != 0,
                                        .wordIsarId = static_cast<std::int64_t>(i * kAnswers + a) % kTerms + 1});
             lessons.push_back(std::move(s));

@@ -85,8 +85,9 @@ TEST_F(HostProgramTest, AQuickActionWithoutAUserIsLoggedAndAMalformedOneIsRefuse
     ASSERT_TRUE(host.waitForStarted(10000));
     QString log;
     const auto logged = [&] {
-        QFile f(findLogFile(tempPath()));
-        if (f.open(QIODevice::ReadOnly)) log = QString::fromUtf8(f.readAll());
+        const QString file = findLogFile(tempPath());
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) log = QString::fromUtf8(f.readAll());
         return log.contains(QStringLiteral("Shortcut lesson from launch: signed_out"));
     };
     QElapsedTimer waited;

@@ -22,4 +22,17 @@ ReminderLessons reminderLessonsOf(const std::vector<FlashcardsSession>& sessions
 // From the database: the starts through LessonStartsReader, one whole record.
 QCoro::Task<ReminderLessons> readReminderLessons(LearningCourse course, QString userId, Instant now);
 
+// The same, keeping one LessonStartsReader per course and user between reads, so that
+// whether a lesson has answers is decoded once and again only after that lesson changed.
+class ReminderLessonsReader {
+public:
+    ReminderLessonsReader();
+    ~ReminderLessonsReader();
+    QCoro::Task<ReminderLessons> read(LearningCourse course, QString userId, Instant now);
+
+private:
+    struct Cache;
+    std::shared_ptr<Cache> cache_;
+};
+
 }  // namespace tavirol
