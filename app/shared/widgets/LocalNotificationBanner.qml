@@ -42,7 +42,7 @@ Item {
                 width: 48
                 height: 48
                 source: banner.model.picture
-                visible: banner.model.picture.toString() !== ""
+                visible: banner.model.hasPicture
                 fillMode: Image.PreserveAspectFit
                 smooth: true
             }

@@ -16,12 +16,14 @@ class LocalNotificationBannerModel : public QObject {
     Q_PROPERTY(QString title READ title NOTIFY changed)
     Q_PROPERTY(QString body READ body NOTIFY changed)
     Q_PROPERTY(QUrl picture READ picture NOTIFY changed)
+    Q_PROPERTY(bool hasPicture READ hasPicture NOTIFY changed)
 public:
     explicit LocalNotificationBannerModel(QObject* parent = nullptr);
     bool isShown() const { return id_ >= 0; }
     const QString& title() const { return title_; }
     const QString& body() const { return body_; }
     const QUrl& picture() const { return picture_; }
+    bool hasPicture() const { return !picture_.isEmpty(); }
     Q_INVOKABLE void tap();
     Q_INVOKABLE void dismiss();
     // What the banners ask for (also called by the screen test).
