@@ -2,6 +2,7 @@
 #include "base/session/current_user.h"
 #include "core/navigation/home_launch.h"
 #include "features/initial/app_initialization_service.h"
+#include "features/user_preferences/user_preferences_ports.h"
 #include "platform/desktop_local_notifications.h"
 #include "services/firebase/remote_config.h"
 #include "shared/services/flashcards_sessions_service.h"
@@ -147,10 +148,32 @@ public:
     }
 };
 
+// The settings menu's reminder row over the stored switches and the usual practice time.
+class AppReminderStatus final : public ReminderStatusSource {
+public:
+    AppReminderStatus() {
+        connect(&reminderSettingsProvider(), &ReminderSettingsNotifier::changed, this, &ReminderStatusSource::changed);
+        connect(&usualPracticeMinutesProvider(), &UsualPracticeMinutes::changed, this, &ReminderStatusSource::changed);
+    }
+    ReminderMenuState state() const override {
+        const ReminderSettings& s = reminderSettingsProvider().state();
+        ReminderMenuState out;
+        out.practice = s.isOn(ReminderSetting::practice);
+        out.streak = s.isOn(ReminderSetting::streakAlerts);
+        out.freezeUsed = s.isOn(ReminderSetting::freezeUsed);
+        out.comeback = s.isOn(ReminderSetting::comebacks);
+        out.smartScheduling = s.smartScheduling();
+        if (const auto& minutes = usualPracticeMinutesProvider().value())
+            out.usualPracticeMinutes = static_cast<int>(*minutes);
+        return out;
+    }
+};
+
 void bindReminderServices(const HostContext& context) {
     reminderSourcesPod.bind([] { return std::make_shared<AppReminderSources>(); });
     homeLaunchRequestsPod.bind([] { return std::make_shared<AppHomeLaunchRequests>(); });
     syncedReminderSettingsPod.bind([] { return std::make_shared<AppSyncedReminderSettings>(); });
+    reminderStatusSourcePod.bind([] { return std::make_shared<AppReminderStatus>(); });
     localNotificationsPod.bind([open = context.openNotification] {
         std::vector<std::shared_ptr<NotificationPresenter>> presenters{makeSessionBusPresenter(),
                                                                    notificationBannersPod.get()};
