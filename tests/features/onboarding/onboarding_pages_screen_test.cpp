@@ -153,7 +153,7 @@ TEST_F(OnboardingPagesScreenTest, TranslationPageOffersTheInterfaceLanguageOnceA
         return std::nullopt;
     };
     ASSERT_TRUE(h.waitFor([&] { return germanEntry("de-DE") && vm().state().translationLanguage == germanEntry("de-DE"); }));
-    EXPECT_EQ(vm().state().translationLanguage->name, "Deutsch");
+    EXPECT_EQ(vm().state().translationLanguage->name, "Deutsch (Deutschland)");
     EXPECT_EQ(vm().state().originLanguage, germanEntry("pt-PT"));
     EXPECT_EQ(sheet->opened, 1);
 }

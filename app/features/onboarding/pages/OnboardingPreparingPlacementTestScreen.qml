@@ -171,7 +171,7 @@ OnboardingScreenWrapper {
                             maximumLineCount: 2
                             wrapMode: Text.WordWrap
                             elide: Text.ElideRight
-                            font: Theme.texts.labelLarge.font
+                            font: Theme.texts.titleSmall.font
                             color: Theme.colors.onPrimary
                         }
                     }
