@@ -24,7 +24,8 @@ Flickable {
         scroll.to = view.extent
         scroll.restart()
     }
-    Timer { id: waitTimer; onTriggered: view.step() }
+    // the first try comes after the first frame
+    Timer { id: waitTimer; interval: 1; running: true; onTriggered: view.step() }
     NumberAnimation {
         id: scroll
         target: view
@@ -38,5 +39,4 @@ Flickable {
             waitTimer.restart()
         }
     }
-    Component.onCompleted: Qt.callLater(view.step)
 }

@@ -20,6 +20,7 @@ OnboardingScreenWrapper {
         Repeater {
             model: [2, 1]
             delegate: Rectangle {
+                id: blank
                 required property int modelData
                 anchors.horizontalCenter: parent.horizontalCenter
                 anchors.bottom: parent.bottom
@@ -28,8 +29,8 @@ OnboardingScreenWrapper {
                 radius: 32
                 color: Theme.colors.surfaceContainerHighest
                 transformOrigin: Item.Bottom
-                scale: 1 - 0.15 * modelData
-                transform: Translate { y: 12 * modelData }
+                scale: 1 - 0.15 * blank.modelData
+                transform: Translate { y: 12 * blank.modelData }
                 SoftShadow { anchors.fill: parent; radius: 32; z: -1 }
             }
         }

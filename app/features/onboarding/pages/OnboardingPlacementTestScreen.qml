@@ -12,7 +12,7 @@ Rectangle {
     readonly property bool refusesBackSwipe: true
     color: Theme.colors.surface
 
-    Component.onCompleted: Qt.callLater(page.pageModel.start)
+    Component.onCompleted: page.pageModel.start()
 
     Item {
         id: bar

@@ -15,9 +15,11 @@ OnboardingScreenWrapper {
     showBackButton: true
     showSubmitButton: false
     title: I18n.t("onboarding.preparation.title")
-    onBack: () => page.pageModel.backPressed()
-
-    Component.onCompleted: Qt.callLater(page.pageModel.start)
+    Component.onCompleted: {
+        // Back discards the placement test of the pair before the frame goes back.
+        page.onBack = () => page.pageModel.backPressed()
+        page.pageModel.start()
+    }
 
     NumberAnimation {
         id: count
@@ -29,7 +31,7 @@ OnboardingScreenWrapper {
         running: page.runCount
         onFinished: page.pageModel.progressCompleted()
     }
-    property real searching: 0
+    property real searching
     NumberAnimation on searching {
         from: 0
         to: 1

@@ -106,7 +106,7 @@ private:
     QVariantList optionsForQml() const;
 };
 
-class OnboardingProficiencyQuestionModel : public OnboardingQuestionModel {
+class OnboardingProficiencyQuestionModel : public tavirol::OnboardingQuestionModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -123,7 +123,7 @@ protected:
     void choose(const QString& name) override;
 };
 
-class OnboardingGoalsQuestionModel : public OnboardingQuestionModel {
+class OnboardingGoalsQuestionModel : public tavirol::OnboardingQuestionModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -138,7 +138,7 @@ protected:
     void choose(const QString& name) override;
 };
 
-class OnboardingInterestsQuestionModel : public OnboardingQuestionModel {
+class OnboardingInterestsQuestionModel : public tavirol::OnboardingQuestionModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -152,7 +152,7 @@ protected:
     void choose(const QString& name) override;
 };
 
-class OnboardingAgeQuestionModel : public OnboardingQuestionModel {
+class OnboardingAgeQuestionModel : public tavirol::OnboardingQuestionModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -166,7 +166,7 @@ protected:
     void choose(const QString& name) override;
 };
 
-class OnboardingLearningTimeModel : public OnboardingQuestionModel {
+class OnboardingLearningTimeModel : public tavirol::OnboardingQuestionModel {
     Q_OBJECT
     QML_ELEMENT
     // The chosen time's value name, "" before a choice (the watering scene's plant).
@@ -186,7 +186,7 @@ protected:
 // Language pages.
 
 // The learning-language list, or the translation list (without the learning language).
-class OnboardingLanguageChoiceModel : public OnboardingSubmitAction {
+class OnboardingLanguageChoiceModel : public tavirol::OnboardingSubmitAction {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("one of the language pages' models")
@@ -222,7 +222,7 @@ private:
     std::unique_ptr<FamilySubscription> subscription_;
 };
 
-class OnboardingLearningLanguageModel : public OnboardingLanguageChoiceModel {
+class OnboardingLearningLanguageModel : public tavirol::OnboardingLanguageChoiceModel {
     Q_OBJECT
     QML_ELEMENT
 public:
@@ -234,7 +234,7 @@ protected:
     void chosen(const LearningLanguage& language) override;
 };
 
-class OnboardingTranslationLanguageModel : public OnboardingLanguageChoiceModel {
+class OnboardingTranslationLanguageModel : public tavirol::OnboardingLanguageChoiceModel {
     Q_OBJECT
     QML_ELEMENT
 public:
