@@ -20,6 +20,7 @@
 #include "api/client_environment.h"
 #include "features/deep_links/app_link_router.h"
 #include "features/onboarding/onboarding_adapters.h"
+#include "features/placement_test/placement_words_catalogue.h"
 #include "main/account_bindings.h"
 #include "main/audio_bindings.h"
 #include "main/isar_collections.h"
@@ -274,6 +275,8 @@ void composeServices(const HostContext& context) {
     // The local word dictionaries: the term store asks the collection store for them, and
     // the collection pictures come from the local files.
     dictionaryWordsPod.bind([]() -> std::shared_ptr<DictionaryWords> { return collectionProvider.get(); });
+    // The placement test draws its words from the same loaded dictionaries.
+    placementWordsCataloguePod.bind([] { return std::make_shared<CollectionPlacementWords>(); });
     collectionImageFilesPod.bind([] { return std::make_shared<LocalCollectionImageFiles>(); });
     fileStoragePod.bind([] {
         QString bucket;

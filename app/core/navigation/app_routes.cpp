@@ -183,17 +183,30 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
                                 return PageScreen{qml("features/flashcards_learning_result/FlashcardsLearningResultsScreen.qml"), {}};
                             },
                             welcomeWithoutUser()));
-    for (RouteName n :
-         {RouteName::onboardingLearningLanguage, RouteName::onboardingLearningLanguageMotivation,
-          RouteName::onboardingTranslationLanguage, RouteName::onboardingProficiencyQuestion,
-          RouteName::onboardingGoalsQuestion, RouteName::onboardingGoalsMotivation,
-          RouteName::onboardingInterestsQuestion, RouteName::onboardingInterestsMotivation,
-          RouteName::onboardingAgeQuestion, RouteName::onboardingPreparingPlacementTest,
-          RouteName::onboardingPlacementTest, RouteName::onboardingStreakInfo, RouteName::onboardingUniverseMapIntro,
-          RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
-          RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
-          RouteName::onboardingLearningTime, RouteName::onboardingNotificationsSchedule,
-          RouteName::onboardingHomeWidget, RouteName::onboardingRestoreSession}) {
+    // The onboarding's language, question, motivation and preparing pages.
+    for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
+             {RouteName::onboardingLearningLanguage, "features/onboarding/pages/OnboardingLearningLanguageScreen.qml"},
+             {RouteName::onboardingLearningLanguageMotivation,
+              "features/onboarding/pages/OnboardingLearningLanguageMotivationScreen.qml"},
+             {RouteName::onboardingTranslationLanguage, "features/onboarding/pages/OnboardingTranslationLanguageScreen.qml"},
+             {RouteName::onboardingProficiencyQuestion, "features/onboarding/pages/OnboardingProficiencyQuestionScreen.qml"},
+             {RouteName::onboardingGoalsQuestion, "features/onboarding/pages/OnboardingGoalsQuestionScreen.qml"},
+             {RouteName::onboardingGoalsMotivation, "features/onboarding/pages/OnboardingGoalsMotivationScreen.qml"},
+             {RouteName::onboardingInterestsQuestion, "features/onboarding/pages/OnboardingInterestsQuestionScreen.qml"},
+             {RouteName::onboardingInterestsMotivation, "features/onboarding/pages/OnboardingInterestsMotivationScreen.qml"},
+             {RouteName::onboardingAgeQuestion, "features/onboarding/pages/OnboardingAgeQuestionScreen.qml"},
+             {RouteName::onboardingPreparingPlacementTest,
+              "features/onboarding/pages/OnboardingPreparingPlacementTestScreen.qml"},
+             {RouteName::onboardingPlacementTest, "features/onboarding/pages/OnboardingPlacementTestScreen.qml"},
+             {RouteName::onboardingLearningTime, "features/onboarding/pages/OnboardingLearningTimeScreen.qml"}}) {
+        const QUrl url = qml(file);
+        g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
+    }
+    for (RouteName n : {RouteName::onboardingStreakInfo, RouteName::onboardingUniverseMapIntro,
+                        RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
+                        RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
+                        RouteName::onboardingNotificationsSchedule, RouteName::onboardingHomeWidget,
+                        RouteName::onboardingRestoreSession}) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
