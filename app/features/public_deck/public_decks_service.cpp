@@ -158,12 +158,15 @@ QCoro::Task<void> PublicDecksService::loadPublicDecks(bool reset) {
     }
     if (!state_.hasMoreDecks) co_return;
     const std::uint64_t generation = pageGeneration_;
+    pageInFlight_ = generation;
     try {
         const PublicDeckPageKey key{pair_, offset_, kPageSize, search_};
         auto loading = awaitFamilyValue(publicDecksPageProvider, key);
         const PublicDeckList page = co_await std::move(loading);
+        if (!self) co_return;
+        if (pageInFlight_ == generation) pageInFlight_.reset();
         // A later reset (a new search, a reload) owns the list now.
-        if (!self || generation != pageGeneration_) co_return;
+        if (generation != pageGeneration_) co_return;
         const std::optional<QString> userId = currentUserPod().uid();
         int added = 0;
         for (const auto& deck : page) {
@@ -176,12 +179,15 @@ QCoro::Task<void> PublicDecksService::loadPublicDecks(bool reset) {
         if (!loaded_.empty()) updateState();
         else emit stateChanged();
     } catch (const std::exception& e) {
-        if (self) log_.error(QStringLiteral("Error loading public decks: ") + QString::fromUtf8(e.what()));
+        if (!self) co_return;
+        if (pageInFlight_ == generation) pageInFlight_.reset();
+        log_.error(QStringLiteral("Error loading public decks: ") + QString::fromUtf8(e.what()));
     }
 }
 
 QCoro::Task<void> PublicDecksService::loadMoreDecks() {
-    if (state_.isLoading || !state_.hasMoreDecks) co_return;
+    // A page of this list still on its way would be asked again at the same offset.
+    if (state_.isLoading || !state_.hasMoreDecks || pageInFlight_ == pageGeneration_) co_return;
     auto loading = loadPublicDecks();
     co_await std::move(loading);
 }

@@ -44,7 +44,8 @@ public:
     const QString& searchText() const { return search_; }
     int offset() const { return offset_; }
 
-    // Loads the next page unless the initial load runs or no more decks are expected.
+    // Loads the next page unless the initial load or another page load runs, or no more decks
+    // are expected.
     QCoro::Task<void> loadMoreDecks();
     // Loads the first page for `text` 500 ms after the last call, then logs the search.
     void search(const QString& text);
@@ -70,6 +71,8 @@ private:
     // Counts the resets of the pages: the answer of a page asked before the last reset is
     // dropped.
     std::uint64_t pageGeneration_ = 0;
+    // The generation of the page load under way, if any.
+    std::optional<std::uint64_t> pageInFlight_;
     QSet<QString> visitedIds_;
     // The loaded decks in insertion order, each id once.
     PublicDeckList loaded_;

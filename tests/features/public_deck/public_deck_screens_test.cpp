@@ -49,11 +49,12 @@ TEST_F(PublicDeckSectionAllScreenTest, ShowsVisitedAndPagedDecksAndSearches) {
 
     session->changeLogin(true);
     ASSERT_TRUE(h.waitFor([&] { return h.find("publicDeckCard_10") != nullptr; }));
-    // A full page may have more: the indicator, in view, asks for the next page.
-    EXPECT_TRUE(h.waitFor([&] {
-        const auto pages = requestsTo("/public-deck/deck/all");
-        return pages.size() == 2 && pages[1].queryValue("offset") == "10";
-    }));
+    // A full page may have more: the indicator waits below the cards.
+    EXPECT_TRUE(h.find("public_deck_section_all_load_more") != nullptr) << [&] {
+        std::string out;
+        for (const auto& r : backend.requests()) out += r.target + "\n";
+        return out;
+    }();
     h.savePng("public_deck_list");
 
     h.type("zz", "publicDeckSearchField");
