@@ -6,6 +6,7 @@
 #include "collections.h"
 #include "dictionary.h"
 #include "photo_words.h"
+#include "public_decks.h"
 #include "speech.h"
 #include "stories.h"
 #include "term_pictures.h"
@@ -1208,6 +1209,9 @@ void Server::Impl::routes() {
     addDictionaryRoutes(http, dictionary, guard);
     addPhotoWordsRoutes(http, dictionary, guard);
     addCollectionRoutes(http, dictionary, "en", guard);
+    addPublicDeckRoutes(
+        http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization-Firebase").uid.toStdString(); },
+        [this](const std::string& uid) { return usernameOf(uid); });
     addTermPictureRoutes(http, options.dataDir / "term_pictures", guard,
                          [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
     addUserDataSyncRoutes(

@@ -76,6 +76,7 @@
 #include "shared/components/toast_service.h"
 #include "shared/services/migration_helper.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
+#include "features/public_deck/public_deck_providers.h"
 #include "shared/components/collection_image.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
@@ -238,6 +239,8 @@ void composeServices(const HostContext& context) {
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // The end of a lesson reports to the treats engine.
     bindTreatsServices();
+    // A log-out drops the legacy public decks with the user names.
+    profileDependentDeckCachesPod.bind([] { return makePublicDeckCaches(); });
     // What the one-time initialisation asks of the account layer, profile and treats.
     appInitializationPortsPod.bind([anonymous = context.signInAnonymously] {
         return std::make_shared<AppInitializationDefaults>(anonymous);

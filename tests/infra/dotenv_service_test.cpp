@@ -102,7 +102,8 @@ TEST_F(DotenvServiceTest, AnonymousKeyIsMaskedInLogTexts) {
 
 TEST(DotenvVariableTest, NamesAndForms) {
     EXPECT_EQ(DotenvVariables::keys(), QStringList({"PRIVACY_POLICY_URL", "TOS_URL", "API_URL", "API_ANON_KEY",
-                                                    "DEBUG_DISABLE_SUPABASE", "TAVIROL_API_URL"}));
+                                                    "DEBUG_DISABLE_SUPABASE", "TAVIROL_API_URL", "PUBLIC_DECK_LINK_URL"}));
+    EXPECT_FALSE(DotenvVariables::isRequired(DotenvVariable::publicDeckLinkUrl));
     EXPECT_FALSE(DotenvVariables::isRequired(DotenvVariable::debugDisableSupabase));
     EXPECT_TRUE(DotenvVariables::isRequired(DotenvVariable::apiAnonKey));
     EXPECT_EQ(DotenvVariables::toString(DotenvVariable::tosUrl), "DotenvVariable.tosUrl");

@@ -137,6 +137,7 @@ FakeBackend::FakeBackend() : server_(std::make_unique<httplib::Server>()) {
         RecordedRequest r;
         r.method = req.method;
         r.path = req.path;
+        r.target = req.target;
         for (const auto& [k, v] : req.params) r.query.emplace_back(k, v);
         for (const auto& [k, v] : req.headers) r.headers.emplace_back(k, v);
         r.body = req.body;

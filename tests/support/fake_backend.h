@@ -27,7 +27,8 @@ namespace tavirol::test {
 
 struct RecordedRequest {
     std::string method;
-    std::string path;  // without the query
+    std::string path;  // without the query, percent-decoded
+    std::string target;  // the request target as sent (path and query, still encoded)
     std::vector<std::pair<std::string, std::string>> query;
     std::vector<std::pair<std::string, std::string>> headers;  // as received (names in lower case)
     std::string body;  // empty for multipart bodies, whose parts are in `parts`

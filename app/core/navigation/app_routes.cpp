@@ -224,7 +224,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("listAndShare: ") + extraText(s.extra)}); },
                             requiring(RouteName::sharedDeckReady, hasExtra)));
     g.push_back(withBuilder(RouteName::newPublicDeck, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("deckId: ") + shown(queryValue(s, QStringLiteral("deckId")))});
+        return PageScreen{qml("features/public_deck_create/CreatePublicDeckScreen.qml"),
+                          {{QStringLiteral("deckId"), queryValue(s, QStringLiteral("deckId")).value_or(QString())},
+                           {QStringLiteral("routeExtra"), s.extra}}};
     }));
     g.push_back(withBuilder(RouteName::createRecording,
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("recordingType: ") + extraText(s.extra)}); },

@@ -1,7 +1,8 @@
 import QtQuick
 import Tavirol
 
-// The explore tab for now: the word of the day above the page the catalogue will replace.
+// The explore tab for now: the word of the day, the button that creates a public deck, and
+// the public decks of other learners.
 Rectangle {
     id: page
     objectName: "exploreDailyWordPage"
@@ -20,6 +21,16 @@ Rectangle {
             width: page.width - 32
             spacing: 24
             DailyWord {
+                width: column.width
+            }
+            AppButton {
+                objectName: "publicDeckCreateButton"
+                width: column.width
+                presets: ["filledTertiary", "minimumSize:64"]
+                text: "+  " + I18n.t("public_deck.view.createButton")
+                onClicked: AppNavigation.pushNamed("newPublicDeck")
+            }
+            PublicDeckSectionAll {
                 width: column.width
             }
         }

@@ -15,6 +15,7 @@ const std::vector<DotenvVariable>& DotenvVariables::all() {
         DotenvVariable::privacyPolicyUrl, DotenvVariable::tosUrl,
         DotenvVariable::apiUrl,           DotenvVariable::apiAnonKey,
         DotenvVariable::debugDisableSupabase, DotenvVariable::publicApiUrl,
+        DotenvVariable::publicDeckLinkUrl,
     };
     return values;
 }
@@ -27,6 +28,7 @@ QString DotenvVariables::name(DotenvVariable v) {
     case DotenvVariable::apiAnonKey: return QStringLiteral("API_ANON_KEY");
     case DotenvVariable::debugDisableSupabase: return QStringLiteral("DEBUG_DISABLE_SUPABASE");
     case DotenvVariable::publicApiUrl: return QStringLiteral("TAVIROL_API_URL");
+    case DotenvVariable::publicDeckLinkUrl: return QStringLiteral("PUBLIC_DECK_LINK_URL");
     }
     return {};
 }
@@ -37,7 +39,9 @@ QStringList DotenvVariables::keys() {
     return out;
 }
 
-bool DotenvVariables::isRequired(DotenvVariable v) { return !name(v).startsWith(QStringLiteral("DEBUG_")); }
+bool DotenvVariables::isRequired(DotenvVariable v) {
+    return !name(v).startsWith(QStringLiteral("DEBUG_")) && v != DotenvVariable::publicDeckLinkUrl;
+}
 
 QString DotenvVariables::toString(DotenvVariable v) {
     switch (v) {
@@ -47,6 +51,7 @@ QString DotenvVariables::toString(DotenvVariable v) {
     case DotenvVariable::apiAnonKey: return QStringLiteral("DotenvVariable.apiAnonKey");
     case DotenvVariable::debugDisableSupabase: return QStringLiteral("DotenvVariable.debugDisableSupabase");
     case DotenvVariable::publicApiUrl: return QStringLiteral("DotenvVariable.publicApiUrl");
+    case DotenvVariable::publicDeckLinkUrl: return QStringLiteral("DotenvVariable.publicDeckLinkUrl");
     }
     return {};
 }

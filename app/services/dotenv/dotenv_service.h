@@ -24,6 +24,8 @@ enum class DotenvVariable {
     apiAnonKey,
     debugDisableSupabase,
     publicApiUrl,
+    // The legacy deck link address: https, ending in "id=" (optional).
+    publicDeckLinkUrl,
 };
 
 namespace DotenvVariables {
@@ -33,7 +35,7 @@ const std::vector<DotenvVariable>& all();
 QString name(DotenvVariable v);
 // All variable names, in declaration order.
 QStringList keys();
-// Required: the name does not begin with "DEBUG_".
+// Required: the name does not begin with "DEBUG_", and it is not the legacy deck link address.
 bool isRequired(DotenvVariable v);
 // "DotenvVariable." followed by the value's name.
 QString toString(DotenvVariable v);

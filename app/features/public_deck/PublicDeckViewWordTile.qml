@@ -1,0 +1,119 @@
+import QtQuick
+import Tavirol
+
+// One term of a legacy public deck: its small picture (by the English equivalent), the
+// text in bold, the translation and the example with the term highlighted, and at the end
+// either the choosing mark ("add", "chosen" or "have") or the drag handle.
+Item {
+    id: tile
+    objectName: "publicDeckViewWordTile"
+    property string text
+    property string translation
+    property string example
+    property string english
+    // "", "mark" or "drag".
+    property string trailingKind: ""
+    property string mark: "add"
+    property string markName: ""
+    signal markClicked()
+    // The handle was dragged by `dy` and let go.
+    signal dragReleased(real dy)
+    width: parent ? parent.width : 326
+    implicitHeight: Math.max(column.implicitHeight, picture.visible ? 69 : 0, trailing.height)
+
+    PublicDeckTermPicture {
+        id: lookup
+        english: tile.english
+    }
+    Image {
+        id: picture
+        objectName: "publicDeckTermPicture"
+        anchors.verticalCenter: parent.verticalCenter
+        visible: String(lookup.file) !== ""
+        width: visible ? 69 : 0
+        height: 69
+        source: lookup.file
+        fillMode: Image.PreserveAspectCrop
+        asynchronous: true
+    }
+    Column {
+        id: column
+        anchors { left: picture.right; leftMargin: picture.visible ? 16 : 0; right: trailing.left; rightMargin: trailing.width > 0 ? 8 : 0; verticalCenter: parent.verticalCenter }
+        spacing: 4
+        Text {
+            objectName: "publicDeckTermText"
+            width: parent.width
+            text: tile.text
+            font.family: Theme.texts.bodyMedium.font.family
+            font.pixelSize: Theme.texts.bodyMedium.font.pixelSize
+            font.weight: Font.Bold
+            color: Theme.colors.onSurface
+            wrapMode: Text.Wrap
+        }
+        Text {
+            width: parent.width
+            text: tile.translation
+            font: Theme.texts.bodySmall.font
+            color: Theme.colors.onSurface
+            wrapMode: Text.Wrap
+        }
+        HighlightedExampleText {
+            width: parent.width
+            visible: tile.example !== ""
+            example: tile.example
+            highlightedWord: tile.text
+            font: Theme.texts.bodySmall.font
+            color: Theme.colors.onSurfaceVariant
+            wrapMode: Text.Wrap
+        }
+    }
+    Item {
+        id: trailing
+        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+        width: tile.trailingKind === "mark" ? 40 : tile.trailingKind === "drag" ? 32 : 0
+        height: width
+
+        Rectangle {
+            objectName: tile.markName
+            visible: tile.trailingKind === "mark"
+            anchors.fill: parent
+            radius: 20
+            color: tile.mark === "have" ? Theme.uniqueColors.successContainer
+                   : tile.mark === "chosen" ? Theme.colors.primary : Theme.colors.tertiary
+            Text {
+                anchors.centerIn: parent
+                text: tile.mark === "add" ? "+" : "✓"
+                font.pixelSize: 20
+                font.bold: true
+                color: tile.mark === "have" ? Theme.uniqueColors.successDark
+                       : tile.mark === "chosen" ? Theme.colors.onPrimary : Theme.colors.onTertiary
+            }
+            MouseArea {
+                anchors.fill: parent
+                enabled: tile.mark !== "have"
+                onClicked: {
+                    AppHaptics.selectionClick()
+                    tile.markClicked()
+                }
+            }
+        }
+        Item {
+            objectName: tile.markName
+            visible: tile.trailingKind === "drag"
+            anchors.fill: parent
+            Image {
+                anchors.centerIn: parent
+                width: 16
+                height: 16
+                source: Assets.icon("dragHandler16")
+            }
+            MouseArea {
+                anchors.fill: parent
+                preventStealing: true
+                property real startY: 0
+                onPressed: mouse => startY = mapToItem(tile, mouse.x, mouse.y).y
+                onReleased: mouse => tile.dragReleased(mapToItem(tile, mouse.x, mouse.y).y - startY)
+            }
+        }
+    }
+}
