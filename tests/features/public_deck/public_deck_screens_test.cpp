@@ -1,5 +1,6 @@
 // The legacy public-deck screens, over the older backend on loopback.
 #include "features/public_deck/public_deck_view_model.h"
+#include "features/public_deck_create/create_public_deck_view_model.h"
 #include "features/public_deck_create/public_deck_sheets.h"
 #include "public_deck_fixture.h"
 #include "support/screen_harness.h"
