@@ -14,12 +14,14 @@
 #include "platform/identity_token.h"
 
 #include <QByteArray>
+#include <QString>
 #include <QUuid>
 
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <tuple>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -856,20 +858,48 @@ void Server::Impl::courseRoutes() {
         const auto items = body.find("items");
         if (items == body.end() || !items->is_array() || items->size() > 50)
             badRequest("\"items\" must be a list of at most 50", {{"field", "items"}});
+        // Each asked clip ends in the between-clip pause, an item's last asked clip in the
+        // item-end pause instead: silence spoken into the clip before it is encoded.
+        const auto pauseOf = [&](const char* key) {
+            const auto it = body.find(key);
+            if (it == body.end() || it->is_null()) return 0.0;
+            if (!it->is_number() || it->get<double>() < 0 || it->get<double>() > 5)
+                badRequest(std::string("\"") + key + "\" must be a number from 0 to 5", {{"field", key}});
+            return it->get<double>();
+        };
+        const double betweenClips = pauseOf("between_clip_pause_seconds");
+        const double itemEnd = pauseOf("item_end_pause_seconds");
         const auto learning = courseVoice(course, "learning");
         const auto translation = courseVoice(course, "translation");
-        Json out = Json::array();
+        struct Asked {
+            const char* out;
+            const Speaker* voice;
+            std::string text;
+        };
+        std::vector<std::pair<Json, std::vector<Asked>>> plan;
         for (const auto& item : *items) {
             if (!item.is_object()) badRequest("Each item must be an object");
             Json answer{{"client_item_id", requiredText(item, "client_item_id", 100)}};
-            const auto say = [&](const char* key, const char* out, const Speaker& voice) {
+            std::vector<Asked> asked;
+            for (const auto& [key, out, voice] : {std::tuple{"original_text", "original_audio_base64", &learning},
+                                                  std::tuple{"translation_text", "translation_audio_base64", &translation},
+                                                  std::tuple{"example_text", "example_audio_base64", &learning}}) {
                 const auto it = item.find(key);
-                if (it == item.end() || !it->is_string() || it->get<std::string>().empty()) return;
-                answer[out] = spoken(it->get<std::string>(), voice)["audio_base64"];
-            };
-            say("original_text", "original_audio_base64", learning);
-            say("translation_text", "translation_audio_base64", translation);
-            say("example_text", "example_audio_base64", learning);
+                if (it == item.end() || it->is_null()) continue;
+                const std::string text =
+                    it->is_string() ? QString::fromStdString(it->get<std::string>()).trimmed().toStdString() : std::string();
+                if (text.empty() || codePointsOf(text) > kMaxSpokenCodePoints)
+                    badRequest(std::string("\"") + key + "\" must hold 1 to 240 characters", {{"field", key}});
+                asked.push_back({out, voice, text});
+            }
+            plan.emplace_back(std::move(answer), std::move(asked));
+        }
+        Json out = Json::array();
+        for (auto& [answer, asked] : plan) {
+            for (std::size_t k = 0; k < asked.size(); ++k) {
+                const double pause = k + 1 == asked.size() ? itemEnd : betweenClips;
+                answer[asked[k].out] = spoken(asked[k].text, *asked[k].voice, pause)["audio_base64"];
+            }
             out.push_back(std::move(answer));
         }
         sendJson(res, 200, Json{{"items", out}});
@@ -902,13 +932,28 @@ void Server::Impl::courseRoutes() {
             paragraphs.push_back({{"index", i}, {"text", story.paragraphs[i]}});
         sendJson(res, 201, Json{{"story_id", id}, {"title", story.title}, {"words", words}, {"paragraphs", paragraphs}});
     }));
-    // No speech of whole stories is made on this machine: a kept story's audio is "not available".
-    http.Post(one + R"(/stories/([A-Za-z0-9-]{1,64})/audio)", guarded([this](const Request& req, Response&) {
+    // The kept story read paragraph by paragraph in the course's learning voice, joined and
+    // encoded once, each paragraph timed by its samples.
+    http.Post(one + R"(/stories/([A-Za-z0-9-]{1,64})/audio)", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
-        requireCourse(uid, req.matches[1]);
-        if (!storyExists(*db, req.matches[2], uid, req.matches[1]))
-            refusedFor(404, "story_not_found", "No such story in this course");
-        refusedFor(404, "not_available", "Story audio is not available on this backend");
+        const Json course = requireCourse(uid, req.matches[1]);
+        const auto paragraphs = storyParagraphs(*db, req.matches[2], uid, req.matches[1]);
+        if (!paragraphs) refusedFor(404, "story_not_found", "No such story in this course");
+        std::vector<std::string> spokenParagraphs;
+        for (const std::string& p : *paragraphs) {
+            std::string text = p;
+            for (size_t at; (at = text.find("**")) != std::string::npos;) text.erase(at, 2);
+            spokenParagraphs.push_back(text);
+        }
+        const Speaker voice = courseVoice(course, "learning");
+        const auto narration = speech->narrate(spokenParagraphs, voice.espeak, voice.variant);
+        if (!narration) refuse(503, "service_unavailable", "Speech synthesis is not available");
+        Json segments = Json::array();
+        for (size_t i = 0; i < paragraphs->size(); ++i)
+            segments.push_back({{"index", i}, {"text", (*paragraphs)[i]}, {"start", narration->spans[i].first},
+                                {"end", narration->spans[i].second}});
+        sendJson(res, 200, Json{{"audio_base64", base64(narration->mp3)}, {"duration_ms", narration->durationMs},
+                                {"segments", segments}});
     }));
 }
 

@@ -34,6 +34,16 @@ public:
     std::optional<std::string> speak(const std::string& text, const std::string& espeakLanguage,
                                      const VoiceVariant& variant, double pauseSeconds = 0);
 
+    // A story read paragraph by paragraph in one voice: the paragraphs' speech joined as
+    // PCM and encoded once, with each paragraph's place timed by its sample counts.
+    struct Narration {
+        std::string mp3;
+        long long durationMs = 0;
+        std::vector<std::pair<long long, long long>> spans;  // start and end in ms, one per paragraph
+    };
+    std::optional<Narration> narrate(const std::vector<std::string>& paragraphs, const std::string& espeakLanguage,
+                                     const VoiceVariant& variant);
+
 private:
     std::filesystem::path cache_;
     std::mutex mutex_;

@@ -109,4 +109,16 @@ bool storyExists(Db& db, const std::string& id, const std::string& uid, const st
     return s.step();
 }
 
+std::optional<std::vector<std::string>> storyParagraphs(Db& db, const std::string& id, const std::string& uid,
+                                                        const std::string& courseId) {
+    auto s = db.prepare("SELECT paragraphs FROM stories WHERE id=? AND uid=? AND course_id=?").with(id, uid, courseId);
+    if (!s.step()) return std::nullopt;
+    std::vector<std::string> out;
+    const auto list = nlohmann::json::parse(s.text(0), nullptr, false);
+    if (list.is_array())
+        for (const auto& p : list)
+            if (p.is_string()) out.push_back(p.get<std::string>());
+    return out;
+}
+
 }  // namespace devbackend

@@ -5,6 +5,7 @@
 // are kept per user and course, so that their audio can be asked for later.
 #include "db.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,5 +25,8 @@ void insertStory(Db& db, const std::string& id, const std::string& uid, const st
                  const WrittenStory& story, const std::string& now);
 // Whether the user's course holds the story.
 bool storyExists(Db& db, const std::string& id, const std::string& uid, const std::string& courseId);
+// The paragraphs of the user's story in the course, or nothing when it holds no such story.
+std::optional<std::vector<std::string>> storyParagraphs(Db& db, const std::string& id, const std::string& uid,
+                                                        const std::string& courseId);
 
 }  // namespace devbackend

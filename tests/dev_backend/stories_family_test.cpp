@@ -78,10 +78,11 @@ TEST_F(DevBackendStoriesTest, FiveWordsGiveATitleAndParagraphsThatUseThemKeptAcr
     startBackend();  // on another port: the client is made again
     ASSERT_FALSE(HasFatalFailure());
     learningStoriesApiPod.overrideWith(nullptr);
-    // The kept stories are found again; only their audio is not made on this machine.
+    // The kept stories are found again, and their audio is read from them.
     for (const auto& [course, id] : kept) {
-        EXPECT_EQ(refusalOf(learningStoriesApiPod().createStoryAudio(course, id)),
-                  (std::pair<int, std::string>{404, "not_available"}));
+        const StoryAudioResponse audio = runTask(learningStoriesApiPod().createStoryAudio(course, id));
+        EXPECT_EQ(audio.segments.size(), 2u);
+        EXPECT_FALSE(audio.audioContentAsBytes().isEmpty());
     }
     EXPECT_EQ(refusalOf(learningStoriesApiPod().createStoryAudio(kept[0].first, kept[1].second)),
               (std::pair<int, std::string>{404, "story_not_found"}));

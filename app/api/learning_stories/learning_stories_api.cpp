@@ -66,7 +66,7 @@ Json TranscriptionSegment::toJson() const {
 StoryAudioResponse StoryAudioResponse::fromJson(const Json& j) {
     StoryAudioResponse r;
     r.audioBase64 = json::requiredString(j, "audio_base64");
-    (void)json::requiredInt(j, "duration_ms");
+    r.durationMs = json::requiredInt(j, "duration_ms");
     r.segments = objectsOf<TranscriptionSegment>(requiredList(j, "segments"));
     return r;
 }

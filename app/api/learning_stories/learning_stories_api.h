@@ -37,6 +37,7 @@ struct TranscriptionSegment {
 
 struct StoryAudioResponse {
     QString audioBase64;
+    std::int64_t durationMs = 0;  // the narration's length as the backend measured it
     std::vector<TranscriptionSegment> segments;
     QByteArray audioContentAsBytes() const { return base64::decode(audioBase64); }
     static StoryAudioResponse fromJson(const Json& j);

@@ -95,12 +95,14 @@ public:
                                         const QString& displayName, const Voice& voice);
     // A file that exists and holds at least one byte.
     static bool hasAudio(const QString& path);
+    // The course's backend id; throws LearningAudioStateError "Learning course must be
+    // synced before audio requests" when it has none.
+    static QString requireRemoteId(const LearningCourse& course);
 
 private:
     QCoro::Task<LearningCourse> canonicalCourse(LearningCourse course) const;
     QCoro::Task<LearningCourse> syncedCourse(LearningCourse course) const;
     QCoro::Task<LearningCourse> refreshedCourse(LearningCourse course) const;
-    static QString requireRemoteId(const LearningCourse& course);
     QCoro::Task<CourseAudioResponse> speakOneChunk(QString remoteId, QString chunk, CourseVoiceRole role,
                                                    std::optional<double> pauseSeconds,
                                                    std::optional<std::int64_t> senseId) const;

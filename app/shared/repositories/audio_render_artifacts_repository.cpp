@@ -23,6 +23,12 @@ QCoro::Task<std::optional<AudioRenderArtifact>> AudioRenderArtifactsRepository::
         .findFirst();
 }
 
+QCoro::Task<std::vector<AudioRenderArtifact>> AudioRenderArtifactsRepository::getByRecordingId(
+    std::int64_t recordingId) const {
+    auto db = co_await database();
+    co_return db->collection<AudioRenderArtifact>().filter(AudioRenderArtifactQuery::recordingIdEqualTo(recordingId)).findAll();
+}
+
 QCoro::Task<void> AudioRenderArtifactsRepository::activateArtifact(std::int64_t artifactId) const {
     auto db = co_await database();
     db->writeTxn([&] {

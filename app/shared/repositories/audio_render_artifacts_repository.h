@@ -17,6 +17,7 @@ public:
     // The artifact of that fingerprint, compared without regard to case.
     QCoro::Task<std::optional<AudioRenderArtifact>> getBySpecHash(QString specHash) const;
     QCoro::Task<std::optional<AudioRenderArtifact>> getActiveByRecordingId(std::int64_t recordingId) const;
+    QCoro::Task<std::vector<AudioRenderArtifact>> getByRecordingId(std::int64_t recordingId) const;
     // Makes the artifact its recording's active one and every other artifact of the
     // recording inactive, in one write transaction; nothing when it is not stored.
     QCoro::Task<void> activateArtifact(std::int64_t artifactId) const;

@@ -195,8 +195,4 @@ QCoro::Task<LearningCourse> AudioRendererService::courseForRecording(Recording& 
     co_return synced;
 }
 
-QCoro::Task<std::optional<AudioRenderSpec>> AudioRendererService::legacySpecFor(RecordingWithParts) const {
-    co_return std::nullopt;
-}
-
 }  // namespace tavirol

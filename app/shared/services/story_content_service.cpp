@@ -20,4 +20,15 @@ QCoro::Task<StoryResponse> StoryContentService::createStory(QString courseRemote
     }
 }
 
+QCoro::Task<StoryAudioResponse> StoryContentService::createStoryAudio(QString courseRemoteId, QString storyId) const {
+    LearningStoriesApi& api = api_ ? *api_ : learningStoriesApiPod();
+    try {
+        auto asking = api.createStoryAudio(courseRemoteId, storyId);
+        co_return co_await std::move(asking);
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Failed to create story audio"), e, cloud_support::currentStackTrace());
+        throw;
+    }
+}
+
 }  // namespace tavirol

@@ -1,6 +1,6 @@
 #pragma once
 // StoryContentService: asks the backend for a short story written around the user's words
-// for one course. Failures are logged (group "story-content-service") and passed on.
+// for one course, and its narration. Failures are logged (group "story-content-service") and passed on.
 #include "api/learning_stories/learning_stories_api.h"
 #include "base/di/pod.h"
 #include "services/logger/logger_service.h"
@@ -19,6 +19,8 @@ public:
 
     // The story of the course with the backend id `courseRemoteId` around `words`.
     QCoro::Task<StoryResponse> createStory(QString courseRemoteId, std::vector<QString> words) const;
+    // The narration of the stored story `storyId` with its timed paragraphs.
+    QCoro::Task<StoryAudioResponse> createStoryAudio(QString courseRemoteId, QString storyId) const;
 
 private:
     std::shared_ptr<LearningStoriesApi> api_;
