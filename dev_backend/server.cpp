@@ -590,7 +590,24 @@ CREATE TABLE IF NOT EXISTS analytics_events (
     void courseRoutes();
     void treatRoutes();
     void streakFreezeRoutes();
+    void legalPageRoutes();
 };
+
+// The terms of use and the privacy policy that the host's environment file links to.
+void Server::Impl::legalPageRoutes() {
+    const auto page = [](const char* title, const char* body) {
+        return std::string("<!DOCTYPE html><html lang=\"en\"><head><meta charset=\"utf-8\"><title>") + title +
+               "</title></head><body><h1>" + title + "</h1><p>" + body + "</p></body></html>";
+    };
+    const std::string terms = page("Terms of use",
+                                   "This is the development backend of Tavirol. It keeps test data on this machine only; "
+                                   "use it for trying the application, not for real accounts.");
+    const std::string privacy = page("Privacy policy",
+                                     "The development backend stores what the application sends it in its data folder on "
+                                     "this machine and shares nothing. Deleting the account removes its rows and pictures.");
+    http.Get("/terms", [terms](const Request&, Response& res) { res.set_content(terms, "text/html; charset=utf-8"); });
+    http.Get("/privacy", [privacy](const Request&, Response& res) { res.set_content(privacy, "text/html; charset=utf-8"); });
+}
 
 void Server::Impl::olderRoutes() {
     http.Post("/auth/firebase", guarded([this](const Request& req, Response& res) {
@@ -604,6 +621,8 @@ void Server::Impl::olderRoutes() {
     http.Delete("/auth", guarded([this](const Request& req, Response& res) {
         const auto c = requireUser(req, "Authorization-Firebase");
         db->prepare("DELETE FROM users WHERE uid=?").with(c.uid.toStdString()).run();
+        // The rows go with the user (cascade); the user's own term pictures are files.
+        removeUserTermPictures(options.dataDir / "term_pictures", c.uid.toStdString());
         res.status = 204;
     }));
     http.Get("/profile", guarded([this](const Request& req, Response& res) {
@@ -1179,6 +1198,7 @@ void Server::Impl::routes() {
         sendRefusal(res, Refusal{500, "internal_server_error", "Internal server error"});
     });
     olderRoutes();
+    legalPageRoutes();
     meRoutes();
     courseRoutes();
     treatRoutes();

@@ -144,4 +144,9 @@ std::optional<nlohmann::json> storedTermPicture(const fs::path& folder, const ht
     return nlohmann::json{{"id", id}, {"full_url", base + ".jpg"}, {"thumb_url", base + "_thumb.jpg"}};
 }
 
+void removeUserTermPictures(const std::filesystem::path& folder, const std::string& uid) {
+    std::error_code ignored;
+    fs::remove_all(folder / folderOf(uid), ignored);
+}
+
 }  // namespace devbackend

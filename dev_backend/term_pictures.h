@@ -31,4 +31,7 @@ void addTermPictureRoutes(httplib::Server& http, const std::filesystem::path& fo
 std::optional<nlohmann::json> storedTermPicture(const std::filesystem::path& folder, const httplib::Request& req,
                                                 const std::string& uid, const std::string& id);
 
+// Removes every stored picture of the user (when the account is deleted).
+void removeUserTermPictures(const std::filesystem::path& folder, const std::string& uid);
+
 }  // namespace devbackend

@@ -2,7 +2,11 @@
 // environment file, translation tables, assets) and runs App's entry point.
 //
 //   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
-//           [--startup-report]
+//           [--startup-report] [--open-notification ID[:ACTION]] [--shortcut TYPE]
+//
+// With --shortcut (lesson, add_word, add_word_photo) a host that already runs takes the
+// quick action and this one ends at once.
+#include "app_shortcuts_receiver.h"
 #include "home_widget_receiver.h"
 #include "main/main.h"
 #include "shared/utils/process_start.h"
@@ -13,6 +17,7 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
+#include <QRegularExpression>
 #include <QQuickView>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
@@ -67,12 +72,13 @@ void saveScreenshotAndExit(QQuickView& view, const QString& screenshot) {
 // `screenshot` is taken after the first frame unless `screenshotAtQuit`: then the quit timer
 // takes it, so the picture shows the screen after its entry motion.
 QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQuit, QString openLink, bool anonymous,
-                        bool startupReport) {
+                        bool startupReport, QString openNotification, std::shared_ptr<tavirol::host::HostChannelEnds> ends) {
     tavirol::HostContext ctx;
     if (!openLink.isEmpty()) ctx.openLink = openLink;
+    if (!openNotification.isEmpty()) ctx.openNotification = openNotification;
     ctx.signInAnonymously = anonymous;
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
-    ctx.channelEnds = std::make_shared<tavirol::host::HostChannelEnds>(QCoreApplication::applicationDirPath());
+    ctx.channelEnds = std::move(ends);
     if (startupReport) reportFirstFrame(view);
     co_await tavirol::runApp(view, ctx);
     view.show();
@@ -121,7 +127,32 @@ int main(int argc, char** argv) {
         QStringLiteral("Print first_frame_ms=<N>, the milliseconds from the process start to the initial screen's "
                        "first frame, and exit."));
     parser.addOption(startupReport);
+    QCommandLineOption openNotification(
+        QStringLiteral("open-notification"),
+        QStringLiteral("Start as if the notification ID (and its ACTION) had been tapped."), QStringLiteral("ID[:ACTION]"));
+    parser.addOption(openNotification);
+    QCommandLineOption shortcut(QStringLiteral("shortcut"),
+                                QStringLiteral("Open with the quick action TYPE (lesson, add_word, add_word_photo)."),
+                                QStringLiteral("TYPE"));
+    parser.addOption(shortcut);
     parser.process(app);
+    if (parser.isSet(openNotification) &&
+        !QRegularExpression(QStringLiteral("^[0-9]{1,18}(:[A-Za-z0-9_]+)?$")).match(parser.value(openNotification)).hasMatch()) {
+        std::fprintf(stderr, "--open-notification needs ID or ID:ACTION\n%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    std::optional<QString> shortcutType;
+    if (parser.isSet(shortcut)) {
+        shortcutType = parser.value(shortcut);
+        if (!tavirol::host::AppShortcutsReceiver::isKnownType(*shortcutType)) {
+            std::fprintf(stderr, "--shortcut needs lesson, add_word or add_word_photo\n%s", qPrintable(parser.helpText()));
+            return 2;
+        }
+        // A running host takes it; this one is not needed then.
+        if (tavirol::host::AppShortcutsReceiver::handOver(*shortcutType)) return 0;
+    }
+    auto ends = std::make_shared<tavirol::host::HostChannelEnds>(QCoreApplication::applicationDirPath(), shortcutType);
+    ends->appShortcuts().listen();
 
     QQuickView view;
     view.setTitle(QStringLiteral("Tavirol"));
@@ -143,6 +174,6 @@ int main(int argc, char** argv) {
     }
 
     auto task = start(view, screenshotFile, parser.isSet(quitAfter), parser.value(openLink), parser.isSet(anonymous),
-                      parser.isSet(startupReport));
+                      parser.isSet(startupReport), parser.value(openNotification), ends);
     return app.exec();
 }

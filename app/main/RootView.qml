@@ -42,6 +42,9 @@ Rectangle {
         }
     }
 
+    // A due notification when the desktop has no notification server.
+    LocalNotificationBanner {}
+
     // The launch splash: the primary colour until the initial screen's animation is there.
     Rectangle {
         objectName: "launchSplash"

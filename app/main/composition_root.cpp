@@ -1,4 +1,20 @@
 #include "main/composition_root.h"
+#include "base/session/current_user.h"
+#include "core/navigation/home_launch.h"
+#include "features/initial/app_initialization_service.h"
+#include "features/user_preferences/user_preferences_ports.h"
+#include "platform/desktop_local_notifications.h"
+#include "services/firebase/remote_config.h"
+#include "shared/services/flashcards_sessions_service.h"
+#include "shared/services/app_shortcuts/app_shortcuts_service.h"
+#include "shared/services/home_launch_requests.h"
+#include "shared/services/profile_service.h"
+#include "shared/services/reminders/reminder_settings.h"
+#include "shared/services/reminders/reminders_auto_plan.h"
+#include "shared/services/reminders/reminders_service.h"
+#include "shared/services/streak_freeze_service.h"
+#include "shared/services/words_service.h"
+#include "shared/services/words_sync/synced_settings.h"
 
 #include "base/time/clock.h"
 #include "api/client_environment.h"
@@ -25,6 +41,7 @@
 #include "shared/services/review_service.h"
 #include "platform/app_lifecycle.h"
 #include "platform/clipboard.h"
+#include "platform/url_launcher.h"
 #include "platform/launch_splash.h"
 #include "platform/store_review.h"
 #include "platform/system_chrome.h"
@@ -78,6 +95,101 @@ public:
 };
 }  // namespace
 
+namespace {
+
+// ---- reminders, local notifications and quick actions ----
+
+class AppReminderSources final : public ReminderSources {
+public:
+    bool isAppInitialized() const override { return AppInitializationService::isAppInitialized(); }
+    bool areRemindersEnabled() const override { return remoteConfigPod().areLocalRemindersEnabled(); }
+    bool isSignedIn() const override { return currentUserPod().isSignedIn(); }
+    bool hasCurrentCourse() const override { return profileServicePod().currentCourse().has_value(); }
+    QCoro::Task<ReminderLessons> lessons() override {
+        const std::optional<LearningCourse> course = profileServicePod().currentCourse();
+        if (!course) co_return ReminderLessons{};
+        auto reading = lessons_.read(*course, FlashcardsSessionsService::queryUserId(), clockPod().now());
+        co_return co_await reading;
+    }
+    StreakFreezeState freezeState() const override { return streakFreezeServicePod().state(); }
+    std::int64_t reminderHour() const override { return profileServicePod().notificationTime(); }
+    QCoro::Task<std::vector<WordIsar>> termsByIds(std::vector<std::int64_t> ids) override {
+        auto reading = wordsServicePod().getTermsByIds(std::move(ids));
+        co_return co_await reading;
+    }
+    std::vector<WordIsar> toughTermCandidates() const override {
+        return ReminderWords::toughCandidates(wordsServicePod().currentDeck());
+    }
+
+private:
+    ReminderLessonsReader lessons_;
+};
+
+class AppHomeLaunchRequests final : public HomeLaunchRequests {
+public:
+    bool request(const QString& action) override { return homeLaunchPod().request(action); }
+};
+
+class AppSyncedReminderSettings final : public SyncedReminderSettings {
+public:
+    QCoro::Task<std::map<QString, bool>> switches() override {
+        auto& notifier = reminderSettingsProvider();
+        auto loading = notifier.ready();
+        co_await loading;
+        std::map<QString, bool> out;
+        for (const auto s : kReminderSettings) out[reminderSettingName(s)] = notifier.state().isOn(s);
+        co_return out;
+    }
+    QCoro::Task<void> set(QString key, bool on) override {
+        const auto setting = reminderSettingFromName(key);
+        if (!setting) co_return;
+        auto setting_ = reminderSettingsProvider().set(*setting, on, ReminderSettingSource::sync);
+        co_await setting_;
+    }
+};
+
+// The settings menu's reminder row over the stored switches and the usual practice time.
+class AppReminderStatus final : public ReminderStatusSource {
+public:
+    AppReminderStatus() {
+        connect(&reminderSettingsProvider(), &ReminderSettingsNotifier::changed, this, &ReminderStatusSource::changed);
+        connect(&usualPracticeMinutesProvider(), &UsualPracticeMinutes::changed, this, &ReminderStatusSource::changed);
+    }
+    ReminderMenuState state() const override {
+        const ReminderSettings& s = reminderSettingsProvider().state();
+        ReminderMenuState out;
+        out.practice = s.isOn(ReminderSetting::practice);
+        out.streak = s.isOn(ReminderSetting::streakAlerts);
+        out.freezeUsed = s.isOn(ReminderSetting::freezeUsed);
+        out.comeback = s.isOn(ReminderSetting::comebacks);
+        out.smartScheduling = s.smartScheduling();
+        if (const auto& minutes = usualPracticeMinutesProvider().value())
+            out.usualPracticeMinutes = static_cast<int>(*minutes);
+        return out;
+    }
+};
+
+void bindReminderServices(const HostContext& context) {
+    reminderSourcesPod.bind([] { return std::make_shared<AppReminderSources>(); });
+    homeLaunchRequestsPod.bind([] { return std::make_shared<AppHomeLaunchRequests>(); });
+    syncedReminderSettingsPod.bind([] { return std::make_shared<AppSyncedReminderSettings>(); });
+    reminderStatusSourcePod.bind([] { return std::make_shared<AppReminderStatus>(); });
+    localNotificationsPod.bind([open = context.openNotification] {
+        std::vector<std::shared_ptr<NotificationPresenter>> presenters{makeSessionBusPresenter(),
+                                                                   notificationBannersPod.get()};
+        auto notifications = std::make_shared<DesktopLocalNotifications>(std::move(presenters));
+        std::int64_t id = 0;
+        std::optional<QString> action;
+        if (open && DesktopLocalNotifications::parseOpenOption(*open, &id, &action))
+            notifications->setLaunchOption(id, action);
+        return notifications;
+    });
+    keepAliveProvidersPod().add(QStringLiteral("remindersAutoPlanProvider"), [] { return remindersAutoPlanProvider(); });
+    keepAliveProvidersPod().add(QStringLiteral("appShortcutsAutoProvider"), [] { return appShortcutsAutoProvider(); });
+}
+
+}  // namespace
+
 void composeServices(const HostContext& context) {
     // Base: time and the desktop's platform layers.
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
@@ -85,6 +197,7 @@ void composeServices(const HostContext& context) {
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    urlLauncherPod.bind([] { return std::make_shared<DesktopUrlLauncher>(); });
     hostAssetsPod.bind([folder = context.assetsPath] { return std::make_shared<HostAssets>(folder); });
     // Toasts are shown by the interface kit's toast service, over every page.
     toastPresenterPod.bind([]() -> std::shared_ptr<ToastPresenter> { return toastServicePod.get(); });
@@ -184,6 +297,8 @@ void composeServices(const HostContext& context) {
     // widget's data current once the one-time initialisation has finished.
     if (context.channelEnds) methodChannelEndsPod.bind([ends = context.channelEnds] { return ends; });
     keepAliveProvidersPod().add(QStringLiteral("homeWidgetAutoUpdateProvider"), [] { return homeWidgetAutoUpdateProvider(); });
+    // Reminders and local notifications.
+    bindReminderServices(context);
 
     // The log: "logs.txt" in the application's temporary folder, asked with each line so
     // that a folder the system emptied is made again and a refused folder's note is logged.

@@ -18,6 +18,8 @@ struct HostContext {
     // Signs an anonymous user in at start when nobody is signed in ("--anonymous"), as the
     // welcome screen's start button does.
     bool signInAnonymously = false;
+    // A notification tap the host was started with ("--open-notification ID[:ACTION]").
+    std::optional<QString> openNotification;
     // The native ends of the named channels (host/channels/); none: every channel call
     // fails as unimplemented.
     std::shared_ptr<MethodChannelEnds> channelEnds;

@@ -1,5 +1,10 @@
 #include "home_widget_receiver.h"
 
+#include "app_shortcuts_receiver.h"
+
+#include <QCoreApplication>
+#include <QStandardPaths>
+
 #include "shared/utils/json.h"
 
 #include <QDir>
@@ -187,12 +192,16 @@ QCoro::Task<QVariant> HomeWidgetReceiver::onMethodCall(QString method, QVariant 
     throw MissingChannelImplementation(kChannel, method);
 }
 
-HostChannelEnds::HostChannelEnds(QString bundleFolder)
+HostChannelEnds::HostChannelEnds(QString bundleFolder, std::optional<QString> launchShortcut)
     : homeWidget_(std::make_shared<HomeWidgetReceiver>(HomeWidgetReceiver::groupFolderFromEnvironment(),
-                                                       std::move(bundleFolder))) {}
+                                                       std::move(bundleFolder))),
+      appShortcuts_(std::make_shared<AppShortcutsReceiver>(
+          QCoreApplication::applicationFilePath(),
+          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation), std::move(launchShortcut))) {}
 
 std::shared_ptr<NativeChannelEnd> HostChannelEnds::endOf(const QString& channel) const {
     if (channel == HomeWidgetReceiver::kChannel) return homeWidget_;
+    if (channel == AppShortcutsReceiver::kChannel) return appShortcuts_;
     return nullptr;
 }
 

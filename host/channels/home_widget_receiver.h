@@ -17,12 +17,14 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QObject;
 
 namespace tavirol::host {
 
 class StepsVideoWindow;
+class AppShortcutsReceiver;
 
 class HomeWidgetReceiver final : public NativeChannelEnd {
 public:
@@ -59,11 +61,14 @@ private:
 // The host's channel ends by name.
 class HostChannelEnds final : public MethodChannelEnds {
 public:
-    explicit HostChannelEnds(QString bundleFolder);
+    // `launchShortcut`: the quick action the host was started with ("--shortcut TYPE").
+    explicit HostChannelEnds(QString bundleFolder, std::optional<QString> launchShortcut = std::nullopt);
     std::shared_ptr<NativeChannelEnd> endOf(const QString& channel) const override;
+    AppShortcutsReceiver& appShortcuts() const { return *appShortcuts_; }
 
 private:
     std::shared_ptr<HomeWidgetReceiver> homeWidget_;
+    std::shared_ptr<AppShortcutsReceiver> appShortcuts_;
 };
 
 }  // namespace tavirol::host

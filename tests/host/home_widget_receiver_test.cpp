@@ -114,7 +114,10 @@ TEST_F(HomeWidgetReceiverTest, ReachedThroughTheNamedChannel) {
     methodChannelEndsPod.overrideWith(ends);
     auto channel = methodChannelPod(HomeWidgetReceiver::kChannel);
     EXPECT_EQ(runTask(channel->invokeMethod(QStringLiteral("requestPin"))), QVariant(false));
-    auto other = methodChannelPod(QStringLiteral("com.tavirol.application/app_shortcuts"));
+    // The quick actions have their end too (nothing waits to be taken); an unknown channel has none.
+    auto shortcuts = methodChannelPod(QStringLiteral("com.tavirol.application/app_shortcuts"));
+    EXPECT_FALSE(runTask(shortcuts->invokeMethod(QStringLiteral("take"))).isValid());
+    auto other = methodChannelPod(QStringLiteral("com.tavirol.application/no_such_channel"));
     EXPECT_THROW(runTask(other->invokeMethod(QStringLiteral("take"))), MissingChannelImplementation);
     PodRegistry::resetAll();
 }

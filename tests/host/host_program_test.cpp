@@ -5,6 +5,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -63,6 +64,38 @@ TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
     const QString apiKey = QString::fromStdString(Json::parse(options.readAll().toStdString())["apiKey"].get<std::string>());
     ASSERT_EQ(apiKey.size(), 39);
     EXPECT_FALSE(log.contains(apiKey));
+}
+
+TEST_F(HostProgramTest, AQuickActionWithoutAUserIsLoggedAndAMalformedOneIsRefused) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // HOME, XDG_*, TMPDIR of the fixture
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    for (const char* bad : {"--shortcut=dance", "--open-notification=abc"}) {
+        QProcess refused;
+        refused.setProcessEnvironment(env);
+        refused.start(test::hostProgram(), {QString::fromUtf8(bad)});
+        ASSERT_TRUE(refused.waitForFinished(60000));
+        EXPECT_EQ(refused.exitCode(), 2) << bad;
+        EXPECT_TRUE(refused.readAllStandardError().contains("Usage:")) << bad;
+    }
+
+    QProcess host;
+    host.setProcessEnvironment(env);
+    host.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    host.start(test::hostProgram(), {QStringLiteral("--shortcut"), QStringLiteral("lesson")});
+    ASSERT_TRUE(host.waitForStarted(10000));
+    QString log;
+    const auto logged = [&] {
+        const QString file = findLogFile(tempPath());
+        QFile f(file);
+        if (!file.isEmpty() && f.open(QIODevice::ReadOnly)) log = QString::fromUtf8(f.readAll());
+        return log.contains(QStringLiteral("Shortcut lesson from launch: signed_out"));
+    };
+    QElapsedTimer waited;
+    waited.start();
+    while (!logged() && waited.elapsed() < 60000 && host.state() == QProcess::Running) host.waitForFinished(100);
+    EXPECT_TRUE(logged()) << log.toStdString();
+    host.terminate();
+    ASSERT_TRUE(host.waitForFinished(60000));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "base/time/clock.h"
 #include "platform/clipboard.h"
+#include "support/fake_url_launcher.h"
 #include "platform/haptics.h"
 #include "platform/reduced_motion.h"
 #include "platform/host_assets.h"
@@ -27,6 +28,8 @@ void bindTestServices() {
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    // No test opens a browser: the fake answers like the desktop and only records.
+    urlLauncherPod.bind([] { return std::make_shared<test::FakeUrlLauncher>(); });
     toastPresenterPod.bind([] { return std::make_shared<NullToastPresenter>(); });
     remoteConfigSourcePod.bind([] { return std::make_shared<DesktopRemoteConfigSource>(); });
     hapticsPod.bind([] { return std::make_shared<DesktopHaptics>(); });

@@ -58,9 +58,7 @@ TEST_F(ScreensTest, TabShellSwitchesTabsAndOpensTermAdditionOnTop) {
     EXPECT_EQ(nav().currentLocation(), QStringLiteral("/profile"));
     EXPECT_EQ(nav().selectedTabIndex(), 4);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_profile")) != nullptr; }));
-    EXPECT_EQ(h.find(QStringLiteral("page_profile"))->findChild<QQuickItem*>(QStringLiteral("placeholderRouteName"))
-                  ->property("text").toString(),
-              QStringLiteral("profile"));
+    EXPECT_NE(h.find(QStringLiteral("page_profile"))->findChild<QQuickItem*>(QStringLiteral("profileScreen")), nullptr);
     EXPECT_FALSE(h.savePng(QStringLiteral("shell_profile_tab")).isEmpty());
 
     ASSERT_TRUE(h.click(QStringLiteral("tab_termAdditionTabLink")));

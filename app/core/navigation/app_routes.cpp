@@ -112,7 +112,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     explore.tabIcon = qml("shared/widgets/AppNavigationExploreTab.qml");
     r.tabRoutes.push_back(std::move(explore));
 
-    AppRoute profile = simple(RouteName::profile);
+    AppRoute profile = withBuilder(RouteName::profile, [](const RouterState&) {
+        return PageScreen{qml("features/profile/ProfileScreen.qml"), {}};
+    });
     profile.tabIcon = qml("shared/widgets/AppNavigationAvatarTab.qml");
     r.tabRoutes.push_back(std::move(profile));
 
@@ -256,10 +258,19 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
                   [](const RouterState& s) { return parseIntLenient(queryValue(s, QStringLiteral("termId"))).has_value(); })));
     g.push_back(withBuilder(RouteName::selectVoiceScreen,
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("tab: original")}); }));
-    for (RouteName n : {RouteName::settingsLessons, RouteName::settingsCardTypes, RouteName::settingsCardDisplay,
-                        RouteName::settingsSound, RouteName::settingsAudioPlayer, RouteName::settingsReminders,
-                        RouteName::settingsHomeWidget, RouteName::settingsMyWords,
-                        RouteName::settingsAccount, RouteName::treats, RouteName::notificationsScheduleScreen,
+    // The settings pages.
+    for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
+             {RouteName::settingsLessons, "features/user_preferences/UserPreferencesLessonsScreen.qml"},
+             {RouteName::settingsCardTypes, "features/user_preferences/UserPreferencesCardTypesScreen.qml"},
+             {RouteName::settingsCardDisplay, "features/user_preferences/UserPreferencesCardDisplayScreen.qml"},
+             {RouteName::settingsSound, "features/user_preferences/UserPreferencesSoundScreen.qml"},
+             {RouteName::settingsAudioPlayer, "features/user_preferences/UserPreferencesAudioPlayerScreen.qml"},
+             {RouteName::settingsAccount, "features/user_preferences/UserPreferencesAccountScreen.qml"}}) {
+        const QUrl url = qml(file);
+        g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
+    }
+    for (RouteName n : {RouteName::settingsReminders, RouteName::settingsHomeWidget, RouteName::settingsMyWords,
+                        RouteName::treats, RouteName::notificationsScheduleScreen,
                         RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
         g.push_back(simple(n));
     }

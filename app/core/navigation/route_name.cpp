@@ -165,6 +165,8 @@ const char* const kModalNames[] = {
     "confirmLanguagePairDelete",
     "languagePairSelection",
     "language_pairs/set_current_pair",
+    "confirmAccountDeletion",
+    "confirmLogout",
 };
 // clang-format on
 

@@ -170,6 +170,9 @@ enum class ModalRouteName {
     confirmLanguagePairDelete,
     languagePairSelection,
     languagePairsSetCurrentPair,
+    // The account page's deletion and the profile tab's log-out confirmations.
+    confirmAccountDeletion,
+    confirmLogout,
 };
 
 namespace ModalRouteNames {

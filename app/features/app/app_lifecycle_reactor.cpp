@@ -13,8 +13,10 @@
 #include "services/firebase/remote_config.h"
 #include "shared/models/user_preference.h"
 #include "shared/helpers/guarded.h"
+#include "shared/services/app_shortcuts/app_shortcuts_service.h"
 #include "shared/services/home_widget/home_widget_service.h"
 #include "shared/services/jobs_service.h"
+#include "shared/services/reminders/reminders_service.h"
 #include "shared/stores/feedback_switches.h"
 
 namespace tavirol {
@@ -67,8 +69,14 @@ void AppRootViewServices::reportPermissionIfChanged() {
     detached(withMessaging(&MessagingService::reportPermissionIfChanged), log_, "permission report failed");
 }
 void AppRootViewServices::retryDeferredBootstrap() { authServicePod().retryDeferredBootstrapIfNeeded(); }
-void AppRootViewServices::replanReminders() { log_.debug(QStringLiteral("reminders: replan soon")); }
-void AppRootViewServices::updateShortcutsMenu() { log_.debug(QStringLiteral("quick actions: update menu")); }
+void AppRootViewServices::replanReminders() {
+    guarded(log_, QStringLiteral("Asking for a reminder re-plan"), [] { remindersServiceProvider().replanSoon(); });
+}
+void AppRootViewServices::updateShortcutsMenu() {
+    guarded(log_, QStringLiteral("Sending the shortcut menu"), [this] {
+        detached(appShortcutsServicePod().updateMenu(), log_, "sending the shortcut menu failed");
+    });
+}
 void AppRootViewServices::reportPermissionOnStart() {
     if (!currentUserPod().isSignedIn()) return;
     // The report goes through the backend client, which reads its address from the

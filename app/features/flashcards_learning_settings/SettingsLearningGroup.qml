@@ -15,6 +15,7 @@ Column {
         property string title
         property string value
         property string route
+        signal tapped()
         width: parent ? parent.width : 0
         height: 56
         color: Theme.colors.surface
@@ -42,7 +43,7 @@ Column {
         }
         MouseArea {
             anchors.fill: parent
-            onClicked: AppNavigation.pushNamed(row.route)
+            onClicked: row.tapped()
         }
     }
 
@@ -63,19 +64,21 @@ Column {
             MenuRow {
                 objectName: "settingsLessonsRow"
                 title: I18n.t("userPreferences.menu.lessons")
-                value: prefs.unlimited ? I18n.t("userPreferences.menu.lessonsUnlimited")
-                                       : I18n.plural("userPreferences.menu.lessonsWords", prefs.wordsLimit, [String(prefs.wordsLimit)])
+                value: I18n.locale.length >= 0 ? prefs.lessonsValue : ""
                 route: "settingsLessons"
+                onTapped: prefs.open("settingsLessons")
             }
             MenuRow {
                 objectName: "settingsCardTypesRow"
                 title: I18n.t("userPreferences.menu.cardTypes")
                 route: "settingsCardTypes"
+                onTapped: prefs.open("settingsCardTypes")
             }
             MenuRow {
                 objectName: "settingsCardDisplayRow"
                 title: I18n.t("userPreferences.menu.cardDisplay")
                 route: "settingsCardDisplay"
+                onTapped: prefs.open("settingsCardDisplay")
             }
         }
     }

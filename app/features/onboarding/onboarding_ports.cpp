@@ -1,5 +1,8 @@
 #include "features/onboarding/onboarding_ports.h"
 
+#include "services/local_notifications/local_notifications_service.h"
+#include "shared/services/reminders/reminder_settings.h"
+
 #include "core/navigation/app_navigation.h"
 #include "features/dictionary_pick_terms/dictionary_pick_terms_search_session.h"
 #include "platform/image_cache.h"
@@ -82,20 +85,21 @@ void AppOnboardingServices::reportOnce(TreatEventType type) {
     startOnboardingEffect(reportOnceTask(type), QStringLiteral("Reporting the welcome reward failed"));
 }
 
-// The desktop has no scheduled local notifications: the reminder is logged.
+// The sign-up reactivation notification (30 minutes ahead) through the local notifications.
 void AppOnboardingServices::scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) {
-    onboardingPortsLog().info(QStringLiteral("Scheduling delayed notification: %1 in %2 s, %3: %4")
-                                  .arg(QString::number(kSignUpReactivationNotificationId), QString::number(delay.count()), title, body));
+    (void)delay;
+    startOnboardingEffect(localNotificationsServicePod().delayedNotification(std::move(title), std::move(body)),
+                          QStringLiteral("Scheduling the sign-up notification failed"));
 }
 
 void AppOnboardingServices::cancelSignUpReminder() {
-    onboardingPortsLog().info(QStringLiteral("Cancelling notification: ") + QString::number(kSignUpReactivationNotificationId));
+    startOnboardingEffect(localNotificationsServicePod().cancelNotificationById(),
+                          QStringLiteral("Cancelling the sign-up notification failed"));
 }
 
-// Kept where the reminder settings will read it ("reminders_" and the setting's name).
 QCoro::Task<void> AppOnboardingServices::setSmartReminders(bool on) {
-    keyValueStorePod().setBool(QStringLiteral("reminders_smartScheduling"), on);
-    co_return;
+    auto setting = reminderSettingsProvider().set(ReminderSetting::smartScheduling, on, ReminderSettingSource::onboarding);
+    co_await setting;
 }
 
 QCoro::Task<bool> AppOnboardingServices::requestNotificationPermission() {

@@ -27,7 +27,6 @@ public:
 }  // namespace
 
 const Pod<LessonTreatsReporter> lessonTreatsReporterPod([] { return std::make_shared<NoLessonTreatsReporter>(); });
-const Pod<AppShortcutsService> appShortcutsServicePod([] { return std::make_shared<NoAppShortcuts>(); });
 const Pod<LearningSessionReviewPrompt> learningSessionReviewPromptPod(
     [] { return std::make_shared<ReviewServicePrompt>(); });
 const Pod<LearningSessionIntegrityReporter> learningSessionIntegrityReporterPod(

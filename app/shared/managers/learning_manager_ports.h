@@ -8,6 +8,7 @@
 #include "base/di/pod.h"
 #include "base/time/instant.h"
 #include "services/firebase/crashlytics_service.h"
+#include "shared/services/app_shortcuts/app_shortcuts_service.h"
 
 #include <QCoro/QCoroTask>
 #include <QString>
@@ -45,18 +46,6 @@ public:
     std::optional<TreatsAmounts> currentAmounts() const override { return std::nullopt; }
 };
 
-// The quick actions of the launcher icon.
-class AppShortcutsService {
-public:
-    virtual ~AppShortcutsService() = default;
-    // A lesson with at least one answer ended.
-    virtual QCoro::Task<void> noteLessonDone() = 0;
-};
-
-class NoAppShortcuts final : public AppShortcutsService {
-public:
-    QCoro::Task<void> noteLessonDone() override { co_return; }
-};
 
 // The review prompt after a lesson (ReviewService).
 class LearningSessionReviewPrompt {
@@ -97,7 +86,6 @@ public:
 };
 
 extern const Pod<LessonTreatsReporter> lessonTreatsReporterPod;
-extern const Pod<AppShortcutsService> appShortcutsServicePod;
 extern const Pod<LearningSessionReviewPrompt> learningSessionReviewPromptPod;
 extern const Pod<LearningSessionIntegrityReporter> learningSessionIntegrityReporterPod;
 extern const Pod<RandomSource> randomSourcePod;
