@@ -234,7 +234,7 @@ struct Hop {
     bool withBody = true;
 };
 
-using Clock = std::chrono::steady_clock;
+using SteadyClock = std::chrono::steady_clock;
 
 }  // namespace
 
@@ -352,7 +352,7 @@ namespace {
 // Sends one hop and reads its answer within the time-outs, the deadline and the size cap.
 // Throws HttpException for a failure without a usable answer.
 QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpRequest& request, const Hop& hop,
-                                   const HttpTimeouts& timeouts, qint64 maxBodyBytes, Clock::time_point deadline) {
+                                   const HttpTimeouts& timeouts, qint64 maxBodyBytes, SteadyClock::time_point deadline) {
     QNetworkRequest qreq(hop.url);
     qreq.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     qreq.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
@@ -453,7 +453,7 @@ QCoro::Task<HopAnswer> exchangeOnce(QNetworkAccessManager& nam, const HttpReques
     QObject::connect(raw, &QNetworkReply::readyRead, raw, take);
     arm(Phase::connecting);
     if (timeouts.totalMs > 0) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
         deadlineTimer.start(static_cast<int>(std::max<qint64>(left, 0)));
     }
 
@@ -529,7 +529,7 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
         throw HttpException(HttpFailureKind::cancel,
                             QStringLiteral("Refused to send credentials over an insecure connection"), request);
 
-    const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(timeouts_.totalMs);
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeouts_.totalMs);
     Hop hop{request.url, request.method, request.headers, true};
     for (int redirects = 0;; ++redirects) {
         HopAnswer answer = co_await exchangeOnce(*nam_, request, hop, timeouts_, maxBodyBytes_, deadline);

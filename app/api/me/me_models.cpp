@@ -3,12 +3,12 @@
 namespace tavirol {
 
 namespace {
-Json texts(const std::vector<QString>& list) {
+Json meTexts(const std::vector<QString>& list) {
     Json a = Json::array();
     for (const auto& s : list) a.push_back(s.toStdString());
     return a;
 }
-std::vector<QString> textList(const Json& j, const char* key) {
+std::vector<QString> meTextList(const Json& j, const char* key) {
     const Json* v = json::present(j, key);
     if (!v) return {};
     if (!v->is_array()) throw JsonReadException(QStringLiteral("\"%1\" must be a list").arg(QLatin1String(key)));
@@ -27,8 +27,8 @@ Json PatchMeRequest::toJson() const {
     if (ageRange) j["age_range"] = ageRange->toStdString();
     if (learningTime) j["learning_time"] = learningTime->toStdString();
     if (proficiencyLevel) j["proficiency_level"] = proficiencyLevel->toStdString();
-    if (goals) j["goals"] = texts(*goals);
-    if (interests) j["interests"] = texts(*interests);
+    if (goals) j["goals"] = meTexts(*goals);
+    if (interests) j["interests"] = meTexts(*interests);
     if (notificationTime) j["notification_time"] = *notificationTime;
     return j;
 }
@@ -39,8 +39,8 @@ MeResponse MeResponse::fromJson(const Json& j) {
     r.ageRange = json::optionalString(j, "age_range");
     r.learningTime = json::optionalString(j, "learning_time");
     r.proficiencyLevel = json::optionalString(j, "proficiency_level");
-    r.goals = textList(j, "goals");
-    r.interests = textList(j, "interests");
+    r.goals = meTextList(j, "goals");
+    r.interests = meTextList(j, "interests");
     r.notificationTime = json::optionalInt(j, "notification_time");
     return r;
 }

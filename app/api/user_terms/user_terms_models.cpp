@@ -33,7 +33,7 @@ void putText(Json& j, const char* key, const std::optional<QString>& s) {
 void putInt(Json& j, const char* key, const std::optional<std::int64_t>& v) {
     if (v) j[key] = *v;
 }
-Json textArray(const std::vector<QString>& items) {
+Json userTermsTextArray(const std::vector<QString>& items) {
     Json out = Json::array();
     for (const auto& s : items) out.push_back(json::key(s));
     return out;
@@ -250,8 +250,8 @@ Json UserTermListChange::toJson() const {
     putTime(j, "added_at", addedAt);
     if (current) {
         Json members = Json::object();
-        if (base) members["base"] = textArray(*base);
-        members["current"] = textArray(*current);
+        if (base) members["base"] = userTermsTextArray(*base);
+        members["current"] = userTermsTextArray(*current);
         j["members"] = std::move(members);
     }
     putTime(j, "deleted_at", deletedAt);

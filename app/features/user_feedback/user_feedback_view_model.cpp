@@ -23,7 +23,7 @@ constexpr int kMaxLogLines = 1000;
 constexpr int kMaxLogChars = 50000;
 constexpr int kMinMessageLength = 3;
 
-QString translated(const QString& key) { return i18nServicePod().translate(key); }
+QString feedbackText(const QString& key) { return i18nServicePod().translate(key); }
 }  // namespace
 
 QString displayNameKey(FeedbackTopic topic) {
@@ -132,7 +132,7 @@ QCoro::Task<bool> UserFeedbackViewModel::submitFeedback() {
             log_.warning(QStringLiteral("Failed to collect device info: ") + QString::fromUtf8(e.what()));
             platform = QStringLiteral("Unknown");
         }
-        const QString topicName = translated(displayNameKey(state_.topic));
+        const QString topicName = feedbackText(displayNameKey(state_.topic));
         QMap<QString, QString> payload;
         payload.insert(QStringLiteral("topic"), topicName);
         payload.insert(QStringLiteral("message"), state_.message.trimmed());
@@ -151,8 +151,8 @@ QCoro::Task<bool> UserFeedbackViewModel::submitFeedback() {
     if (failure) {
         log_.error(QStringLiteral("Failed to submit feedback: ") + *failure, *failure);
         const QString text = failure->contains(QStringLiteral("network"), Qt::CaseInsensitive)
-                                 ? translated(QStringLiteral("userFeedback.modal.networkError"))
-                                 : translated(QStringLiteral("common.errors.unknown"));
+                                 ? feedbackText(QStringLiteral("userFeedback.modal.networkError"))
+                                 : feedbackText(QStringLiteral("common.errors.unknown"));
         auto s = state_;
         s.isLoading = false;
         s.error = text;
@@ -161,14 +161,14 @@ QCoro::Task<bool> UserFeedbackViewModel::submitFeedback() {
         co_return false;
     }
     log_.info(QStringLiteral("Feedback submitted successfully"));
-    toastServicePod().showSuccessToast(translated(QStringLiteral("userFeedback.modal.successMessage")));
+    toastServicePod().showSuccessToast(feedbackText(QStringLiteral("userFeedback.modal.successMessage")));
     setState(UserFeedbackViewModelState{});
     co_return true;
 }
 
 std::optional<QString> UserFeedbackViewModel::validateMessage(const QString& text) {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return translated(QStringLiteral("userFeedback.modal.descriptionPlaceholder"));
+    if (trimmed.isEmpty()) return feedbackText(QStringLiteral("userFeedback.modal.descriptionPlaceholder"));
     if (trimmed.size() < kMinMessageLength) {
         return i18nServicePod().translate(QStringLiteral("userFeedback.modal.messageMinLength"),
                                           {QString::number(kMinMessageLength)});
