@@ -38,7 +38,7 @@ public:
 
 class DesktopShortLinks final : public ShortLinkService {
 public:
-    static inline const QString kDefaultDomain = QStringLiteral("tavirol.link");
+    static inline const QString kDefaultDomain = QStringLiteral("tavirol.link");  // not-a-key: a host name
 
     // `file`: the lines file (default: "<support>/cloud/links.jsonl"); `domain`: the link
     // domain (default: from the environment file).

@@ -22,12 +22,16 @@ std::optional<QByteArray> hostAsset(const QString& path) {
     return f.readAll();
 }
 
-// Dotted literals that are not translation keys: file names, sort orders as stored, SQL.
+// Dotted literals that are not translation keys: file names, sort orders as stored, SQL,
+// reverse domain names.
 bool isNotAKey(const QString& literal) {
     static const QSet<QString> lastSegments{"txt", "json", "ini", "csv", "moc", "key", "ext", "qml", "svg", "png",
                                             "webp", "jpg", "isar", "tmp", "mp3", "wav", "ttf", "db", "asc", "desc",
                                             "id", "env", "html", "com", "org", "lottie", "h", "cpp"};
-    return lastSegments.contains(literal.section(QLatin1Char('.'), -1));
+    // Reverse domain names (bus names, notification categories) are not keys either.
+    static const QSet<QString> firstSegments{"com", "org"};
+    return lastSegments.contains(literal.section(QLatin1Char('.'), -1)) ||
+           firstSegments.contains(literal.section(QLatin1Char('.'), 0, 0));
 }
 
 // "file:line: key" for every key-like literal of app/ (lines that name an objectName are

@@ -65,9 +65,13 @@ TEST_F(WelcomeFlowScreenTest, StartOnboardingBackStartResumes) {
     EXPECT_TRUE(h.waitFor([&] { return redirects() == 2; })) << logText().toStdString();
     h.settle();  // a navigation the redirect queued has run
     EXPECT_EQ(route(), QStringLiteral("onboardingLearningLanguage"));
-    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("placeholderRouteName")) == QStringLiteral("onboardingLearningLanguage"); }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("onboardingLearningLanguageScreen")) != nullptr; }));
 
-    ASSERT_TRUE(h.click(QStringLiteral("backIconButton")));
+    ASSERT_TRUE(h.waitFor([&] {
+        auto* back = h.find(QStringLiteral("onboardingBackButton"));
+        return back && back->isVisible();
+    }));
+    ASSERT_TRUE(h.click(QStringLiteral("onboardingBackButton")));
     ASSERT_TRUE(h.waitFor([&] { return route() == QStringLiteral("welcome"); })) << "the welcome page stays below; on " << route().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeStartButton")) != nullptr; }, 5000));
 

@@ -9,6 +9,7 @@
 #include "support/fake_key_value_store.h"
 #include "support/fake_local_notifications.h"
 #include "support/run_task.h"
+#include "support/temp_dir_fixture.h"
 #include "services/local_notifications/local_notifications_service.h"
 #include "shared/extensions/date_time_x.h"
 #include "support/time_zone.h"
@@ -51,9 +52,11 @@ public:
     std::vector<WordIsar> toughTermCandidates() const override { return {}; }
 };
 
-class RemindersServiceTest : public ::testing::Test {
+// Each test draws and copies its pictures under its own folders: tests run side by side.
+class RemindersServiceTest : public TempDirTest {
 protected:
     void SetUp() override {
+        TempDirTest::SetUp();
         clock = std::make_shared<ManualClock>(Instant::fromDateTime(QDateTime(QDate(2025, 6, 10), QTime(10, 0))));
         clockPod.overrideWith(clock);
         keyValueStorePod.overrideWith(store);
