@@ -208,6 +208,19 @@ QString combinedFileName(std::int64_t recordingId, AudioRenderSpecRecordingType 
                                                : QStringLiteral("_audio_list_combined.mp3"));
 }
 
+// What a finished render hands back: the manifest of the combined file and its path.
+AudioRenderResult renderResult(std::int64_t recordingId, const QString& specHash, const QString& type,
+                               std::int64_t totalMs, std::vector<AudioPlaybackSegment> segments, QString combinedPath) {
+    AudioRenderResult result;
+    result.manifest.recordingId = recordingId;
+    result.manifest.specHash = specHash;
+    result.manifest.recordingType = type;
+    result.manifest.totalDurationMs = totalMs;
+    result.manifest.segments = std::move(segments);
+    result.combinedAudioPath = std::move(combinedPath);
+    return result;
+}
+
 }  // namespace
 
 // ---- playback sessions ----
@@ -547,13 +560,8 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderList(RecordingWithPar
     auto storingDuration = recordings_->updateRecordingModelDurationById(recordingId, assembly.totalMs);
     co_await std::move(storingDuration);
 
-    AudioRenderResult result;
-    result.manifest.recordingId = recordingId;
-    result.manifest.specHash = renderSpec.specHash;
-    result.manifest.recordingType = QStringLiteral("list");
-    result.manifest.totalDurationMs = assembly.totalMs;
-    result.manifest.segments = std::move(assembly.segments);
-    result.combinedAudioPath = combined;
+    auto result = renderResult(recordingId, renderSpec.specHash, QStringLiteral("list"), assembly.totalMs,
+                               std::move(assembly.segments), combined);
     co_return result;
 }
 
@@ -644,13 +652,8 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderStory(RecordingWithPa
     auto storingDuration = recordings_->updateRecordingModelDurationById(recordingId, duration);
     co_await std::move(storingDuration);
 
-    AudioRenderResult result;
-    result.manifest.recordingId = recordingId;
-    result.manifest.specHash = renderSpec.specHash;
-    result.manifest.recordingType = QStringLiteral("story");
-    result.manifest.totalDurationMs = duration;
-    result.manifest.segments = std::move(segments);
-    result.combinedAudioPath = combined;
+    auto result = renderResult(recordingId, renderSpec.specHash, QStringLiteral("story"), duration,
+                               std::move(segments), combined);
     co_return result;
 }
 
@@ -702,13 +705,8 @@ QCoro::Task<AudioRenderResult> AudioRendererService::renderLegacyStory(Recording
     auto storingDuration = recordings_->updateRecordingModelDurationById(recordingId, offset);
     co_await std::move(storingDuration);
 
-    AudioRenderResult result;
-    result.manifest.recordingId = recordingId;
-    result.manifest.specHash = renderSpec.specHash;
-    result.manifest.recordingType = QStringLiteral("story");
-    result.manifest.totalDurationMs = offset;
-    result.manifest.segments = std::move(segments);
-    result.combinedAudioPath = combinedPath;
+    auto result = renderResult(recordingId, renderSpec.specHash, QStringLiteral("story"), offset,
+                               std::move(segments), combinedPath);
     co_return result;
 }
 
