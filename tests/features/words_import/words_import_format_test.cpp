@@ -181,6 +181,25 @@ TEST(UserWordsImportParserTest, RefusesBadCsvWithItsMessage) {
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { parser().parseContent(c.text); }), c.error) << c.what;
 }
 
+TEST(UserWordsImportParserTest, RefusesMoreThanTheRowLimitInEitherForm) {
+    const struct {
+        const char* what;
+        QString header, row;
+        qsizetype rows;
+        bool refused;
+    } cases[] = {
+        {"CSV at the limit", "Front,Back\n", "a,b\n", kMaxImportRows, false},
+        {"CSV over the limit", "Front,Back\n", "a,b\n", kMaxImportRows + 1, true},
+        {"lines over the limit", "", "dog | perro\n", kMaxImportRows + 1, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = c.header + c.row.repeated(c.rows);
+        const QString error = errorOf([&] { parser().parseContent(text); });
+        EXPECT_EQ(error.contains("The file has more than 100,000 rows. Split it into smaller files."), c.refused)
+            << c.what << ": " << error.toStdString();
+    }
+}
+
 TEST(UserWordsImportParserTest, ReadsPlainLinesOfPairs) {
     const auto r = parser().parseContent(QStringLiteral("dog, perro\r\ncat | gato\rsolo\n\nto be - быть, являться"));
     EXPECT_FALSE(r.hasWordLists);
