@@ -64,9 +64,9 @@ Item {
             width: (parent?.width ?? 32) - 32
         }
 
-        onCountChanged: Qt.callLater(root.findFirstTile)
-        onContentYChanged: Qt.callLater(root.findFirstTile)
-        onContentHeightChanged: Qt.callLater(root.findFirstTile)
+        onCountChanged: root.findFirstTile()
+        onContentYChanged: root.findFirstTile()
+        onContentHeightChanged: root.findFirstTile()
     }
 
     Column {

@@ -104,6 +104,15 @@ TEST(WordsCsvTest, TimesRoundTripInLocalTimeWithMicroseconds) {
     for (const char* bad : {"2024-13-01", "yesterday", "2024-03-05T25:00", ""}) {
         EXPECT_FALSE(WordsCsv::parseTime(QString::fromUtf8(bad))) << bad;
     }
+    // Summer and winter time, the day's last millisecond, midnight and before 1970 read as
+    // the local clock does.
+    for (const QDateTime& local : {QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59, 999)),
+                                   QDateTime(QDate(2024, 10, 27), QTime(2, 30)), QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(1965, 12, 31), QTime(23, 0, 0, 5))}) {
+        const Instant at = Instant::fromDateTime(local);
+        EXPECT_EQ(WordsCsv::formatTime(at), at.toLocal().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")))
+            << local.toString(Qt::ISODateWithMs).toStdString();
+    }
 }
 
 TEST(WordsCsvTest, HistoryUnscramblesAndPlainHistoriesStay) {
