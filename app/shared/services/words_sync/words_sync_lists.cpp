@@ -185,6 +185,8 @@ QCoro::Task<bool> WordsSyncService::applyListResults(QString userId, std::vector
                     ListUpdate u;
                     u.members = WordsSyncMapper::membersAfterUpload(localMembers, k.sent->members, k.sent->base, remote);
                     u.serverMembers = remote;
+                    // A rename made while the request was out is still to be sent.
+                    u.agreedName = k.sent->change.title;
                     return u;
                 }
                 case UserTermResultStatus::deleted: break;
