@@ -117,6 +117,10 @@ Item {
             height: 48
             radius: 24
             color: Theme.colors.surfaceContainerHighest
+            // A tap anywhere on the field (the icon included) puts the cursor in it.
+            TapHandler {
+                onTapped: search.forceActiveFocus()
+            }
             Shape {
                 x: 18
                 anchors.verticalCenter: parent.verticalCenter
