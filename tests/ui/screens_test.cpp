@@ -277,7 +277,7 @@ TEST_F(ScreensTest, ShellComponentsInTheirStates) {
         AppButton { text: "Tertiary"; presets: ["small", "filledTertiary"] }
         AppButton { text: "Error"; presets: ["small", "filledError"] }
         AppButton { text: "Off"; presets: ["small", "filledPrimary"]; enabled: false } }
-    Rectangle { width: parent.width; height: 90; color: Theme.colors.surfaceContainerHighest
+    Rectangle { width: parent.width; height: 150; color: Theme.colors.surfaceContainerHighest
         DebugModal { width: parent.width; actions: [{ label: "Debug action" }] } }
 )"},
         {"components_states", R"(

@@ -282,13 +282,15 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
              {RouteName::settingsCardDisplay, "features/user_preferences/UserPreferencesCardDisplayScreen.qml"},
              {RouteName::settingsSound, "features/user_preferences/UserPreferencesSoundScreen.qml"},
              {RouteName::settingsAudioPlayer, "features/user_preferences/UserPreferencesAudioPlayerScreen.qml"},
-             {RouteName::settingsAccount, "features/user_preferences/UserPreferencesAccountScreen.qml"}}) {
+             {RouteName::settingsAccount, "features/user_preferences/UserPreferencesAccountScreen.qml"},
+             {RouteName::settingsMyWords, "features/user_preferences/UserPreferencesMyWordsScreen.qml"},
+             {RouteName::settingsReminders, "features/user_preferences/NotificationSettingsScreen.qml"},
+             {RouteName::notificationsScheduleScreen, "features/user_preferences/UserPreferencesSetNotificationsTimeScreen.qml"},
+             {RouteName::settingsHomeWidget, "features/user_preferences/HomeWidgetSettingsScreen.qml"}}) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
-    for (RouteName n : {RouteName::settingsReminders, RouteName::settingsHomeWidget, RouteName::settingsMyWords,
-                        RouteName::treats, RouteName::notificationsScheduleScreen,
-                        RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
+    for (RouteName n : {RouteName::treats, RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::settingsHomeWidgetGuide, [](const RouterState&) {

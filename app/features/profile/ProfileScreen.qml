@@ -8,6 +8,9 @@ Rectangle {
     objectName: "profileScreen"
     color: Theme.pageBackground
 
+    // Staff and testers get the debug row at the end of the settings menu.
+    DebugMenuGate { menu: menuGroups.settingsModel }
+
     Flickable {
         id: scroll
         objectName: "profileScroll"
@@ -38,7 +41,10 @@ Rectangle {
                 width: page.width - 64
                 UserInfo { width: parent.width }
                 Item { width: 1; height: 56 }
-                SettingsMenuGroups { width: parent.width }
+                SettingsMenuGroups {
+                    id: menuGroups
+                    width: parent.width
+                }
                 Item { width: 1; height: 32 }
                 SettingsLogOutButton { width: parent.width }
                 Item { width: 1; height: 28 }

@@ -9,6 +9,8 @@ Column {
     id: menu
     objectName: "settingsMenuGroups"
     spacing: 28
+    // The profile tab hands the debug menu's opener to it.
+    readonly property SettingsMenuModel settingsModel: menuModel
 
     SettingsMenuModel { id: menuModel }
 

@@ -17,8 +17,11 @@ Item {
     implicitWidth: 320
     implicitHeight: slider.height + 4 + labels.implicitHeight
 
-    Component.onCompleted: {
-        root.hour = Math.max(6, Math.min(24, root.initialValue));
+    Component.onCompleted: root.show(root.initialValue)
+
+    // Moves the thumb to an hour without emitting `hourPicked`.
+    function show(hour: int) {
+        root.hour = Math.max(6, Math.min(24, hour));
         slider.value = root.hour;
     }
 

@@ -889,22 +889,20 @@ QCoro::Task<void> WordsService::deleteTerms(std::vector<WordRef> terms) {
 
 QCoro::Task<void> WordsService::deleteUserTerms() {
     log_.debug(QStringLiteral("Deleting user terms"));
-    std::vector<std::int64_t> ids;
     bool failed = false;
     try {
         WordsRepository repo;
         QCoro::Task<std::vector<WordIsar>> read = repo.getAllWordsByUser(signedInUid().value_or(QString()));
+        std::vector<std::int64_t> ids;
         for (const auto& t : co_await std::move(read)) ids.push_back(t.id);
+        QCoro::Task<void> deleting = deleteWords(std::move(ids));
+        co_await std::move(deleting);
     } catch (const std::exception& e) {
         wordsServiceLogError(log_, QStringLiteral("Error deleting user terms"), e);
         failed = true;
     }
-    if (failed) {
-        toastPresenterPod().showTranslatedErrorToast(AppError::kUnknownKey);
-        co_return;
-    }
-    QCoro::Task<void> deleting = deleteWithToast(std::move(ids), QStringLiteral("Error deleting user terms"));
-    co_await std::move(deleting);
+    if (failed) throw unknownError();
+    startReload();
 }
 
 QCoro::Task<void> WordsService::deleteAllUserLanguagePairTerms(std::optional<LanguagePair> pair) {

@@ -143,11 +143,12 @@ public:
     // pronunciation files and one local-change signal. A failure changes nothing and is
     // passed on.
     QCoro::Task<void> deleteWords(std::vector<std::int64_t> ids, bool deletedOnServer = false);
-    // These three show the error toast themselves and never throw.
+    // These two show the error toast themselves and never throw.
     QCoro::Task<void> deleteTerm(WordRef term);
     QCoro::Task<void> deleteTerms(std::vector<WordRef> terms);
+    // These throw AppError("common.errors.unknown"); deleting all of the user's terms leaves
+    // the toast to its caller.
     QCoro::Task<void> deleteUserTerms();
-    // These throw AppError("common.errors.unknown").
     QCoro::Task<void> deleteAllUserLanguagePairTerms(std::optional<LanguagePair> pair = std::nullopt);
     QCoro::Task<void> deleteAllUserLearningCourseTerms(LearningCourse course);
     QCoro::Task<void> deleteWordsByWordListId(std::int64_t wordListId);
