@@ -1,10 +1,8 @@
 #include "main/listening_player_bindings.h"
 
 #include "features/user_preferences/user_preferences_ports.h"
-#include "platform/mpris_media_controls.h"
+#include "platform/desktop_media_controls.h"
 #include "shared/services/audio_player/audio_player_notifier.h"
-
-#include <QDBusConnection>
 
 namespace tavirol {
 
@@ -22,11 +20,7 @@ public:
 }  // namespace
 
 void bindListeningPlayerServices() {
-    mediaControlsPod.bind([]() -> std::shared_ptr<MediaControls> {
-        QDBusConnection bus = QDBusConnection::sessionBus();
-        if (!bus.isConnected()) return std::make_shared<NoMediaControls>();
-        return std::make_shared<MprisMediaControls>(bus);
-    });
+    mediaControlsPod.bind([] { return makeDesktopMediaControls(); });
     recordingPlayerResetPod.bind([] { return std::make_shared<PlayerReset>(); });
 }
 

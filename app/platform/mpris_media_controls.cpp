@@ -1,4 +1,5 @@
 #include "platform/mpris_media_controls.h"
+#include "platform/desktop_media_controls.h"
 
 #include <QDBusMessage>
 #include <QDBusMetaType>
@@ -11,6 +12,12 @@ namespace tavirol {
 namespace {
 const QString kMprisPlayerInterface = QStringLiteral("org.mpris.MediaPlayer2.Player");
 }  // namespace
+
+std::shared_ptr<MediaControls> makeDesktopMediaControls() {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) return std::make_shared<NoMediaControls>();
+    return std::make_shared<MprisMediaControls>(bus);
+}
 
 // ---- the adaptors ----
 

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
@@ -12,21 +13,8 @@ Rectangle {
     CustomAppBar {
         id: bar
         anchors { left: parent.left; right: parent.right; top: parent.top }
-        leading: Component {
-            AudioPlayerIconButton {
-                objectName: "closePlayerButton"
-                icon: "down32"
-                onTapped: screen.player.close()
-            }
-        }
-        titleView: Component {
-            TextMarquee {
-                objectName: "playerTitle"
-                text: screen.player.hasRecording ? screen.player.title : I18n.t("audio_player.screen.title")
-                font: Theme.texts.titleMedium.font
-                color: Theme.colors.onSurface
-            }
-        }
+        title: screen.player.hasRecording ? screen.player.title : I18n.t("audio_player.screen.title")
+        backAction: function() { screen.player.close() }
         AudioPlayerIconButton {
             objectName: "listSettingsButton"
             icon: "settings32"
@@ -134,7 +122,10 @@ Rectangle {
             if (index < 0 || list.count === 0)
                 return
             const first = edges(0), current = edges(index), last = edges(list.count - 1)
-            const d = screen.player.listScroll(first[0], first[1], current[0], current[1], last[0], last[1])
+            list.scrollBy(screen.player.listScroll(first[0], first[1], current[0], current[1], last[0], last[1]))
+        }
+        // The decision comes as a map of "scroll", "index", "alignment" and "durationMs".
+        function scrollBy(d) {
             if (!d.scroll)
                 return
             const from = list.contentY

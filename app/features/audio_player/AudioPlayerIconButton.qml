@@ -20,7 +20,8 @@ Item {
         anchors.centerIn: parent
         width: button.iconSize
         height: button.iconSize
-        sourceSize: Qt.size(button.iconSize, button.iconSize)
+        sourceSize.width: button.iconSize
+        sourceSize.height: button.iconSize
         source: Assets.icon(button.icon)
     }
     MouseArea {

@@ -10,18 +10,15 @@ Rectangle {
 
     AudioPlayerViewModel { id: playerModel }
 
-    Loader {
+    AudioListScreen {
         anchors.fill: parent
-        active: playerModel.hasRecording
-        sourceComponent: playerModel.isStory ? storyView : listView
+        visible: playerModel.hasRecording && !playerModel.isStory
+        player: playerModel
     }
-    Component {
-        id: listView
-        AudioListScreen { player: playerModel }
-    }
-    Component {
-        id: storyView
-        AudioStoryScreen { player: playerModel }
+    AudioStoryScreen {
+        anchors.fill: parent
+        visible: playerModel.hasRecording && playerModel.isStory
+        player: playerModel
     }
     Loading {
         objectName: "audioPlayerProgress"
@@ -29,5 +26,10 @@ Rectangle {
         visible: !playerModel.hasRecording
         size: 120
     }
-    Component.onCompleted: Qt.callLater(playerModel.leaveWhenEmpty)
+    // After the first frame: with nothing loaded and nothing loading, back to the recordings.
+    Timer {
+        interval: 0
+        running: true
+        onTriggered: playerModel.leaveWhenEmpty()
+    }
 }

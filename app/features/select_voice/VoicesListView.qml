@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
@@ -34,12 +35,13 @@ ListView {
         Repeater {
             model: group.modelData.voices
             VoiceTile {
+                id: voiceTile
                 required property var modelData
                 width: group.width
-                voiceId: modelData.id
-                name: modelData.name
-                selected: modelData.selected
-                onTapped: list.tab.tapVoice(modelData.id)
+                voiceId: voiceTile.modelData.id
+                name: voiceTile.modelData.name
+                selected: voiceTile.modelData.selected
+                onTapped: list.tab.tapVoice(voiceTile.modelData.id)
             }
         }
     }

@@ -20,6 +20,7 @@
 #include "support/test_environment.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace tavirol::test {
 namespace {
@@ -78,7 +79,7 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     ScreenHarness h;
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.find(QStringLiteral("audioListScreen")));
-    EXPECT_EQ(h.text(QStringLiteral("playerTitle")), "Kitchen words");
+    EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), "Kitchen words");
     ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
     const QColor accent = colorOf(line(h, 1, "itemTranslation"));
     EXPECT_NE(accent, colorOf(line(h, 0, "itemTranslation")));

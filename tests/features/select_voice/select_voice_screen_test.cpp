@@ -81,14 +81,8 @@ protected:
             if (item->isVisible()) out << item->property("text").toString();
         return out;
     }
-    QString name(const QString& id) {
-        std::vector<Voice> american;
-        for (const auto& v : source->options)
-            if (v.name->startsWith("en-US") || v.name->startsWith("es-US")) american.push_back(v);
-        for (const auto& v : source->options)
-            if (v.name == id) return TtsVoices::displayNameFor(v, american);
-        return {};
-    }
+    // Every voice of these options is in the name table.
+    static QString name(const QString& id) { return TtsVoices::nameTable().at(id); }
     static bool selected(ScreenHarness& h, const QString& id) {
         QQuickItem* tile = h.find(QStringLiteral("voiceTile_") + id);
         return tile && tile->property("selected").toBool();
