@@ -23,6 +23,7 @@
 #include "features/placement_test/placement_words_catalogue.h"
 #include "main/account_bindings.h"
 #include "main/audio_bindings.h"
+#include "main/listening_player_bindings.h"
 #include "main/isar_collections.h"
 #include "main/treats_bindings.h"
 #include "platform/desktop_cloud_auth.h"
@@ -230,6 +231,8 @@ void composeServices(const HostContext& context) {
     // Sound: the desktop's audio session and Qt Multimedia players behind the player
     // service; the screens' sound seams and the spoken terms play through it.
     bindAudioServices();
+    // The listening player: the system media controls and its reset at log-out.
+    bindListeningPlayerServices();
     // The user-data sync engine, started with the other long-lived services.
     bindSyncServices();
     // The term sheets open words (a long-pressed word of a text, a related word).

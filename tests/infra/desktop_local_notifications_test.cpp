@@ -5,6 +5,7 @@
 #include "platform/desktop_local_notifications.h"
 
 #include "base/time/clock.h"
+#include "support/private_bus.h"
 #include "support/run_task.h"
 
 #include <QDBusAbstractAdaptor>
@@ -192,26 +193,6 @@ signals:
     void NotificationClosed(uint id, uint reason);
 };
 
-class PrivateBus {
-public:
-    PrivateBus() {
-        const QString program = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
-        if (program.isEmpty()) return;
-        daemon_.start(program, {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1")});
-        if (!daemon_.waitForStarted(5000)) return;
-        QTest::qWaitFor([&] { return daemon_.canReadLine(); }, 5000);
-        address_ = QString::fromUtf8(daemon_.readLine()).trimmed();
-    }
-    ~PrivateBus() {
-        daemon_.kill();
-        daemon_.waitForFinished(5000);
-    }
-    const QString& address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
 
 TEST(DBusNotificationPresenterTest, NotifyCarriesTheFieldsAndActionInvokedIsTheTap) {
     PrivateBus bus;

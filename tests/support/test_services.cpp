@@ -16,6 +16,7 @@
 #include "services/file_system/file_system_service.h"
 #include "services/logger/log_file.h"
 #include "support/fake_audio.h"
+#include "support/fake_media_controls.h"
 #include "support/fake_speech_recognizer.h"
 
 namespace tavirol::test {
@@ -24,6 +25,8 @@ void bindTestServices() {
     // Sounds never reach a device in tests: a noting session and scripted players.
     audioSessionPod.bind([] { return std::make_shared<FakeAudioSession>(); });
     soundPlayerFactoryPod.bind([] { return std::make_shared<FakeSoundPlayerFactory>(); });
+    // No system media controls: the fake keeps what the player publishes.
+    mediaControlsPod.bind([] { return std::make_shared<FakeMediaControls>(); });
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
     keyValueStorePod.bind([] { return std::make_shared<IniKeyValueStore>(); });
     packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });

@@ -231,9 +231,14 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     g.push_back(withBuilder(RouteName::createRecording,
                             [](const RouterState& s) { return placeholder(s, {QStringLiteral("recordingType: ") + extraText(s.extra)}); },
                             requiring(RouteName::createRecording, hasExtra)));
-    for (RouteName n : {RouteName::createRecordingLoader, RouteName::audioPlayer, RouteName::audioListSettings}) {
-        g.push_back(simple(n));
-    }
+    g.push_back(simple(RouteName::createRecordingLoader));
+    // The listening player and its settings.
+    g.push_back(withBuilder(RouteName::audioPlayer, [](const RouterState&) {
+        return PageScreen{qml("features/audio_player/AudioPlayerScreen.qml"), {}};
+    }));
+    g.push_back(withBuilder(RouteName::audioListSettings, [](const RouterState&) {
+        return PageScreen{qml("features/audio_player/AudioListSettingsScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::shareResults, [](const RouterState&) {
         return PageScreen{qml("features/share_results/ShareResultsScreen.qml"), {}};
     }));
@@ -273,8 +278,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         },
         requiring(RouteName::termUpdate,
                   [](const RouterState& s) { return parseIntLenient(queryValue(s, QStringLiteral("termId"))).has_value(); })));
-    g.push_back(withBuilder(RouteName::selectVoiceScreen,
-                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("tab: original")}); }));
+    g.push_back(withBuilder(RouteName::selectVoiceScreen, [](const RouterState&) {
+        return PageScreen{qml("features/select_voice/SelectVoiceScreen.qml"), {}};
+    }));
     // The settings pages.
     for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
              {RouteName::settingsLessons, "features/user_preferences/UserPreferencesLessonsScreen.qml"},

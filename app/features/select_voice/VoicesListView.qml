@@ -1,0 +1,48 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavirol
+
+// The voices of one role grouped by accent, each group under a heading that stays at the top
+// while the group scrolls; 80 points of space at the end keep the last tile clear of the button.
+ListView {
+    id: list
+    objectName: "voicesListView"
+    property SelectVoiceTabModel tab
+    clip: true
+    boundsBehavior: Flickable.DragAndOvershootBounds
+    leftMargin: 32
+    rightMargin: 32
+    model: tab ? tab.groups : []
+    footer: Item { width: 1; height: 80 }
+    delegate: Column {
+        id: group
+        required property var modelData
+        width: list.width - 64
+        Rectangle {
+            width: group.width
+            height: heading.implicitHeight + 32
+            color: Theme.colors.surface
+            Text {
+                id: heading
+                objectName: "accentHeading"
+                anchors.verticalCenter: parent.verticalCenter
+                text: group.modelData.label
+                font: Theme.texts.titleMedium.font
+                color: Theme.colors.onSurface
+            }
+        }
+        Rectangle { width: group.width; height: 0.5; color: Theme.colors.outlineVariant }
+        Repeater {
+            model: group.modelData.voices
+            VoiceTile {
+                id: voiceTile
+                required property var modelData
+                width: group.width
+                voiceId: voiceTile.modelData.id
+                name: voiceTile.modelData.name
+                selected: voiceTile.modelData.selected
+                onTapped: list.tab.tapVoice(voiceTile.modelData.id)
+            }
+        }
+    }
+}

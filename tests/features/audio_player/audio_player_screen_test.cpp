@@ -1,0 +1,208 @@
+// The player screens drawn offscreen over a notifier with fake players, controls and
+// sessions: the list playing, loading and without examples, the story, the speed button,
+// and the player's listening settings page. Pictures go to <build>/screenshots/.
+#include "core/navigation/app_navigation.h"
+#include "features/audio_player/audio_list_settings_view_model.h"
+#include "platform/toast_presenter.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/repository_test_base.h"
+#include "shared/services/audio_list_settings_service.h"
+#include "shared/services/player_service/app_audio_session_coordinator.h"
+#include "shared/services/player_service/player_service.h"
+#include "shared/services/user_preference_service.h"
+#include "support/fake_audio.h"
+#include "support/fake_media_controls.h"
+#include "support/fake_playback_sessions.h"
+#include "support/fake_share_sheet.h"
+#include "support/screen_harness.h"
+#include "support/signed_in_user.h"
+#include "shared/utils/duration_formatter.h"
+#include "support/test_environment.h"
+
+#include <QQuickItem>
+#include <QTest>
+
+namespace tavirol::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class AudioPlayerScreenTest : public RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        loadClosedLoopbackEnvironment();
+        signInAnonymously(QStringLiteral("u1"));
+        audioSessionPod.overrideWith(std::make_shared<FakeAudioSession>());
+        soundPlayerFactoryPod.overrideWith(factory);
+        appAudioSessionCoordinatorPod.overrideWith(std::make_shared<AppAudioSessionCoordinator>(AudioSessionCoordinatorSettings{5ms}));
+        audioPlayerServicePod.overrideWith(
+            std::make_shared<PlayerService>([](const QString& e) { return QStringLiteral("sounds/") + e + QStringLiteral(".mp3"); }));
+        mediaControlsPod.overrideWith(controls);
+        playbackSessionSourcePod.overrideWith(source);
+        toastPresenterPod.overrideWith(toasts);
+        run(userPreferencesPod().ready());
+        source->cached[7] = threeTermSession(7, QStringLiteral("Kitchen words"));
+        source->rendered[7] = threeTermSession(7, QStringLiteral("Kitchen words"));
+        source->rendered[8] = threeTermSession(8, QStringLiteral("Garden words"));
+        notifier = std::make_shared<AudioPlayerNotifier>(AudioPlayerSettings{.wait = waits.function()});
+        audioPlayerStateProvider.overrideWith(notifier);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return notifier->controlsReady(); }, 5000));
+    }
+    bool loadPlayer(ScreenHarness& h) {
+        return h.loadModuleFile(QStringLiteral("features/audio_player/AudioPlayerScreen.qml")) && h.waitForAnimations();
+    }
+    FakeSoundPlayer& player() { return *factory->byId(QStringLiteral("recording_player")); }
+    void position(qint64 ms) { emit player().positionChanged(ms); }
+    static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+    static QColor colorOf(QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); }
+    // The item's line with the objectName inside the card of the index.
+    QQuickItem* line(ScreenHarness& h, int index, const char* name) {
+        QQuickItem* card = h.find(QStringLiteral("audioListItem_") + QString::number(index));
+        if (!card) return nullptr;
+        for (auto* child : card->findChildren<QQuickItem*>(QString::fromLatin1(name))) return child;
+        return nullptr;
+    }
+
+    std::shared_ptr<FakeSoundPlayerFactory> factory = std::make_shared<FakeSoundPlayerFactory>();
+    std::shared_ptr<FakeMediaControls> controls = std::make_shared<FakeMediaControls>();
+    std::shared_ptr<FakePlaybackSessionSource> source = std::make_shared<FakePlaybackSessionSource>();
+    std::shared_ptr<FakeToastPresenter> toasts = std::make_shared<FakeToastPresenter>();
+    ManualWaits waits;
+    std::shared_ptr<AudioPlayerNotifier> notifier;
+};
+
+TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) {
+    run(notifier->loadRecording(QStringLiteral("7")));
+    run(notifier->playAudioListItems(72));
+    position(4500);  // item 2 speaks its translation
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.find(QStringLiteral("audioListScreen")));
+    EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), "Kitchen words");
+    ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
+    const QColor accent = colorOf(line(h, 1, "itemTranslation"));
+    EXPECT_NE(accent, colorOf(line(h, 0, "itemTranslation")));
+    EXPECT_NE(colorOf(line(h, 1, "itemTerm")), accent);
+    EXPECT_NE(colorOf(h.find(QStringLiteral("audioListItem_1"))), colorOf(h.find(QStringLiteral("audioListItem_0"))));
+    EXPECT_EQ(h.text(QStringLiteral("elapsedText")), DurationFormatter::format(std::chrono::milliseconds(4500)));
+    EXPECT_EQ(h.text(QStringLiteral("totalText")), DurationFormatter::format(std::chrono::milliseconds(9000)));
+    h.savePng(QStringLiteral("audio_list_screen_playing"));
+
+    // A tap on a card plays from it.
+    ASSERT_TRUE(h.click(QStringLiteral("audioListItem_2")));
+    ASSERT_TRUE(h.waitFor([&] { return player().steps.contains(QStringLiteral("seek 6000")); }));
+}
+
+TEST_F(AudioPlayerScreenTest, WhileTheNextRecordingLoadsTheListShowsTheSkeletonAndTheRing) {
+    source->recordings = {listRecording(7, "Kitchen words"), listRecording(8, "Garden words")};
+    run(notifier->loadAndPlay(QStringLiteral("7")));
+    position(9000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.asked.empty(); }, 5000));
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    EXPECT_TRUE(h.find(QStringLiteral("audioListSkeleton")));
+    EXPECT_TRUE(h.find(QStringLiteral("playPauseLoadingRing")));
+    EXPECT_FALSE(h.find(QStringLiteral("audioListItems")));
+    EXPECT_EQ(h.text(QStringLiteral("elapsedText")), "");
+    EXPECT_EQ(h.text(QStringLiteral("totalText")), "");
+    EXPECT_EQ(h.find(QStringLiteral("audioPlayerSlider"))->property("value").toDouble(), 0.0);
+    h.settle();
+    h.savePng(QStringLiteral("audio_list_screen_loading"));
+    // The play button ignores taps while loading.
+    const auto steps = player().steps;
+    ASSERT_TRUE(h.click(QStringLiteral("playPauseButton")));
+    h.settle();
+    EXPECT_EQ(player().steps, steps);
+}
+
+TEST_F(AudioPlayerScreenTest, LinesTheRenderSpecDoesNotSpeakOrThatAreEmptyAreHidden) {
+    AudioPlaybackSession s = listSession(
+        9, QStringLiteral("Without examples"),
+        {listPart(91, QStringLiteral("el pan"), QStringLiteral("the bread"), QStringLiteral("Compro pan.")),
+         listPart(92, QStringLiteral("la leche"), QString(), QStringLiteral("La leche está fría.")),
+         listPart(93, QStringLiteral("el queso"), QStringLiteral("the cheese"), QString())});
+    s.renderSpec.playExample = false;
+    source->cached[9] = s;
+    run(notifier->loadRecording(QStringLiteral("9")));
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(line(h, i, "itemExample")->isVisible()) << i;
+    EXPECT_FALSE(line(h, 1, "itemTranslation")->isVisible());
+    EXPECT_TRUE(line(h, 2, "itemTranslation")->isVisible());
+    h.savePng(QStringLiteral("audio_list_screen_no_example"));
+}
+
+TEST_F(AudioPlayerScreenTest, TheStoryEmphasisesTheSpokenParagraph) {
+    source->cached[5] = storySession(
+        5, QStringLiteral("A day at the market"),
+        {QStringLiteral("Ana va al mercado por la mañana. Compra pan y queso."),
+         QStringLiteral("El vendedor sonríe y le da una manzana."),
+         QStringLiteral("Después, Ana vuelve a casa con su cesta llena.")});
+    run(notifier->loadRecording(QStringLiteral("5")));
+    run(notifier->playStory(52));
+    position(3500);
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.find(QStringLiteral("audioStoryScreen")));
+    EXPECT_FALSE(h.find(QStringLiteral("listSettingsButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("storyParagraph_1")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("storyParagraph_1"))->property("currentSegment").toString(),
+              "El vendedor sonríe y le da una manzana.");
+    EXPECT_EQ(h.find(QStringLiteral("storyParagraph_0"))->property("currentSegment").toString(), "");
+    h.savePng(QStringLiteral("audio_story_screen"));
+}
+
+TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
+    run(notifier->loadRecording(QStringLiteral("7")));
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    QStringList icons;
+    for (int i = 0; i < 6; ++i) {
+        ASSERT_TRUE(h.click(QStringLiteral("playbackSpeedButton")));
+        h.settle();
+        icons << h.find(QStringLiteral("playbackSpeedButton"))->property("icon").toString();
+    }
+    EXPECT_EQ(icons, (QStringList{"audioPlayerX125X24", "audioPlayerX15X24", "audioPlayerX175X24", "audioPlayerX2X24",
+                                  "audioPlayerX075X24", "audioPlayerX1X24"}));
+    EXPECT_DOUBLE_EQ(playbackSpeedProvider().speed(), 1.0);
+    EXPECT_DOUBLE_EQ(controls->lastState().speed, 1.0);
+}
+
+TEST_F(AudioPlayerScreenTest, LeavingTheSettingsRebuildsOnlyAfterAChange) {
+    run(notifier->loadRecording(QStringLiteral("7")));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/audio_player/AudioListSettingsScreen.qml"))) << h.lastErrors().toStdString();
+    h.waitForAnimations();
+    EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), t("audio_list_settings.title"));
+    EXPECT_TRUE(h.find(QStringLiteral("selectVoiceTile")));
+    EXPECT_FALSE(h.find(QStringLiteral("soundsTile")));
+    EXPECT_TRUE(h.find(QStringLiteral("playTermTile")));
+    h.savePng(QStringLiteral("audio_list_settings_screen"));
+
+    AudioListSettingsViewModel settings;
+    run(settings.leaveAndRebuild());
+    EXPECT_TRUE(toasts->infos.isEmpty());
+    EXPECT_TRUE(source->loads.empty());
+
+    audioListStateProvider().setIsChanged(true);
+    run(settings.leaveAndRebuild());
+    EXPECT_EQ(toasts->infos, QStringList{t("audio_list_settings.toasts.updating_audio_list")});
+    EXPECT_FALSE(audioListStateProvider().state().isChanged);
+    EXPECT_EQ(source->loads, (std::vector<std::pair<std::int64_t, bool>>{{7, true}}));
+    EXPECT_EQ(notifier->state().recordingPlayerState, RecordingPlayerState::playing);
+}
+
+TEST_F(AudioPlayerScreenTest, ThePlayerRouteWithNothingLoadedGoesToTheRecordings) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    appNavigationPod().setTransitionScale(0);
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("audioPlayer")));
+    EXPECT_TRUE(h.waitFor([&] { return appNavigationPod().currentLocation().startsWith(QStringLiteral("/audio")); }))
+        << appNavigationPod().currentLocation().toStdString();
+}
+
+}  // namespace
+}  // namespace tavirol::test

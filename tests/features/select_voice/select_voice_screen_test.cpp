@@ -1,0 +1,161 @@
+// The voice choice drawn offscreen over a fake voice source: the saved voice first and
+// marked, accents grouped, a tap that selects and plays a sample, saving and a failed save.
+#include "features/select_voice/select_voice_view_model.h"
+#include "platform/toast_presenter.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/repository_test_base.h"
+#include "shared/services/audio_list_settings_service.h"
+#include "shared/services/tts_voices/tts_voices.h"
+#include "support/fake_share_sheet.h"
+#include "support/screen_harness.h"
+#include "support/signed_in_user.h"
+#include "support/test_environment.h"
+
+#include <QQuickItem>
+
+namespace tavirol::test {
+namespace {
+
+Voice voice(const QString& id, const QString& gender) {
+    Voice v;
+    v.name = id;
+    v.ssmlGender = gender;
+    v.languageCodes = std::vector<QString>{id.section(QLatin1Char('-'), 0, 1)};
+    return v;
+}
+
+class FakeVoiceChoice final : public VoiceChoiceSource {
+public:
+    LearningCourse currentCourse() override { return course; }
+    QCoro::Task<Voice> savedVoice(LearningCourse, CourseVoiceRole role) override {
+        if (failSaved) throw AppError(QStringLiteral("No voice available for course en-US_es-ES"));
+        co_return role == CourseVoiceRole::learning ? saved : translationSaved;
+    }
+    QCoro::Task<std::vector<Voice>> voicesProvider(LearningCourse, CourseVoiceRole role) override {
+        co_return role == CourseVoiceRole::learning ? options : translationOptions;
+    }
+    QCoro::Task<void> saveVoice(LearningCourse, CourseVoiceRole, Voice v) override {
+        if (failSave) throw AppError(QStringLiteral("common.errors.unknown"), QStringLiteral("backend refused"));
+        savedIds << v.name.value_or(QString());
+        co_return;
+    }
+    void playPreview(QString displayName, LearningCourse, CourseVoiceRole, Voice v) override {
+        previews << displayName + QStringLiteral(" ") + v.name.value_or(QString());
+    }
+
+    LearningCourse course;
+    Voice saved = voice(QStringLiteral("en-US-Neural2-C"), QStringLiteral("FEMALE"));
+    Voice translationSaved = voice(QStringLiteral("es-ES-Standard-A"), QStringLiteral("FEMALE"));
+    std::vector<Voice> options{voice(QStringLiteral("en-GB-Standard-A"), QStringLiteral("FEMALE")),
+                               voice(QStringLiteral("en-US-Standard-B"), QStringLiteral("MALE")),
+                               voice(QStringLiteral("es-US-Standard-A"), QStringLiteral("FEMALE")),
+                               voice(QStringLiteral("en-US-Neural2-C"), QStringLiteral("FEMALE")),
+                               voice(QStringLiteral("xx-XX-Standard-A"), QStringLiteral("MALE")),
+                               voice(QStringLiteral("en-GB-Standard-B"), QStringLiteral("MALE"))};
+    std::vector<Voice> translationOptions{voice(QStringLiteral("es-ES-Standard-A"), QStringLiteral("FEMALE"))};
+    bool failSaved = false;
+    bool failSave = false;
+    QStringList savedIds;
+    QStringList previews;
+};
+
+class SelectVoiceScreenTest : public RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        loadClosedLoopbackEnvironment();
+        signInAnonymously(QStringLiteral("u1"));
+        const auto [l, t] = LearningCourse::parseKeyValue(QStringLiteral("en-US_es-ES"));
+        source->course = LearningCourse::create(l, QStringLiteral("en-US_es-ES"), t, QStringLiteral("u1"));
+        voiceChoiceSourcePod.overrideWith(source);
+        toastPresenterPod.overrideWith(toasts);
+    }
+    bool load(ScreenHarness& h) {
+        return h.loadModuleFile(QStringLiteral("features/select_voice/SelectVoiceScreen.qml")) &&
+               h.waitFor([&] { return !h.findAll(QStringLiteral("voiceTile_en-US-Neural2-C")).isEmpty(); }) &&
+               h.waitForAnimations();
+    }
+    QStringList headings(ScreenHarness& h) {
+        QStringList out;
+        for (auto* item : h.findAll(QStringLiteral("accentHeading")))
+            if (item->isVisible()) out << item->property("text").toString();
+        return out;
+    }
+    // Every voice of these options is in the name table.
+    static QString name(const QString& id) { return TtsVoices::nameTable().at(id); }
+    static bool selected(ScreenHarness& h, const QString& id) {
+        QQuickItem* tile = h.find(QStringLiteral("voiceTile_") + id);
+        return tile && tile->property("selected").toBool();
+    }
+
+    std::shared_ptr<FakeVoiceChoice> source = std::make_shared<FakeVoiceChoice>();
+    std::shared_ptr<FakeToastPresenter> toasts = std::make_shared<FakeToastPresenter>();
+};
+
+TEST_F(SelectVoiceScreenTest, TheSavedVoiceComesFirstAndAccentsAreGrouped) {
+    ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    // en-US and es-US share the American heading; the unknown locale is left out.
+    EXPECT_EQ(headings(h), (QStringList{"American accent", "British accent"}));
+    EXPECT_FALSE(h.find(QStringLiteral("voiceTile_xx-XX-Standard-A")));
+    EXPECT_TRUE(selected(h, QStringLiteral("en-US-Neural2-C")));
+    EXPECT_FALSE(h.find(QStringLiteral("selectVoiceSubmit")));
+    // The saved voice is the first tile.
+    const auto tiles = h.findAll(QStringLiteral("voiceName"));
+    ASSERT_FALSE(tiles.isEmpty());
+    EXPECT_EQ(h.find(QStringLiteral("voiceTile_en-US-Neural2-C"))->mapToScene({0, 0}).y(),
+              std::min_element(tiles.begin(), tiles.end(), [](QQuickItem* a, QQuickItem* b) {
+                  return a->mapToScene({0, 0}).y() < b->mapToScene({0, 0}).y();
+              }).operator*()->parentItem()->mapToScene({0, 0}).y());
+    h.savePng(QStringLiteral("select_voice_screen"));
+
+    // Another voice: marked, its sample plays, the button shows; the saved one again hides it.
+    ASSERT_TRUE(h.click(QStringLiteral("voiceTile_es-US-Standard-A")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("selectVoiceSubmit")) != nullptr; }));
+    EXPECT_TRUE(selected(h, QStringLiteral("es-US-Standard-A")));
+    EXPECT_FALSE(selected(h, QStringLiteral("en-US-Neural2-C")));
+    EXPECT_EQ(source->previews, QStringList{name("es-US-Standard-A") + " es-US-Standard-A"});
+    h.savePng(QStringLiteral("select_voice_screen_changed"));
+    ASSERT_TRUE(h.click(QStringLiteral("voiceTile_en-US-Neural2-C")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("selectVoiceSubmit")) == nullptr; }));
+}
+
+TEST_F(SelectVoiceScreenTest, SavingShowsTheNameAndMarksTheSettingsChangedAFailureStays) {
+    ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.click(QStringLiteral("voiceTile_en-US-Standard-B")));
+    source->failSave = true;
+    ASSERT_TRUE(h.click(QStringLiteral("selectVoiceSubmit")));
+    ASSERT_TRUE(h.waitFor([&] { return !toasts->translatedErrors.isEmpty(); }));
+    EXPECT_EQ(toasts->translatedErrors, QStringList{"common.errors.unknown"});
+    EXPECT_TRUE(h.find(QStringLiteral("selectVoiceSubmit")));
+    EXPECT_TRUE(h.find(QStringLiteral("selectVoiceScreen")));
+    EXPECT_FALSE(audioListStateProvider().state().isChanged);
+
+    source->failSave = false;
+    ASSERT_TRUE(h.click(QStringLiteral("selectVoiceSubmit")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("selectVoiceSubmit")) == nullptr; }));
+    EXPECT_EQ(source->savedIds, QStringList{"en-US-Standard-B"});
+    EXPECT_EQ(toasts->infos, QStringList{i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"),
+                                                                     {name("en-US-Standard-B")})});
+    EXPECT_TRUE(audioListStateProvider().state().isChanged);
+}
+
+TEST_F(SelectVoiceScreenTest, WithoutASavedVoiceTheTabIsEmpty) {
+    source->failSaved = true;
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/select_voice/SelectVoiceScreen.qml"))) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("voicesEmptyContent")) != nullptr; }));
+    EXPECT_FALSE(h.find(QStringLiteral("voicesListView")));
+}
+
+TEST(VoiceAccentsTest, KeysAreExactAndLabelsShared) {
+    EXPECT_EQ(VoiceAccents::labelFor("fil-PH"), "Philippine accent");
+    EXPECT_EQ(VoiceAccents::labelFor("fil-ph"), "Philippine accent");
+    EXPECT_EQ(VoiceAccents::labelFor("FIL-PH"), std::nullopt);
+    EXPECT_EQ(VoiceAccents::labelFor("es-US"), VoiceAccents::labelFor("en-US"));
+    EXPECT_EQ(VoiceAccents::keyOf(Voice{}), "");
+}
+
+}  // namespace
+}  // namespace tavirol::test
