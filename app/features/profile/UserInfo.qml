@@ -30,7 +30,6 @@ Column {
             radius: width / 2
             color: Theme.colors.onSurface
             visible: photo.loading
-            opacity: 0.1
             SequentialAnimation on opacity {
                 running: shimmer.visible
                 loops: Animation.Infinite
