@@ -79,6 +79,7 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQ
     ctx.signInAnonymously = anonymous;
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
     ctx.channelEnds = std::move(ends);
+    ctx.buildNumber = QStringLiteral(TAVIROL_BUILD_NUMBER);
     if (startupReport) reportFirstFrame(view);
     co_await tavirol::runApp(view, ctx);
     view.show();
@@ -105,7 +106,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
     QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIROL_VERSION));
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -198,7 +198,7 @@ void composeServices(const HostContext& context) {
     // Base: time and the desktop's platform layers.
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
     keyValueStorePod.bind([] { return std::make_shared<IniKeyValueStore>(); });
-    packageInfoSourcePod.bind([] { return std::make_shared<DesktopPackageInfoSource>(); });
+    packageInfoSourcePod.bind([build = context.buildNumber] { return std::make_shared<DesktopPackageInfoSource>(build); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
     shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
     urlLauncherPod.bind([] { return std::make_shared<DesktopUrlLauncher>(); });

@@ -23,6 +23,8 @@ struct HostContext {
     // The native ends of the named channels (host/channels/); none: every channel call
     // fails as unimplemented.
     std::shared_ptr<MethodChannelEnds> channelEnds;
+    // The host's build number, shown next to its version; empty when the host has none.
+    QString buildNumber;
 };
 
 }  // namespace tavirol

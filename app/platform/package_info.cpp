@@ -12,7 +12,7 @@ PackageInfo DesktopPackageInfoSource::packageInfo() const {
                            : QCoreApplication::organizationDomain() + QLatin1Char('.') +
                                  QCoreApplication::applicationName();
     info.version = QCoreApplication::applicationVersion();
-    info.buildNumber = QString();
+    info.buildNumber = buildNumber_;
     return info;
 }
 

@@ -26,10 +26,15 @@ public:
     virtual PackageInfo packageInfo() const = 0;
 };
 
-// Reads the application object's name and version; gives no installer store.
+// Reads the application object's name and version and gives the host's build number; gives
+// no installer store.
 class DesktopPackageInfoSource final : public PackageInfoSource {
 public:
+    explicit DesktopPackageInfoSource(QString buildNumber = {}) : buildNumber_(std::move(buildNumber)) {}
     PackageInfo packageInfo() const override;
+
+private:
+    QString buildNumber_;
 };
 
 extern const Pod<PackageInfoSource> packageInfoSourcePod;

@@ -21,23 +21,35 @@ Column {
         color: "transparent"
         border.color: Theme.colors.onSurface
         border.width: 2
+        // while the picture loads: a shimmer of the on-surface colour at 10, 50 and 10 %
         Rectangle {
+            id: shimmer
+            objectName: "profileAvatarShimmer"
             anchors.fill: parent
             anchors.margins: 6
             radius: width / 2
-            color: Theme.withOpacity(Theme.colors.onSurface, 0.1)
-            visible: !photo.ready
-            // the person outline, while the picture loads or when there is none
-            Item {
-                anchors.centerIn: parent
-                width: 64
-                height: 64
-                Rectangle { x: 18; y: 4; width: 28; height: 28; radius: 14; color: "transparent"; border.color: Theme.colors.onSurface; border.width: 4 }
-                Rectangle { x: 6; y: 36; width: 52; height: 26; radius: 13; color: "transparent"; border.color: Theme.colors.onSurface; border.width: 4 }
+            color: Theme.colors.onSurface
+            visible: photo.loading
+            SequentialAnimation on opacity {
+                running: shimmer.visible
+                loops: Animation.Infinite
+                NumberAnimation { from: 0.1; to: 0.5; duration: 300; easing.type: Easing.InOutQuad }
+                NumberAnimation { from: 0.5; to: 0.1; duration: 300; easing.type: Easing.InOutQuad }
             }
+        }
+        // the rounded person outline, when there is no picture to show
+        Item {
+            objectName: "profileAvatarFallback"
+            anchors.centerIn: parent
+            width: 64
+            height: 64
+            visible: !photo.ready && !photo.loading
+            Rectangle { x: 18; y: 4; width: 28; height: 28; radius: 14; color: "transparent"; border.color: Theme.colors.onSurface; border.width: 4 }
+            Rectangle { x: 6; y: 36; width: 52; height: 26; radius: 13; color: "transparent"; border.color: Theme.colors.onSurface; border.width: 4 }
         }
         AvatarPhoto {
             id: photo
+            objectName: "profileAvatarPhoto"
             anchors.fill: parent
             anchors.margins: 6
             source: user.photoUrl

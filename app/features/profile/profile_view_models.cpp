@@ -198,10 +198,20 @@ void ChangeUsernameViewModel::generate() {
 
 TechInfoModel::TechInfoModel(QObject* parent) : QObject(parent) {}
 
+QString TechInfoModel::versionTextFor(const QString& version, const QString& buildNumber) {
+    QString text = profileText(QStringLiteral("profile.versionBuildInfo"), {version, buildNumber});
+    // Without a build number the line keeps the version alone, never an empty "()".
+    if (buildNumber.trimmed().isEmpty()) {
+        static const QRegularExpression emptyBrackets(QStringLiteral("\\s*[(\\[]\\s*[)\\]]"));
+        text.remove(emptyBrackets);
+    }
+    return text.trimmed();
+}
+
 QString TechInfoModel::versionText() const {
     return guarded(log_, QStringLiteral("Reading the version"), [] {
         auto& state = appStatePod();
-        return profileText(QStringLiteral("profile.versionBuildInfo"), {state.appVersion(), state.appBuildNumber()});
+        return versionTextFor(state.appVersion(), state.appBuildNumber());
     }, QString());
 }
 

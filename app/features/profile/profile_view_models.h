@@ -119,6 +119,8 @@ public:
 
     explicit TechInfoModel(QObject* parent = nullptr);
     QString versionText() const;
+    // "profile.versionBuildInfo" of the two; without a build number, the version alone.
+    static QString versionTextFor(const QString& version, const QString& buildNumber);
     QString versionAccessibleName() const;
     QStringList apiLines() const;
     static QStringList apiLinesFor(const QString& backendAddress);

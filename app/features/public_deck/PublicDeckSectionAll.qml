@@ -118,45 +118,18 @@ Column {
         spacing: 16
         Repeater {
             model: vm.decks
-            delegate: Rectangle {
+            delegate: PublicDeckCard {
                 id: card
                 required property var modelData
                 required property int index
                 objectName: "publicDeckCard_" + card.index
                 width: section.width
-                height: 120
-                radius: 16
-                color: Theme.colors.surfaceContainerHighest
-                Column {
-                    x: 20
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - 40
-                    spacing: 6
-                    Text {
-                        width: parent.width
-                        text: card.modelData.name
-                        font: Theme.texts.titleMedium.font
-                        color: Theme.colors.onSurface
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        text: I18n.plural("models.words.displayName", card.modelData.termsCount, [String(card.modelData.termsCount)])
-                        font: Theme.texts.bodySmall.font
-                        color: Theme.colors.onSurfaceVariant
-                    }
-                    Text {
-                        width: parent.width
-                        visible: card.modelData.ownerName !== ""
-                        text: I18n.t("public_deck.view.createdBy") + " " + card.modelData.ownerName
-                        font: Theme.texts.bodySmall.font
-                        color: Theme.colors.onSurfaceVariant
-                        elide: Text.ElideRight
-                    }
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    onClicked: vm.openDeck(card.index)
-                }
+                name: card.modelData.name
+                termsCount: card.modelData.termsCount
+                isPublic: card.modelData.isPublic
+                ownerName: card.modelData.ownerName
+                ownerImage: card.modelData.ownerImage
+                onTapped: vm.openDeck(card.index)
             }
         }
         VisibleCheckWidget {

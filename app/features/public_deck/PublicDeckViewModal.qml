@@ -72,12 +72,23 @@ Rectangle {
         }
     }
 
-    // The cover behind the counters.
-    Rectangle {
+    // The cover behind the counters: fitted to the width, from the top; nothing when it
+    // cannot be drawn.
+    Item {
         id: cover
         width: sheet.width
         height: sheet.width * 0.487
-        color: Theme.colors.primaryContainer
+        clip: true
+        Image {
+            objectName: "publicDeckViewCover"
+            width: parent.width
+            height: parent.height
+            source: Assets.image("publicDeckViewCover")
+            fillMode: Image.PreserveAspectCrop
+            verticalAlignment: Image.AlignTop
+            horizontalAlignment: Image.AlignHCenter
+            visible: status === Image.Ready
+        }
     }
     Row {
         objectName: "publicDeckStats"

@@ -3,7 +3,8 @@ import Tavirol
 
 // One term of a legacy public deck: its small picture (by the English equivalent), the
 // text in bold, the translation and the example with the term highlighted, and at the end
-// either the choosing mark ("add", "chosen" or "have") or the drag handle.
+// either the choosing mark ("add", "chosen" or "have") or the drag handle (whose list
+// handles the dragging).
 Item {
     id: tile
     objectName: "publicDeckViewWordTile"
@@ -16,8 +17,6 @@ Item {
     property string mark: "add"
     property string markName: ""
     signal markClicked()
-    // The handle was dragged by `dy` and let go.
-    signal dragReleased(real dy)
     width: parent ? parent.width : 326
     implicitHeight: Math.max(column.implicitHeight, picture.visible ? 69 : 0, trailing.height)
 
@@ -106,13 +105,6 @@ Item {
                 width: 16
                 height: 16
                 source: Assets.icon("dragHandler16")
-            }
-            MouseArea {
-                anchors.fill: parent
-                preventStealing: true
-                property real startY: 0
-                onPressed: mouse => startY = mapToItem(tile, mouse.x, mouse.y).y
-                onReleased: mouse => tile.dragReleased(mapToItem(tile, mouse.x, mouse.y).y - startY)
             }
         }
     }

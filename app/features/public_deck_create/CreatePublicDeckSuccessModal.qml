@@ -41,7 +41,9 @@ Item {
         id: done
         objectName: "publicDeckResultDone"
         visible: sheet.model && sheet.model.status === "done"
-        width: sheet.width
+        // 32 to the sides
+        x: 32
+        width: sheet.width - 64
         Item { width: 1; height: 32 }
         Image { width: 90; height: 90; source: Assets.icon("successStar90"); anchors.horizontalCenter: parent.horizontalCenter }
         Item { width: 1; height: 24 }

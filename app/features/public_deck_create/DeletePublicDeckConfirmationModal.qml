@@ -35,7 +35,9 @@ Item {
     Column {
         id: ask
         visible: !(sheet.model && sheet.model.isLoading)
-        width: sheet.width
+        // 32 to the sides
+        x: 32
+        width: sheet.width - 64
         Item { width: 1; height: 24 }
         Text {
             width: parent.width

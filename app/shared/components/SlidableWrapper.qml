@@ -23,6 +23,15 @@ Item {
 
     function close() { row.offset = 0; }
 
+    // A long press that did not swipe holds the row: while held, the pointer's moves are
+    // reported (in scene coordinates) instead of swiping, until it is let go. A list that
+    // reorders its rows listens to these.
+    property bool holdEnabled: false
+    readonly property bool holding: swipe.holding
+    signal held(real sceneY)
+    signal heldMoved(real sceneY)
+    signal heldReleased()
+
     Behavior on offset {
         enabled: !swipe.pressed
         NumberAnimation { duration: 200; easing.type: Easing.OutCubic }
@@ -96,25 +105,53 @@ Item {
         id: swipe
         objectName: "slidableSwipeArea"
         anchors.fill: parent
-        enabled: row.deletable && !row.open
+        enabled: (row.deletable || row.holdEnabled) && !row.open
         preventStealing: true
         // A tap that did not swipe goes on to the child.
         propagateComposedEvents: true
         property real startX: 0
         property real startOffset: 0
         property bool swiped: false
+        property bool holding: false
         onPressed: (mouse) => {
             swipe.startX = mouse.x;
             swipe.startOffset = row.offset;
             swipe.swiped = false;
+            swipe.holding = false;
+        }
+        onPressAndHold: (mouse) => {
+            if (!row.holdEnabled || swipe.swiped)
+                return;
+            swipe.holding = true;
+            row.offset = 0;
+            row.held(swipe.mapToItem(null, mouse.x, mouse.y).y);
         }
         onPositionChanged: (mouse) => {
+            if (swipe.holding) {
+                row.heldMoved(swipe.mapToItem(null, mouse.x, mouse.y).y);
+                return;
+            }
+            if (!row.deletable)
+                return;
             if (Math.abs(mouse.x - swipe.startX) > 4)
                 swipe.swiped = true;
             row.offset = Math.max(-row.width, Math.min(0, swipe.startOffset + mouse.x - swipe.startX));
         }
-        onClicked: (mouse) => { mouse.accepted = swipe.swiped; }
-        onReleased: row.offset = row.offset < -row.width * 0.4 ? -row.width : 0
-        onCanceled: row.close()
+        onClicked: (mouse) => { mouse.accepted = swipe.swiped || swipe.holding; }
+        onReleased: {
+            if (swipe.holding) {
+                swipe.holding = false;
+                row.heldReleased();
+                return;
+            }
+            row.offset = row.offset < -row.width * 0.4 ? -row.width : 0;
+        }
+        onCanceled: {
+            if (swipe.holding) {
+                swipe.holding = false;
+                row.heldReleased();
+            }
+            row.close();
+        }
     }
 }

@@ -12,7 +12,12 @@ namespace tavirol {
 AvatarPhoto::AvatarPhoto(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 AvatarPhoto::~AvatarPhoto() {
-    if (reply_) reply_->abort();
+    if (reply_) {
+        QNetworkReply* reply = reply_;
+        reply_.clear();
+        reply->disconnect(this);
+        reply->abort();
+    }
 }
 
 void AvatarPhoto::setSource(const QUrl& url) {
@@ -37,12 +42,20 @@ void AvatarPhoto::setImage(QImage image) {
     update();
 }
 
+void AvatarPhoto::setLoading(bool on) {
+    if (on == loading_) return;
+    loading_ = on;
+    emit loadingChanged();
+}
+
 void AvatarPhoto::load() {
     if (reply_) {
-        reply_->abort();
+        QNetworkReply* old = reply_;
         reply_.clear();
+        old->abort();
     }
     setImage({});
+    setLoading(false);
     if (source_.isEmpty() || !source_.isValid()) return;
     if (source_.isLocalFile() || source_.scheme() == QLatin1String("qrc")) {
         const QString path = source_.isLocalFile() ? source_.toLocalFile() : QLatin1Char(':') + source_.path();
@@ -54,11 +67,13 @@ void AvatarPhoto::load() {
     if (!nam) return;
     reply_ = nam->get(QNetworkRequest(source_));
     QNetworkReply* reply = reply_;
+    setLoading(true);
     connect(reply, &QNetworkReply::finished, this, [this, reply] {
         reply->deleteLater();
         if (reply != reply_) return;
         reply_.clear();
         if (reply->error() == QNetworkReply::NoError) setImage(QImage::fromData(reply->readAll()));
+        setLoading(false);
     });
 }
 

@@ -17,6 +17,7 @@ class AvatarPhoto : public QQuickPaintedItem {
     Q_PROPERTY(QUrl source READ source WRITE setSource NOTIFY sourceChanged)
     Q_PROPERTY(bool greyscale READ greyscale WRITE setGreyscale NOTIFY greyscaleChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
+    Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
 public:
     explicit AvatarPhoto(QQuickItem* parent = nullptr);
     ~AvatarPhoto() override;
@@ -27,6 +28,8 @@ public:
     void setGreyscale(bool on);
     // True once a picture is loaded; false while loading, without a source or after a failure.
     bool ready() const { return !image_.isNull(); }
+    // True while a picture is being fetched.
+    bool loading() const { return loading_; }
 
     void paint(QPainter* painter) override;
 
@@ -34,13 +37,16 @@ signals:
     void sourceChanged();
     void greyscaleChanged();
     void readyChanged();
+    void loadingChanged();
 
 private:
     void load();
     void setImage(QImage image);
+    void setLoading(bool on);
 
     QUrl source_;
     bool greyscale_ = false;
+    bool loading_ = false;
     QImage image_;
     QImage grey_;
     QPointer<QNetworkReply> reply_;

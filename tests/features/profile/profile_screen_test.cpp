@@ -4,13 +4,18 @@
 #include "core/navigation/app_navigation.h"
 #include "features/user_preferences/user_preferences_ports.h"
 #include "platform/haptics.h"
+#include "platform/package_info.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/repository_test_base.h"
 #include "shared/services/user_preference_service.h"
+#include "support/fake_backend.h"
 #include "support/fake_haptics.h"
+#include "support/fake_package_info.h"
 #include "support/screen_harness.h"
 #include "support/test_environment.h"
 
+#include <QBuffer>
+#include <QImage>
 #include <QQuickItem>
 
 namespace tavirol::test {
@@ -117,9 +122,76 @@ TEST_F(ProfileScreenTest, LogOutAsksWithTheAnonymousTextAndHasNoCancel) {
     EXPECT_EQ(h.text(QStringLiteral("confirmationDescription")),
               i18nServicePod().translate(QStringLiteral("profile_pages.profile.logoutAnonymousPromptDescription")));
     EXPECT_FALSE(h.find(QStringLiteral("cancelButton")));
+    ASSERT_TRUE(h.find(QStringLiteral("sheet")));
+    EXPECT_EQ(h.find(QStringLiteral("sheet"))->property("radius").toDouble(), 32.0) << "the sheet's top corners";
     h.savePng(QStringLiteral("settings_confirm_logout"));
     ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
     EXPECT_TRUE(h.waitFor([&] { return ops->calls == QStringList{"logout", "invalidate", "clear profile", "reset player"}; }));
+}
+
+// The avatar while its picture is fetched (the shimmer), once drawn, and after a failure
+// (the person outline).
+TEST_F(ProfileScreenTest, AvatarShimmersWhileLoadingAndFallsBackToTheOutline) {
+    FakeBackend photos;
+    QByteArray png;
+    {
+        QImage picture(8, 8, QImage::Format_RGB32);
+        picture.fill(Qt::darkCyan);
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+    }
+    photos.script("GET", "/slow.png", ScriptedAnswer::drip(4096, 200));
+    photos.script("GET", "/photo.png", ScriptedAnswer{.body = png.toStdString(), .contentType = "image/png"});
+    photos.script("GET", "/missing.png", ScriptedAnswer::empty(404));
+    struct Case {
+        const char* path;
+        bool shimmer, outline, photo;
+    };
+    const Case cases[] = {{"/slow.png", true, false, false}, {"/photo.png", false, false, true}, {"/missing.png", false, true, false}};
+    signIn(QStringLiteral("u2"));
+    ops->user = CloudUser{.uid = "u2", .email = "ann@example.com"};
+    ScreenHarness h;
+    ASSERT_TRUE(openProfile(h)) << h.lastErrors().toStdString();
+    const auto shows = [&](const char* name) { return h.find(QString::fromLatin1(name)) != nullptr; };
+    EXPECT_TRUE(shows("profileAvatarFallback")) << "no photo and no default address: the outline";
+    QQuickItem* photo = h.findAll(QStringLiteral("profileAvatarPhoto")).value(0);
+    ASSERT_NE(photo, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        photo->setProperty("source", QUrl(photos.baseUrl() + QString::fromLatin1(c.path)));
+        ASSERT_TRUE(h.waitFor([&] {
+            for (const auto& request : photos.requests())
+                if (request.path == c.path) return true;
+            return false;
+        }));
+        EXPECT_TRUE(h.waitFor([&] {
+            return shows("profileAvatarShimmer") == c.shimmer && shows("profileAvatarFallback") == c.outline &&
+                   photo->property("ready").toBool() == c.photo;
+        }));
+    }
+}
+
+TEST_F(ProfileScreenTest, VersionLineNamesTheBuildAndFiveTapsOpenTheFeedbackForm) {
+    auto package = std::make_shared<FakePackageInfoSource>();
+    package->info.version = QStringLiteral("1.0.0");
+    package->info.buildNumber = QStringLiteral("412");
+    packageInfoSourcePod.overrideWith(package);
+    signInAnonymously(QStringLiteral("u1"));
+    ops->user = CloudUser{.uid = "u1", .isAnonymous = true};
+    ScreenHarness h;
+    ASSERT_TRUE(openProfile(h)) << h.lastErrors().toStdString();
+    auto* scroll = h.find(QStringLiteral("profileScroll"));
+    ASSERT_NE(scroll, nullptr);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    h.settle();
+    const QString version = QStringLiteral("profile.button.version");
+    EXPECT_EQ(h.text(version), i18nServicePod().translate(QStringLiteral("profile.versionBuildInfo"), {"1.0.0", "412"}));
+    for (int tap = 1; tap <= 4; ++tap) ASSERT_TRUE(h.click(version)) << tap;
+    h.settle();
+    EXPECT_FALSE(h.find(QStringLiteral("page_userFeedbackForm"))) << "four taps open nothing";
+    ASSERT_TRUE(h.click(version));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_userFeedbackForm")) != nullptr; })) << "the fifth opens the form";
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace tavirol::test {
 namespace {
@@ -138,6 +139,19 @@ TEST(TechInfoModelTest, BackendLinesNameADevelopmentOrLocalBackend) {
         {"http://127.0.0.1:8080/tavirol-dev", {"API: development", "API: local"}},
     };
     for (const auto& [address, lines] : cases) EXPECT_EQ(TechInfoModel::apiLinesFor(QString::fromLatin1(address)), lines) << address;
+}
+
+TEST(TechInfoModelTest, VersionLineNamesTheBuildAndNeverShowsEmptyBrackets) {
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"1.0.0", "412", "Version 1.0.0 (412)"},
+        {"1.0.0", "", "Version 1.0.0"},
+        {"1.0.0", " ", "Version 1.0.0"},
+        {"2.3.1", "0", "Version 2.3.1 (0)"},
+    };
+    for (const auto& [version, build, line] : cases) {
+        EXPECT_EQ(TechInfoModel::versionTextFor(QString::fromLatin1(version), QString::fromLatin1(build)), QString::fromLatin1(line))
+            << version << " / '" << build << "'";
+    }
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
+#include <QTest>
+#include <cmath>
 
 namespace tavirol::test {
 namespace {
@@ -138,6 +140,85 @@ TEST_F(CreatePublicDeckScreenTest, CreateAndEditForms) {
     EXPECT_TRUE(h.find("createPublicDeckDelete") != nullptr);
     EXPECT_EQ(h.text("createPublicDeckCount"), "3 words");
     h.savePng("public_deck_edit");
+}
+
+// The texts of the editor's terms, in their order.
+QStringList editorOrder(const CreatePublicDeckViewModel& vm) {
+    QStringList texts;
+    for (const QVariant& term : vm.terms()) texts << term.toMap().value("text").toString();
+    return texts;
+}
+
+// Dragging a row by its handle: the row follows the pointer and the rows it passes make
+// room while the pointer is down; letting go moves the term there.
+TEST_F(CreatePublicDeckScreenTest, DraggedRowFollowsThePointerAndTheOthersMakeRoom) {
+    struct Case {
+        const char* name;
+        int from;
+        int passing;  // the row whose middle the dragged row passes
+        QStringList order;
+    };
+    const Case cases[] = {
+        {"first past the last", 0, 2, {"cup", "fork", "spoon"}},
+        {"last past the first", 2, 0, {"fork", "spoon", "cup"}},
+        {"first past the second", 0, 1, {"cup", "spoon", "fork"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile("features/public_deck_create/CreatePublicDeckScreen.qml")) << h.lastErrors().toStdString();
+        auto* vm = h.root()->findChild<CreatePublicDeckViewModel*>();
+        ASSERT_TRUE(vm);
+        vm->addWords({QVariantMap{{"text", "spoon"}, {"translation", "cuchara"}}, QVariantMap{{"text", "cup"}, {"translation", "taza"}},
+                      QVariantMap{{"text", "fork"}, {"translation", "tenedor"}}});
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createPublicDeckDrag_2")) != nullptr; }));
+        h.settle();
+        const auto rowTop = [&](int i) { return h.find(QStringLiteral("createPublicDeckTerm_%1").arg(i))->mapToScene({0, 0}).y(); };
+        const auto row = [&](int i) { return h.find(QStringLiteral("createPublicDeckTerm_%1").arg(i)); };
+        const double draggedTop = rowTop(c.from);
+        const double passedTop = rowTop(c.passing);
+        QQuickItem* handle = h.find(QStringLiteral("createPublicDeckDrag_%1").arg(c.from));
+        const QPoint start = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+        // the pointer goes 8 past the middle of the passed row
+        const double passedMiddle = passedTop + row(c.passing)->height() / 2;
+        const double draggedMiddle = draggedTop + row(c.from)->height() / 2;
+        const int dy = int(passedMiddle - draggedMiddle) + (c.passing > c.from ? 8 : -8);
+        QTest::mousePress(&h.view(), Qt::LeftButton, Qt::NoModifier, start);
+        for (int step = 1; step <= 6; ++step) QTest::mouseMove(&h.view(), start + QPoint(0, dy * step / 6));
+        EXPECT_TRUE(h.waitFor([&] { return std::abs(rowTop(c.from) - (draggedTop + dy)) < 1; })) << "the row follows the pointer";
+        EXPECT_TRUE(h.waitFor([&] {
+            const double room = row(c.from)->height();
+            return std::abs(rowTop(c.passing) - (passedTop + (c.passing > c.from ? -room : room))) < 1;
+        })) << "the passed row makes room";
+        EXPECT_EQ(editorOrder(*vm), (QStringList{"spoon", "cup", "fork"})) << "nothing moves before the row is let go";
+        if (c.from == 0 && c.passing == 2) h.savePng(QStringLiteral("public_deck_edit_dragging"));
+        QTest::mouseRelease(&h.view(), Qt::LeftButton, Qt::NoModifier, start + QPoint(0, dy));
+        EXPECT_TRUE(h.waitFor([&] { return editorOrder(*vm) == c.order; })) << editorOrder(*vm).join(", ").toStdString();
+    }
+}
+
+// Held near the bottom edge, a dragged row scrolls the list and goes further down.
+TEST_F(CreatePublicDeckScreenTest, DraggingNearTheEdgeScrollsTheList) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/public_deck_create/CreatePublicDeckScreen.qml")) << h.lastErrors().toStdString();
+    auto* vm = h.root()->findChild<CreatePublicDeckViewModel*>();
+    ASSERT_TRUE(vm);
+    QVariantList words;
+    for (int i = 0; i < 16; ++i) words << QVariantMap{{"text", QStringLiteral("word%1").arg(i)}, {"translation", QStringLiteral("t%1").arg(i)}};
+    vm->addWords(words);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createPublicDeckDrag_0")) != nullptr; }));
+    h.settle();
+    QQuickItem* handle = h.find(QStringLiteral("createPublicDeckDrag_0"));
+    const QPoint start = handle->mapToScene({handle->width() / 2, handle->height() / 2}).toPoint();
+    const QPoint nearBottom(start.x(), int(h.view().height()) - 20);
+    QTest::mousePress(&h.view(), Qt::LeftButton, Qt::NoModifier, start);
+    for (int step = 1; step <= 6; ++step) QTest::mouseMove(&h.view(), start + (nearBottom - start) * step / 6);
+    QObject* scroll = h.root()->findChild<QQuickItem*>(QStringLiteral("createPublicDeckScroll"));
+    ASSERT_TRUE(scroll);
+    ASSERT_TRUE(h.waitFor([&] { return scroll->property("contentY").toDouble() > 300; })) << "the list scrolls under the held row";
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, Qt::NoModifier, nearBottom);
+    EXPECT_TRUE(h.waitFor([&] { return editorOrder(*vm).indexOf("word0") > 6; })) << editorOrder(*vm).join(", ").toStdString();
+    EXPECT_EQ(vm->termsCount(), 16);
 }
 
 using CreatePublicDeckSuccessModalScreenTest = PublicDeckTest;

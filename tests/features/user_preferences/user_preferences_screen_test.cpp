@@ -78,6 +78,8 @@ TEST_F(UserPreferencesScreenTest, AccountPageAsksBeforeDeletingAndShowsARefusal)
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_confirmAccountDeletion")) != nullptr; }));
     h.waitForAnimations();
     EXPECT_EQ(h.text(QStringLiteral("confirmButton")), i18nServicePod().translate(QStringLiteral("dataManagement.deleteAccount.submit")));
+    ASSERT_TRUE(h.find(QStringLiteral("sheet")));
+    EXPECT_EQ(h.find(QStringLiteral("sheet"))->property("radius").toDouble(), 32.0) << "the sheet's top corners";
     h.savePng(QStringLiteral("settings_confirm_delete"));
     ASSERT_TRUE(h.click(QStringLiteral("confirmButton")));
     ASSERT_TRUE(h.waitFor([&] { return ops->calls == QStringList{"delete user"}; }));
