@@ -146,6 +146,11 @@ Rectangle {
                 width: parent.width
                 presets: ["filledPrimary", "minimumSize:64"]
                 text: I18n.t("common.actions.share")
+                labelView: IconButtonLabel {
+                    text: I18n.t("common.actions.share")
+                    icon: "share"
+                    busy: results.sharing
+                }
                 enabled: !results.sharing
                 onClicked: results.share(screen)
             }

@@ -10,7 +10,9 @@ Column {
     objectName: "wordListSelectionActionsSheet"
     property WordListViewModel view: null
     property int sheetKey: 0
-    property bool showStandard: true
+    property bool showStandard: !(sheet.view && sheet.view.extraActionReplacesStandard())
+    // The host's own action for the selection (a deck page's removal), when it has one.
+    readonly property string extraLabel: sheet.view ? sheet.view.extraActionLabel() : ""
     width: parent ? parent.width : 390
     spacing: 12
 
@@ -24,6 +26,18 @@ Column {
         text: sheet.view ? sheet.view.pluralText("word_list_page.selection.bulk_actions.title", sheet.view.selectedCount) : ""
         font: Theme.texts.titleLarge.font
         color: Theme.colors.onSurface
+    }
+    AppButton {
+        id: extra
+        objectName: "bulkAction_extra"
+        visible: sheet.extraLabel !== ""
+        width: sheet.width
+        presets: ["filledTertiary", "minimumSize:56"]
+        text: sheet.extraLabel
+        onClicked: {
+            const view = sheet.view;
+            sheet.run(() => { if (view) view.applyExtraAction(); });
+        }
     }
     Repeater {
         model: sheet.showStandard ? [

@@ -1,5 +1,7 @@
 #include "features/word_list/word_list_view_model.h"
 
+#include "shared/helpers/app_haptics.h"
+
 #include "api/client_environment.h"
 #include "core/navigation/app_navigation.h"
 #include "features/term_addition/term_addition_screen_model.h"
@@ -244,6 +246,7 @@ bool WordListViewModel::allShownSelected() const {
 }
 
 QString WordListViewModel::footerMode() const {
+    if (picking_) return {};
     if (selectionMode_) return QStringLiteral("selection");
     if (!scope_) return {};
     if (learnedTab()) return shownCount() > 0 ? QStringLiteral("bringBack") : QString();
@@ -285,7 +288,7 @@ void WordListViewModel::refreshSelectionMarks() {
 }
 
 void WordListViewModel::pruneSelection() {
-    if (!scope_ || selectedIds_.empty()) return;
+    if (!scope_ || selectedIds_.empty() || picking_) return;
     const auto visible = scope_->derived().visibleTerms();
     if (!visible) return;
     auto pruned = pruneSelectedWordIds(selectedIds_, *visible);
@@ -295,7 +298,7 @@ void WordListViewModel::pruneSelection() {
 }
 
 void WordListViewModel::resetSelection() {
-    if (!selectionMode_ && selectedIds_.empty()) return;
+    if (picking_ || (!selectionMode_ && selectedIds_.empty())) return;
     selectionMode_ = false;
     selectedIds_.clear();
     refreshSelectionMarks();
@@ -316,6 +319,7 @@ void WordListViewModel::clearFilters() {
 }
 
 void WordListViewModel::toggleSelectionMode() {
+    if (picking_) return;
     selectionMode_ = !selectionMode_;
     if (!selectionMode_) selectedIds_.clear();
     refreshSelectionMarks();
@@ -330,6 +334,11 @@ void WordListViewModel::toggleTerm(double id) {
     else
         selectedIds_.push_back(termId);
     refreshSelectionMarks();
+    if (picking_)
+        guarded(log_, QStringLiteral("Clicking"), [] {
+            auto clicking = appHapticsPod().selectionClick();
+            Q_UNUSED(clicking);
+        });
 }
 
 void WordListViewModel::selectAll() {
@@ -509,6 +518,41 @@ void WordListViewModel::openTermActions(double termId) {
             });
             return;
         }
+}
+
+void WordListViewModel::startPicking(std::vector<std::int64_t> selected) {
+    picking_ = true;
+    selectionMode_ = true;
+    selectedIds_ = std::move(selected);
+    refreshSelectionMarks();
+}
+
+QString WordListViewModel::extraActionLabel() const {
+    if (!scope_ || !scope_->extraAction()) return {};
+    const auto& action = *scope_->extraAction();
+    return guarded(log_, QStringLiteral("Naming the extra action"), [&] {
+        return action.selectionLabel ? action.selectionLabel(std::int64_t(selectedTerms().size()))
+                                     : uiTranslatorPod().translate(action.label);
+    }, QString());
+}
+
+bool WordListViewModel::extraActionReplacesStandard() const {
+    return scope_ && scope_->extraAction() && scope_->extraAction()->replacesDefaultActions;
+}
+
+void WordListViewModel::applyExtraAction() {
+    if (!scope_ || !scope_->extraAction() || !scope_->extraAction()->onApply) return;
+    const auto terms = selectedTerms();
+    if (terms.empty()) return;
+    guarded(log_, QStringLiteral("Running the extra action"), [&] {
+        auto running = scope_->extraAction()->onApply(terms);
+        Q_UNUSED(running);
+    });
+    if (!picking_) {
+        selectedIds_.clear();
+        selectionMode_ = false;
+        refreshSelectionMarks();
+    }
 }
 
 void WordListViewModel::revealGroupsSelection() {

@@ -86,6 +86,10 @@ public:
 
     // A host with a scope of its own gives it before the view shows (deck screens).
     void setScope(std::shared_ptr<WordListScope> scope);
+    // A picker of words: the view stays in selection mode with these ids selected, and
+    // neither a change of list, tab or filters nor a search drops a selected id.
+    void startPicking(std::vector<std::int64_t> selected);
+    bool picking() const { return picking_; }
     WordListScope* scope() const { return scope_.get(); }
 
     double wordListId() const { return wordListId_; }
@@ -149,6 +153,11 @@ public:
     Q_INVOKABLE void openTermActions(double termId);
     // Records that the user found the list selector.
     Q_INVOKABLE void revealGroupsSelection();
+    // The scope's extra action for the selection (deck pages): its label for the selected
+    // count ("" without one), whether it replaces the standard actions, and running it.
+    Q_INVOKABLE QString extraActionLabel() const;
+    Q_INVOKABLE bool extraActionReplacesStandard() const;
+    Q_INVOKABLE void applyExtraAction();
 
 signals:
     void wordListIdChanged();
@@ -180,6 +189,7 @@ private:
     std::optional<std::int64_t> lastListId_;
     WordListStatusTab lastTab_ = WordListStatusTab::all;
     bool starting_ = false;
+    bool picking_ = false;
     DevLogger log_{QStringLiteral("word_list_view")};
 };
 
