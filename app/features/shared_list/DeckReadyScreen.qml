@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
@@ -56,8 +55,9 @@ Rectangle {
             width: parent.width
             presets: ["filledPrimary", "minimumSize:56"]
             enabled: !ready.busy
-            text: I18n.t("shared_list.ready.send")
-            labelView: IconButtonLabel {
+            Accessible.name: I18n.t("shared_list.ready.send")
+            IconButtonLabel {
+                anchors.centerIn: parent
                 text: I18n.t("shared_list.ready.send")
                 icon: "share"
                 iconFirst: true
@@ -71,8 +71,9 @@ Rectangle {
             width: parent.width
             presets: ["filledTertiary", "minimumSize:56"]
             enabled: !ready.busy
-            text: I18n.t("shared_list.manage.copy_link")
-            labelView: IconButtonLabel {
+            Accessible.name: I18n.t("shared_list.manage.copy_link")
+            IconButtonLabel {
+                anchors.centerIn: parent
                 text: I18n.t("shared_list.manage.copy_link")
                 icon: "copy"
                 iconFirst: true

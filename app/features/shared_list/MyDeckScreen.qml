@@ -134,8 +134,9 @@ Rectangle {
                     width: parent.width
                     presets: ["filledPrimary", "minimumSize:64"]
                     enabled: !deck.busy
-                    text: I18n.t("shared_list.ready.send")
-                    labelView: IconButtonLabel {
+                    Accessible.name: I18n.t("shared_list.ready.send")
+                    IconButtonLabel {
+                        anchors.centerIn: parent
                         text: I18n.t("shared_list.ready.send")
                         icon: "share"
                         iconFirst: true
@@ -166,8 +167,9 @@ Rectangle {
                     kind: "outlined"
                     presets: ["outlinedPrimary", "minimumSize:48"]
                     enabled: !deck.busy
-                    text: I18n.t("shared_list.step2.title")
-                    labelView: IconButtonLabel {
+                    Accessible.name: I18n.t("shared_list.step2.title")
+                    IconButtonLabel {
+                        anchors.centerIn: parent
                         text: I18n.t("shared_list.step2.title")
                         icon: "plus"
                         iconFirst: true

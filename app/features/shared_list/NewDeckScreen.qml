@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import QtQuick.Controls.Basic
 import Tavirol
@@ -55,15 +54,17 @@ Rectangle {
             anchors.centerIn: parent
             spacing: 6
             Repeater {
-                model: 3
+                // whether each dot is marked
+                model: [wizard.step >= 0, wizard.step >= 1, wizard.step >= 2]
                 delegate: Rectangle {
                     id: dot
                     required property int index
+                    required property bool modelData
                     objectName: "newDeckStepDot_" + dot.index
                     width: 40
                     height: 6
                     radius: 3
-                    color: dot.index <= wizard.step ? Theme.colors.primary : Theme.colors.outlineVariant
+                    color: dot.modelData ? Theme.colors.primary : Theme.colors.outlineVariant
                     Behavior on color { ColorAnimation { duration: 200 } }
                 }
             }
@@ -261,12 +262,12 @@ Rectangle {
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
         presets: ["filledPrimary", "minimumSize:64"]
         enabled: wizard.canGoOn
-        text: wizard.step === 2 ? I18n.t("shared_list.step3.create") : I18n.t("common.actions.next")
-        labelView: wizard.saving ? savingLabel : null
+        text: wizard.saving ? "" : wizard.step === 2 ? I18n.t("shared_list.step3.create") : I18n.t("common.actions.next")
         onClicked: wizard.next()
-        Component {
-            id: savingLabel
-            Loading { size: 24 }
+        Loading {
+            anchors.centerIn: parent
+            visible: wizard.saving
+            size: 24
         }
     }
 }

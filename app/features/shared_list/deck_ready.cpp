@@ -132,8 +132,11 @@ QCoro::Task<std::vector<DeckCardWord>> withLoadedPictures(QPointer<QQuickItem> c
 }
 
 QString deckOwnerName() {
-    const auto name = profileUsernameProvider().value().valueOr(std::nullopt);
-    return name ? name->trimmed() : QString();
+    // No profile (nobody signed in, or not reachable): no name.
+    return guarded(readyLog(), QStringLiteral("Reading the user name"), [] {
+        const auto name = profileUsernameProvider().value().valueOr(std::nullopt);
+        return name ? name->trimmed() : QString();
+    }, QString());
 }
 
 QCoro::Task<void> sendDeck(QPointer<QQuickItem> context, WordList deck, TermListShare share,

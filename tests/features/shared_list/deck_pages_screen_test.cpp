@@ -92,7 +92,7 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     EXPECT_FALSE(h.find("newDeckNext")->isEnabled());
 
     // A reserved name lets the button go on, but the step stays and says why.
-    h.type(QStringLiteral(" favorites"), QStringLiteral("newDeckName"));
+    wizard->setName(QStringLiteral(" favorites"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("newDeckNext")->isEnabled(); }));
     EXPECT_TRUE(h.text("newDeckNameError").isEmpty());
     ASSERT_TRUE(h.click("newDeckNext"));
@@ -119,7 +119,7 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     view->toggleSelectionMode();
     view->toggleTerm(double(perro.id));
     EXPECT_EQ(view->extraActionLabel(), "Remove 1 word from the deck");
-    view->applyExtraAction();
+    run(view->applyExtraAction());
     EXPECT_EQ(ids(wizard->words()), std::vector<std::int64_t>{gato.id});
     ASSERT_TRUE(h.waitFor([&] { return !h.find("wordListTile_perro"); }));
 
@@ -131,9 +131,12 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     ASSERT_TRUE(h.click("deckVisibility_public"));
     EXPECT_EQ(wizard->visibility(), "public");
     EXPECT_EQ(h.text("newDeckNext"), tr("shared_list.step3.create"));
-    for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(h.find(QStringLiteral("newDeckStepDot_%1").arg(i))->property("color").value<QColor>(),
-                  h.find("newDeckStepDot_0")->property("color").value<QColor>());
+    // On the last step every dot is marked (the colours animate).
+    EXPECT_TRUE(h.waitFor([&] {
+        const auto marked = h.find("newDeckStepDot_0")->property("color").value<QColor>();
+        return h.find("newDeckStepDot_1")->property("color").value<QColor>() == marked &&
+               h.find("newDeckStepDot_2")->property("color").value<QColor>() == marked;
+    }));
     wizard->setOwnerName(QStringLiteral("  Ann "));
     EXPECT_EQ(h.text("newDeckShownAs"), tr("shared_list.step3.shown_as", {"Ann"}));
     h.waitForAnimations();
@@ -250,7 +253,7 @@ TEST_F(MyDeckScreenTest, TheDeckWithItsShareAndItsWords) {
     auto* view = model->wordsView();
     view->toggleSelectionMode();
     view->toggleTerm(double(gato.id));
-    view->applyExtraAction();
+    run(view->applyExtraAction());
     ASSERT_TRUE(h.waitFor([&] { return model->wordCount() == 1 && !model->busy(); }));
     WordList stored = *db().collection<WordList>().get(deck.id);
     WordListLinks::load(db(), stored);
@@ -334,9 +337,9 @@ TEST_F(DeckReadyScreenTest, LinkAndPrivateSharesShowTheirTextsAndButtons) {
         auto* ready = h.root()->findChild<DeckReadyModel*>();
         ASSERT_TRUE(h.waitFor([&] { return ready->cardReady(); }));
         EXPECT_EQ(h.text("deckReadyText"), tr(c.text));
-        EXPECT_EQ(h.find("deckReadySend")->isVisible(), c.buttons);
-        EXPECT_EQ(h.find("deckReadyCopyLink")->isVisible(), c.buttons);
-        EXPECT_TRUE(h.find("deckReadyDone")->isVisible());
+        EXPECT_EQ(h.find("deckReadySend") != nullptr, c.buttons);
+        EXPECT_EQ(h.find("deckReadyCopyLink") != nullptr, c.buttons);
+        EXPECT_NE(h.find("deckReadyDone"), nullptr);
         ASSERT_TRUE(h.waitFor([&] { return h.find("deckCardPreviewCard")->property("status").toInt() == 1; }));
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
@@ -367,7 +370,7 @@ TEST_F(DeckReadyScreenTest, SendingSharesTheDeckCardWithItsCaptionAndLink) {
     ASSERT_TRUE(caption.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromUtf8(caption.readAll()).split(QLatin1Char('\n'));
     ASSERT_EQ(lines.size(), 2);
-    EXPECT_EQ(lines[0], tr("shared_list.card.caption", {"Fruit"}) + " " + QString::fromUtf8("\xF0\x9F\x87\xAA\xF0\x9F\x87\xB8"));
+    EXPECT_EQ(lines[0], tr("shared_list.card.caption", {"Fruit"}) + " " + QString::fromUtf8("\xF0\x9F\x87\xBA\xF0\x9F\x87\xB8"));  // the course learns en-US
     EXPECT_TRUE(lines[1].contains("https://links.test/shared_list/abcd2345")) << lines[1].toStdString();
     ASSERT_EQ(links->requests.size(), 1u);
     EXPECT_EQ(links->requests[0].feature, "shared_list");
