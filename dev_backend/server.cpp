@@ -11,6 +11,7 @@
 #include "stories.h"
 #include "term_pictures.h"
 #include "term_list_shares.h"
+#include "shared_lists.h"
 #include "user_data_sync.h"
 
 #include "platform/identity_token.h"
@@ -1237,6 +1238,9 @@ void Server::Impl::routes() {
     addTermListShareRoutes(
         http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); },
         options.testGrants);
+    // What readers see of those shares (after them: it reads their tables).
+    addSharedListRoutes(http, *db, dictionary, guard,
+                        [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {
