@@ -210,18 +210,24 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
-        return placeholder(s, {QStringLiteral("deckStart: ") + extraText(s.extra)});
+        return PageScreen{qml("features/shared_list/NewDeckScreen.qml"), {{QStringLiteral("routeExtra"), s.extra}}};
     }));
     g.push_back(withBuilder(RouteName::sharedDeck, [](const RouterState& s) {
         const qint64 id = parseIntLenient(queryValue(s, QStringLiteral("listId"))).value_or(-1);
-        return placeholder(s, {QStringLiteral("listId: ") + QString::number(id)});
+        return PageScreen{qml("features/shared_list/MyDeckScreen.qml"), {{QStringLiteral("listId"), double(id)}}};
     }));
     auto hasExtra = [](const RouterState& s) { return s.extra.isValid() && !s.extra.isNull(); };
     g.push_back(withBuilder(RouteName::pickDeckWords,
-                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("args: ") + extraText(s.extra)}); },
+                            [](const RouterState& s) {
+                                return PageScreen{qml("features/shared_list/PickDeckWordsScreen.qml"),
+                                                  {{QStringLiteral("routeExtra"), s.extra}}};
+                            },
                             requiring(RouteName::pickDeckWords, hasExtra)));
     g.push_back(withBuilder(RouteName::sharedDeckReady,
-                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("listAndShare: ") + extraText(s.extra)}); },
+                            [](const RouterState& s) {
+                                return PageScreen{qml("features/shared_list/DeckReadyScreen.qml"),
+                                                  {{QStringLiteral("routeExtra"), s.extra}}};
+                            },
                             requiring(RouteName::sharedDeckReady, hasExtra)));
     g.push_back(withBuilder(RouteName::newPublicDeck, [](const RouterState& s) {
         return PageScreen{qml("features/public_deck_create/CreatePublicDeckScreen.qml"),

@@ -37,9 +37,9 @@ void showSharingImageError() {
     toastServicePod().showInfoToast(i18nServicePod().translate(QStringLiteral("share_results.toast.error_sharing_image")));
 }
 
-// Loads a picture from the network through the engine's (caching) network access; false
-// when it is refused, fails or is larger than the cap.
-QCoro::Task<bool> preloadPicture(QPointer<QQmlEngine> engine, QUrl address) {
+}  // namespace
+
+QCoro::Task<bool> ShareCardPicture::preload(QPointer<QQmlEngine> engine, QUrl address) {
     if (address.isLocalFile()) co_return QFileInfo::exists(address.toLocalFile());
     if (address.scheme() == QLatin1String("qrc")) co_return QFile::exists(QLatin1Char(':') + address.path());
     if (!ShareCardPicture::isFetchable(address) || !engine || !engine->networkAccessManager()) co_return false;
@@ -54,6 +54,8 @@ QCoro::Task<bool> preloadPicture(QPointer<QQmlEngine> engine, QUrl address) {
     reply->deleteLater();
     co_return ok;
 }
+
+namespace {
 
 // Two frames of the window: the card is laid out and drawn once before it is captured.
 QCoro::Task<bool> waitFrames(QPointer<QQuickWindow> window, int count) {
@@ -88,7 +90,7 @@ QCoro::Task<std::optional<QByteArray>> ShareCardPicture::draw(QPointer<QQuickIte
     QPointer<QQmlEngine> engine = qmlEngine(context);
     if (!engine) co_return std::nullopt;
     for (const QUrl& image : card.images()) {
-        auto loading = preloadPicture(engine, image);
+        auto loading = preload(engine, image);
         if (!co_await std::move(loading)) pictureLog().warning(QStringLiteral("A card picture did not load: ") + image.toString());
     }
     if (!context || !context->window() || !engine) co_return std::nullopt;

@@ -10,6 +10,7 @@
 #include <QCoro/QCoroTask>
 #include <QList>
 #include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QString>
 #include <QUrl>
@@ -47,6 +48,9 @@ public:
     // Whether a picture from this address may be fetched: https, or http to this machine;
     // local files and the module's own resources always.
     static bool isFetchable(const QUrl& address);
+    // Loads a picture into the engine's (caching) network access; false when it is refused,
+    // fails or is larger than the cap. Local files and resources only need to exist.
+    static QCoro::Task<bool> preload(QPointer<QQmlEngine> engine, QUrl address);
 };
 
 class ShareService {

@@ -145,8 +145,15 @@ Rectangle {
                 objectName: "shareResultsShare"
                 width: parent.width
                 presets: ["filledPrimary", "minimumSize:64"]
-                text: I18n.t("common.actions.share")
+                // The label with the share icon lies over the button; its own label stays empty.
+                Accessible.name: I18n.t("common.actions.share")
                 enabled: !results.sharing
+                IconButtonLabel {
+                    anchors.centerIn: parent
+                    text: I18n.t("common.actions.share")
+                    icon: "share"
+                    busy: results.sharing
+                }
                 onClicked: results.share(screen)
             }
         }

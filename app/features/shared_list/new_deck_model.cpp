@@ -1,9 +1,13 @@
 #include "features/shared_list/new_deck_model.h"
 
 #include "core/navigation/app_navigation.h"
+#include "features/shared_list/deck_ready.h"
+#include "features/term_addition/term_addition_screen_model.h"
+#include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/helpers/guarded.h"
 #include "shared/services/words_service.h"
+#include "api/profile/profile_providers.h"
 
 namespace tavirol {
 
@@ -14,7 +18,146 @@ const DevLogger& wizardLog() {
 }
 }  // namespace
 
-NewDeckModel::NewDeckModel(QObject* parent) : QObject(parent) {}
+std::shared_ptr<WordListScope> makeDeckWordsScope(std::optional<std::int64_t> listId,
+                                                  std::optional<std::vector<WordRef>> draft) {
+    return std::make_shared<WordListScope>(listId, std::move(draft));
+}
+
+WordListExtraAction deckRemoveAction(std::function<QCoro::Task<void>(std::vector<WordRef>)> remove) {
+    WordListExtraAction action;
+    action.label = QStringLiteral("shared_list.word.remove");
+    action.selectionLabel = [](std::int64_t count) {
+        return i18nServicePod().translatePlural(QStringLiteral("shared_list.word.remove_selected"), double(count),
+                                                {QString::number(count)});
+    };
+    action.iconPath = QStringLiteral("cross24");
+    action.onApply = std::move(remove);
+    return action;
+}
+
+NewDeckModel::NewDeckModel(QObject* parent) : QObject(parent) {
+    guarded(wizardLog(), QStringLiteral("Opening the deck wizard"), [this] {
+        scope_ = makeDeckWordsScope(std::nullopt, std::vector<WordRef>{});
+        QPointer<NewDeckModel> self(this);
+        scope_->setExtraAction(deckRemoveAction([self](std::vector<WordRef> terms) -> QCoro::Task<void> {
+            std::vector<WordIsar> gone;
+            for (const auto& t : terms)
+                if (t) gone.push_back(*t);
+            if (self) self->remove(gone);
+            co_return;
+        }));
+        wordsView_ = new WordListViewModel(this);
+        wordsView_->setScope(scope_);
+        for (const auto& t : wordsServicePod().currentDeck())
+            if (t) deckIds_.insert(t->id);
+        connect(wordsServicePod.get().get(), &WordsService::changed, this, [this] { followDeck(); });
+        ownerName_ = deckOwnerName();
+        connect(profileUsernameProvider.get().get(), &ProfileUsername::changed, this, [this] {
+            guarded(wizardLog(), QStringLiteral("Reading the user name"), [this] { setOwnerName(deckOwnerName()); });
+        });
+    });
+    connect(this, &NewDeckModel::changed, this, [this] { showWords(); });
+}
+
+void NewDeckModel::showWords() {
+    if (!scope_) return;
+    guarded(wizardLog(), QStringLiteral("Showing the chosen words"), [this] { showWordsNow(); });
+}
+
+void NewDeckModel::showWordsNow() {
+    std::vector<WordRef> refs;
+    refs.reserve(words_.size());
+    // The deck's own term objects where it has them, so that the tiles show their details.
+    QHash<std::int64_t, WordRef> byId;
+    for (const auto& t : wordsServicePod().currentDeck())
+        if (t) byId.insert(t->id, t);
+    for (const auto& w : words_) {
+        const auto it = byId.constFind(w.id);
+        refs.push_back(it != byId.cend() ? *it : std::make_shared<WordIsar>(w));
+    }
+    scope_->derived().setDraftWords(std::move(refs));
+}
+
+void NewDeckModel::followDeck() {
+    guarded(wizardLog(), QStringLiteral("Following the deck"), [this] {
+        QSet<std::int64_t> now;
+        for (const auto& t : wordsServicePod().currentDeck())
+            if (t) now.insert(t->id);
+        const QSet<std::int64_t> gone = deckIds_ - now;
+        deckIds_ = now;
+        if (gone.isEmpty()) return;
+        const auto before = words_.size();
+        std::erase_if(words_, [&](const WordIsar& t) { return gone.contains(t.id); });
+        if (words_.size() != before) emit changed();
+    });
+}
+
+void NewDeckModel::setRouteExtra(const QVariant& extra) {
+    if (routeExtra_.isValid() || starting_) return;
+    routeExtra_ = extra.isValid() ? extra : QVariant(true);
+    std::optional<DeckStart> from;
+    if (extra.canConvert<DeckStart>()) from = extra.value<DeckStart>();
+    auto starting = startFromRoute(std::move(from));
+    Q_UNUSED(starting);
+}
+
+QCoro::Task<void> NewDeckModel::startFromRoute(std::optional<DeckStart> from) {
+    QPointer<NewDeckModel> self(this);
+    if (!from) co_return;
+    starting_ = true;
+    emit changed();
+    try {
+        auto running = start(std::move(from));
+        co_await std::move(running);
+    } catch (const std::exception& e) {
+        wizardLog().error(QStringLiteral("Failed to open the deck's list"), LogError(e));
+    }
+    if (!self) co_return;
+    starting_ = false;
+    emit changed();
+}
+
+QString NewDeckModel::stepLabel() const {
+    return guarded(wizardLog(), QStringLiteral("Translating the step"), [this] {
+        QString label = i18nServicePod().translate(QStringLiteral("shared_list.steps.step"), {QString::number(step_ + 1)});
+        const QString sep = QStringLiteral(" · ");
+        if (step_ >= 1) label += sep + name_.trimmed();
+        if (step_ == 2)
+            label += sep + i18nServicePod().translatePlural(QStringLiteral("models.words.displayName"), double(words_.size()),
+                                                            {QString::number(words_.size())});
+        return label;
+    }, QString());
+}
+
+QString NewDeckModel::shownAs() const {
+    return guarded(wizardLog(), QStringLiteral("Translating the owner line"), [this] {
+        const QString name = ownerName_.trimmed();
+        if (name.isEmpty()) return i18nServicePod().translate(QStringLiteral("shared_list.step3.no_name"));
+        return i18nServicePod().translate(QStringLiteral("shared_list.step3.shown_as"), {name});
+    }, QString());
+}
+
+void NewDeckModel::pick() {
+    guarded(wizardLog(), QStringLiteral("Opening the word picker"), [this] {
+        QSet<std::int64_t> inDeck;
+        for (const auto& t : words_) inDeck.insert(t.id);
+        QPointer<NewDeckModel> self(this);
+        PickDeckWordsArgs args{name_.trimmed(), inDeck, [self](std::vector<WordIsar> picked, QSet<std::int64_t> shown) {
+                                   if (self) self->applyPicked(picked, shown);
+                               }};
+        appNavigationPod().pushNamed(QStringLiteral("pickDeckWords"), {}, QVariant::fromValue(args));
+    });
+}
+
+void NewDeckModel::addNewWord() {
+    guarded(wizardLog(), QStringLiteral("Opening the add-term screen"), [this] {
+        QPointer<NewDeckModel> self(this);
+        TermSavedCallback saved{[self](const WordRef& term) {
+            if (self && term) self->addWords({*term});
+        }};
+        appNavigationPod().pushNamed(QStringLiteral("termAddition"), {}, QVariant::fromValue(saved));
+    });
+}
 
 QCoro::Task<void> NewDeckModel::start(std::optional<DeckStart> from) {
     QPointer<NewDeckModel> self(this);

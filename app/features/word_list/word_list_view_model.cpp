@@ -1,5 +1,7 @@
 #include "features/word_list/word_list_view_model.h"
 
+#include "shared/helpers/app_haptics.h"
+
 #include "api/client_environment.h"
 #include "core/navigation/app_navigation.h"
 #include "features/term_addition/term_addition_screen_model.h"
@@ -245,6 +247,7 @@ bool WordListViewModel::allShownSelected() const {
 }
 
 QString WordListViewModel::footerMode() const {
+    if (picking_) return {};
     if (selectionMode_) return QStringLiteral("selection");
     if (!scope_) return {};
     if (learnedTab()) return shownCount() > 0 ? QStringLiteral("bringBack") : QString();
@@ -286,7 +289,7 @@ void WordListViewModel::refreshSelectionMarks() {
 }
 
 void WordListViewModel::pruneSelection() {
-    if (!scope_ || selectedIds_.empty()) return;
+    if (!scope_ || selectedIds_.empty() || picking_) return;
     const auto visible = scope_->derived().visibleTerms();
     if (!visible) return;
     auto pruned = pruneSelectedWordIds(selectedIds_, *visible);
@@ -296,7 +299,7 @@ void WordListViewModel::pruneSelection() {
 }
 
 void WordListViewModel::resetSelection() {
-    if (!selectionMode_ && selectedIds_.empty()) return;
+    if (picking_ || (!selectionMode_ && selectedIds_.empty())) return;
     selectionMode_ = false;
     selectedIds_.clear();
     refreshSelectionMarks();
@@ -317,6 +320,7 @@ void WordListViewModel::clearFilters() {
 }
 
 void WordListViewModel::toggleSelectionMode() {
+    if (picking_) return;
     selectionMode_ = !selectionMode_;
     if (!selectionMode_) selectedIds_.clear();
     refreshSelectionMarks();
@@ -331,6 +335,11 @@ void WordListViewModel::toggleTerm(double id) {
     else
         selectedIds_.push_back(termId);
     refreshSelectionMarks();
+    if (picking_)
+        guarded(log_, QStringLiteral("Clicking"), [] {
+            auto clicking = appHapticsPod().selectionClick();
+            Q_UNUSED(clicking);
+        });
 }
 
 void WordListViewModel::selectAll() {
@@ -510,6 +519,13 @@ void WordListViewModel::openTermActions(double termId) {
             });
             return;
         }
+}
+
+void WordListViewModel::startPicking(std::vector<std::int64_t> selected) {
+    picking_ = true;
+    selectionMode_ = true;
+    selectedIds_ = std::move(selected);
+    refreshSelectionMarks();
 }
 
 QCoro::Task<void> WordListViewModel::runTermActions(WordRef term) {

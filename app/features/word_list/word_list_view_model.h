@@ -95,6 +95,10 @@ public:
 
     // A host with a scope of its own gives it before the view shows (deck screens).
     void setScope(std::shared_ptr<WordListScope> scope);
+    // A picker of words: the view stays in selection mode with these ids selected, and
+    // neither a change of list, tab or filters nor a search drops a selected id.
+    void startPicking(std::vector<std::int64_t> selected);
+    bool picking() const { return picking_; }
     WordListScope* scope() const { return scope_.get(); }
 
     double wordListId() const { return wordListId_; }
@@ -201,6 +205,7 @@ private:
     std::optional<std::int64_t> lastListId_;
     WordListStatusTab lastTab_ = WordListStatusTab::all;
     bool starting_ = false;
+    bool picking_ = false;
     bool termActionsOpen_ = false;
     DevLogger log_{QStringLiteral("word_list_view")};
 };

@@ -1,0 +1,219 @@
+import QtQuick
+import Tavirol
+
+// The deck page of its owner: the header (name, owner line, description, who may open it,
+// send and add), the deck's words in the word-list view, and taking the deck out of
+// sharing at the bottom.
+Rectangle {
+    id: screen
+    objectName: "myDeckScreen"
+    color: Theme.pageBackground
+    // The route's "listId"; -1 when missing or unreadable.
+    property real listId: -1
+
+    MyDeckModel {
+        id: deck
+        listId: screen.listId
+        onLeft: AppNavigation.pop()
+    }
+
+    CustomAppBar {
+        id: appBar
+        width: parent.width
+    }
+
+    Loading {
+        objectName: "myDeckLoading"
+        anchors.centerIn: parent
+        visible: deck.loading
+    }
+    Text {
+        objectName: "myDeckNotFound"
+        anchors.centerIn: parent
+        width: parent.width - 48
+        horizontalAlignment: Text.AlignHCenter
+        wrapMode: Text.WordWrap
+        visible: !deck.loading && !deck.found
+        text: I18n.t("shared_list.deck.not_found")
+        font: Theme.texts.bodyLarge.font
+        color: Theme.colors.onSurface
+    }
+
+    WordListView {
+        anchors { top: appBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
+        visible: deck.found
+        view: deck.wordsView
+        headerSections: [
+            Column {
+                width: parent ? parent.width : 358
+                spacing: 0
+                Text {
+                    objectName: "myDeckName"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    text: deck.name
+                    font: Theme.texts.displayMedium.font
+                    color: Theme.colors.onSurface
+                }
+                Item { width: 1; height: 4 }
+                Text {
+                    objectName: "myDeckOwner"
+                    width: parent.width
+                    wrapMode: Text.WordWrap
+                    text: deck.ownerLine
+                    font: Theme.texts.bodyMedium.font
+                    color: Theme.colors.onSurfaceVariant
+                }
+                Item { width: 1; height: 6; visible: deck.description !== "" }
+                Text {
+                    objectName: "myDeckDescription"
+                    width: parent.width
+                    visible: deck.description !== ""
+                    wrapMode: Text.WordWrap
+                    text: deck.description
+                    font: Theme.texts.bodyMedium.font
+                    color: Theme.colors.onSurface
+                }
+                Item { width: 1; height: 16 }
+                Rectangle {
+                    objectName: "myDeckSharing"
+                    width: parent.width
+                    height: 64
+                    radius: 20
+                    color: Theme.colors.surface
+                    border.width: 1
+                    border.color: Theme.colors.outlineVariant
+                    Accessible.role: Accessible.Button
+                    Accessible.name: I18n.t("shared_list.deck.vis_" + deck.visibility)
+                    Column {
+                        x: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 48
+                        spacing: 2
+                        Text {
+                            width: parent.width
+                            text: I18n.t("shared_list.deck.vis_" + deck.visibility)
+                            font: Theme.texts.titleSmall.font
+                            color: Theme.colors.onSurface
+                        }
+                        Text {
+                            width: parent.width
+                            elide: Text.ElideRight
+                            text: I18n.t("shared_list.who." + deck.visibility + "_text")
+                            font: Theme.texts.bodySmall.font
+                            color: Theme.colors.onSurfaceVariant
+                        }
+                    }
+                    ImageAsset {
+                        anchors.right: parent.right
+                        anchors.rightMargin: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 16
+                        height: 16
+                        source: Assets.icon("chevronRight16")
+                    }
+                    MouseArea {
+                        anchors.fill: parent
+                        onClicked: AppNavigation.openSheet(Qt.resolvedUrl("DeckVisibilitySheet.qml"), {deck: deck},
+                                                           "deckVisibility", "dynamic", {padding: 24, bottomPadding: 32})
+                    }
+                }
+                Item { width: 1; height: 8; visible: deck.hidden }
+                Text {
+                    objectName: "myDeckHiddenNote"
+                    width: parent.width
+                    visible: deck.hidden
+                    wrapMode: Text.WordWrap
+                    text: I18n.t("shared_list.deck.hidden_note")
+                    font: Theme.texts.bodySmall.font
+                    color: Theme.colors.error
+                }
+                Item { width: 1; height: 16 }
+                AppButton {
+                    objectName: "myDeckSend"
+                    width: parent.width
+                    presets: ["filledPrimary", "minimumSize:64"]
+                    enabled: !deck.busy
+                    Accessible.name: I18n.t("shared_list.ready.send")
+                    IconButtonLabel {
+                        anchors.centerIn: parent
+                        text: I18n.t("shared_list.ready.send")
+                        icon: "share"
+                        iconFirst: true
+                        busy: deck.busy
+                    }
+                    onClicked: deck.sendToFriend(screen)
+                }
+                Item { width: 1; height: 24 }
+                Row {
+                    spacing: 8
+                    Text {
+                        id: wordsTitle
+                        text: I18n.t("shared_list.deck.words_title")
+                        font: Theme.texts.titleMedium.font
+                        color: Theme.colors.onSurface
+                    }
+                    Text {
+                        anchors.baseline: wordsTitle.baseline
+                        text: String(deck.wordCount)
+                        font: Theme.texts.bodyMedium.font
+                        color: Theme.colors.onSurfaceVariant
+                    }
+                }
+                Item { width: 1; height: 12 }
+                AppButton {
+                    objectName: "myDeckAddWords"
+                    width: parent.width
+                    kind: "outlined"
+                    presets: ["outlinedPrimary", "minimumSize:48"]
+                    enabled: !deck.busy
+                    Accessible.name: I18n.t("shared_list.step2.title")
+                    IconButtonLabel {
+                        anchors.centerIn: parent
+                        text: I18n.t("shared_list.step2.title")
+                        icon: "plus"
+                        iconFirst: true
+                        color: Theme.colors.primary
+                    }
+                    onClicked: deck.addWords()
+                }
+            }
+        ]
+        footerSections: [
+            Column {
+                width: parent ? parent.width : 358
+                spacing: 4
+                AppButton {
+                    objectName: "myDeckDelete"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    kind: "text"
+                    enabled: !deck.busy
+                    text: I18n.t("shared_list.deck.delete")
+                    labelView: Text {
+                        text: I18n.t("shared_list.deck.delete")
+                        font: Theme.texts.labelLarge.font
+                        color: Theme.colors.error
+                    }
+                    onClicked: deck.deleteDeck()
+                }
+                Text {
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: I18n.t("shared_list.deck.delete_note")
+                    font: Theme.texts.bodySmall.font
+                    color: Theme.colors.onSurfaceVariant
+                }
+            }
+        ]
+        emptyState: Component {
+            Text {
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: I18n.t("shared_list.new.no_words")
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurfaceVariant
+            }
+        }
+    }
+}
