@@ -287,10 +287,13 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
     for (RouteName n : {RouteName::settingsReminders, RouteName::settingsHomeWidget, RouteName::settingsMyWords,
-                        RouteName::treats, RouteName::notificationsScheduleScreen,
+                        RouteName::notificationsScheduleScreen,
                         RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
         g.push_back(simple(n));
     }
+    g.push_back(withBuilder(RouteName::treats, [](const RouterState&) {
+        return PageScreen{qml("features/treats/TreatsScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::settingsHomeWidgetGuide, [](const RouterState&) {
         return PageScreen{qml("features/home_widget/HomeWidgetGuideScreen.qml"), {}};
     }));
