@@ -78,6 +78,19 @@ std::string sql(const Table& t, const std::string& before, const std::string& af
     return before + t.name + after;
 }
 
+std::string folded(const std::string& s) { return QString::fromStdString(s).trimmed().toLower().toStdString(); }
+
+// Two terms of one course with this key have the same wording: the key is indexed, so a new
+// term finds its twin without reading the course's terms.
+std::string matchKeyOf(const Json& record) {
+    if (!record.is_object()) return {};
+    const auto textOf = [&](const char* key) {
+        const auto it = record.find(key);
+        return it != record.end() && it->is_string() ? folded(it->get<std::string>()) : std::string();
+    };
+    return textOf("text") + '\x1f' + textOf("translation");
+}
+
 class SyncStore {
 public:
     explicit SyncStore(Db& db) : db_(db) {
@@ -89,6 +102,7 @@ public:
             db_.exec(sql(t, std::string("CREATE INDEX IF NOT EXISTS ") + t.name + "_feed ON ", "(uid, change_id)"));
         }
         db_.exec("CREATE TABLE IF NOT EXISTS sync_change_ids (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL)");
+        addTermMatchKeys();
     }
 
     Db& db() { return db_; }
@@ -108,14 +122,11 @@ public:
                          " WHERE uid=? AND id=?"),
                      uid, id);
     }
-    std::vector<Row> liveOfCourse(const Table& t, const std::string& uid, std::int64_t courseId) {
-        auto s = db_.prepare(sql(t, "SELECT id, client_id, course_id, record, last_change, change_id, deleted_at FROM ",
-                                 " WHERE uid=? AND course_id=? AND deleted_at IS NULL ORDER BY id")
-                                 .c_str())
-                     .with(uid, courseId);
-        std::vector<Row> out;
-        while (s.step()) out.push_back(rowOf(s));
-        return out;
+    // The oldest live term of the course with this wording key.
+    std::optional<Row> liveTermMatching(const std::string& uid, std::int64_t courseId, const std::string& key) {
+        return first(sql(kTerms, "SELECT id, client_id, course_id, record, last_change, change_id, deleted_at FROM ",
+                         " WHERE uid=? AND course_id=? AND match_key=? AND deleted_at IS NULL ORDER BY id LIMIT 1"),
+                     uid, courseId, key);
     }
 
     // Writes the row (inserting it when its id is 0) under a new change id.
@@ -136,6 +147,8 @@ public:
                 .with(row.courseId, record, row.lastChange, row.changeId, row.deletedAt, uid, row.id)
                 .run();
         }
+        if (std::string_view(t.name) == kTerms.name)
+            db_.prepare("UPDATE sync_terms SET match_key=? WHERE id=?").with(matchKeyOf(row.record), row.id).run();
         return row;
     }
 
@@ -188,6 +201,29 @@ public:
     }
 
 private:
+    // The terms' wording keys: the column is added to a file made before it, and rows
+    // without a key get theirs once.
+    void addTermMatchKeys() {
+        bool present = false;
+        {
+            auto columns = db_.prepare("PRAGMA table_info(sync_terms)");
+            while (columns.step()) present = present || columns.text(1) == "match_key";
+        }
+        if (!present) db_.exec("ALTER TABLE sync_terms ADD COLUMN match_key TEXT");
+        std::vector<std::pair<std::int64_t, std::string>> keys;
+        {
+            auto rows = db_.prepare("SELECT id, record FROM sync_terms WHERE match_key IS NULL");
+            while (rows.step()) keys.emplace_back(rows.integer(0), matchKeyOf(Json::parse(rows.text(1), nullptr, false)));
+        }
+        if (!keys.empty()) {
+            Transaction txn(db_);
+            for (const auto& [id, key] : keys)
+                db_.prepare("UPDATE sync_terms SET match_key=? WHERE id=?").with(key, id).run();
+            txn.commit();
+        }
+        db_.exec("CREATE INDEX IF NOT EXISTS sync_terms_match ON sync_terms(uid, course_id, match_key)");
+    }
+
     static Row rowOf(const Stmt& s) {
         Row r;
         r.id = s.integer(0);
@@ -212,7 +248,6 @@ private:
 // ---- Reading one item ---------------------------------------------------------------------
 
 std::string trimmed(const std::string& s) { return QString::fromStdString(s).trimmed().toStdString(); }
-std::string folded(const std::string& s) { return QString::fromStdString(s).trimmed().toLower().toStdString(); }
 
 std::optional<std::string> textOf(const Json& j, const char* key, std::size_t maxBytes) {
     const auto it = j.find(key);
@@ -438,11 +473,9 @@ private:
         if (!row) {
             // A new term whose wording a live term of the course already has is that term.
             const std::string translation = textOf(*content, "translation", kMaxShortText).value_or("");
-            for (const auto& other : store_.liveOfCourse(kTerms, uid, course)) {
-                if (folded(other.record.value("text", "")) == folded(*text) &&
-                    folded(other.record.value("translation", "")) == folded(translation))
-                    return wrapTerm(verdict("client_id", clientId, "applied", shown(other)));
-            }
+            const Json wording{{"text", *text}, {"translation", translation}};
+            if (const auto other = store_.liveTermMatching(uid, course, matchKeyOf(wording)))
+                return wrapTerm(verdict("client_id", clientId, "applied", shown(*other)));
         }
         Row next = row.value_or(freshRow(clientId));
         next.courseId = course;

@@ -10,6 +10,7 @@
 #include "dev_backend_process.h"
 
 #include <QDateTime>
+#include <sqlite3.h>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -134,6 +135,33 @@ TEST_F(UserDataSyncTest, HistoriesRebaseAndNewWordingMatchesALiveTerm) {
     EXPECT_EQ(twin.status, UserTermResultStatus::applied);
     EXPECT_EQ(twin.term->id, stored->id);
     EXPECT_EQ(twin.term->clientId, "c-1");
+}
+
+// A data file written before terms kept their wording key: the key is filled in when the
+// backend starts, and a new term with the same wording still meets the stored one.
+TEST_F(UserDataSyncTest, AnOlderDataFileGetsWordingKeysAndStillMatchesTwins) {
+    const auto stored = only(runTask(userTermsApiPod().upload({newTerm("c-1", "perro")}))).term;
+    ASSERT_TRUE(stored);
+    stopBackend();
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(path("backend/dev_backend.sqlite").toUtf8().constData(), &raw), SQLITE_OK);
+        for (const char* sql : {"DROP INDEX sync_terms_match", "ALTER TABLE sync_terms DROP COLUMN match_key"})
+            EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    startBackend();
+    ASSERT_FALSE(HasFatalFailure());
+    userTermsApiPod.overrideWith(nullptr);  // built again over the new port
+
+    UserTermChange same = newTerm("c-2", "Perro");
+    same.content->translation = "tr PERRO";
+    const auto twin = only(runTask(userTermsApiPod().upload({same})));
+    EXPECT_EQ(twin.status, UserTermResultStatus::applied);
+    EXPECT_EQ(twin.term->id, stored->id);
+    // Another wording is a term of its own.
+    const auto other = only(runTask(userTermsApiPod().upload({newTerm("c-3", "gato")})));
+    EXPECT_NE(other.term->id, stored->id);
 }
 
 TEST_F(UserDataSyncTest, PagesResumeByNextSinceAndDeletionsShowInTheFeed) {

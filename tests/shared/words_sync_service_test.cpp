@@ -4,13 +4,17 @@
 #include "api/user_terms/user_terms_api.h"
 #include "dev_backend/dev_backend_process.h"
 #include "repository_test_base.h"
+#include "shared/repositories/word_lists_repository.h"
 #include "shared/repositories/words_repository.h"
 #include "shared/services/learning_courses_service.h"
 #include "shared/services/words_sync/words_sync_service.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fault_proxy.h"
 
+#include <QScopeGuard>
 #include <QUuid>
+#include <atomic>
+#include <future>
 #include <random>
 
 namespace tavirol::test {
@@ -226,6 +230,51 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     EXPECT_EQ(terms(b)[1].repetitions, dogOnA.repetitions);
     EXPECT_FALSE(terms(a)[0].syncPending);
     EXPECT_FALSE(terms(b)[1].syncPending);
+}
+
+// The list upload is held at the proxy while the user renames the list: the backend agrees
+// to the old name, and the next pass still sends the new one.
+TEST_F(WordsSyncServiceTest, ARenameMadeWhileTheListUploadIsOutIsSentByTheNextPass) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    const WordList pets = addList(a, course, "Pets", {cat});
+    std::atomic<bool> held{false};
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const auto unblock = qScopeGuard([&] {
+        try {
+            release.set_value();
+        } catch (const std::future_error&) {
+        }
+    });
+    proxy->setSchedule([&, released](const std::string& method, const std::string& path, int) {
+        if (method == "POST" && QString::fromStdString(path) == UserTermsApi::kListsPath && !held.exchange(true))
+            released.wait();
+        return ProxyFault::none;
+    });
+    a.use();
+    a.engine->setUser(QStringLiteral("u1"));
+    auto first = a.engine->push();
+    ASSERT_TRUE(waitUntil([&] { return held.load(); }, 20'000));
+    clock->advanceSeconds(5);
+    WordListsRepository lists;
+    runTask(lists.rename(pets.id, QStringLiteral("Meals")));
+    release.set_value();
+    EXPECT_TRUE(runTask(std::move(first), 120'000));
+    settle(a, 20'000);
+    EXPECT_TRUE(syncOn(a, false));
+
+    open(b, "device-b");
+    syncOn(b);
+    const auto onB = b.db().collection<WordList>().findAll();
+    ASSERT_EQ(onB.size(), 1u);
+    EXPECT_EQ(onB[0].wordListName, "Meals");
+    a.use();
+    const auto onA = a.db().collection<WordList>().get(pets.id);
+    ASSERT_TRUE(onA);
+    EXPECT_FALSE(onA->syncPending);
+    EXPECT_EQ(onA->syncedName, "Meals");
 }
 
 TEST_F(WordsSyncServiceTest, TenChangesWithinASecondPushOnceTwoSecondsAfterTheLast) {

@@ -2,6 +2,7 @@
 // and 10,000 members a request; a larger first list goes alone) and the application of
 // downloaded lists.
 #include "shared/services/words_sync/sync_failures.h"
+#include "shared/services/words_sync/upload_verdicts.h"
 #include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
 
@@ -109,44 +110,17 @@ QCoro::Task<WordsSyncService::PreparedListBatch> WordsSyncService::prepareListBa
 QCoro::Task<bool> WordsSyncService::applyListResults(QString userId, std::vector<UserTermListResult> results,
                                                      std::vector<WordSyncTombstone> tombstones,
                                                      std::vector<SentList> sent) {
-    std::map<QString, const WordSyncTombstone*> tombstoneBySyncId;
-    for (const auto& t : tombstones) tombstoneBySyncId.emplace(t.syncId, &t);
-    std::map<QString, const SentList*> sentByClientId;
-    for (const auto& s : sent) sentByClientId.emplace(s.change.clientId, &s);
-
-    struct Kept {
-        UserTermResultStatus status;
-        const SentList* sent;
-        std::optional<UserTermList> list;
-    };
-    std::map<std::int64_t, Kept> kept;
-    std::vector<std::int64_t> settledTombstones;
-    std::vector<std::int64_t> toDelete;
-    for (auto& r : results) {
-        if (!r.status) continue;
-        if (const auto t = tombstoneBySyncId.find(r.clientId); t != tombstoneBySyncId.end()) {
-            settledTombstones.push_back(t->second->id);
-            tombstoneBySyncId.erase(t);
-            continue;
-        }
-        const auto s = sentByClientId.find(r.clientId);
-        if (s == sentByClientId.end()) continue;
-        const SentList* list = s->second;
-        sentByClientId.erase(s);
-        switch (*r.status) {
-        case UserTermResultStatus::rejected:
-        case UserTermResultStatus::notFound: kept[list->listId] = {*r.status, list, std::nullopt}; break;
-        case UserTermResultStatus::deleted: toDelete.push_back(list->listId); break;
-        case UserTermResultStatus::applied:
-            if (r.list) kept[list->listId] = {*r.status, list, std::move(r.list)};
-            break;
-        }
-    }
+    auto verdicts = sortUploadVerdicts<UserTermList>(
+        results, tombstones, sent, [](const SentList& s) { return s.listId; },
+        [](UserTermListResult& r) -> std::optional<UserTermList>& { return r.list; }, [](const SentList&, const auto&) {});
+    auto& kept = verdicts.kept;
+    auto& settledTombstones = verdicts.settledTombstones;
+    auto& toDelete = verdicts.toDelete;
     // A backend list that another local list already stands for: the two become one.
     std::vector<std::pair<std::int64_t, std::int64_t>> merges;
     for (auto it = kept.begin(); it != kept.end();) {
-        if (it->second.list) {
-            QCoro::Task<std::optional<WordList>> looking = repo_.listByRemoteId(userId, it->second.list->id);
+        if (it->second.record) {
+            QCoro::Task<std::optional<WordList>> looking = repo_.listByRemoteId(userId, it->second.record->id);
             const auto other = co_await std::move(looking);
             if (other && other->id != it->first) {
                 merges.emplace_back(it->first, other->id);
@@ -165,7 +139,7 @@ QCoro::Task<bool> WordsSyncService::applyListResults(QString userId, std::vector
         for (const auto& [id, _] : kept) ids.push_back(id);
         QCoro::Task<std::set<std::int64_t>> updating =
             repo_.updateLists(userId, ids, [&](WordList& list, const std::set<QString>& localMembers) {
-                const Kept& k = kept.at(list.id);
+                const auto& k = kept.at(list.id);
                 switch (k.status) {
                 case UserTermResultStatus::rejected:
                     if (list.syncChangedAt == k.sent->changedAt) {
@@ -178,13 +152,15 @@ QCoro::Task<bool> WordsSyncService::applyListResults(QString userId, std::vector
                     list.syncPending = true;
                     return ListUpdate::write();
                 case UserTermResultStatus::applied: {
-                    list.remoteId = k.list->id;
-                    if (!k.list->clientId.isEmpty()) list.syncId = k.list->clientId;
+                    list.remoteId = k.record->id;
+                    if (!k.record->clientId.isEmpty()) list.syncId = k.record->clientId;
                     list.syncPending = list.syncChangedAt != k.sent->changedAt;
-                    const MemberSet remote(k.list->members.begin(), k.list->members.end());
+                    const MemberSet remote(k.record->members.begin(), k.record->members.end());
                     ListUpdate u;
                     u.members = WordsSyncMapper::membersAfterUpload(localMembers, k.sent->members, k.sent->base, remote);
                     u.serverMembers = remote;
+                    // A rename made while the request was out is still to be sent.
+                    u.agreedName = k.sent->change.title;
                     return u;
                 }
                 case UserTermResultStatus::deleted: break;

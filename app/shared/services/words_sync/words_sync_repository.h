@@ -43,6 +43,8 @@ struct ListUpdate {
     // The backend's members: the agreed and awaiting members are recomputed from them.
     std::optional<std::set<QString>> serverMembers;
     bool markSynced = true;  // false clears the agreed members
+    // The name the backend agreed to; none: the list's name as stored now.
+    std::optional<QString> agreedName;
     bool save = true;        // false writes nothing of the list
 
     static ListUpdate leave() {

@@ -106,15 +106,16 @@ std::set<QString> syncIdsOf(const std::vector<WordIsar>& terms) {
 }
 
 // The agreed and awaiting members of a list from the backend's members and the terms here.
-void confirmMembers(WordList& list, bool markSynced, const std::vector<WordIsar>& present,
+void confirmMembers(WordList& list, const ListUpdate& update, const std::vector<WordIsar>& present,
                     const std::set<QString>& serverMembers) {
+    const bool markSynced = update.markSynced;
     const std::set<QString> here = syncIdsOf(present);
     std::vector<QString> agreed;
     std::vector<QString> awaiting;
     for (const auto& m : serverMembers) (here.contains(m) ? agreed : awaiting).push_back(m);
     list.syncedMembers = markSynced ? std::optional(std::move(agreed)) : std::nullopt;
     list.awaitingMembers = awaiting.empty() ? std::nullopt : std::optional(std::move(awaiting));
-    if (markSynced) list.syncedName = list.wordListName;
+    if (markSynced) list.syncedName = update.agreedName.value_or(list.wordListName);
 }
 
 std::vector<std::int64_t> distinct(std::vector<std::int64_t> ids) {
@@ -377,7 +378,7 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateLists(QString use
                 present.insert(present.end(), wanted.begin(), wanted.end());
                 if (!add.empty() || !remove.empty()) lists.updateLinks(list.id, "words", add, remove);
             }
-            if (u.serverMembers) confirmMembers(list, u.markSynced, present, *u.serverMembers);
+            if (u.serverMembers) confirmMembers(list, u, present, *u.serverMembers);
             lists.put(list);
         }
         return found;
@@ -391,7 +392,7 @@ QCoro::Task<void> WordsSyncRepository::insertLists(std::vector<std::pair<WordLis
         auto lists = db->collection<WordList>();
         for (auto& [list, members] : newLists) {
             const auto found = termsBySyncIds(*db, list.userId, members);
-            confirmMembers(list, true, found, members);
+            confirmMembers(list, ListUpdate::write(), found, members);
             lists.put(list);
             if (list.course && list.course->id != kUnsavedRecordId) lists.setLink(list.id, "course", list.course->id);
             std::vector<std::int64_t> termIds;

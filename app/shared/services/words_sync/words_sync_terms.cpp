@@ -2,6 +2,7 @@
 // 200, and the backend's verdict on each.
 #include "base/time/clock.h"
 #include "shared/services/words_sync/sync_failures.h"
+#include "shared/services/words_sync/upload_verdicts.h"
 #include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
 
@@ -136,43 +137,16 @@ QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(QStr
 QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vector<UserTermResult> results,
                                                        std::vector<WordSyncTombstone> tombstones,
                                                        std::vector<SentWord> sent) {
-    std::map<QString, const WordSyncTombstone*> tombstoneBySyncId;
-    for (const auto& t : tombstones) tombstoneBySyncId.emplace(t.syncId, &t);
-    std::map<QString, const SentWord*> sentByClientId;
-    for (const auto& s : sent) sentByClientId.emplace(s.change.clientId, &s);
-
-    std::vector<std::int64_t> settledTombstones;
-    struct Kept {
-        UserTermResultStatus status;
-        const SentWord* sent;
-        std::optional<UserTerm> term;
-    };
-    std::map<std::int64_t, Kept> kept;
-    std::vector<std::int64_t> toDelete;
-    for (auto& r : results) {
-        if (!r.status) continue;
-        if (const auto t = tombstoneBySyncId.find(r.clientId); t != tombstoneBySyncId.end()) {
-            settledTombstones.push_back(t->second->id);
-            tombstoneBySyncId.erase(t);
-            continue;
-        }
-        const auto s = sentByClientId.find(r.clientId);
-        if (s == sentByClientId.end()) continue;
-        const SentWord* word = s->second;
-        sentByClientId.erase(s);
-        switch (*r.status) {
-        case UserTermResultStatus::rejected:
-            log_.warning(QStringLiteral("Server refused word ") + QString::number(word->wordId) + QStringLiteral(": ") +
+    auto verdicts = sortUploadVerdicts<UserTerm>(
+        results, tombstones, sent, [](const SentWord& s) { return s.wordId; },
+        [](UserTermResult& r) -> std::optional<UserTerm>& { return r.term; },
+        [this](const SentWord& word, const UserTermResult& r) {
+            log_.warning(QStringLiteral("Server refused word ") + QString::number(word.wordId) + QStringLiteral(": ") +
                          r.reason.value_or(QStringLiteral("no reason")));
-            kept[word->wordId] = {*r.status, word, std::nullopt};
-            break;
-        case UserTermResultStatus::notFound: kept[word->wordId] = {*r.status, word, std::nullopt}; break;
-        case UserTermResultStatus::deleted: toDelete.push_back(word->wordId); break;
-        case UserTermResultStatus::applied:
-            if (r.term) kept[word->wordId] = {*r.status, word, std::move(r.term)};
-            break;
-        }
-    }
+        });
+    auto& kept = verdicts.kept;
+    const auto& settledTombstones = verdicts.settledTombstones;
+    const auto& toDelete = verdicts.toDelete;
     {
         QCoro::Task<void> removing = repo_.removeTombstones(settledTombstones);
         co_await std::move(removing);
@@ -182,7 +156,7 @@ QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vect
         std::vector<std::int64_t> ids;
         for (const auto& [id, _] : kept) ids.push_back(id);
         QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& term) {
-            const Kept& k = kept.at(term.id);
+            const auto& k = kept.at(term.id);
             switch (k.status) {
             case UserTermResultStatus::rejected:
                 if (term.syncChangedAt == k.sent->changedAt) {
@@ -196,8 +170,8 @@ QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vect
                 term.syncPending = true;
                 break;
             case UserTermResultStatus::applied:
-                if (term.syncId != k.term->clientId) renamed.insert(term.id);
-                applyAccepted(term, *k.term, *k.sent);
+                if (term.syncId != k.record->clientId) renamed.insert(term.id);
+                applyAccepted(term, *k.record, *k.sent);
                 break;
             case UserTermResultStatus::deleted: break;
             }
