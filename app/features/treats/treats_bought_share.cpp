@@ -6,6 +6,7 @@
 
 #include <QCoroSignal>
 #include <QDir>
+#include <QFile>
 #include <QQuickItemGrabResult>
 #include <QTemporaryDir>
 #include <QUuid>

@@ -9,6 +9,7 @@
 #include "shared/helpers/guarded.h"
 
 #include <QColor>
+#include <algorithm>
 
 namespace tavirol {
 
@@ -16,14 +17,14 @@ namespace {
 
 void treatsScreenDetached(QCoro::Task<void> task) { [[maybe_unused]] QCoro::Task<void> t = std::move(task); }
 
-const I18nService& screenTexts() { return i18nServicePod(); }
+const I18nService& treatsScreenTexts() { return i18nServicePod(); }
 
-ShopLocale shopLocaleNow() {
-    const auto& locale = screenTexts().currentLocale();
+ShopLocale treatsShopLocaleNow() {
+    const auto& locale = treatsScreenTexts().currentLocale();
     return ShopLocale{locale.languageCode, locale.countryCode};
 }
 
-QString tabKey(TreatsTab tab) {
+QString treatsTabKey(TreatsTab tab) {
     switch (tab) {
     case TreatsTab::dressUp: return QStringLiteral("treats_screen.tabs.dress_up");
     case TreatsTab::achievements: return QStringLiteral("treats_screen.tabs.achievements");
@@ -32,7 +33,7 @@ QString tabKey(TreatsTab tab) {
     return {};
 }
 
-QString tabName(TreatsTab tab) {
+QString treatsTabName(TreatsTab tab) {
     switch (tab) {
     case TreatsTab::dressUp: return QStringLiteral("dressUp");
     case TreatsTab::achievements: return QStringLiteral("achievements");
@@ -41,7 +42,7 @@ QString tabName(TreatsTab tab) {
     return {};
 }
 
-QString groupFilter(TreatShopGroup group) {
+QString treatsGroupFilter(TreatShopGroup group) {
     switch (group) {
     case TreatShopGroup::wear: return QStringLiteral("wear");
     case TreatShopGroup::corner: return QStringLiteral("corner");
@@ -50,12 +51,12 @@ QString groupFilter(TreatShopGroup group) {
     return {};
 }
 
-QVariantMap cropMap(const QRectF& r) {
+QVariantMap treatsCropMap(const QRectF& r) {
     return {{QStringLiteral("left"), r.left()}, {QStringLiteral("top"), r.top()},
             {QStringLiteral("right"), r.right()}, {QStringLiteral("bottom"), r.bottom()}};
 }
 
-QString statusKeyOf(const TreatShopItem& item) {
+QString treatsStatusKeyOf(const TreatShopItem& item) {
     if (!item.owned) return {};
     if (!item.worn) return QStringLiteral("treats_screen.shop.owned");
     switch (item.group()) {
@@ -68,7 +69,7 @@ QString statusKeyOf(const TreatShopItem& item) {
 
 }  // namespace
 
-QString toString(TreatsTab tab) { return QStringLiteral("_TreatsTab.") + tabName(tab); }
+QString toString(TreatsTab tab) { return QStringLiteral("_TreatsTab.") + treatsTabName(tab); }
 
 TreatsScreenModel::TreatsScreenModel(QObject* parent) : QObject(parent) {
     guarded(log_, QStringLiteral("TreatsScreenModel"), [&] {
@@ -145,7 +146,7 @@ std::optional<TreatsTab> TreatsScreenModel::currentTab() const {
 
 QStringList TreatsScreenModel::tabLabels() const {
     QStringList labels;
-    for (auto tab : offeredTabs()) labels << screenTexts().translate(tabKey(tab));
+    for (auto tab : offeredTabs()) labels << treatsScreenTexts().translate(treatsTabKey(tab));
     return labels;
 }
 
@@ -161,7 +162,7 @@ int TreatsScreenModel::currentTabIndex() const {
 QString TreatsScreenModel::currentTabName() const {
     if (loading()) return {};
     const auto current = currentTab();
-    return current ? tabName(*current) : QString();
+    return current ? treatsTabName(*current) : QString();
 }
 
 bool TreatsScreenModel::dressUpActive() const { return !loading() && currentTab() == TreatsTab::dressUp; }
@@ -214,7 +215,7 @@ int TreatsScreenModel::treatPrice() const {
 QString TreatsScreenModel::balanceText() const { return formatTreatsGrouped(engine_ ? engine_->shownBalance() : 0); }
 
 QString TreatsScreenModel::balanceLabel() const {
-    return screenTexts().translate(QStringLiteral("shared.treats.balance_label"),
+    return treatsScreenTexts().translate(QStringLiteral("shared.treats.balance_label"),
                                    {QString::number(engine_ ? engine_->shownBalance() : 0)});
 }
 
@@ -247,14 +248,14 @@ QVariantList TreatsScreenModel::filters() const {
     QStringList keys;
     for (const auto& [group, label] : groups) {
         if (!has[static_cast<int>(group)]) continue;
-        keys << groupFilter(group);
-        out.push_back(QVariantMap{{QStringLiteral("key"), groupFilter(group)},
-                                  {QStringLiteral("label"), screenTexts().translate(QLatin1String(label))}});
+        keys << treatsGroupFilter(group);
+        out.push_back(QVariantMap{{QStringLiteral("key"), treatsGroupFilter(group)},
+                                  {QStringLiteral("label"), treatsScreenTexts().translate(QLatin1String(label))}});
     }
     if (seasonal) {
         keys << QStringLiteral("seasonal");
         out.push_back(QVariantMap{{QStringLiteral("key"), QStringLiteral("seasonal")},
-                                  {QStringLiteral("label"), screenTexts().translate(QStringLiteral("treats_screen.shop.filter.seasonal"))}});
+                                  {QStringLiteral("label"), treatsScreenTexts().translate(QStringLiteral("treats_screen.shop.filter.seasonal"))}});
     }
     const QString current = chosenFilter_ && keys.contains(*chosenFilter_) ? *chosenFilter_ : (keys.isEmpty() ? QString() : keys.front());
     for (auto& v : out) {
@@ -276,7 +277,7 @@ QVariantList TreatsScreenModel::tiles() const {
     if (!state) return out;
     const auto filter = currentFilter();
     if (!filter) return out;
-    const auto& texts = screenTexts();
+    const auto& texts = treatsScreenTexts();
     const auto selected = state->selected();
     if (*filter == QLatin1String("rooms")) {
         bool roomWorn = false;
@@ -296,9 +297,9 @@ QVariantList TreatsScreenModel::tiles() const {
     const Instant now = clockPod().now();
     for (const auto& item : state->items()) {
         const bool visible = *filter == QLatin1String("seasonal") ? item.availableUntil.has_value()
-                                                                  : groupFilter(item.group()) == *filter;
+                                                                  : treatsGroupFilter(item.group()) == *filter;
         if (!visible) continue;
-        const QString statusKey = statusKeyOf(item);
+        const QString statusKey = treatsStatusKeyOf(item);
         const QString status = statusKey.isEmpty() ? QString() : texts.translate(statusKey);
         QString accessibleValue = status;
         if (accessibleValue.isEmpty() && item.price)
@@ -314,16 +315,16 @@ QVariantList TreatsScreenModel::tiles() const {
         out.push_back(QVariantMap{
             {QStringLiteral("travel"), false},
             {QStringLiteral("code"), item.code},
-            {QStringLiteral("title"), item.nameFor(shopLocaleNow())},
+            {QStringLiteral("title"), item.nameFor(treatsShopLocaleNow())},
             {QStringLiteral("status"), status},
             {QStringLiteral("accessibleValue"), accessibleValue},
-            {QStringLiteral("group"), groupFilter(item.group())},
+            {QStringLiteral("group"), treatsGroupFilter(item.group())},
             {QStringLiteral("imageUrl"), item.imageUrl},
             {QStringLiteral("dimmed"), !item.owned && !item.price},
             {QStringLiteral("locked"), status.isEmpty() && !item.price},
             {QStringLiteral("priceText"), status.isEmpty() && item.price ? formatTreatsGrouped(*item.price) : QString()},
             {QStringLiteral("badge"), badge},
-            {QStringLiteral("crop"), cropMap(treatsSlotCrop(item.slot))},
+            {QStringLiteral("crop"), treatsCropMap(treatsSlotCrop(item.slot))},
             {QStringLiteral("selected"), state->selectedCode && *state->selectedCode == item.code}});
     }
     return out;
@@ -383,7 +384,7 @@ QString TreatsScreenModel::failureKey(TreatShopFailure failure) {
 }
 
 void TreatsScreenModel::showFailure(TreatShopFailure failure) {
-    toastServicePod().showErrorToast(screenTexts().translate(failureKey(failure)));
+    toastServicePod().showErrorToast(treatsScreenTexts().translate(failureKey(failure)));
 }
 
 void TreatsScreenModel::handle(const std::optional<TreatShopOutcome>& outcome) {
@@ -437,13 +438,13 @@ QCoro::Task<void> TreatsScreenModel::runBuy() {
             const QString where = bought->item.group() == TreatShopGroup::wear     ? QStringLiteral("treats_screen.shop.bought.wearing")
                                   : bought->item.group() == TreatShopGroup::corner ? QStringLiteral("treats_screen.shop.bought.in_corner")
                                                                                    : QStringLiteral("treats_screen.shop.bought.moved_in");
-            const QString line = screenTexts().translate(where) + QLatin1Char(' ') +
-                                 screenTexts().translatePlural(QStringLiteral("treats_screen.shop.bought.left"),
+            const QString line = treatsScreenTexts().translate(where) + QLatin1Char(' ') +
+                                 treatsScreenTexts().translatePlural(QStringLiteral("treats_screen.shop.bought.left"),
                                                                static_cast<double>(bought->balance),
                                                                {formatTreatsGrouped(bought->balance)});
             PageScreen sheet{QUrl(QStringLiteral("qrc:/Tavirol/features/treats/TreatsBoughtSheet.qml")),
-                             {{QStringLiteral("itemName"), bought->item.nameFor(shopLocaleNow())},
-                              {QStringLiteral("group"), groupFilter(bought->item.group())},
+                             {{QStringLiteral("itemName"), bought->item.nameFor(treatsShopLocaleNow())},
+                              {QStringLiteral("group"), treatsGroupFilter(bought->item.group())},
                               {QStringLiteral("layers"), layerList},
                               {QStringLiteral("around"), aroundMap},
                               {QStringLiteral("line"), line}}};
@@ -466,12 +467,12 @@ bool TreatsScreenModel::giveTreat() {
         if (!state || !state->dogTreats() || state->isFeeding) return false;
         const auto dog = *state->dogTreats();
         if (dog.fedToday >= dog.dailyLimit) {
-            toastServicePod().showInfoToast(screenTexts().translate(QStringLiteral("treats_screen.give_treat.full_note")));
+            toastServicePod().showInfoToast(treatsScreenTexts().translate(QStringLiteral("treats_screen.give_treat.full_note")));
             return false;
         }
         const std::int64_t balance = state->shop ? state->shop->balance : 0;
         if (balance < dog.price) {
-            toastServicePod().showErrorToast(screenTexts().translate(QStringLiteral("treats_screen.give_treat.not_enough"),
+            toastServicePod().showErrorToast(treatsScreenTexts().translate(QStringLiteral("treats_screen.give_treat.not_enough"),
                                                                      {QString::number(dog.price)}));
             return false;
         }
@@ -499,7 +500,7 @@ QVariantList TreatsScreenModel::ladders() const {
     QVariantList out;
     const auto* state = shopState();
     const auto prizes = state ? state->prizes() : std::map<std::pair<QString, std::int64_t>, TreatShopItem>{};
-    const auto& texts = screenTexts();
+    const auto& texts = treatsScreenTexts();
     for (const auto& view : ladderViews()) {
         const auto next = view.next();
         const auto nextIndex = view.nextIndex();
@@ -523,11 +524,11 @@ QVariantList TreatsScreenModel::ladders() const {
             for (const auto& [key, item] : prizes) {
                 if (key.first + QStringLiteral("_level") != view.rule || key.second != step.threshold) continue;
                 tag.insert(QStringLiteral("prizeUrl"), item.imageUrl);
-                tag.insert(QStringLiteral("prizeCrop"), cropMap(treatsSlotCrop(item.slot)));
+                tag.insert(QStringLiteral("prizeCrop"), treatsCropMap(treatsSlotCrop(item.slot)));
                 if (prizeLine.isEmpty() && step.threshold > view.value)
                     prizeLine = texts.translate(QStringLiteral("treats_screen.levels.prize"),
                                                 {TreatsLadderLabels::ladderStepWithUnit(view.rule, step.threshold),
-                                                 item.nameFor(shopLocaleNow())});
+                                                 item.nameFor(treatsShopLocaleNow())});
             }
             tags << tag;
         }
@@ -564,7 +565,7 @@ QVariantList TreatsScreenModel::ladders() const {
 QVariantMap TreatsScreenModel::earn() const {
     if (!engine_) return {};
     const auto amounts = engine_->amounts();
-    const auto& texts = screenTexts();
+    const auto& texts = treatsScreenTexts();
     const std::int64_t cap = amounts.studyDailyCap;
     const std::int64_t earned = std::max<std::int64_t>(0, cap - engine_->studyTreatsLeftToday());
     auto line = [](std::int64_t amount, const QString& label) {

@@ -9,6 +9,7 @@
 #include "support/temp_dir_fixture.h"
 #include "fake_treats_views_engine.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavirol;
@@ -104,7 +105,7 @@ Item { width: 390; height: 844; Rectangle { objectName: "target"; x: 300; y: 10;
     EXPECT_EQ(overlay.end(), QPointF(316.5, 26.5));
     overlay.advance(10000);
     EXPECT_EQ(engine->unseen, 0);
-    EXPECT_EQ(engine->shownBalance(), 19);
+    EXPECT_EQ(engine->shownBalance(), 30 + 12 + 7);
 }
 
 TEST_F(TreatsHostsTest, AGiftGoesBeforeLevelUpsWhichWaitForItsFlight) {

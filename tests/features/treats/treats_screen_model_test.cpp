@@ -5,6 +5,7 @@
 #include "support/temp_dir_fixture.h"
 #include "fake_treats_views_engine.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace tavirol;
@@ -102,7 +103,7 @@ TEST_F(TreatsScreenModelTest, GivingATreatIsRefusedWithTheRightToast) {
         engine->loadShop(backend, FakeTreatsViewsEngine::shopJson(Json::array({shopItemJson("hat", "head", 40)}), c.balance,
                                                                   c.fedToday));
         backend.script("POST", "/api/v1/public/treats/dog-treats",
-                       ScriptedAnswer::json({{"dog_treat", {{"price", 5}, {"daily_limit", 3}, {"fed_today", c.fedToday + 1}}},
+                       ScriptedAnswer::json({{"price", 5}, {"daily_limit", 3}, {"fed_today", c.fedToday + 1},
                                              {"balance", c.balance - 5}}));
         TreatsScreenModel model;
         EXPECT_EQ(model.giveTreat(), c.starts) << c.fedToday;
@@ -131,6 +132,7 @@ TEST_F(TreatsScreenModelTest, APurchaseOfAnItemNoLongerForSaleShowsTheGoneText) 
 TEST_F(TreatsScreenModelTest, ShelfTilesAndTheActionBarFollowTheShop) {
     Json items = Json::array({shopItemJson("hat", "head", 150), shopItemJson("cap", "head", 10, true),
                               shopItemJson("bowl", "bowl", 20), shopItemJson("den", "room", 80, true)});
+    items[1]["worn"] = true;
     items[2]["available_until"] = "2026-03-03T12:00:00Z";
     engine->setBalance(120);
     engine->loadShop(backend, FakeTreatsViewsEngine::shopJson(items, 120, 0, {{"head", "cap"}}));

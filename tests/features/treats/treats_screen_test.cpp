@@ -81,7 +81,7 @@ TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
 TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {
     loadShop();
     backend.script("POST", "/api/v1/public/treats/dog-treats",
-                   ScriptedAnswer::json({{"dog_treat", {{"price", 5}, {"daily_limit", 3}, {"fed_today", 3}}}, {"balance", 115}}));
+                   ScriptedAnswer::json({{"price", 5}, {"daily_limit", 3}, {"fed_today", 3}, {"balance", 115}}));
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsGiveTreat")) != nullptr; }));
@@ -147,7 +147,7 @@ TEST_F(TreatsScreenTest, WelcomeGiftSheetCountsToItsTotal) {
     auto* total = h.find(QStringLiteral("treatsGiftTotal"));
     ASSERT_NE(total, nullptr);
     ASSERT_TRUE(h.waitFor([&] { return total->property("shown").toDouble() == 45; }));
-    EXPECT_EQ(h.text(QStringLiteral("treatsGiftTotalText")), QStringLiteral("+45"));
+    EXPECT_EQ(h.text(QStringLiteral("treatsTotalText")), QStringLiteral("+45"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("treats_gift_welcome"));
 }
@@ -166,9 +166,13 @@ Rectangle { width: 390; height: 844; color: Theme.pageBackground
     auto& overlay = treatsFlyOverlayPod();
     engine->unseen = 12;
     emit engine->changed();
-    ASSERT_TRUE(h.waitFor([&] { return overlay.isFlying() && overlay.elapsedMs() > 700; }));
+    ASSERT_TRUE(h.waitFor([&] { return overlay.isFlying(); }));
+    // The layer's frame animation moves the flight on; the picture is taken at a set moment.
+    if (overlay.elapsedMs() < 700) overlay.advance(700 - overlay.elapsedMs());
+    h.settle();
     EXPECT_FALSE(h.findAll(QStringLiteral("treatsFlyingStar")).isEmpty());
     h.savePng(QStringLiteral("treats_flight"));
+    overlay.advance(2000);
     ASSERT_TRUE(h.waitFor([&] { return !overlay.isFlying(); }));
     EXPECT_EQ(engine->shownBalance(), 52);
     EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("treatsCounterFigure")) == QStringLiteral("52"); }));

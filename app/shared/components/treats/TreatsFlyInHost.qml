@@ -26,7 +26,7 @@ Item {
     onRegionVisibleChanged: consider()
     Connections {
         target: counter
-        function onUnseenChanged() { host.consider(); }
+        function onChanged() { host.consider(); }
     }
 
     Item {

@@ -12,7 +12,7 @@ namespace tavirol {
 namespace {
 void flightDetached(QCoro::Task<void> task) { [[maybe_unused]] QCoro::Task<void> t = std::move(task); }
 
-std::optional<QPointF> centreInWindow(QQuickItem* item) {
+std::optional<QPointF> treatsCentreInWindow(QQuickItem* item) {
     if (!item || !item->window() || !item->isVisible() || item->width() <= 0 || item->height() <= 0) return std::nullopt;
     return item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
 }
@@ -59,7 +59,6 @@ void TreatsFlyOverlay::advance(double ms) {
         // The entry goes, then the completion, then the flag.
         auto completed = std::move(flight_->onCompleted);
         emit framed();
-        Flight ended = std::move(*flight_);
         if (completed) completed();
         flight_.reset();
         emit flyingChanged();
@@ -99,14 +98,14 @@ void TreatsFlyOverlay::flyUnseen(QQuickItem* target, QQuickItem* source) {
         const std::int64_t unseen = engine->unseenAmount();
         if (unseen <= 0 || flight_) return;
         const auto origin = takePendingOrigin();
-        const auto end = centreInWindow(target);
+        const auto end = treatsCentreInWindow(target);
         if (!end || reducedMotionPod().reduced()) {
             engine->revealAllUnseen();
             return;
         }
         QPointF start;
         if (origin) start = *origin;
-        else if (const auto fromSource = centreInWindow(source)) start = *fromSource;
+        else if (const auto fromSource = treatsCentreInWindow(source)) start = *fromSource;
         else if (target->window()) start = QPointF(target->window()->width() * 0.5, target->window()->height() * 0.65);
         std::weak_ptr<TreatsViewsEngine> weak = engine;
         play(unseen, start, *end,
@@ -121,6 +120,6 @@ void TreatsFlyOverlay::flyUnseen(QQuickItem* target, QQuickItem* source) {
     }
 }
 
-const Pod<TreatsFlyOverlay> treatsFlyOverlayPod([] { return std::make_shared<TreatsFlyOverlay>(); });
+const Pod<TreatsFlyOverlay> treatsFlyOverlayPod([] { return std::make_shared<TreatsFlyOverlay>(nullptr); });
 
 }  // namespace tavirol

@@ -33,7 +33,8 @@ public:
     using Landing = std::function<void(std::int64_t)>;
     using Completion = std::function<void()>;
 
-    TreatsFlyOverlay() = default;
+    // Not default-constructible, so that QML takes the process instance through create().
+    explicit TreatsFlyOverlay(QObject* parent) : QObject(parent) {}
     static TreatsFlyOverlay* create(QQmlEngine*, QJSEngine*);
 
     bool isFlying() const { return flight_.has_value(); }

@@ -10,6 +10,7 @@
 
 #include <QObject>
 #include <QVariantList>
+#include <cmath>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 

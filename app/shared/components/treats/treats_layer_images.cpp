@@ -49,7 +49,7 @@ public:
             QBuffer buffer;
             buffer.setData(bytes);
             QImageReader reader(&buffer);
-            if (requested_.isValid() && !requested_.isEmpty()) {
+            if (requested_.width() > 0 || requested_.height() > 0) {
                 const QSize natural = reader.size();
                 QSize target = requested_;
                 if (natural.isValid()) {
@@ -110,7 +110,7 @@ QQuickImageResponse* TreatsLayerImageProvider::requestImageResponse(const QStrin
     const QUrl address(QUrl::fromPercentEncoding(id.toUtf8()));
     QMetaObject::invokeMethod(response, [response, network = network_, address, requestedSize, limits = limits_] {
         response->start(network, address, requestedSize, limits);
-    });
+    }, Qt::QueuedConnection);
     return response;
 }
 

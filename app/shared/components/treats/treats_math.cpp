@@ -17,18 +17,18 @@ constexpr double kTreatsPi = std::numbers::pi;
 double treatsClamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 double treatsRadians(double degrees) { return degrees * kTreatsPi / 180.0; }
 
-QString oneDecimalDown(std::int64_t value, std::int64_t unit) {
+QString treatsOneDecimalDown(std::int64_t value, std::int64_t unit) {
     const std::int64_t t = value * 10 / unit;
     QString text = QString::number(t / 10);
     if (t % 10 != 0) text += QLatin1Char('.') + QString::number(t % 10);
     return text;
 }
 
-double cubicInOut(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2; }
+double treatsCubicInOut(double x) { return x < 0.5 ? 4 * x * x * x : 1 - std::pow(-2 * x + 2, 3) / 2; }
 
-double easeInOutCurve(double x) { return cubicInOut(x); }
+double treatsEaseInOut(double x) { return treatsCubicInOut(x); }
 
-double backOut(double x) {
+double treatsBackOut(double x) {
     constexpr double c1 = 1.70158;
     constexpr double c3 = c1 + 1;
     return 1 + c3 * std::pow(x - 1, 3) + c1 * std::pow(x - 1, 2);
@@ -36,20 +36,20 @@ double backOut(double x) {
 
 const I18nService& treatsTexts() { return i18nServicePod(); }
 
-QString plural(const QString& key, std::int64_t n, const QStringList& args) {
+QString treatsPlural(const QString& key, std::int64_t n, const QStringList& args) {
     return treatsTexts().translatePlural(key, static_cast<double>(n), args);
 }
 
-bool isStreak(const QString& rule) { return rule == QLatin1String("streak_level"); }
-bool isWords(const QString& rule) { return rule == QLatin1String("words_mastered_level"); }
+bool treatsIsStreak(const QString& rule) { return rule == QLatin1String("streak_level"); }
+bool treatsIsWords(const QString& rule) { return rule == QLatin1String("words_mastered_level"); }
 
 }  // namespace
 
 QString formatTreats(std::int64_t amount) {
     if (amount < 0) return QStringLiteral("0");
     if (amount < 1000) return QString::number(amount);
-    if (amount < 1000000) return oneDecimalDown(amount, 1000) + QLatin1Char('K');
-    return oneDecimalDown(amount, 1000000) + QLatin1Char('M');
+    if (amount < 1000000) return treatsOneDecimalDown(amount, 1000) + QLatin1Char('K');
+    return treatsOneDecimalDown(amount, 1000000) + QLatin1Char('M');
 }
 
 QString formatTreatsGrouped(std::int64_t amount) {
@@ -74,7 +74,7 @@ double landingMs(int star) { return kStaggerMs * star + kTravelMs; }
 bool landingSounds(int star) { return star % 2 == 0; }
 
 double progressOf(int star, double elapsedMs) {
-    return cubicInOut(treatsClamp01((elapsedMs - kStaggerMs * star) / kTravelMs));
+    return treatsCubicInOut(treatsClamp01((elapsedMs - kStaggerMs * star) / kTravelMs));
 }
 
 QPointF controlPoint(QPointF start, QPointF end, int star) {
@@ -93,7 +93,7 @@ QPointF positionOf(QPointF start, QPointF end, int star, double x) {
     return from * a + c * b + end * d;
 }
 
-double scaleOf(double x) { return backOut(treatsClamp01(x / 0.15)) * (1.15 - 0.55 * x); }
+double scaleOf(double x) { return treatsBackOut(treatsClamp01(x / 0.15)) * (1.15 - 0.55 * x); }
 
 double rotationDegreesOf(int star, double x) {
     const double radians = (1 - x) * 0.6;
@@ -153,7 +153,7 @@ double wagAngle(double v) {
             const auto [v0, d0] = kFrames[i - 1];
             const auto [v1, d1] = kFrames[i];
             const double f = v1 > v0 ? treatsClamp01((v - v0) / (v1 - v0)) : 1.0;
-            return treatsRadians(d0 + (d1 - d0) * easeInOutCurve(f));
+            return treatsRadians(d0 + (d1 - d0) * treatsEaseInOut(f));
         }
     }
     return 0;
@@ -218,7 +218,7 @@ TreatsActionBar treatsActionBar(const std::optional<TreatShopItem>& item, std::i
     if (item->price) {
         const std::int64_t missing = *item->price - balance;
         return {TreatsActionCase::needMore, false,
-                plural(QStringLiteral("treats_screen.shop.action.need_more"), missing, {formatTreatsGrouped(missing)}),
+                treatsPlural(QStringLiteral("treats_screen.shop.action.need_more"), missing, {formatTreatsGrouped(missing)}),
                 {}};
     }
     if (item->unlock) {
@@ -291,44 +291,44 @@ namespace TreatsLadderLabels {
 
 QString ladderName(const QString& rule) {
     const auto& texts = treatsTexts();
-    if (isStreak(rule)) return texts.translate(QStringLiteral("treats_screen.ladder.streak"));
-    if (isWords(rule)) return texts.translate(QStringLiteral("treats_screen.ladder.words_mastered"));
+    if (treatsIsStreak(rule)) return texts.translate(QStringLiteral("treats_screen.ladder.streak"));
+    if (treatsIsWords(rule)) return texts.translate(QStringLiteral("treats_screen.ladder.words_mastered"));
     if (rule == QLatin1String("lessons_finished_level"))
         return texts.translate(QStringLiteral("treats_screen.ladder.lessons_finished"));
     throw TreatsArgumentError(QStringLiteral("rule"), QStringLiteral("is not a ladder level"));
 }
 
 QString ladderStepWithUnit(const QString& rule, std::int64_t n) {
-    const QString key = isStreak(rule)  ? QStringLiteral("treats_screen.ladder.days")
-                        : isWords(rule) ? QStringLiteral("treats_screen.ladder.words")
+    const QString key = treatsIsStreak(rule)  ? QStringLiteral("treats_screen.ladder.days")
+                        : treatsIsWords(rule) ? QStringLiteral("treats_screen.ladder.words")
                                         : QStringLiteral("treats_screen.ladder.lessons");
-    return plural(key, n, {formatTreatsGrouped(n)});
+    return treatsPlural(key, n, {formatTreatsGrouped(n)});
 }
 
 QString ladderNow(const QString& rule, std::int64_t n) {
-    if (isStreak(rule)) return plural(QStringLiteral("treats_screen.ladder.days_now"), n, {formatTreatsGrouped(n)});
+    if (treatsIsStreak(rule)) return treatsPlural(QStringLiteral("treats_screen.ladder.days_now"), n, {formatTreatsGrouped(n)});
     return treatsTexts().translate(QStringLiteral("treats_screen.ladder.count_now"), {ladderStepWithUnit(rule, n)});
 }
 
 QString ladderUnit(const QString& rule, std::int64_t n) {
-    const QString key = isStreak(rule)  ? QStringLiteral("treats_screen.ladder.unit_days")
-                        : isWords(rule) ? QStringLiteral("treats_screen.ladder.unit_words")
+    const QString key = treatsIsStreak(rule)  ? QStringLiteral("treats_screen.ladder.unit_days")
+                        : treatsIsWords(rule) ? QStringLiteral("treats_screen.ladder.unit_words")
                                         : QStringLiteral("treats_screen.ladder.unit_lessons");
-    return plural(key, n, {formatTreatsGrouped(n)});
+    return treatsPlural(key, n, {formatTreatsGrouped(n)});
 }
 
 QString colorDigits(const QString& rule) {
-    if (isStreak(rule)) return QStringLiteral("F08A24");
-    if (isWords(rule)) return QStringLiteral("4DA746");
+    if (treatsIsStreak(rule)) return QStringLiteral("F08A24");
+    if (treatsIsWords(rule)) return QStringLiteral("4DA746");
     return QStringLiteral("2F54E2");
 }
 
 QByteArray badgeSvg(const QString& rule) {
     QString glyph;
-    if (isStreak(rule)) {
+    if (treatsIsStreak(rule)) {
         glyph = QStringLiteral(
             R"(<path d="M20 17 C26 22 28 27 26 31 C24.5 35 15.5 35 14 31 C12 27 15 23.5 17.5 20.5 C18 25 21.5 25 20 17 Z" fill="#FFFFFF"/>)");
-    } else if (isWords(rule)) {
+    } else if (treatsIsWords(rule)) {
         glyph = QStringLiteral(
             R"(<path d="M15 35 V18" stroke="#FFFFFF" stroke-width="2.5" stroke-linecap="round" fill="none"/>)"
             R"(<path d="M15.5 18.5 H27 L24 23 L27 27.5 H15.5 Z" fill="#FFFFFF"/>)");
@@ -351,11 +351,11 @@ QByteArray badgeSvg(const QString& rule) {
 
 QString treatsLevelLabel(const QString& rule, std::int64_t threshold) {
     QString key;
-    if (isStreak(rule)) key = QStringLiteral("shared.treats.level.streak");
-    else if (isWords(rule)) key = QStringLiteral("shared.treats.level.words_mastered");
+    if (treatsIsStreak(rule)) key = QStringLiteral("shared.treats.level.streak");
+    else if (treatsIsWords(rule)) key = QStringLiteral("shared.treats.level.words_mastered");
     else if (rule == QLatin1String("lessons_finished_level")) key = QStringLiteral("shared.treats.level.lessons_finished");
     else throw TreatsArgumentError(QStringLiteral("rule"), QStringLiteral("is not a ladder level"));
-    return plural(key, threshold, {formatTreatsGrouped(threshold)});
+    return treatsPlural(key, threshold, {formatTreatsGrouped(threshold)});
 }
 
 // ---------------------------------------------------------------- gifts

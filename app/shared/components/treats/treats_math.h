@@ -10,6 +10,7 @@
 #include "shared/services/treats_service/treats_gift.h"
 
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
