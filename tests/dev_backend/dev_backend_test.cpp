@@ -566,7 +566,6 @@ TEST_F(DevBackendVoicesTest, ALanguageOffersItsAccentsWithOneDefaultAndRefusesWh
 }
 
 }  // namespace
-}  // namespace tavirol::test
 
 // ---- the shop's pictures ----
 
@@ -610,3 +609,5 @@ TEST_F(DevBackendTest, ShopItemsCarryPicturesOnTheBackendsOwnPortAndOneSeasonalI
         EXPECT_EQ(status, 404) << path;
     }
 }
+
+}  // namespace tavirol::test
