@@ -595,7 +595,7 @@ TEST_F(DevBackendTest, ShopItemsCarryPicturesOnTheBackendsOwnPortAndOneSeasonalI
     EXPECT_EQ(withPicture, static_cast<int>(shop.items.size()));
     const auto seasonal = std::ranges::find_if(shop.items, [](const TreatShopItem& i) { return i.availableUntil.has_value(); });
     ASSERT_NE(seasonal, shop.items.end());
-    EXPECT_EQ(seasonal->availableUntil->toUtc().toString(Qt::ISODate), QStringLiteral("2026-03-03T00:00:00Z"));
+    EXPECT_EQ(seasonal->availableUntil->toUtc(), QDateTime(QDate(2026, 3, 3), QTime(0, 0), QTimeZone::utc()));
     EXPECT_EQ(std::ranges::count_if(shop.items, [](const TreatShopItem& i) { return i.availableUntil.has_value(); }), 1);
 
     int status = 0;
