@@ -11,6 +11,7 @@
 #include "stories.h"
 #include "term_pictures.h"
 #include "term_list_shares.h"
+#include "shared_lists.h"
 #include "user_data_sync.h"
 
 #include "platform/identity_token.h"
@@ -23,6 +24,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <tuple>
 #include <chrono>
@@ -1208,6 +1210,17 @@ void Server::Impl::streakFreezeRoutes() {
     }));
 }
 
+// The HTTP library answers a client that accepts "br" at the slowest Brotli quality, which
+// costs many times the work of the request itself on a large answer (a page of 500 terms):
+// this backend compresses with gzip only. The request belongs to the server's loop; only its
+// handlers see it as const.
+void offerGzipOnly(Request& req) {
+    auto [first, last] = req.headers.equal_range("Accept-Encoding");
+    const bool gzip = std::any_of(first, last, [](const auto& h) { return h.second.find("gzip") != std::string::npos; });
+    req.headers.erase(first, last);
+    if (gzip) req.headers.emplace("Accept-Encoding", "gzip");
+}
+
 void Server::Impl::routes() {
     http.set_payload_max_length(kMaxBodyBytes);
     http.set_keep_alive_max_count(100);
@@ -1218,8 +1231,9 @@ void Server::Impl::routes() {
     // One line a request: method, path (never the query, a body or a header), status and time.
     // The logger runs on the thread that handled the request, after the handler.
     static thread_local std::chrono::steady_clock::time_point started;
-    http.set_pre_routing_handler([](const Request&, Response&) {
+    http.set_pre_routing_handler([](const Request& req, Response&) {
         started = std::chrono::steady_clock::now();
+        offerGzipOnly(const_cast<Request&>(req));
         return httplib::Server::HandlerResponse::Unhandled;
     });
     http.set_logger([this](const Request& req, const Response& res) {
@@ -1264,6 +1278,9 @@ void Server::Impl::routes() {
     addTermListShareRoutes(
         http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); },
         options.testGrants);
+    // What readers see of those shares (after them: it reads their tables).
+    addSharedListRoutes(http, *db, dictionary, guard,
+                        [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {

@@ -486,6 +486,17 @@ private:
             r["added_at"] = textOf(item, "added_at", 64).value_or(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString());
             r["repetitions"] = "";
         }
+        // The later wording wins: an edit made earlier on another device that arrives late
+        // leaves the stored wording, which the answer then brings back to that device.
+        const auto contentAt = content ? timeOf(*content, "changed_at") : std::nullopt;
+        const QDateTime storedAt = QDateTime::fromString(
+            QString::fromStdString(r.is_object() && r.contains("content_changed_at") && r["content_changed_at"].is_string()
+                                       ? r["content_changed_at"].get<std::string>()
+                                       : std::string()),
+            Qt::ISODateWithMs);
+        if (content && contentAt && storedAt.isValid() && *contentAt < storedAt) content = nullptr;
+        if (content && contentAt)
+            r["content_changed_at"] = contentAt->toUTC().toString(Qt::ISODateWithMs).toStdString();
         if (content) {
             r["text"] = *text;
             r["translation"] = textOf(*content, "translation", kMaxShortText).value_or("");

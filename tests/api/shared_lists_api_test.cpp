@@ -144,5 +144,81 @@ TEST_F(SharedListsApiTest, ListIdsAreOneEncodedSegmentAndBadOnesSendNothing) {
     EXPECT_TRUE(logText().contains("Failed to stop sharing a list"));
 }
 
+
+// ---- The reader's operations ----
+
+const std::string kReader = "/api/v1/public/shared-lists";
+
+TEST_F(SharedListsApiTest, OpeningAListNeedsEnabledTrueAndAListObject) {
+    const Json list{{"code", "deck2345"}, {"title", "Fruit"}, {"is_own", false}};
+    for (const Json& body : {Json{{"enabled", true}}, Json{{"enabled", "true"}, {"list", list}},
+                             Json{{"enabled", false}, {"list", list}}, Json{{"enabled", true}, {"list", 5}}}) {
+        backend.script("GET", kReader + "/deck2345", ScriptedAnswer::json(body));
+        EXPECT_THROW(run(sharedListsApiPod().sharedList(QStringLiteral("deck2345"), QStringLiteral("es"))), SharedListsPaused)
+            << body.dump();
+    }
+    backend.script("GET", kReader + "/deck2345", ScriptedAnswer::json({{"enabled", true}, {"list", list}}));
+    EXPECT_EQ(run(sharedListsApiPod().sharedList(QStringLiteral("deck2345"), QStringLiteral("es"))).title, "Fruit");
+    EXPECT_EQ(backend.lastRequest().queryValue("translation_language_code"), "es");
+
+    // 404 is "not found" without a log line; 500 is logged and passed on.
+    backend.script("GET", kReader + "/deck2345", ScriptedAnswer::text("gone", 404));
+    EXPECT_THROW(run(sharedListsApiPod().sharedList(QStringLiteral("deck2345"), QStringLiteral("es"))), SharedListNotFound);
+    EXPECT_FALSE(logText().contains("Failed to open a shared list"));
+    backend.script("GET", kReader + "/deck2345", ScriptedAnswer::text("down", 500));
+    EXPECT_THROW(run(sharedListsApiPod().sharedList(QStringLiteral("deck2345"), QStringLiteral("es"))), HttpException);
+    EXPECT_TRUE(logText().contains("Failed to open a shared list"));
+}
+
+TEST_F(SharedListsApiTest, CodeForOldDeckGivesNothingForEveryOddAnswer) {
+    const struct {
+        const char* name;
+        ScriptedAnswer answer;
+        std::optional<QString> code;
+        bool warned;
+    } cases[] = {
+        {"a code", ScriptedAnswer::json({{"code", "deck2345"}}), QStringLiteral("deck2345"), false},
+        {"empty", ScriptedAnswer::json({{"code", ""}}), std::nullopt, false},
+        {"numeric", ScriptedAnswer::json({{"code", 12345678}}), std::nullopt, false},
+        {"404", ScriptedAnswer::text("no", 404), std::nullopt, false},
+        {"500", ScriptedAnswer::text("down", 500), std::nullopt, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.script("GET", kReader + "/old/a b", c.answer);
+        const QString before = logText();
+        EXPECT_EQ(run(sharedListsApiPod().codeForOldDeck(QStringLiteral("a b"))), c.code);
+        EXPECT_EQ(logText().mid(before.size()).contains("Failed to look up a moved old deck"), c.warned);
+        EXPECT_EQ(backend.lastRequest().path, kReader + "/old/a b");
+    }
+}
+
+TEST_F(SharedListsApiTest, GridQueryReportAndEventsSendWhatTheySay) {
+    backend.script("GET", kReader, ScriptedAnswer::json({{"enabled", true}, {"decks", {{{"code", "deck2345"}}, 3}}, {"has_more", true}}));
+    const auto page = run(sharedListsApiPod().publicDecks(QStringLiteral("en"), 40, QStringLiteral("  ")));
+    ASSERT_EQ(page.decks.size(), 1u);
+    EXPECT_TRUE(page.hasMore);
+    EXPECT_EQ(backend.lastRequest().target, kReader + "?learning_language_code=en&offset=40&limit=20");
+    run(sharedListsApiPod().publicDecks(QStringLiteral("en"), 0, QStringLiteral(" cat ")));
+    EXPECT_EQ(backend.lastRequest().target, kReader + "?learning_language_code=en&search=cat&offset=0&limit=20");
+    backend.script("GET", kReader, ScriptedAnswer::json({{"decks", Json::array()}}));
+    EXPECT_THROW(run(sharedListsApiPod().publicDecks(QStringLiteral("en"), 0, QString())), SharedListsPaused);
+
+    backend.script("POST", kReader + "/deck2345/reports", ScriptedAnswer::json(Json::object()));
+    run(sharedListsApiPod().report(QStringLiteral("deck2345"), QStringLiteral("  "), DeckReportReason::wrongWords));
+    EXPECT_EQ(Json::parse(backend.lastRequest().body), (Json{{"reason", "wrong_words"}}));
+    run(sharedListsApiPod().report(QStringLiteral("deck2345"), QStringLiteral(" rude "), DeckReportReason::other));
+    EXPECT_EQ(Json::parse(backend.lastRequest().body), (Json{{"reason", "other"}, {"details", "rude"}}));
+    backend.script("POST", kReader + "/deck2345/reports", ScriptedAnswer::text("no", 404));
+    EXPECT_THROW(run(sharedListsApiPod().report(QStringLiteral("deck2345"), QString(), DeckReportReason::spam)),
+                 SharedListNotFound);
+
+    // A failed event is logged and the call ends normally.
+    backend.script("POST", kReader + "/deck2345/events", ScriptedAnswer::text("down", 500));
+    run(sharedListsApiPod().recordEvent(QStringLiteral("deck2345"), QStringLiteral("added")));
+    EXPECT_EQ(Json::parse(backend.lastRequest().body), (Json{{"type", "added"}}));
+    EXPECT_TRUE(logText().contains("Failed to record a shared list event"));
+}
+
 }  // namespace
 }  // namespace tavirol::test

@@ -137,6 +137,35 @@ TEST_F(UserDataSyncTest, HistoriesRebaseAndNewWordingMatchesALiveTerm) {
     EXPECT_EQ(twin.term->clientId, "c-1");
 }
 
+// Two devices edit one term's wording; the edit made later wins whichever arrives last.
+TEST_F(UserDataSyncTest, TheLaterWordingWinsWhateverTheOrderOfArrival) {
+    ASSERT_TRUE(only(runTask(userTermsApiPod().upload({newTerm("c-1", "perro")}))).term);
+    const auto edit = [&](const char* translation, const char* at) {
+        UserTermChange change = newTerm("c-1", "perro");
+        change.progress.reset();
+        change.content->translation = translation;
+        change.content->changedAt = UserDataSyncTest::at(at);
+        return only(runTask(userTermsApiPod().upload({change})));
+    };
+    struct Case {
+        const char* translation;
+        const char* at;
+        const char* stored;
+    };
+    const std::vector<Case> cases{
+        {"dog (later)", "2024-05-03T10:00:00.000Z", "dog (later)"},
+        {"dog (earlier, late)", "2024-05-02T10:00:00.000Z", "dog (later)"},
+        {"dog (latest)", "2024-05-04T10:00:00.000Z", "dog (latest)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation);
+        const auto answer = edit(c.translation, c.at);
+        EXPECT_EQ(answer.status, UserTermResultStatus::applied);
+        ASSERT_TRUE(answer.term);
+        EXPECT_EQ(answer.term->translation, c.stored);
+    }
+}
+
 // A data file written before terms kept their wording key: the key is filled in when the
 // backend starts, and a new term with the same wording still meets the stored one.
 TEST_F(UserDataSyncTest, AnOlderDataFileGetsWordingKeysAndStillMatchesTwins) {

@@ -82,4 +82,115 @@ QCoro::Task<void> SharedListsApi::stopSharing(QString listClientId) {
     }
 }
 
+// ---- The reader's operations ----
+
+QString SharedListsApi::readerPathOf(const QString& segment) {
+    return kReaderBase + QLatin1Char('/') + QString::fromLatin1(QUrl::toPercentEncoding(segment));
+}
+
+QCoro::Task<SharedList> SharedListsApi::sharedList(QString code, QString translationLanguageCode) {
+    // A text that is not a code is unknown without asking.
+    const std::optional<QString> valid = shareCodeOf(code);
+    if (!valid) throw SharedListNotFound();
+    const QString path = readerPathOf(*valid);
+    HttpResponse response;
+    std::optional<HttpException> failure;
+    try {
+        auto sending = api_->http().fetch(
+            makeRequest("GET", path, std::nullopt, {{QStringLiteral("translation_language_code"), translationLanguageCode}}));
+        response = co_await std::move(sending);
+    } catch (const HttpException& e) {
+        failure = e;
+    }
+    if (failure) {
+        if (failure->response() && failure->statusCode() == 404) throw SharedListNotFound();
+        log_.warning(QStringLiteral("Failed to open a shared list"), LogError(failure->message()));
+        throw *failure;
+    }
+    const Json body = response.data.is_object() ? response.data : Json::object();
+    const Json* list = json::member(body, "list");
+    if (!sharesEnabledIn(body) || !list || !list->is_object()) throw SharedListsPaused();
+    co_return SharedList::fromJson(*list);
+}
+
+QCoro::Task<void> SharedListsApi::recordEvent(QString code, QString type) {
+    const std::optional<QString> valid = shareCodeOf(code);
+    if (!valid) {
+        log_.warning(QStringLiteral("Failed to record a shared list event"), LogError(QStringLiteral("not a share code")));
+        co_return;
+    }
+    const QString path = readerPathOf(*valid) + QStringLiteral("/events");
+    try {
+        auto sending = api_->http().fetch(makeRequest("POST", path, Json{{"type", type.toStdString()}}));
+        co_await std::move(sending);
+    } catch (const std::exception& e) {
+        log_.warning(QStringLiteral("Failed to record a shared list event"), LogError(QString::fromUtf8(e.what())));
+    }
+}
+
+QCoro::Task<void> SharedListsApi::report(QString code, QString details, DeckReportReason reason) {
+    const std::optional<QString> valid = shareCodeOf(code);
+    if (!valid) throw SharedListNotFound();
+    const QString path = readerPathOf(*valid) + QStringLiteral("/reports");
+    Json payload{{"reason", DeckReportReasons::value(reason).toStdString()}};
+    const QString trimmed = details.trimmed();
+    if (!trimmed.isEmpty()) payload["details"] = trimmed.toStdString();
+    std::optional<HttpException> failure;
+    try {
+        auto sending = api_->http().fetch(makeRequest("POST", path, payload));
+        co_await std::move(sending);
+    } catch (const HttpException& e) {
+        failure = e;
+    }
+    if (failure) {
+        if (failure->response() && failure->statusCode() == 404) throw SharedListNotFound();
+        log_.warning(QStringLiteral("Failed to report a deck"), LogError(failure->message()));
+        throw *failure;
+    }
+}
+
+QCoro::Task<PublicDecksPage> SharedListsApi::publicDecks(QString learningLanguageCode, std::int64_t offset, QString search) {
+    std::vector<std::pair<QString, QString>> query{{QStringLiteral("learning_language_code"), learningLanguageCode}};
+    const QString trimmed = search.trimmed();
+    if (!trimmed.isEmpty()) query.emplace_back(QStringLiteral("search"), trimmed);
+    query.emplace_back(QStringLiteral("offset"), QString::number(offset));
+    query.emplace_back(QStringLiteral("limit"), QStringLiteral("20"));
+    HttpResponse response;
+    try {
+        auto sending = api_->http().fetch(makeRequest("GET", kReaderBase, std::nullopt, std::move(query)));
+        response = co_await std::move(sending);
+    } catch (const HttpException& e) {
+        log_.warning(QStringLiteral("Failed to load public decks"), LogError(e.message()));
+        throw;
+    }
+    const Json body = response.data.is_object() ? response.data : Json::object();
+    if (!sharesEnabledIn(body)) throw SharedListsPaused();
+    PublicDecksPage page;
+    if (const Json* decks = json::present(body, "decks")) {
+        if (!decks->is_array()) throw JsonReadException(QStringLiteral("\"decks\" must be a list, not ") + json::typeName(*decks));
+        for (const auto& item : *decks)
+            if (item.is_object()) page.decks.push_back(PublicDeck::fromJson(item));
+    }
+    page.hasMore = json::boolOr(body, "has_more", false);
+    co_return page;
+}
+
+QCoro::Task<std::optional<QString>> SharedListsApi::codeForOldDeck(QString oldDeckId) {
+    // One path segment: "", "." and ".." cannot be one.
+    if (oldDeckId.isEmpty() || oldDeckId == QLatin1String(".") || oldDeckId == QLatin1String("..")) co_return std::nullopt;
+    const QString path = kReaderBase + QStringLiteral("/old/") + QString::fromLatin1(QUrl::toPercentEncoding(oldDeckId));
+    HttpResponse response;
+    try {
+        auto sending = api_->http().fetch(makeRequest("GET", path));
+        response = co_await std::move(sending);
+    } catch (const HttpException& e) {
+        if (!(e.response() && e.statusCode() == 404))
+            log_.warning(QStringLiteral("Failed to look up a moved old deck"), LogError(e.message()));
+        co_return std::nullopt;
+    }
+    const Json* code = response.data.is_object() ? json::member(response.data, "code") : nullptr;
+    if (!code || !code->is_string() || code->get<std::string>().empty()) co_return std::nullopt;
+    co_return json::str(code->get<std::string>());
+}
+
 }  // namespace tavirol

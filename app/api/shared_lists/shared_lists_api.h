@@ -32,6 +32,26 @@ public:
     // InvalidListClientId for an id that cannot be one.
     static QString pathOf(const QString& listClientId);
 
+    // ---- The reader's operations, under "/api/v1/public/shared-lists" ----
+    static inline const QString kReaderBase = QStringLiteral("/api/v1/public/shared-lists");
+
+    // The list of a code, with the reader's translation language. 404 → SharedListNotFound
+    // (not logged); other request failures are logged and passed on; an answer without
+    // "enabled": true and a "list" object → SharedListsPaused.
+    QCoro::Task<SharedList> sharedList(QString code, QString translationLanguageCode);
+    // "opened" or "added"; a failure is logged and swallowed.
+    QCoro::Task<void> recordEvent(QString code, QString type);
+    // Details are trimmed and sent only when not blank. 404 → SharedListNotFound.
+    QCoro::Task<void> report(QString code, QString details, DeckReportReason reason);
+    // One page of 20 public lists of a learning language; a blank search is not sent.
+    QCoro::Task<PublicDecksPage> publicDecks(QString learningLanguageCode, std::int64_t offset, QString search);
+    // The code an older public deck moved to; nothing for an unknown deck, an answer
+    // without a text code, or a failure (logged unless 404).
+    QCoro::Task<std::optional<QString>> codeForOldDeck(QString oldDeckId);
+
+    // "<reader base>/<segment>" with the segment percent-encoded (every reserved character).
+    static QString readerPathOf(const QString& segment);
+
 private:
     std::shared_ptr<PublicApiService> api_;
     DevLogger log_{QStringLiteral("shared-lists-api")};

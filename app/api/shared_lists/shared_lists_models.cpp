@@ -1,5 +1,7 @@
 #include "api/shared_lists/shared_lists_models.h"
 
+#include <QRegularExpression>
+
 namespace tavirol {
 
 namespace {
@@ -119,6 +121,126 @@ std::optional<DeckPublicRefused> DeckPublicRefused::fromResponse(int statusCode,
     if (text == "not_allowed") return DeckPublicRefused(PublicRefusal::notAllowed);
     if (text == "public_paused") return DeckPublicRefused(PublicRefusal::paused);
     return DeckPublicRefused(PublicRefusal::checkUnavailable);
+}
+
+// ---- The reader's records ----
+
+namespace {
+
+bool sharedFlagOf(const Json& object, const char* key) {
+    const Json* v = json::present(object, key);
+    if (!v) return false;
+    if (!v->is_boolean()) shareWrongKind(key, *v, "a boolean");
+    return v->get<bool>();
+}
+
+std::optional<std::int64_t> sharedOptionalNumberOf(const Json& object, const char* key) {
+    const Json* v = json::present(object, key);
+    if (!v) return std::nullopt;
+    if (!v->is_number()) shareWrongKind(key, *v, "a number");
+    return json::optionalNumberTrunc(object, key);
+}
+
+// Checks the kind of a key whose value is not kept.
+void sharedCheckKind(const Json& object, const char* key, bool number) {
+    const Json* v = json::present(object, key);
+    if (!v) return;
+    if (number && !v->is_number()) shareWrongKind(key, *v, "a number");
+    if (!number && !v->is_string()) shareWrongKind(key, *v, "a text");
+}
+
+SharedListDictionaryWord sharedDictionaryOf(const Json& object) {
+    const Json* sense = json::present(object, "sense_id");
+    if (!sense) throw JsonReadException(QStringLiteral("a dictionary word must carry \"sense_id\""));
+    if (!sense->is_number()) shareWrongKind("sense_id", *sense, "a number");
+    sharedCheckKind(object, "text", false);
+    SharedListDictionaryWord d;
+    d.translation = shareTextOf(object, "translation");
+    if (const Json* image = json::present(object, "image"); image && image->is_object()) {
+        const Json* thumb = json::member(*image, "thumb_url");
+        if (thumb && thumb->is_string() && !thumb->get<std::string>().empty())
+            d.imageUrl = json::str(thumb->get<std::string>());
+    }
+    if (!d.imageUrl)
+        if (const Json* url = json::present(object, "image_url")) {
+            if (!url->is_string()) shareWrongKind("image_url", *url, "a text");
+            d.imageUrl = json::str(url->get<std::string>());
+        }
+    return d;
+}
+
+}  // namespace
+
+SharedListWord SharedListWord::fromJson(const Json& object) {
+    SharedListWord w;
+    w.senseId = sharedOptionalNumberOf(object, "sense_id");
+    w.lexemeId = sharedOptionalNumberOf(object, "lexeme_id");
+    w.text = shareTextOf(object, "text");
+    w.translation = shareTextOf(object, "translation");
+    w.definition = shareTextOf(object, "definition");
+    w.example = shareTextOf(object, "example");
+    if (const Json* d = json::present(object, "dictionary"); d && d->is_object()) w.dictionary = sharedDictionaryOf(*d);
+    w.readerTranslation = shareTextOf(object, "reader_translation");
+    return w;
+}
+
+SharedList SharedList::fromJson(const Json& object) {
+    SharedList l;
+    l.code = shareTextOf(object, "code");
+    l.title = shareTextOf(object, "title");
+    l.description = shareTextOf(object, "description");
+    l.openedCount = shareNumberOf(object, "opened_count");
+    l.ownerName = shareTextOf(object, "owner_name");
+    l.isOwn = sharedFlagOf(object, "is_own");
+    l.learningLanguageCode = shareTextOf(object, "learning_language_code");
+    l.translationLanguageCode = shareTextOf(object, "translation_language_code");
+    l.wordCount = shareNumberOf(object, "word_count");
+    if (const Json* words = json::present(object, "words")) {
+        if (!words->is_array()) shareWrongKind("words", *words, "a list");
+        for (const auto& item : *words)
+            if (item.is_object()) l.words.push_back(SharedListWord::fromJson(item));
+    }
+    sharedCheckKind(object, "visibility", false);
+    sharedCheckKind(object, "added_count", true);
+    return l;
+}
+
+PublicDeck PublicDeck::fromJson(const Json& object) {
+    PublicDeck d;
+    d.code = shareTextOf(object, "code");
+    d.title = shareTextOf(object, "title");
+    d.ownerName = shareTextOf(object, "owner_name");
+    d.isOwn = sharedFlagOf(object, "is_own");
+    d.wordCount = shareNumberOf(object, "word_count");
+    d.openedCount = shareNumberOf(object, "opened_count");
+    d.coverImageUrls = shareCoverItems(object, "cover_image_urls");
+    d.coverWords = shareCoverItems(object, "cover_words");
+    sharedCheckKind(object, "description", false);
+    sharedCheckKind(object, "added_count", true);
+    return d;
+}
+
+std::optional<QString> shareCodeOf(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[2-9a-hjkmnp-z]{8}$"));
+    const QString code = text.trimmed().toLower();
+    if (!pattern.match(code).hasMatch()) return std::nullopt;
+    return code;
+}
+
+QString DeckReportReasons::value(DeckReportReason reason) {
+    switch (reason) {
+    case DeckReportReason::offensive: return QStringLiteral("offensive");
+    case DeckReportReason::spam: return QStringLiteral("spam");
+    case DeckReportReason::wrongWords: return QStringLiteral("wrong_words");
+    case DeckReportReason::other: break;
+    }
+    return QStringLiteral("other");
+}
+
+const std::vector<DeckReportReason>& DeckReportReasons::all() {
+    static const std::vector<DeckReportReason> reasons{DeckReportReason::offensive, DeckReportReason::spam,
+                                                       DeckReportReason::wrongWords, DeckReportReason::other};
+    return reasons;
 }
 
 }  // namespace tavirol

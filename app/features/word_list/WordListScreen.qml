@@ -55,4 +55,17 @@ Rectangle {
         anchors { top: appBar.bottom; left: parent.left; right: parent.right; bottom: parent.bottom }
         view: viewModel
     }
+
+    // The list selector's tip, just under the app bar and pointing up at the selector,
+    // while no term's action sheet is open.
+    TooltipWidget {
+        objectName: "wordListGroupsSelectionTip"
+        z: 3
+        code: "groupsSelection"
+        shown: appBar.height > 0 && !viewModel.termActionsOpen
+        anchorItem: appBar
+        offset: Qt.point(0, 0)
+        text: I18n.t("feature_reveal.tooltip.groupsSelection")
+        direction: "below"
+    }
 }

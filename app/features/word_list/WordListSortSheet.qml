@@ -66,7 +66,8 @@ Column {
                         width: 176
                         height: 36
                         radius: 18
-                        color: Theme.colors.surfaceContainerHighest
+                        objectName: "sortTrack"
+                        color: Theme.colors.tertiary
                         Row {
                             anchors.fill: parent
                             anchors.margins: 3

@@ -58,12 +58,31 @@ Item {
                 showSuccessRate: !tile.learnedTab || !tile.aboutAnswers
                 showNotPractised: !tile.learnedTab || !tile.aboutAnswers
             }
+            // A small button in the primary-container colour: the refresh icon and the text,
+            // both in the primary colour.
             AppButton {
                 id: bringBack
                 objectName: "wordListBringBack"
                 visible: tile.learnedTab && tile.learned && !tile.selectionMode
-                presets: ["small", "filledTertiary"]
+                presets: ["small", "backgroundColor:" + Theme.colors.primaryContainer, "foregroundColor:" + Theme.colors.primary]
                 text: I18n.t("word_list_page.learned.bring_back")
+                labelView: Row {
+                    spacing: 6
+                    TintedIcon {
+                        objectName: "wordListBringBackIcon"
+                        width: 18
+                        height: 18
+                        anchors.verticalCenter: parent.verticalCenter
+                        source: Assets.icon("refresh24")
+                        color: Theme.colors.primary
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.t("word_list_page.learned.bring_back")
+                        font: Theme.texts.bodyMedium.font
+                        color: Theme.colors.primary
+                    }
+                }
                 onClicked: if (tile.view) tile.view.bringBack(tile.termId)
             }
         }

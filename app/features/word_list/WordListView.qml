@@ -18,6 +18,11 @@ Item {
     property alias headerSections: headerHolder.data
     property alias footerSections: footerHolder.data
     property Component emptyState: null
+    // The first term's tile while the list has made it (the manage-words tip points at it).
+    property Item firstTile: null
+    function findFirstTile() {
+        root.firstTile = list.count > 0 ? list.itemAtIndex(0) : null;
+    }
 
     // The controls and the empty states are not the list's header and footer: Qt 6.4 makes
     // those in a context of their own, where a component of this (bound) file cannot be
@@ -58,6 +63,10 @@ Item {
             x: 16
             width: (parent?.width ?? 32) - 32
         }
+
+        onCountChanged: root.findFirstTile()
+        onContentYChanged: root.findFirstTile()
+        onContentHeightChanged: root.findFirstTile()
     }
 
     Column {
@@ -102,11 +111,16 @@ Item {
         }
 
         Rectangle {
+            id: searchField
             objectName: "wordListSearchField"
             width: controls.width
             height: 48
             radius: 24
             color: Theme.colors.surfaceContainerHighest
+            // A tap anywhere on the field (the icon included) puts the cursor in it.
+            TapHandler {
+                onTapped: search.forceActiveFocus()
+            }
             Shape {
                 x: 18
                 anchors.verticalCenter: parent.verticalCenter
@@ -233,6 +247,34 @@ Item {
         anchors.centerIn: parent
         size: 64
         visible: root.view.loading
+    }
+
+    // The feature tips over the list, each while its feature is the next to reveal: where the
+    // terms are (under the search field, also while the field is scrolled away) and what the
+    // terms offer (under the first tile, only while that tile is made). A tap on a tip
+    // reveals its feature. Placed by bindings on the positions, which follow the scrolling.
+    TooltipWidget {
+        objectName: "wordListListOfWordsTip"
+        z: 2
+        code: "listOfWords"
+        shown: list.visible
+        showWhenUnlinked: true
+        x: outerInset
+        y: controls.y + searchField.y + searchField.height
+        text: I18n.t("feature_reveal.tooltip.listOfWords")
+        direction: "below"
+    }
+    TooltipWidget {
+        objectName: "wordListManageWordsTip"
+        z: 2
+        code: "manageWords"
+        shown: list.visible && root.firstTile !== null
+        showWhenUnlinked: true
+        x: outerInset
+        y: root.firstTile ? list.contentItem.y + root.firstTile.y + root.firstTile.height : 0
+        text: I18n.t("feature_reveal.tooltip.manageWords")
+        direction: "below"
+        pointerAlignment: 0.9
     }
 
     WordListScreenFooter {

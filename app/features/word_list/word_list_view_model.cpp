@@ -96,6 +96,7 @@ void WordListViewModel::setScope(std::shared_ptr<WordListScope> scope) {
         watching_ = false;
     }
     scope_ = std::move(scope);
+    emit extraActionChanged();
     if (!scope_) return;
     attach();
 }
@@ -504,11 +505,70 @@ void WordListViewModel::openTermActions(double termId) {
             guarded(log_, QStringLiteral("Opening the term actions"), [&] {
                 auto revealing = featureRevealServicePod().revealFeature(FeatureRevealCode::manageWords);
                 Q_UNUSED(revealing);
-                auto opening = termActionsMenuPod().open(t);
+                auto opening = runTermActions(t);
                 Q_UNUSED(opening);
             });
             return;
         }
+}
+
+QCoro::Task<void> WordListViewModel::runTermActions(WordRef term) {
+    QPointer<WordListViewModel> self(this);
+    setTermActionsOpen(true);
+    try {
+        auto opening = termActionsMenuPod().open(std::move(term));
+        co_await std::move(opening);
+    } catch (const std::exception& e) {
+        if (self) self->log_.error(QStringLiteral("The term actions failed"), LogError(e));
+    }
+    if (self) self->setTermActionsOpen(false);
+}
+
+void WordListViewModel::setTermActionsOpen(bool open) {
+    if (termActionsOpen_ == open) return;
+    termActionsOpen_ = open;
+    emit termActionsOpenChanged();
+}
+
+bool WordListViewModel::hasExtraAction() const { return scope_ && scope_->extraAction().has_value(); }
+
+QString WordListViewModel::extraActionLabel() const {
+    if (!hasExtraAction()) return {};
+    const auto& action = *scope_->extraAction();
+    return guarded(
+        log_, QStringLiteral("Labelling the extra action"),
+        [&] { return action.selectionLabel ? action.selectionLabel(selectedCount()) : action.label; }, action.label);
+}
+
+QString WordListViewModel::extraActionIcon() const {
+    return hasExtraAction() ? scope_->extraAction()->iconPath : QString();
+}
+
+bool WordListViewModel::showStandardActions() const {
+    return !hasExtraAction() || !scope_->extraAction()->replacesDefaultActions;
+}
+
+void WordListViewModel::runExtraAction() {
+    auto task = applyExtraAction();
+    Q_UNUSED(task);
+}
+
+QCoro::Task<void> WordListViewModel::applyExtraAction() {
+    if (!hasExtraAction() || !scope_->extraAction()->onApply) co_return;
+    auto terms = selectedTerms();
+    if (terms.empty()) co_return;
+    // The action's own copy lives in this frame: a coroutine lambda's captures live in it.
+    const auto apply = scope_->extraAction()->onApply;
+    QPointer<WordListViewModel> self(this);
+    try {
+        auto applying = apply(std::move(terms));
+        co_await std::move(applying);
+    } catch (const std::exception& e) {
+        if (self) self->log_.error(QStringLiteral("The extra action failed"), LogError(e));
+    }
+    if (!self) co_return;
+    self->selectedIds_.clear();
+    self->refreshSelectionMarks();
 }
 
 void WordListViewModel::revealGroupsSelection() {

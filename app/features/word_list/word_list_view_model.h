@@ -79,6 +79,15 @@ class WordListViewModel : public QObject {
     Q_PROPERTY(bool aboutAnswers READ aboutAnswers NOTIFY cardChanged)
     // "none", "mistakes" or "successRate", from the sort order
     Q_PROPERTY(QString answersFocus READ answersFocus NOTIFY cardChanged)
+    // The host's extra action of the bulk-actions sheet (deck screens): whether there is
+    // one, its label for the selected count, its icon's name, and whether the standard
+    // actions show beside it.
+    Q_PROPERTY(bool hasExtraAction READ hasExtraAction NOTIFY extraActionChanged)
+    Q_PROPERTY(QString extraActionLabel READ extraActionLabel NOTIFY selectionChanged)
+    Q_PROPERTY(QString extraActionIcon READ extraActionIcon NOTIFY extraActionChanged)
+    Q_PROPERTY(bool showStandardActions READ showStandardActions NOTIFY extraActionChanged)
+    // While the actions sheet of one term is open (the list selector's tip hides meanwhile).
+    Q_PROPERTY(bool termActionsOpen READ termActionsOpen NOTIFY termActionsOpenChanged)
 
 public:
     explicit WordListViewModel(QObject* parent = nullptr);
@@ -116,6 +125,11 @@ public:
     QVariantMap card() const;
     bool aboutAnswers() const;
     QString answersFocus() const;
+    bool hasExtraAction() const;
+    QString extraActionLabel() const;
+    QString extraActionIcon() const;
+    bool showStandardActions() const;
+    bool termActionsOpen() const { return termActionsOpen_; }
 
     // The selected terms that tab and filters let through (search may hide some).
     std::vector<WordRef> selectedTerms() const;
@@ -149,6 +163,9 @@ public:
     Q_INVOKABLE void openTermActions(double termId);
     // Records that the user found the list selector.
     Q_INVOKABLE void revealGroupsSelection();
+    // Runs the host's extra action on the selected terms, then empties the selection.
+    Q_INVOKABLE void runExtraAction();
+    QCoro::Task<void> applyExtraAction();
 
 signals:
     void wordListIdChanged();
@@ -158,6 +175,8 @@ signals:
     void selectionChanged();
     void footerChanged();
     void cardChanged();
+    void extraActionChanged();
+    void termActionsOpenChanged();
 
 private:
     void attach();
@@ -168,6 +187,8 @@ private:
     QCoro::Task<void> runPractise();
     QCoro::Task<void> runMark(bool learned, std::vector<WordRef> terms);
     QCoro::Task<void> runDelete(std::vector<WordRef> terms);
+    QCoro::Task<void> runTermActions(WordRef term);
+    void setTermActionsOpen(bool open);
     void toast(bool success, const QString& text) const;
 
     std::shared_ptr<WordListScope> scope_;
@@ -180,6 +201,7 @@ private:
     std::optional<std::int64_t> lastListId_;
     WordListStatusTab lastTab_ = WordListStatusTab::all;
     bool starting_ = false;
+    bool termActionsOpen_ = false;
     DevLogger log_{QStringLiteral("word_list_view")};
 };
 

@@ -59,7 +59,7 @@ Column {
                 id: field
                 objectName: "importTextField"
                 wrapMode: TextEdit.Wrap
-                placeholderText: "Hello, hallo\nBye, Tschuss\nThank you, Gracias"
+                placeholderText: typed.wizard ? typed.wizard.textHint : ""
                 placeholderTextColor: Theme.colors.onSurfaceVariant
                 font: Theme.texts.bodyLarge.font
                 color: Theme.colors.onSurface

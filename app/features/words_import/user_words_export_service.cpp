@@ -14,10 +14,6 @@ QString listCacheKey(const LanguagePair& pair, const QString& name) {
     return LanguagePairX::stringValue(pair) + u'\n' + name.trimmed().toLower();
 }
 
-bool holds(const WordList& list, std::int64_t termId) {
-    return std::any_of(list.words.begin(), list.words.end(), [&](const WordIsar& w) { return w.id == termId; });
-}
-
 }  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
@@ -81,19 +77,20 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
         // One query for the lists of every term, turned into term id → list names.
         QSet<std::int64_t> ids;
         for (const auto& t : terms) ids.insert(t.id);
-        // The user's lists with their members, read once.
+        // The user's lists and the ids of their members (not the member records), read once.
         auto opening = lists_.database();
         const auto db = co_await opening;
-        auto lists = db->collection<WordList>().filter(WordListQuery::userIdEqualTo(userId)).findAll();
-        for (auto& list : lists) WordListLinks::load(*db, list);
+        auto listCollection = db->collection<WordList>();
+        const auto lists = listCollection.filter(WordListQuery::userIdEqualTo(userId)).findAll();
         QHash<std::int64_t, QStringList> namesByTerm;
         for (const auto& list : lists) {
+            const QString name =
+                QString(list.wordListName).replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,"));
             QSet<std::int64_t> seen;
-            for (const auto& w : list.words) {
-                if (ids.contains(w.id) && !seen.contains(w.id)) {
-                    seen.insert(w.id);
-                    namesByTerm[w.id] << QString(list.wordListName).replace(u'\\', QStringLiteral("\\\\")).replace(
-                                             u',', QStringLiteral("\\,"));
+            for (const auto id : listCollection.linkedIds(list.id, "words")) {
+                if (ids.contains(id) && !seen.contains(id)) {
+                    seen.insert(id);
+                    namesByTerm[id] << name;
                 }
             }
         }
@@ -184,10 +181,17 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
 
 QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
                                                         ListCache& cache) const {
-    // Memberships are gathered per list and each touched list's links are written once per
-    // chunk. A list is loaded once per import (by name or id) and kept with its members.
-    QSet<std::int64_t> touched;
+    // Memberships are gathered per list and the new links of the chunk are written in one
+    // transaction. A list is looked up once per import (by name or id) and kept with the
+    // ids of its members.
+    QHash<std::int64_t, std::vector<std::int64_t>> added;
     try {
+        auto opening = lists_.database();
+        const auto db = co_await opening;
+        const auto membersOf = [&](std::int64_t listId) {
+            const auto ids = db->collection<WordList>().linkedIds(listId, "words");
+            return QSet<std::int64_t>(ids.begin(), ids.end());
+        };
         if (wordListId && !cache.chosenLooked) {
             cache.chosenLooked = true;
             bool ok = false;
@@ -200,12 +204,8 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
                 if (!list) {
                     log_.error(QStringLiteral("Word list not found with ID: ") + *wordListId);
                 } else {
-                    // The members are written whole: load the ones it has.
-                    auto opening = lists_.database();
-                    const auto db = co_await opening;
-                    WordListLinks::load(*db, *list);
                     cache.chosenId = list->id;
-                    cache.byId.insert(list->id, std::move(*list));
+                    cache.byId.insert(list->id, CachedList{list->wordListName, membersOf(list->id)});
                 }
             }
         }
@@ -213,11 +213,11 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
             const WordIsar& term = stored.term;
             const QString display = WordIsarX::displayText(term);
             const auto addTo = [&](std::int64_t listId) {
-                WordList& list = cache.byId[listId];
-                if (holds(list, term.id)) return;
-                list.words.push_back(term);
-                touched.insert(listId);
-                log_.info(QStringLiteral("Assigned word \"%1\" to word list: %2").arg(display, list.wordListName));
+                CachedList& list = cache.byId[listId];
+                if (list.members.contains(term.id)) return;
+                list.members.insert(term.id);
+                added[listId].push_back(term.id);
+                log_.info(QStringLiteral("Assigned word \"%1\" to word list: %2").arg(display, list.name));
             };
             if (!stored.draft->wordLists.empty()) {
                 const LanguagePair pair = WordIsarX::languagePair(term);
@@ -246,7 +246,7 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
                             }
                             const std::int64_t id = found->id;
                             cache.idsByName.insert(cacheKey, id);
-                            if (!cache.byId.contains(id)) cache.byId.insert(id, std::move(*found));
+                            if (!cache.byId.contains(id)) cache.byId.insert(id, CachedList{found->wordListName, membersOf(id)});
                         }
                         addTo(cache.idsByName.value(cacheKey));
                     } catch (const std::exception& e) {
@@ -262,16 +262,11 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to assign words from drafts: ") + QString::fromUtf8(e.what()), e);
     }
-    for (const auto id : touched) {
-        try {
-            auto updating = lists_.updateWordListLinkedWords(cache.byId.value(id));
-            co_await updating;
-        } catch (const std::exception& e) {
-            log_.error(QStringLiteral("Failed to assign word to word list %1: %2")
-                           .arg(id)
-                           .arg(QString::fromUtf8(e.what())),
-                       e);
-        }
+    try {
+        auto updating = lists_.addWordIdsToWordLists(std::move(added));
+        co_await updating;
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Failed to assign words to word lists: ") + QString::fromUtf8(e.what()), e);
     }
 }
 

@@ -9,6 +9,7 @@
 
 #include <QCoroTask>
 #include <QHash>
+#include <QSet>
 #include <optional>
 #include <vector>
 
@@ -60,9 +61,13 @@ private:
         const WordDraft* draft;
         WordIsar term;
     };
+    struct CachedList {
+        QString name;
+        QSet<std::int64_t> members;  // term ids
+    };
     struct ListCache {
         QHash<QString, std::int64_t> idsByName;  // pair text and lower-case name → id
-        QHash<std::int64_t, WordList> byId;      // with their members
+        QHash<std::int64_t, CachedList> byId;
         bool chosenLooked = false;
         std::optional<std::int64_t> chosenId;
     };

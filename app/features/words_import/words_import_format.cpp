@@ -368,21 +368,34 @@ WordPairComponents WordPairParser::parseLineToComponents(const QString& line) {
 // ---- CSV text ----------------------------------------------------------------------------
 
 QString WordsCsv::write(const std::vector<QStringList>& rows) {
-    QStringList lines;
-    lines.reserve(static_cast<qsizetype>(rows.size()));
+    qsizetype size = 0;
     for (const auto& row : rows) {
-        QStringList cells;
-        cells.reserve(row.size());
-        for (QString cell : row) {
-            if (startsFormulaAfterQuotes(cell)) cell.prepend(u'\'');
-            if (cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') || cell.contains(u'\n')) {
-                cell = u'"' + QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\"")) + u'"';
-            }
-            cells << cell;
-        }
-        lines << cells.join(u',');
+        for (const auto& cell : row) size += cell.size() + 1;
+        size += 2;
     }
-    return lines.join(QStringLiteral("\r\n"));
+    QString out;
+    out.reserve(size + size / 16);
+    bool firstRow = true;
+    for (const auto& row : rows) {
+        if (!firstRow) out += QLatin1StringView("\r\n");
+        firstRow = false;
+        bool firstCell = true;
+        for (const QString& cell : row) {
+            if (!firstCell) out += u',';
+            firstCell = false;
+            const bool formula = startsFormulaAfterQuotes(cell);
+            const bool quoted = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') || cell.contains(u'\n');
+            if (quoted) out += u'"';
+            if (formula) out += u'\'';
+            if (quoted && cell.contains(u'"')) {
+                out += QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\""));
+            } else {
+                out += cell;
+            }
+            if (quoted) out += u'"';
+        }
+    }
+    return out;
 }
 
 std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
@@ -431,9 +444,43 @@ std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
 }
 
 QString WordsCsv::formatTime(Instant t) {
-    QString text = t.toLocal().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    // Written digit by digit from the local offset (one zone look-up): a formatting pattern
+    // costs several times more, fifty thousand terms having three times each.
+    const std::int64_t offsetMs = std::int64_t(t.toLocal().offsetFromUtc()) * 1000;
+    const std::int64_t localMs = t.millis() + offsetMs;
+    const std::int64_t msPerDay = 86'400'000;
+    const std::int64_t days = localMs >= 0 ? localMs / msPerDay : -((-localMs + msPerDay - 1) / msPerDay);
+    const std::int64_t inDay = localMs - days * msPerDay;
+    const QDate date = QDate::fromJulianDay(days + 2'440'588);
+    QString text;
+    text.reserve(26);
+    const auto digits = [&text](std::int64_t value, int width) {
+        char buffer[8];
+        for (int i = width - 1; i >= 0; --i) {
+            buffer[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        text += QLatin1StringView(buffer, width);
+    };
+    if (date.year() < 0 || date.year() > 9999) {
+        text = t.toLocal().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+    } else {
+        digits(date.year(), 4);
+        text += u'-';
+        digits(date.month(), 2);
+        text += u'-';
+        digits(date.day(), 2);
+        text += u'T';
+        digits(inDay / 3'600'000, 2);
+        text += u':';
+        digits(inDay / 60'000 % 60, 2);
+        text += u':';
+        digits(inDay / 1000 % 60, 2);
+        text += u'.';
+        digits(inDay % 1000, 3);
+    }
     const std::int64_t micros = ((t.micros % 1000) + 1000) % 1000;
-    if (micros != 0) text += QStringLiteral("%1").arg(micros, 3, 10, QLatin1Char('0'));
+    if (micros != 0) digits(micros, 3);
     return text;
 }
 

@@ -7,6 +7,7 @@
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/helpers/guarded.h"
+#include "shared/services/collections/collection_notifier.h"
 #include "shared/services/profile_service.h"
 
 #include <QDir>
@@ -101,6 +102,42 @@ WordsImportViewModel::WordsImportViewModel(QObject* parent) : QObject(parent) {
     guarded(log_, QStringLiteral("Following the profile"), [&] {
         connect(profileServicePod.get().get(), &ProfileService::changed, this, &WordsImportViewModel::changed);
     });
+    // The hint follows the dictionaries as they load.
+    guarded(log_, QStringLiteral("Following the dictionaries"), [&] {
+        connect(collectionProvider.get().get(), &CollectionNotifier::changed, this, &WordsImportViewModel::changed);
+    });
+}
+
+const QString WordsImportViewModel::kDefaultTextHint = QStringLiteral("Hello, hallo\nBye, Tschuss\nThank you, Gracias");
+
+QString WordsImportViewModel::textHintFor(const std::optional<LanguagePair>& pair, const LoadedDictionary* dictionary) {
+    if (!pair || !dictionary) return kDefaultTextHint;
+    const QString study = LocaleCode::canonicalLanguage(pair->originLanguage.languageCode);
+    const QString native = LocaleCode::canonicalLanguage(pair->translationLanguage.languageCode);
+    auto side = [](const DictionaryTerm& term, const QString& code) {
+        if (code == QLatin1String("en")) return term.englishText();
+        return term.getTranslation(code).value_or(term.englishText());
+    };
+    QStringList lines;
+    const std::size_t rows = std::min<std::size_t>(3, dictionary->ordered.size());
+    for (std::size_t i = 0; i < rows; ++i) {
+        const auto& term = dictionary->ordered[i];
+        if (!term) continue;
+        const QString a = side(*term, study);
+        const QString b = side(*term, native);
+        if (!a.isEmpty() && !b.isEmpty() && a != b) lines << a + QStringLiteral(", ") + b;
+    }
+    return lines.isEmpty() ? kDefaultTextHint : lines.join(u'\n');
+}
+
+QString WordsImportViewModel::textHint() const {
+    return guarded(
+        log_, QStringLiteral("Making the text hint"),
+        [&] {
+            const auto words = collectionProvider().words();
+            return textHintFor(state_.selectedLanguagePair, words.get());
+        },
+        kDefaultTextHint);
 }
 
 QStringList WordsImportViewModel::availableLanguagePairs() const {
@@ -445,6 +482,10 @@ QString WordsImportViewModel::templateCsv() {
           QStringLiteral("Favorites, Daily Words")}});
 }
 
+QByteArray WordsImportViewModel::templateFileBytes() {
+    return QByteArrayLiteral("\xEF\xBB\xBF") + templateCsv().toUtf8();
+}
+
 void WordsImportViewModel::downloadTemplate() {
     auto task = downloadTemplateTask();
     Q_UNUSED(task);
@@ -465,8 +506,7 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
         const QString path = QDir(folder).filePath(QStringLiteral("tavirol_import_template.csv"));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly)) throw AppError(file.errorString());
-        file.write("\xEF\xBB\xBF");
-        file.write(templateCsv().toUtf8());
+        file.write(templateFileBytes());
         if (!file.commit()) throw AppError(file.errorString());
         auto sharing = fileSystemServicePod().shareFile(path, QStringLiteral("Tavirol Words Import Template"));
         co_await sharing;

@@ -46,6 +46,7 @@ struct WordsImportViewModelState {
 };
 
 class FilePicker;
+struct LoadedDictionary;
 
 class WordsImportViewModel : public QObject {
     Q_OBJECT
@@ -74,6 +75,8 @@ class WordsImportViewModel : public QObject {
     Q_PROPERTY(QString skippedRowsText READ skippedRowsText NOTIFY changed)
     // The stored texts of the user's language pairs, in the profile's order.
     Q_PROPERTY(QStringList availableLanguagePairs READ availableLanguagePairs NOTIFY changed)
+    // The text field's hint: sample lines of the chosen pair from the loaded dictionaries.
+    Q_PROPERTY(QString textHint READ textHint NOTIFY changed)
 
 public:
     static constexpr int kTextDebounceMs = 300;
@@ -104,6 +107,7 @@ public:
     bool isReadyForImport() const { return state_.isReadyForImport(); }
     QString skippedRowsText() const;
     QStringList availableLanguagePairs() const;
+    QString textHint() const;
 
     Q_INVOKABLE void selectTextImportMode();
     Q_INVOKABLE void selectFileImportMode();
@@ -128,6 +132,15 @@ public:
 
     // The template file's text (without its byte-order mark).
     static QString templateCsv();
+    // The template file's bytes as written: the UTF-8 byte-order mark, then the text.
+    static QByteArray templateFileBytes();
+
+    // The hint without a pair or sample lines.
+    static const QString kDefaultTextHint;
+    // Up to three lines "study, native" from the first three entries of `dictionary` for
+    // `pair`; rows whose sides are empty or equal give none; kDefaultTextHint when no line
+    // results or there is no pair.
+    static QString textHintFor(const std::optional<LanguagePair>& pair, const LoadedDictionary* dictionary);
 
 signals:
     void changed();

@@ -97,6 +97,26 @@ QCoro::Task<void> WordListsRepository::updateWordListLinkedWords(WordList list) 
     WordsSyncRepository::notifyLocalChange();
 }
 
+QCoro::Task<void> WordListsRepository::addWordIdsToWordLists(
+    QHash<std::int64_t, std::vector<std::int64_t>> termIdsByList) const {
+    if (termIdsByList.isEmpty()) co_return;
+    auto db = co_await database();
+    const bool changed = db->writeTxn([&] {
+        auto lists = db->collection<WordList>();
+        bool any = false;
+        for (auto it = termIdsByList.cbegin(); it != termIdsByList.cend(); ++it) {
+            auto list = lists.get(it.key());
+            if (!list || it.value().empty()) continue;
+            WordsSyncRepository::markListChanged(*list);
+            lists.put(*list);
+            lists.updateLinks(it.key(), "words", it.value(), {}, false);
+            any = true;
+        }
+        return any;
+    });
+    if (changed) WordsSyncRepository::notifyLocalChange();
+}
+
 QCoro::Task<void> WordListsRepository::rename(std::int64_t id, QString newName) const {
     auto db = co_await database();
     const bool renamed = db->writeTxn([&] {

@@ -27,6 +27,9 @@ public:
     QCoro::Task<std::vector<std::int64_t>> saveList(std::vector<WordList> lists) const;
     // Marks the list and writes it with its members.
     QCoro::Task<void> updateWordListLinkedWords(WordList list) const;
+    // Adds stored terms to stored lists (list id → term ids) in one transaction, without
+    // reading the lists' members; each list is marked changed. Missing lists are skipped.
+    QCoro::Task<void> addWordIdsToWordLists(QHash<std::int64_t, std::vector<std::int64_t>> termIdsByList) const;
     // The new name is stored as given (callers validate it); nothing happens for the same name.
     QCoro::Task<void> rename(std::int64_t id, QString newName) const;
     // Whether a list was deleted; its members stay.

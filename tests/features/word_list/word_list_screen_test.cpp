@@ -6,6 +6,7 @@
 #include "features/word_list/word_list_view_model.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
+#include "shared/services/feature_reveal_service.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/user_preference_service.h"
 #include "support/fake_key_value_store.h"
@@ -195,8 +196,14 @@ TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
 
     {
         wordsServicePod().setSortBy(WordIsarSortBy::learnedBestToWorst);
-        ScreenHarness sheet(QSize(390, 620));
-        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSortSheet.qml"))) << sheet.lastErrors().toStdString();
+        // Inside the sheet's padding, on the sheet's white, as the modal sheet shows it.
+        ScreenHarness sheet(QSize(390, 680));
+        ASSERT_TRUE(sheet.loadQml(R"(import QtQuick
+import Tavirol
+Rectangle {
+    color: "white"
+    WordListSortSheet { x: 32; y: 32; width: parent.width - 64 }
+})")) << sheet.lastErrors().toStdString();
         EXPECT_EQ(sheet.find("sortOption_successRateDesc")->property("chosen").toBool(), true);
         sheet.savePng("word_list_sort_sheet");
         ASSERT_TRUE(sheet.click("sortOption_alphabeticallyAtoZ"));
@@ -247,6 +254,116 @@ Rectangle {
         EXPECT_TRUE(WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::word));
         sheet.savePng("word_list_settings");
     }
+}
+
+TEST_F(WordListScreenTest, AHostsExtraActionJoinsOrReplacesTheBulkActions) {
+    const QStringList all = {"markLearned", "markNeeded", "manage", "extra", "delete"};
+    const struct {
+        bool replaces;
+        QStringList shown;
+    } cases[] = {
+        {false, all},
+        {true, {"extra"}},
+    };
+    for (const auto& c : cases) {
+        auto scope = std::make_shared<WordListScope>(
+            std::nullopt, std::vector<WordRef>{std::make_shared<WordIsar>(gato), std::make_shared<WordIsar>(perro),
+                                               std::make_shared<WordIsar>(casa)});
+        std::vector<std::int64_t> applied;
+        scope->setExtraAction(WordListExtraAction{
+            .label = QStringLiteral("Add to the deck"),
+            .selectionLabel = [](std::int64_t n) { return QStringLiteral("Add %1 to the deck").arg(n); },
+            .iconPath = QStringLiteral("plus16"),
+            .onApply = [&applied](std::vector<WordRef> picked) -> QCoro::Task<void> {
+                for (const auto& t : picked) applied.push_back(t->id);
+                co_return;
+            },
+            .replacesDefaultActions = c.replaces});
+        WordListViewModel view;
+        view.setScope(scope);
+        view.toggleSelectionMode();
+        view.toggleTerm(double(gato.id));
+        view.toggleTerm(double(perro.id));
+        ASSERT_EQ(view.selectedCount(), 2) << c.replaces;
+
+        ScreenHarness sheet(QSize(390, 560));
+        ASSERT_TRUE(sheet.loadQml(R"(import QtQuick
+import Tavirol
+Rectangle {
+    property WordListViewModel view: null
+    color: "white"
+    WordListSelectionActionsSheet { x: 32; y: 32; width: parent.width - 64; view: parent.view }
+})",
+                                  {{QStringLiteral("view"), QVariant::fromValue(&view)}}))
+            << sheet.lastErrors().toStdString();
+        // The entries shown, top to bottom; the extra one between the lists and delete.
+        double lastY = -1;
+        for (const auto& name : all) {
+            auto* entry = sheet.find("bulkAction_" + name);
+            EXPECT_EQ(entry != nullptr, c.shown.contains(name)) << name.toStdString() << " " << c.replaces;
+            if (!entry) continue;
+            const double y = entry->mapToScene(QPointF(0, 0)).y();
+            EXPECT_GT(y, lastY) << name.toStdString();
+            lastY = y;
+        }
+        EXPECT_EQ(sheet.find("bulkAction_extra")->property("label").toString(), "Add 2 to the deck");
+        EXPECT_TRUE(sheet.find("bulkActionsClose") != nullptr);
+        if (!c.replaces) sheet.savePng("word_list_bulk_actions_extra");
+
+        // It runs on the selected terms, then the selection is emptied; selection mode stays.
+        ASSERT_TRUE(sheet.click("bulkAction_extra"));
+        ASSERT_TRUE(sheet.waitFor([&] { return view.selectedCount() == 0; }));
+        std::sort(applied.begin(), applied.end());
+        EXPECT_EQ(applied, (std::vector<std::int64_t>{std::min(gato.id, perro.id), std::max(gato.id, perro.id)}));
+        EXPECT_TRUE(view.selectionMode());
+    }
+}
+
+// A new account meets the word list's three tips in turn: the terms under the search field,
+// what a term offers under the first tile, then the list selector under the app bar, which
+// hides while a term's actions are open. A tap on a tip, or finding the selector, reveals it.
+TEST_F(WordListScreenTest, TheFeatureTipsShowInTurn) {
+    currentUserPod().signIn(SignedInUser{.uid = "u1",
+                                         .createdAt = Instant::fromDateTime(QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime)),
+                                         .idTokens = identity});
+    for (auto code : {FeatureRevealCode::publicDeckCreateWithoutReward, FeatureRevealCode::wordOfTheDay,
+                      FeatureRevealCode::exploreGroups, FeatureRevealCode::typeNecessaryWord})
+        run(featureRevealServicePod().revealFeature(code));
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    auto below = [&](const char* tip, QQuickItem* anchor) {
+        const double anchorBottom = anchor->mapToScene(QPointF(0, anchor->height())).y();
+        return std::abs(h.find(tip)->mapToScene(QPointF(0, 0)).y() - anchorBottom) < 1.0;
+    };
+
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListListOfWordsTip") != nullptr; }));
+    EXPECT_TRUE(below("wordListListOfWordsTip", h.find("wordListSearchField")));
+    EXPECT_EQ(h.find("wordListManageWordsTip"), nullptr);
+    EXPECT_EQ(h.find("wordListGroupsSelectionTip"), nullptr);
+    h.waitForAnimations();
+    h.savePng("word_list_tip_list_of_words");
+
+    ASSERT_TRUE(h.click("wordListListOfWordsTip"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListManageWordsTip") != nullptr; }));
+    EXPECT_EQ(h.find("wordListListOfWordsTip"), nullptr);
+    auto* list = h.find("wordListTerms");
+    QQuickItem* first = nullptr;
+    QMetaObject::invokeMethod(list, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, first), Q_ARG(int, 0));
+    ASSERT_NE(first, nullptr);
+    EXPECT_TRUE(below("wordListManageWordsTip", first));
+    h.waitForAnimations();
+    h.savePng("word_list_tip_manage_words");
+
+    ASSERT_TRUE(h.click("wordListManageWordsTip"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListGroupsSelectionTip") != nullptr; }));
+    EXPECT_TRUE(below("wordListGroupsSelectionTip", h.find("wordListSelector")));
+    h.waitForAnimations();
+    h.savePng("word_list_tip_groups_selection");
+
+    // Finding the selector reveals its feature: no tip is left.
+    h.find("wordListView")->property("view").value<WordListViewModel*>()->revealGroupsSelection();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListGroupsSelectionTip") == nullptr; }));
+    EXPECT_TRUE(run(featureRevealServicePod().isFeatureRevealed(FeatureRevealCode::groupsSelection)));
 }
 
 // A list longer than the window, so that rows are made ahead of the view, kept for reuse and

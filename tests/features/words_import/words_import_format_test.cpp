@@ -104,6 +104,15 @@ TEST(WordsCsvTest, TimesRoundTripInLocalTimeWithMicroseconds) {
     for (const char* bad : {"2024-13-01", "yesterday", "2024-03-05T25:00", ""}) {
         EXPECT_FALSE(WordsCsv::parseTime(QString::fromUtf8(bad))) << bad;
     }
+    // Summer and winter time, the day's last millisecond, midnight and before 1970 read as
+    // the local clock does.
+    for (const QDateTime& local : {QDateTime(QDate(2024, 7, 1), QTime(23, 59, 59, 999)),
+                                   QDateTime(QDate(2024, 10, 27), QTime(2, 30)), QDateTime(QDate(2024, 1, 1), QTime(0, 0)),
+                                   QDateTime(QDate(1965, 12, 31), QTime(23, 0, 0, 5))}) {
+        const Instant at = Instant::fromDateTime(local);
+        EXPECT_EQ(WordsCsv::formatTime(at), at.toLocal().toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz")))
+            << local.toString(Qt::ISODateWithMs).toStdString();
+    }
 }
 
 TEST(WordsCsvTest, HistoryUnscramblesAndPlainHistoriesStay) {
@@ -179,6 +188,25 @@ TEST(UserWordsImportParserTest, RefusesBadCsvWithItsMessage) {
         {"blank text", " \n \n", "Exception: Text file is empty"},
     };
     for (const auto& c : cases) EXPECT_EQ(errorOf([&] { parser().parseContent(c.text); }), c.error) << c.what;
+}
+
+TEST(UserWordsImportParserTest, RefusesMoreThanTheRowLimitInEitherForm) {
+    const struct {
+        const char* what;
+        QString header, row;
+        qsizetype rows;
+        bool refused;
+    } cases[] = {
+        {"CSV at the limit", "Front,Back\n", "a,b\n", kMaxImportRows, false},
+        {"CSV over the limit", "Front,Back\n", "a,b\n", kMaxImportRows + 1, true},
+        {"lines over the limit", "", "dog | perro\n", kMaxImportRows + 1, true},
+    };
+    for (const auto& c : cases) {
+        const QString text = c.header + c.row.repeated(c.rows);
+        const QString error = errorOf([&] { parser().parseContent(text); });
+        EXPECT_EQ(error.contains("The file has more than 100,000 rows. Split it into smaller files."), c.refused)
+            << c.what << ": " << error.toStdString();
+    }
 }
 
 TEST(UserWordsImportParserTest, ReadsPlainLinesOfPairs) {

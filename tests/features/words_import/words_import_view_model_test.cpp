@@ -1,7 +1,9 @@
 // The import wizard's state: step order per mode, moving back, typed text with its pause,
 // picking files (cancel, bad bytes), choosing the pair and executing the import.
 #include "features/words_import/words_import_view_model.h"
+#include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
+#include "shared/services/collections/collection_notifier.h"
 #include "shared/repository_test_base.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_file_picker.h"
@@ -165,6 +167,53 @@ TEST_F(WordsImportViewModelTest, TheTemplateIsTwoLinesWithQuotedLists) {
     const auto r = UserWordsImportParser::instance().parseContent(csv);
     ASSERT_EQ(r.drafts.size(), 1u);
     EXPECT_EQ(r.drafts[0].wordLists, (std::vector<QString>{"Favorites", "Daily Words"}));
+}
+
+TEST_F(WordsImportViewModelTest, TheTemplateFileHoldsExactlyTheMarkAndTheTwoRows) {
+    const QByteArray expected =
+        "\xEF\xBB\xBF"
+        "Study Term,Native Term,Definition,Example,Lexical Category,Transcription,Synonyms,Antonyms,"
+        "Collocations,Word Lists\r\n"
+        "Hello,Hola,A greeting word,\"Hello there, how are you?\",interjection,/h\xC9\x99\xCB\x88lo\xCA\x8A/,"
+        "\"Hi, Hey\",\"Goodbye, Bye\",\"Say hello, Hello world\",\"Favorites, Daily Words\"";
+    EXPECT_EQ(WordsImportViewModel::templateFileBytes(), expected);
+
+    runTask(vm->downloadTemplateTask());
+    EXPECT_EQ(vm->errorMessage(), "");
+    QFile written(QDir(fileSystemServicePod().appTemporaryDirectory()).filePath("tavirol_import_template.csv"));
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), expected);
+}
+
+TEST(WordsImportTextHintTest, SampleLinesComeFromTheFirstThreeDictionaryRowsOfThePair) {
+    const std::vector<QStringList> english = {{"hello_i", "hello"}, {"taxi_n", "taxi"}, {"tree_n", "tree"}, {"dog_n", "dog"}};
+    const auto loaded = buildDictionaryWords(std::make_shared<LoadedDictionary>(), english,
+                                             {{"es", {{"hello_i", "hola"}, {"taxi_n", "taxi"}, {"tree_n", "árbol"}, {"dog_n", "perro"}}},
+                                              {"de", {{"hello_i", "hallo"}}}});
+    const auto empty = std::make_shared<LoadedDictionary>();
+    const auto sameSides = buildDictionaryWords(std::make_shared<LoadedDictionary>(), {{"taxi_n", "taxi"}},
+                                                {{"es", {{"taxi_n", "taxi"}}}});
+    const QString fallback = WordsImportViewModel::kDefaultTextHint;
+    const struct {
+        const char* what;
+        std::optional<QString> pair;
+        const LoadedDictionary* dictionary;
+        QString hint;
+    } cases[] = {
+        {"no pair", std::nullopt, loaded.get(), fallback},
+        {"nothing loaded", "en-US_es-ES", nullptr, fallback},
+        {"empty dictionary", "en-US_es-ES", empty.get(), fallback},
+        {"english to spanish, equal sides left out, fourth row unread", "en-US_es-ES", loaded.get(),
+         "hello, hola\ntree, árbol"},
+        {"spanish learned from english", "es-ES_en-US", loaded.get(), "hola, hello\nárbol, tree"},
+        {"a missing translation falls back to english", "de-DE_es-ES", loaded.get(),
+         "hallo, hola\ntree, árbol"},
+        {"every row equal", "en-US_es-ES", sameSides.get(), fallback},
+    };
+    for (const auto& c : cases) {
+        const auto pair = c.pair ? std::optional(LanguagePair::fromCanonicalString(*c.pair)) : std::nullopt;
+        EXPECT_EQ(WordsImportViewModel::textHintFor(pair, c.dictionary), c.hint) << c.what;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,31 @@
+// Exporting a user's 50,000 terms with their details, history, dates and word lists to the
+// CSV text (the terms read with their details, the lists read once into one term → list
+// names map).
+#include "support/words_file_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+namespace tavirol {
+namespace {
+
+bench::WordsFileFixture& exportFixture() {
+    static bench::WordsFileFixture f;
+    return f;
+}
+
+void BM_Export50k(benchmark::State& state) {
+    exportFixture();
+    int count = 0;
+    qsizetype size = 0;
+    for (auto _ : state) {
+        const auto result = QCoro::waitFor(UserWordsExportService().exportUserWords(bench::kWordsFileUser));
+        count = result.count;
+        size = result.content ? result.content->size() : 0;
+    }
+    state.counters["terms"] = count;
+    state.counters["chars_m"] = double(size) / 1e6;
+}
+BENCHMARK(BM_Export50k)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace tavirol
