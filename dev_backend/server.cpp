@@ -17,6 +17,7 @@
 #include "platform/identity_token.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QString>
 #include <QUuid>
 
@@ -30,6 +31,8 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
+#include <optional>
 #include <mutex>
 #include <random>
 #include <regex>
@@ -172,6 +175,7 @@ struct Server::Impl {
     Json languages;  // the catalogue as served
     std::map<std::string, std::string> espeakOf;  // language code -> espeak-ng language
     Json shop;
+    int boundPort = -1;  // the port bound, for the addresses of the shop's pictures
     Dictionary dictionary;  // en-US to es-ES, read-only once loaded
     // The voice catalogue (data/voices.json): ids "<locale>-<Family>-<letter>", each spoken
     // here by an espeak-ng voice and variant.
@@ -522,6 +526,31 @@ CREATE TABLE IF NOT EXISTS analytics_events (
     void spend(const std::string& uid, std::int64_t price) {
         if (db->prepare("UPDATE users SET balance = balance - ? WHERE uid=? AND balance >= ?").with(price, uid, price).run() == 0)
             refusedFor(409, "not_enough_treats", "Not enough treats", {{"balance", balanceOf(uid)}, {"price", price}});
+    }
+
+    // The shop's pictures: "<static>/shop/<code>.webp" of an item of the shop file, served at
+    // "/shop-images/<code>.webp" on this backend's own port.
+    std::optional<std::filesystem::path> shopPicture(const std::string& code) const {
+        for (const auto& item : shop.at("items")) {
+            if (item.value("code", "") != code) continue;
+            const std::filesystem::path file = options.staticDataDir / "shop" / (item.at("code").get<std::string>() + ".webp");
+            if (std::filesystem::is_regular_file(file)) return file;
+        }
+        return std::nullopt;
+    }
+
+    // An item as the shop answers it: the address of its picture, when there is one, and for a
+    // seasonal item the end of its season, two days after the asked local date.
+    void servedShopItem(Json& item, const std::string& localDate) const {
+        const std::string code = item.value("code", "");
+        if (shopPicture(code) && boundPort > 0)
+            item["image_url"] = "http://127.0.0.1:" + std::to_string(boundPort) + "/shop-images/" + code + ".webp";
+        if (item.value("seasonal", false)) {
+            const QDate day = QDate::fromString(QString::fromStdString(localDate), Qt::ISODate);
+            if (day.isValid())
+                item["available_until"] = day.addDays(2).toString(Qt::ISODate).toStdString() + "T00:00:00Z";
+        }
+        item.erase("seasonal");
     }
 
     const Json* shopItem(const std::string& code) const {
@@ -1012,6 +1041,16 @@ void Server::Impl::treatRoutes() {
         t.commit();
         sendJson(res, 200, Json{{"enabled", true}, {"balance", balanceOf(uid)}, {"results", results}});
     }));
+    http.Get(R"(/shop-images/([a-z0-9_]{1,64})\.webp)", guarded([this](const Request& req, Response& res) {
+        const auto file = shopPicture(req.matches[1].str());
+        if (!file) {
+            sendJson(res, 404, Json{{"error", {{"code", "not_found"}, {"message", "no such picture"}}}});
+            return;
+        }
+        std::ifstream in(*file, std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        res.set_content(bytes, "image/webp");
+    }));
     http.Get(base + "/shop", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
         const std::string date = req.get_param_value("local_date");
@@ -1023,6 +1062,7 @@ void Server::Impl::treatRoutes() {
         Json items = Json::array();
         for (Json item : shop.at("items")) {
             const std::string code = item["code"];
+            servedShopItem(item, date);
             item["owned"] = owned.contains(code);
             item["worn"] = outfit.contains(item.value("slot", "")) && outfit[item.value("slot", "")] == code;
             items.push_back(std::move(item));
@@ -1255,8 +1295,12 @@ Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(opti
 Server::~Server() = default;
 
 int Server::bind() {
-    if (d_->options.port == 0) return d_->http.bind_to_any_port(d_->options.host);
-    return d_->http.bind_to_port(d_->options.host, d_->options.port) ? d_->options.port : -1;
+    if (d_->options.port == 0) {
+        d_->boundPort = d_->http.bind_to_any_port(d_->options.host);
+        return d_->boundPort;
+    }
+    d_->boundPort = d_->http.bind_to_port(d_->options.host, d_->options.port) ? d_->options.port : -1;
+    return d_->boundPort;
 }
 
 void Server::listen() { d_->http.listen_after_bind(); }

@@ -156,6 +156,48 @@ def rewarding_lightning_circle():
     return animation("rewardingLightningCircle", size, frames, layers)
 
 
+GOLD = [0.961, 0.745, 0.271, 1]        # 0xFFF5BE45
+AMBER = [0.914, 0.663, 0.231, 1]       # 0xFFE9A93B
+
+
+def treat_burst():
+    # where flying treats land: a golden ring spreads and fades while eight sparks fly out
+    # and shrink, over 600 ms on an 80 x 80 canvas
+    size, frames = 80, 36
+    ring = {"ty": "gr", "it": [{"ty": "el", "p": static([0, 0]), "s": segments([kf(0, [8, 8]), kf(frames, [74, 74])])},
+                               stroke(GOLD, 4), transform(o=segments([kf(0, 100), kf(frames, 0)]))]}
+    layers = [layer("ring", [ring], size, frames)]
+    for i in range(8):
+        angle = 2 * math.pi * i / 8 + 0.2
+        end = [round(34 * math.cos(angle), 2), round(34 * math.sin(angle), 2)]
+        spark = {"ty": "gr", "it": [ellipse(7), fill(AMBER if i % 2 else GOLD),
+                                    transform(p=segments([kf(0, [0, 0]), kf(frames, end)]),
+                                              s=segments([kf(0, [100, 100]), kf(frames, [30, 30])]),
+                                              o=segments([kf(0, 100), kf(frames, 0)]))]}
+        layers.append(layer("spark%d" % i, [spark], size, frames))
+    return animation("treatBurst", size, frames, layers)
+
+
+def treat_fountain():
+    # treats spring up from the bottom middle of a 260 x 260 canvas and fall apart, fading,
+    # over 1.5 s
+    size, frames = 260, 90
+    layers = []
+    for i in range(14):
+        side = -1 if i % 2 else 1
+        spread = side * (12 + 7 * i)
+        top = -150 - (i % 4) * 22
+        start = [0, 110]
+        peak = [round(spread * 0.6, 2), top]
+        end = [spread, round(top + 90 + (i % 3) * 25, 2)]
+        delay = (i % 5) * 4
+        drop = {"ty": "gr", "it": [ellipse(9 if i % 3 else 12), fill(GOLD if i % 2 else AMBER),
+                                   transform(p=segments([kf(0, start), kf(delay, start), kf(delay + 35, peak), kf(frames, end)]),
+                                             o=segments([kf(0, 0), kf(delay, 100), kf(delay + 45, 100), kf(frames, 0)]))]}
+        layers.append(layer("drop%d" % i, [drop], size, frames))
+    return animation("treatFountain", size, frames, layers)
+
+
 def main():
     out = os.path.join(os.path.dirname(__file__), "..", "host", "assets", "lottie")
     os.makedirs(out, exist_ok=True)
@@ -164,7 +206,8 @@ def main():
                        ("audio_player.json", audio_player(INK, "audioPlayer")),
                        ("audio_player_primary.json", audio_player(PRIMARY, "audioPlayerPrimary")),
                        ("correct_tile_match.json", correct_tile_match()),
-                       ("rewarding_lightning_circle.json", rewarding_lightning_circle())]:
+                       ("rewarding_lightning_circle.json", rewarding_lightning_circle()),
+                       ("treat_burst.json", treat_burst()), ("treat_fountain.json", treat_fountain())]:
         with open(os.path.join(out, file), "w") as f:
             json.dump(data, f, separators=(",", ":"))
             f.write("\n")

@@ -45,6 +45,9 @@ Rectangle {
     // A due notification when the desktop has no notification server.
     LocalNotificationBanner {}
 
+    // Flying treats, above every page and sheet.
+    TreatsFlightLayer {}
+
     // The launch splash: the primary colour until the initial screen's animation is there.
     Rectangle {
         objectName: "launchSplash"

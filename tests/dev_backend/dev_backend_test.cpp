@@ -18,6 +18,9 @@
 #include "support/run_task.h"
 
 #include <QDateTime>
+#include <QEventLoop>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -361,7 +364,7 @@ TEST_F(DevBackendTest, PurchasesChangeTheBalanceAtomically) {
               TreatShopFailure::notEnoughTreats);
 
     const auto outfit = run(treatsApiPod().wear(QStringLiteral("hat_straw"), true));
-    EXPECT_EQ(outfit.at(QStringLiteral("hat")), QStringLiteral("hat_straw"));
+    EXPECT_EQ(outfit.at(QStringLiteral("head")), QStringLiteral("hat_straw"));
     const auto shop = run(treatsApiPod().getShop(today));
     EXPECT_EQ(shop.balance, 60);
     const auto hat = std::ranges::find(shop.items, QStringLiteral("hat_straw"), &TreatShopItem::code);
@@ -563,4 +566,48 @@ TEST_F(DevBackendVoicesTest, ALanguageOffersItsAccentsWithOneDefaultAndRefusesWh
 }
 
 }  // namespace
+
+// ---- the shop's pictures ----
+
+namespace {
+QByteArray fetchBytes(const QUrl& address, int* status) {
+    QNetworkAccessManager network;
+    QNetworkReply* reply = network.get(QNetworkRequest(address));
+    QEventLoop loop;
+    QObject::connect(reply, &QNetworkReply::finished, &loop, &QEventLoop::quit);
+    if (!reply->isFinished()) loop.exec();
+    *status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const QByteArray bytes = reply->readAll();
+    reply->deleteLater();
+    return bytes;
+}
+}  // namespace
+
+TEST_F(DevBackendTest, ShopItemsCarryPicturesOnTheBackendsOwnPortAndOneSeasonalItem) {
+    signIn();
+    const auto shop = run(treatsApiPod().getShop(QStringLiteral("2026-03-01")));
+    int withPicture = 0;
+    for (const auto& item : shop.items) {
+        if (item.imageUrl.isEmpty()) continue;
+        ++withPicture;
+        EXPECT_TRUE(item.imageUrl.startsWith(baseUrl + QStringLiteral("/shop-images/"))) << item.imageUrl.toStdString();
+    }
+    EXPECT_EQ(withPicture, static_cast<int>(shop.items.size()));
+    const auto seasonal = std::ranges::find_if(shop.items, [](const TreatShopItem& i) { return i.availableUntil.has_value(); });
+    ASSERT_NE(seasonal, shop.items.end());
+    EXPECT_EQ(seasonal->availableUntil->toUtc(), QDateTime(QDate(2026, 3, 3), QTime(0, 0), QTimeZone::utc()));
+    EXPECT_EQ(std::ranges::count_if(shop.items, [](const TreatShopItem& i) { return i.availableUntil.has_value(); }), 1);
+
+    int status = 0;
+    const QByteArray picture = fetchBytes(QUrl(shop.items.front().imageUrl), &status);
+    EXPECT_EQ(status, 200);
+    EXPECT_TRUE(picture.startsWith("RIFF"));
+    EXPECT_EQ(picture.mid(8, 4), QByteArray("WEBP"));
+    // Names come from the shop file only.
+    for (const char* path : {"/shop-images/no_such_item.webp", "/shop-images/..%2Fshop.json.webp", "/shop-images/shop.json"}) {
+        fetchBytes(QUrl(baseUrl + QLatin1String(path)), &status);
+        EXPECT_EQ(status, 404) << path;
+    }
+}
+
 }  // namespace tavirol::test

@@ -255,7 +255,7 @@ TEST_F(ScreensTest, ShellComponentsInTheirStates) {
         CustomAppBar { anchors.fill: parent; title: "On primary"; onPrimary: true } }
     CustomAppBar { width: parent.width; title: "No back button"; showBackButton: false }
     TabScreenAppBar { width: parent.width; title: "Practice"; bottomSpacing: 8 }
-    TabScreenAppBar { width: parent.width; title: "Profile"; showTreatsCounter: true; treatsAvailable: true; treatsBalance: 42 }
+    TabScreenAppBar { width: parent.width; title: "Profile"; showTreatsCounter: true; treatsAvailable: true }
     Row { spacing: 8
         BackIconButton { type: "onBackground" }
         Rectangle { width: 48; height: 48; color: Theme.colors.primary; BackIconButton { type: "onPrimary" } }

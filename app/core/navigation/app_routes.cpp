@@ -302,9 +302,12 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
-    for (RouteName n : {RouteName::treats, RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
+    for (RouteName n : {RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
         g.push_back(simple(n));
     }
+    g.push_back(withBuilder(RouteName::treats, [](const RouterState&) {
+        return PageScreen{qml("features/treats/TreatsScreen.qml"), {}};
+    }));
     g.push_back(withBuilder(RouteName::settingsHomeWidgetGuide, [](const RouterState&) {
         return PageScreen{qml("features/home_widget/HomeWidgetGuideScreen.qml"), {}};
     }));

@@ -30,26 +30,13 @@ Column {
             spacing: 8
             Repeater {
                 model: breakdown.lines
-                delegate: Item {
-                    id: line
+                delegate: TreatsAmountLine {
                     required property var modelData
                     width: lineColumn.width
-                    height: 24
-                    opacity: line.modelData.amount < 0 ? 0.55 : 1
-                    Text {
-                        anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-                        text: line.modelData.plural
-                              ? I18n.plural(line.modelData.labelKey, line.modelData.count, [String(line.modelData.count)])
-                              : I18n.t(line.modelData.labelKey)
-                        font: Theme.texts.bodyMedium.font
-                        color: Theme.colors.onSurface
-                    }
-                    Text {
-                        anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-                        text: (line.modelData.amount < 0 ? "-" : "+") + String(Math.abs(line.modelData.amount))
-                        font: Theme.texts.titleSmall.font
-                        color: Theme.colors.onSurface
-                    }
+                    label: modelData.plural
+                           ? I18n.plural(modelData.labelKey, modelData.count, [String(modelData.count)])
+                           : I18n.t(modelData.labelKey)
+                    amount: modelData.amount
                 }
             }
         }

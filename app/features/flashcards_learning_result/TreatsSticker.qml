@@ -84,6 +84,14 @@ Item {
             }
         }
     }
+    // Stars burst out of the sticker as it lands.
+    TreatsStarRing {
+        anchors.centerIn: body
+        count: 7
+        radius: 56
+        starSize: 12
+        delay: 1800
+    }
     MouseArea {
         anchors.fill: body
         onClicked: AppNavigation.openSheet(Qt.resolvedUrl("TreatsLessonBreakdown.qml"),

@@ -14,6 +14,8 @@ Rectangle {
 
     HomeSheetModel { id: sheetModel }
     AddWordLaunchHost {}
+    // Presents ready treats gifts and level-ups while home is in view.
+    TreatsGiftHost { anchors.fill: parent; z: -1 }
     // Checks the streak (spends freezes, offers a repair) whenever home has been in view.
     StreakFreezeHost { anchors.fill: parent }
 

@@ -9,14 +9,17 @@ Rectangle {
     property string title
     property real bottomSpacing: 0
     property real padding: 0
-    // The counter shows only when asked for and the treats service says it can.
-    property bool showTreatsCounter: false
-    property bool treatsAvailable: false
-    property int treatsBalance: 0
+    // The counter shows when asked for, while treats are on and the balance is loaded.
+    property bool showTreatsCounter: true
+    property bool treatsAvailable: treatsCounter.shown
+    // An element of the screen from which treats fly by default.
+    property Item treatsSource: null
     default property alias actions: actionRow.data
     readonly property bool counterShown: showTreatsCounter && treatsAvailable
     color: Theme.pageBackground
     implicitWidth: 390
+
+    TreatsCounterModel { id: treatsCounter }
     implicitHeight: 8 + 64 + bottomSpacing
 
     Text {
@@ -37,21 +40,16 @@ Rectangle {
         anchors { right: parent.right; rightMargin: bar.padding + 16; top: parent.top; topMargin: 8 }
         height: 64
         spacing: 8
-        Rectangle {
+        // The treats counter, wrapped in the host that flies unseen treats into it.
+        TreatsFlyInHost {
             objectName: "treatsCounter"
             visible: bar.counterShown
             anchors.verticalCenter: parent.verticalCenter
-            width: counterText.implicitWidth + 24
-            height: 32
-            radius: 16
-            color: Theme.colors.secondaryContainer
-            Text {
-                id: counterText
-                anchors.centerIn: parent
-                text: bar.treatsBalance
-                font: Theme.texts.labelLarge.font
-                color: Theme.colors.onSecondaryContainer
-            }
+            width: visible ? pill.implicitWidth : 0
+            height: pill.implicitHeight
+            target: pill.star
+            source: bar.treatsSource
+            TreatsCounterPill { id: pill }
         }
         Row {
             id: actionRow

@@ -50,6 +50,14 @@ Item {
         }
     }
 
+    // A ring of stars bursts out as the badge pops.
+    TreatsStarRing {
+        anchors.centerIn: pill
+        count: 8
+        radius: 70
+        starSize: 14
+    }
+
     QtObject {
         id: fade
         property real value: 0

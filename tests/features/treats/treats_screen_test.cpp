@@ -1,0 +1,179 @@
+#include "features/treats/treats_screen_model.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/components/treats/treats_fly_overlay.h"
+#include "shared/components/treats/treats_hosts.h"
+#include "support/fake_debounce_timers.h"
+#include "support/fake_reduced_motion.h"
+#include "support/screen_harness.h"
+#include "support/temp_dir_fixture.h"
+#include "fake_treats_views_engine.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+using namespace tavirol;
+using namespace tavirol::test;
+
+namespace {
+
+// Pictures of items point at a closed loopback port: the tiles draw nothing for them, as
+// for a failed picture.
+Json screenItem(const char* code, const char* slot, Json price, bool owned = false, const char* name = nullptr) {
+    Json j = {{"code", code}, {"slot", slot}, {"image_url", "http://127.0.0.1:1/shop-images/x.webp"}, {"owned", owned},
+              {"names", {{"en-US", name ? name : code}}}};
+    if (!price.is_null()) j["price"] = price;
+    return j;
+}
+
+class TreatsScreenTest : public TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        bindFakeClientSources();
+        engine = std::make_shared<FakeTreatsViewsEngine>(backend);
+        treatsViewsEnginePod.overrideWith(engine);
+        reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    }
+
+    void loadShop() {
+        Json items = Json::array({screenItem("hat_straw", "head", nullptr, true, "Straw hat"),
+                                  screenItem("crown", "head", 150, false, "Golden crown"),
+                                  screenItem("glasses", "eyes", 80, false, "Round glasses"),
+                                  screenItem("scarf", "neck", 60, false, "Red scarf"),
+                                  screenItem("ball", "toy", 30, false, "Blue ball"),
+                                  screenItem("garden", "room", 300, false, "Garden")});
+        items[0]["worn"] = true;
+        engine->setBalance(120);
+        engine->loadShop(backend, FakeTreatsViewsEngine::shopJson(items, 120, 2, {{"head", "hat_straw"}}));
+    }
+
+    TreatsScreenModel* screenModel(ScreenHarness& h) {
+        auto* page = h.find(QStringLiteral("treatsScreen"));
+        return page ? page->property("model").value<TreatsScreenModel*>() : nullptr;
+    }
+
+    FakeBackend backend;
+    std::shared_ptr<FakeTreatsViewsEngine> engine;
+};
+
+}  // namespace
+
+TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
+    loadShop();
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
+    auto* model = screenModel(h);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return model->dressUpActive(); }));
+    EXPECT_EQ(h.text(QStringLiteral("treatsBalanceText")), QStringLiteral("120"));
+    ASSERT_TRUE(h.click(QStringLiteral("treatsTile_crown")));
+    ASSERT_TRUE(h.waitFor([&] { return model->actionCase() == QStringLiteral("needMore"); }));
+    EXPECT_EQ(h.text(QStringLiteral("treatsActionLabel")), QStringLiteral("Need 30 more treats"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("treats_dress_up"));
+
+    // Tapping the selected tile again clears the choice.
+    ASSERT_TRUE(h.click(QStringLiteral("treatsTile_crown")));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("treatsActionLabel")) ==
+                                       i18nServicePod().translate(QStringLiteral("treats_screen.shop.action.pick")); }));
+}
+
+TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {
+    loadShop();
+    backend.script("POST", "/api/v1/public/treats/dog-treats",
+                   ScriptedAnswer::json({{"price", 5}, {"daily_limit", 3}, {"fed_today", 3}, {"balance", 115}}));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsGiveTreat")) != nullptr; }));
+    h.waitForAnimations();
+    ASSERT_TRUE(h.click(QStringLiteral("treatsGiveTreat")));
+    auto* room = h.find(QStringLiteral("treatsRoom"));
+    ASSERT_NE(room, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return room->property("moment").toDouble() >= 0.62; }));
+    EXPECT_TRUE(room->property("playing").toBool());
+    h.savePng(QStringLiteral("treats_feeding"));
+    EXPECT_TRUE(h.waitFor([&] { return !room->property("playing").toBool(); }));
+    EXPECT_TRUE(engine->sounds.contains(QStringLiteral("dogMunch")));
+    EXPECT_EQ(engine->shop()->state().shop->dogTreats->fedToday, 3);
+}
+
+TEST_F(TreatsScreenTest, AchievementsAndEarnTabs) {
+    loadShop();
+    engine->progress = TreatsProgress{10, 120, 12};
+    engine->knownKeys = {QStringLiteral("streak_level:30")};
+    engine->studyLeft = 40;
+    ScreenHarness h(QSize(390, 1500));
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
+    auto* model = screenModel(h);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return model->dressUpActive() && !model->progressLoading(); }));
+    ASSERT_TRUE(h.click(QStringLiteral("treatsTab_1")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsAchievementsTab")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("treatsActionBar")), nullptr);  // only on the dress-up tab
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("treats_achievements"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("treatsTab_2")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsEarnTab")) != nullptr; }));
+    EXPECT_EQ(model->earn().value(QStringLiteral("today")).toString(), QStringLiteral("110 / 150 today"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("treats_earn"));
+}
+
+TEST_F(TreatsScreenTest, BoughtSheetShowsTheItemOnTheDog) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsBoughtSheet.qml"),
+                                 {{"itemName", QStringLiteral("Straw hat")},
+                                  {"group", QStringLiteral("wear")},
+                                  {"layers", QVariantList{}},
+                                  {"line", QStringLiteral("Your dog is wearing it. 1 treat left.")}}))
+        << h.lastErrors().toStdString();
+    h.waitForAnimations();
+    EXPECT_EQ(h.text(QStringLiteral("treatsBoughtName")), QStringLiteral("Straw hat"));
+    h.savePng(QStringLiteral("treats_bought_sheet"));
+}
+
+TEST_F(TreatsScreenTest, WelcomeGiftSheetCountsToItsTotal) {
+    TreatEvent account, onboarding;
+    account.type = TreatEventType::accountCreated;
+    account.amount = 20;
+    onboarding.type = TreatEventType::onboardingCompleted;
+    onboarding.amount = 25;
+    const auto gift = TreatsGift::fromEvents({account, onboarding});
+    ScreenHarness h(QSize(390, 700));
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("shared/components/treats/TreatsGiftSheet.qml"),
+                                 TreatsGiftHostModel::sheetProperties(gift)))
+        << h.lastErrors().toStdString();
+    auto* total = h.find(QStringLiteral("treatsGiftTotal"));
+    ASSERT_NE(total, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return total->property("shown").toDouble() == 45; }));
+    EXPECT_EQ(h.text(QStringLiteral("treatsTotalText")), QStringLiteral("+45"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("treats_gift_welcome"));
+}
+
+TEST_F(TreatsScreenTest, StarsFlyIntoThePill) {
+    engine->shown = true;
+    engine->setBalance(40);
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(import QtQuick
+import Tavirol
+Rectangle { width: 390; height: 844; color: Theme.pageBackground
+    TabScreenAppBar { width: parent.width; title: "Home"; padding: 16 }
+    TreatsFlightLayer {}
+})")) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsCounterStar")) != nullptr; }));
+    auto& overlay = treatsFlyOverlayPod();
+    engine->unseen = 12;
+    emit engine->changed();
+    ASSERT_TRUE(h.waitFor([&] { return overlay.isFlying(); }));
+    // The layer's frame animation moves the flight on; the picture is taken at a set moment.
+    if (overlay.elapsedMs() < 700) overlay.advance(700 - overlay.elapsedMs());
+    h.settle();
+    EXPECT_FALSE(h.findAll(QStringLiteral("treatsFlyingStar")).isEmpty());
+    h.savePng(QStringLiteral("treats_flight"));
+    overlay.advance(2000);
+    ASSERT_TRUE(h.waitFor([&] { return !overlay.isFlying(); }));
+    EXPECT_EQ(engine->shownBalance(), 52);
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("treatsCounterFigure")) == QStringLiteral("52"); }));
+}
