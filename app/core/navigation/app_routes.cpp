@@ -202,12 +202,25 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
-    for (RouteName n : {RouteName::onboardingStreakInfo, RouteName::onboardingUniverseMapIntro,
-                        RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
-                        RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
-                        RouteName::onboardingNotificationsSchedule, RouteName::onboardingHomeWidget,
-                        RouteName::onboardingRestoreSession}) {
-        g.push_back(simple(n));
+    // The onboarding's last pages: the introductions, the first pick, reminders, the widget,
+    // the rating, the sign-up success and the restore page.
+    for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
+             {RouteName::onboardingUniverseMapIntro, "features/onboarding/pages/OnboardingUniverseMapIntroScreen.qml"},
+             {RouteName::onboardingStreakInfo, "features/onboarding/pages/OnboardingStreakInfoScreen.qml"},
+             {RouteName::onboardingMascotIntro, "features/onboarding/pages/OnboardingMascotIntroScreen.qml"},
+             {RouteName::onboardingMascotMotivation, "features/onboarding/pages/OnboardingMascotMotivationScreen.qml"},
+             {RouteName::onboardingPickTerms, "features/onboarding/pages/OnboardingPickTermsScreen.qml"},
+             {RouteName::onboardingPickTermsMotivation,
+              "features/onboarding/pages/OnboardingPickTermsMotivationScreen.qml"},
+             {RouteName::onboardingNotificationsSchedule,
+              "features/onboarding/pages/OnboardingNotificationsScheduleScreen.qml"},
+             {RouteName::onboardingHomeWidget, "features/onboarding/pages/OnboardingHomeWidgetScreen.qml"},
+             {RouteName::onboardingAppStoreReviewRequest,
+              "features/onboarding/pages/OnboardingAppStoreReviewRequestScreen.qml"},
+             {RouteName::onboardingSignUpSuccess, "features/onboarding/pages/OnboardingSignUpSuccessScreen.qml"},
+             {RouteName::onboardingRestoreSession, "features/onboarding/pages/OnboardingRestoreSessionScreen.qml"}}) {
+        const QUrl url = qml(file);
+        g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
         return placeholder(s, {QStringLiteral("deckStart: ") + extraText(s.extra)});
@@ -287,8 +300,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
     for (RouteName n : {RouteName::settingsReminders, RouteName::settingsHomeWidget, RouteName::settingsMyWords,
-                        RouteName::treats, RouteName::notificationsScheduleScreen,
-                        RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
+                        RouteName::treats, RouteName::notificationsScheduleScreen}) {
         g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::settingsHomeWidgetGuide, [](const RouterState&) {
