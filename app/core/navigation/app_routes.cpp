@@ -202,12 +202,25 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
-    for (RouteName n : {RouteName::onboardingStreakInfo, RouteName::onboardingUniverseMapIntro,
-                        RouteName::onboardingMascotIntro, RouteName::onboardingMascotMotivation,
-                        RouteName::onboardingAppStoreReviewRequest, RouteName::onboardingSignUpSuccess,
-                        RouteName::onboardingNotificationsSchedule, RouteName::onboardingHomeWidget,
-                        RouteName::onboardingRestoreSession}) {
-        g.push_back(simple(n));
+    // The onboarding's last pages: the introductions, the first pick, reminders, the widget,
+    // the rating, the sign-up success and the restore page.
+    for (const auto& [n, file] : std::initializer_list<std::pair<RouteName, const char*>>{
+             {RouteName::onboardingUniverseMapIntro, "features/onboarding/pages/OnboardingUniverseMapIntroScreen.qml"},
+             {RouteName::onboardingStreakInfo, "features/onboarding/pages/OnboardingStreakInfoScreen.qml"},
+             {RouteName::onboardingMascotIntro, "features/onboarding/pages/OnboardingMascotIntroScreen.qml"},
+             {RouteName::onboardingMascotMotivation, "features/onboarding/pages/OnboardingMascotMotivationScreen.qml"},
+             {RouteName::onboardingPickTerms, "features/onboarding/pages/OnboardingPickTermsScreen.qml"},
+             {RouteName::onboardingPickTermsMotivation,
+              "features/onboarding/pages/OnboardingPickTermsMotivationScreen.qml"},
+             {RouteName::onboardingNotificationsSchedule,
+              "features/onboarding/pages/OnboardingNotificationsScheduleScreen.qml"},
+             {RouteName::onboardingHomeWidget, "features/onboarding/pages/OnboardingHomeWidgetScreen.qml"},
+             {RouteName::onboardingAppStoreReviewRequest,
+              "features/onboarding/pages/OnboardingAppStoreReviewRequestScreen.qml"},
+             {RouteName::onboardingSignUpSuccess, "features/onboarding/pages/OnboardingSignUpSuccessScreen.qml"},
+             {RouteName::onboardingRestoreSession, "features/onboarding/pages/OnboardingRestoreSessionScreen.qml"}}) {
+        const QUrl url = qml(file);
+        g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
         return PageScreen{qml("features/shared_list/NewDeckScreen.qml"), {{QStringLiteral("routeExtra"), s.extra}}};
@@ -301,9 +314,6 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
              {RouteName::settingsHomeWidget, "features/user_preferences/HomeWidgetSettingsScreen.qml"}}) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
-    }
-    for (RouteName n : {RouteName::onboardingPickTerms, RouteName::onboardingPickTermsMotivation}) {
-        g.push_back(simple(n));
     }
     g.push_back(withBuilder(RouteName::treats, [](const RouterState&) {
         return PageScreen{qml("features/treats/TreatsScreen.qml"), {}};

@@ -11,6 +11,9 @@ Item {
     required property DictionaryPickTermsController controller
     property bool selectedCountLabel: true
     property bool successToast: true
+    // A flow that saves by itself (the onboarding's pick) gives its own action and status.
+    property var action: null
+    property string status: bar.controller.submitStatus
     implicitHeight: 64 + 16 + 24
 
     Rectangle {
@@ -33,18 +36,24 @@ Item {
         enabled: bar.controller.completed
         text: {
             const c = bar.controller;
-            if (c.submitStatus === "loading")
+            if (bar.status === "loading")
                 return "";
-            if (c.submitStatus === "success")
+            if (bar.status === "success")
                 return I18n.t("common.actions.done");
             if (bar.selectedCountLabel && c.pickedCount > 0)
                 return I18n.plural("explore_pages.collection.actions.addSelected", c.pickedCount, [String(c.pickedCount)]);
             return c.completed ? I18n.t("terms_picker.submit.continue") : I18n.t("terms_picker.submit.pick_more");
         }
-        onClicked: bar.controller.submit(bar.successToast)
+        onClicked: {
+            const own = bar.action
+            if (typeof own === "function")
+                own()
+            else
+                bar.controller.submit(bar.successToast)
+        }
     }
     BusyIndicator {
-        visible: bar.controller.submitStatus === "loading"
+        visible: bar.status === "loading"
         anchors.centerIn: button
         width: 20
         height: 20

@@ -46,11 +46,17 @@ void DictionaryPickTermsController::componentComplete() {
 }
 
 DictionaryPickTermsParams DictionaryPickTermsController::params() const {
+    if (givenParams_) return *givenParams_;
     DictionaryPickTermsParams p;
     p.targetCount = targetCount_;
     if (!collectionId_.isEmpty()) p.targetCollectionId = collectionId_;
     p.isOnboarding = onboarding_;
     return p;
+}
+
+void DictionaryPickTermsController::useParams(DictionaryPickTermsParams params) {
+    givenParams_ = std::move(params);
+    if (complete_) attach();
 }
 
 void DictionaryPickTermsController::attach() {

@@ -11,6 +11,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace tavirol {
 
@@ -53,6 +54,9 @@ public:
     void componentComplete() override;
 
     DictionaryPickTermsParams params() const;
+    // Opens the flow of these parameters in place of those the properties make (the
+    // onboarding's pick, with its levels, languages and preloaded suggestions).
+    void useParams(DictionaryPickTermsParams params);
     std::shared_ptr<DictionaryPickTermsViewModel> viewModel() const { return viewModel_; }
 
     QVariantList cells() const;
@@ -90,6 +94,7 @@ private:
     QString collectionId_;
     int targetCount_ = 15;
     bool onboarding_ = false;
+    std::optional<DictionaryPickTermsParams> givenParams_;
     bool complete_ = false;
     std::shared_ptr<DictionaryPickTermsViewModel> viewModel_;
     QString submitStatus_ = QStringLiteral("idle");

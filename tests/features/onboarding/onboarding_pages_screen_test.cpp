@@ -221,6 +221,23 @@ TEST_F(OnboardingPagesScreenTest, GoalsMotivationShowsOneCardPerGoalInOrder) {
     h.savePng(QStringLiteral("onboarding_goals_motivation"));
 }
 
+TEST_F(OnboardingPagesScreenTest, GoalsCarouselPlaysOnByItselfAndStopsAtTheLastCard) {
+    answered();
+    vm().toggleGoal(OnboardingGoal::aceMyTest);
+    vm().toggleGoal(OnboardingGoal::watchMovies);
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::goalsMotivation)) << h.lastErrors().toStdString();
+    auto* carousel = h.find(QStringLiteral("goalsCarousel"));
+    ASSERT_TRUE(carousel);
+    // the carousel opens on the first card; the 3 s autoplay moves it to the second with
+    // nobody touching the page (on a loaded machine it may have moved while the page entered)
+    ASSERT_TRUE(h.waitFor([&] { return carousel->property("currentIndex").toInt() == 1; }));
+    auto* model = h.find(QStringLiteral("onboardingGoalsMotivationScreen"))->property("pageModel").value<OnboardingGoalsMotivationModel*>();
+    ASSERT_TRUE(model);
+    EXPECT_EQ(model->nextIndex(), 1) << "the last card has no next one: the autoplay stays there";
+}
+
 TEST_F(OnboardingPagesScreenTest, InterestsMotivationScrollsTheEnglishCatalogue) {
     auto api = std::make_shared<ThreeRowCatalogue>();
     dictionaryCollectionsApiPod.overrideWith(api);

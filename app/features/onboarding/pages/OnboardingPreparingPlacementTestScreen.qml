@@ -128,12 +128,13 @@ OnboardingScreenWrapper {
             NumberAnimation on opacity { id: messageFade; from: 0; to: 1; duration: 200; easing.type: Easing.OutCubic; running: false }
         }
 
-        Flow {
+        // each row of chips centred on its own
+        CenteredFlow {
             id: chips
             objectName: "preparingChips"
             width: parent.width
+            height: implicitHeight
             spacing: 10
-            layoutDirection: Qt.LeftToRight
             Repeater {
                 model: page.pageModel.chips
                 delegate: Rectangle {

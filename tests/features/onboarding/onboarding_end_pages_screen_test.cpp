@@ -1,0 +1,177 @@
+// The last onboarding pages in the root view, offscreen with the English table and reduced
+// motion: the map's terms and Continue, the high five's two faces, the mascot pages, the
+// first pick's instruction, the reminder modes and the hour, the widget's introduction and
+// guide, the rating's second button, the sign-up success's end, and a picture of each.
+#include "../dictionary_pick_terms/fake_dictionary_words_source.h"
+#include "fake_onboarding_end_services.h"
+#include "features/onboarding/pages/onboarding_end_models.h"
+#include "onboarding_page_support.h"
+#include "support/fake_reduced_motion.h"
+#include "support/screen_harness.h"
+
+#include <QQuickItem>
+
+namespace tavirol::test {
+namespace {
+
+class FixedWordMap final : public OnboardingWordMapSource {
+public:
+    QCoro::Task<QStringList> terms(int max) override {
+        QStringList out{"casa", "perro", "gato", "sol", "agua", "libro", "mesa", "comer", "verde", "amigo", "tiempo", "ciudad"};
+        co_return out.mid(0, max);
+    }
+};
+
+class OnboardingEndPagesScreenTest : public OnboardingPageTest {
+protected:
+    void SetUp() override {
+        OnboardingPageTest::SetUp();
+        uiTranslatorPod.overrideWith(i18nServicePod.get());
+        reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(true));
+        end = std::make_shared<RecordingEndServices>();
+        onboardingEndServicesPod.overrideWith(end);
+        onboardingWordMapSourcePod.overrideWith(std::make_shared<FixedWordMap>());
+    }
+    bool open(ScreenHarness& h, OnboardingStep step) {
+        if (!h.loadRootView()) return false;
+        showStep(step);
+        const QString page = QStringLiteral("page_") + RouteNames::name(OnboardingSteps::routeName(step));
+        if (!h.waitFor([&] { return h.find(page) != nullptr; })) return false;
+        h.waitForAnimations();
+        return true;
+    }
+    void answered() {
+        vm().setOriginLanguage(pageLanguage("es", QStringLiteral("ES"), "Spanish (Spain)"));
+        vm().setTranslationLanguage(pageLanguage("en", QStringLiteral("US"), "English (US)"));
+    }
+    static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+    std::shared_ptr<RecordingEndServices> end;
+};
+
+TEST_F(OnboardingEndPagesScreenTest, WordMapShowsTheCourseTermsAndContinues) {
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::universeMapIntro)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("wordMapTerm")).size() == 12; }));
+    EXPECT_EQ(h.text(QStringLiteral("universeMapTitle")), t("onboarding.universe_map.title"));
+    EXPECT_FALSE(h.find(QStringLiteral("onboardingBackButton"))) << "no way back from the map";
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("onboarding_universe_map_intro"));
+    ASSERT_TRUE(h.click(QStringLiteral("universeMapContinue")));
+    EXPECT_TRUE(h.waitFor([&] { return end->count(QStringLiteral("next")) == 1; }));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, HighFiveTurnsTheStreakPageOnce) {
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::streakInfo)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.find(QStringLiteral("onboardingSubmitArea")), nullptr) << "Continue waits for the high five";
+    EXPECT_EQ(h.text(QStringLiteral("streakHighFiveTitle")), t("onboarding.streak_info.high_five_title"));
+    h.savePng(QStringLiteral("onboarding_streak_before"));
+    ASSERT_TRUE(h.click(QStringLiteral("highFiveTap")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("onboardingSubmitArea")) != nullptr; }));
+    h.click(QStringLiteral("highFiveTap"));  // hidden now: nothing counts
+    EXPECT_EQ(end->calls, (QStringList{"mascot sound", "heavy", "streak sound later"}));
+    EXPECT_EQ(h.text(QStringLiteral("streakMessage")), t("onboarding.streak_info.message"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("onboarding_streak_after"));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, MascotPages) {
+    answered();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::mascotIntro)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("mascotGreeting")), t("onboarding.mascot_intro.greeting"));
+    auto* stage = h.find(QStringLiteral("mascotFetchStage"));
+    ASSERT_TRUE(stage);
+    h.savePng(QStringLiteral("onboarding_mascot_intro"));
+
+    showStep(OnboardingStep::mascotMotivation);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_onboardingMascotMotivation")) != nullptr; }));
+    h.waitForAnimations();
+    EXPECT_EQ(h.text(QStringLiteral("onboardingCountUpPercent")), "78%") << "reduced motion shows the end at once";
+    h.savePng(QStringLiteral("onboarding_mascot_motivation"));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, PickShowsTheInstructionUntilSevenArePicked) {
+    auto words = std::make_shared<FakeDictionaryWordsSource>();
+    words->searchPages[1] = page(test::words(1, 9), false, 1);
+    dictionaryWordsSourcePod.overrideWith(words);
+    pickTermsStorePod.overrideWith(std::make_shared<FakePickTermsStore>());
+    source->fallback.count = 0;  // nothing preloaded: the grid searches by itself
+    answered();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::pickTerms)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("pickTermsCardWord")).size() >= 9; }));
+    const auto card = [](int i) {
+        return QStringLiteral("pickTermsCard_sense_%1_").arg(i) + TermLexicalCategories::backendCode(TermLexicalCategory::noun);
+    };
+    EXPECT_EQ(h.text(QStringLiteral("pickTermsInstruction")), "Pick <b>7 words</b> you'd like to learn first");
+    for (int i = 1; i <= 3; ++i) ASSERT_TRUE(h.click(card(i)));
+    EXPECT_FALSE(h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled()) << "three of seven";
+    h.savePng(QStringLiteral("onboarding_pick_terms_few"));
+    for (int i = 4; i <= 7; ++i) ASSERT_TRUE(h.click(card(i)));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled(); }));
+    EXPECT_TRUE(h.text(QStringLiteral("pickTermsInstruction")).startsWith("Great choice!"));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, ReminderModesAndTheHour) {
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::notificationsSchedule)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.find(QStringLiteral("reminderHourSlider")), nullptr) << "no slider in smart mode";
+    h.savePng(QStringLiteral("onboarding_reminders_smart"));
+    ASSERT_TRUE(h.click(QStringLiteral("reminderModeFixed")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("reminderHourSlider")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("reminderModeFixedTrailing")), "11:00");
+    vm().setNotificationTime(24);
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("reminderModeFixedTrailing")) == "24:00"; }));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("onboarding_reminders_fixed_24"));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, WidgetIntroTurnsIntoTheGuideAndBack) {
+    answered();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::homeWidgetIntro)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("onboardingTitle")), t("onboarding.homeWidget.title"));
+    ASSERT_TRUE(h.find(QStringLiteral("homeWidgetExample")));
+    h.savePng(QStringLiteral("onboarding_home_widget_intro"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("onboardingSubmitButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("homeWidgetGuide")) != nullptr; }));
+    EXPECT_EQ(end->calls.mid(0, 2), (QStringList{"pin onboarding", "placed?"}));
+    EXPECT_EQ(h.text(QStringLiteral("onboardingTitle")), t("home_widget.guide.ios_1"));
+    EXPECT_EQ(route(), QStringLiteral("onboardingHomeWidget"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("onboarding_home_widget_guide"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("onboardingBackButton")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("homeWidgetIntro")) != nullptr; }));
+    EXPECT_EQ(route(), QStringLiteral("onboardingHomeWidget")) << "back from the guide's first step keeps the page";
+}
+
+TEST_F(OnboardingEndPagesScreenTest, RatingShowsIRatedOnlyAfterTheRequest) {
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::appStoreReviewRequestAfterLesson)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.find(QStringLiteral("ratingIRated")), nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("ratingLeave")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("ratingIRated")) != nullptr; }));
+    EXPECT_FALSE(h.find(QStringLiteral("ratingLeave"))->isEnabled());
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("onboarding_rating_rated"));
+    ASSERT_TRUE(h.click(QStringLiteral("ratingIRated")));
+    EXPECT_TRUE(h.waitFor([&] { return end->count(QStringLiteral("next")) == 1; }));
+}
+
+TEST_F(OnboardingEndPagesScreenTest, SignUpSuccessRefusesBackAndFinishes) {
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::signUpSuccess)) << h.lastErrors().toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("signUpSuccessTitle")), t("onboarding.lesson.intro.title"));
+    h.savePng(QStringLiteral("onboarding_sign_up_success"));
+    QTest::keyClick(&h.view(), Qt::Key_Escape);
+    h.settle();
+    EXPECT_EQ(route(), QStringLiteral("onboardingSignUpSuccess")) << "the back action does nothing";
+    ASSERT_TRUE(h.click(QStringLiteral("signUpSuccessAction")));
+    EXPECT_TRUE(h.waitFor([&] { return end->count(QStringLiteral("next")) == 1; }));
+}
+
+}  // namespace
+}  // namespace tavirol::test
