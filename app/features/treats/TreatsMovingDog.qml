@@ -11,9 +11,9 @@ Item {
     property bool animate: true
     property bool playing: false
     property real moment: 0
-    property real breath: 0
-    property real wag: 0
-    property real blink: 0
+    property real breath
+    property real wag
+    property real blink
     property real hop: 0
     Accessible.role: Accessible.Graphic
     Accessible.name: I18n.t("treats_screen.dog_label")

@@ -41,9 +41,10 @@ Item {
     property bool munched: false
 
     function giveTreat() {
-        if (feeding.running || !room.feed)
+        const feed = room.feed;
+        if (feeding.running || !feed)
             return;
-        if (room.feed()) {
+        if (feed()) {
             AppHaptics.selectionClick();
             room.munched = false;
             feeding.restart();
@@ -84,7 +85,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.bed || "")
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
         }
         TreatsMovingDog {
             id: dog
@@ -106,7 +108,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.toy || "")
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
         }
         Image {
             objectName: "treatsBowl"
@@ -117,7 +120,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.bowl || "")
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
         }
     }
 

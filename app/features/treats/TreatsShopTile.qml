@@ -45,7 +45,8 @@ Rectangle {
             anchors.margins: 6
             fillMode: Image.PreserveAspectFit
             source: visible ? TreatsLayerImages.source(tile.item.imageUrl || "") : ""
-            sourceSize: Qt.size(width * Screen.devicePixelRatio, height * Screen.devicePixelRatio)
+            sourceSize.width: width * Screen.devicePixelRatio
+            sourceSize.height: height * Screen.devicePixelRatio
         }
         TreatsOutfitPicture {
             visible: tile.item.group === "wear" && tile.item.travel !== true

@@ -6,6 +6,7 @@
 #include "features/onboarding/pages/onboarding_end_models.h"
 #include "onboarding_page_support.h"
 
+#include <QTest>
 #include <QDateTime>
 #include <QTimeZone>
 

@@ -9,6 +9,7 @@
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
 
+#include <QTest>
 #include <QQuickItem>
 
 namespace tavirol::test {

@@ -14,10 +14,16 @@ Item {
     implicitHeight: holder.childrenRect.height
 
     TreatsCounterModel { id: counter }
+    // The flight starts on the next turn of the loop, after the frame that showed the region.
+    Timer {
+        id: afterFrame
+        interval: 0
+        onTriggered: host.fly()
+    }
 
     function consider() {
         if (host.regionVisible && counter.unseen > 0)
-            Qt.callLater(host.fly);
+            afterFrame.restart();
     }
     function fly() {
         if (host.regionVisible && host.visible)

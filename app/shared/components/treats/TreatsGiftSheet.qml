@@ -152,12 +152,13 @@ Column {
                 Repeater {
                     model: sheet.figures
                     delegate: Column {
+                        id: figure
                         required property var modelData
                         width: stats.width / 3
                         Text {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
-                            text: modelData.number
+                            text: figure.modelData.number
                             font: Theme.texts.displaySmall.font
                             color: Theme.colors.onSurface
                         }
@@ -165,7 +166,7 @@ Column {
                             width: parent.width
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
-                            text: modelData.label
+                            text: figure.modelData.label
                             font: Theme.texts.bodySmall.font
                             color: Theme.withOpacity(Theme.colors.onSurface, 0.65)
                         }
