@@ -25,7 +25,7 @@ Column {
             border.width: option.selected ? 2 : 1
             border.color: option.selected ? Theme.colors.primary : Theme.colors.outlineVariant
             Accessible.role: Accessible.RadioButton
-            Accessible.name: I18n.t("shared_list.deck.vis_" + option.modelData)
+            Accessible.name: I18n.t("shared_list.deck.vis_" + option.modelData)  // not-a-key: the prefix of the "vis_" texts
             Item {
                 id: mark
                 x: 14
@@ -62,7 +62,7 @@ Column {
                 spacing: 4
                 Text {
                     width: parent.width
-                    text: I18n.t("shared_list.deck.vis_" + option.modelData)
+                    text: I18n.t("shared_list.deck.vis_" + option.modelData)  // not-a-key: the prefix of the "vis_" texts
                     font: Theme.texts.titleMedium.font
                     color: option.selected ? Theme.colors.primary : Theme.colors.onSurface
                 }

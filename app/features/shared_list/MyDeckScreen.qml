@@ -84,7 +84,7 @@ Rectangle {
                     border.width: 1
                     border.color: Theme.colors.outlineVariant
                     Accessible.role: Accessible.Button
-                    Accessible.name: I18n.t("shared_list.deck.vis_" + deck.visibility)
+                    Accessible.name: I18n.t("shared_list.deck.vis_" + deck.visibility)  // not-a-key: the prefix of the "vis_" texts
                     Column {
                         x: 16
                         anchors.verticalCenter: parent.verticalCenter
@@ -92,7 +92,7 @@ Rectangle {
                         spacing: 2
                         Text {
                             width: parent.width
-                            text: I18n.t("shared_list.deck.vis_" + deck.visibility)
+                            text: I18n.t("shared_list.deck.vis_" + deck.visibility)  // not-a-key: the prefix of the "vis_" texts
                             font: Theme.texts.titleSmall.font
                             color: Theme.colors.onSurface
                         }
