@@ -129,4 +129,15 @@ void showDeckShareError(const std::exception_ptr& error) {
     else toastServicePod().showInfoToast(text);
 }
 
+void reportDeckShareFailure(const DevLogger& log, const QString& what, const std::exception_ptr& failure) {
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        log.error(what, LogError(e));
+    } catch (...) {
+        log.error(what);
+    }
+    showDeckShareError(failure);
+}
+
 }  // namespace tavirol

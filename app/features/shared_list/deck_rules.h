@@ -3,6 +3,7 @@
 // into a deck, the filter and order of a shared list's words, and the texts and toasts of
 // sharing failures. Plain functions without side effects (but showDeckShareError).
 #include "api/shared_lists/shared_lists_models.h"
+#include "services/logger/logger_service.h"
 #include "shared/models/word_isar.h"
 
 #include <QSet>
@@ -63,5 +64,8 @@ DeckShareToast deckShareErrorToast(const std::exception& error);
 DeckShareToast deckShareErrorToast(const std::exception_ptr& error);
 QString deckShareErrorText(const std::exception_ptr& error);
 void showDeckShareError(const std::exception_ptr& error);
+// Logs a failed deck action as `what` (with the error's text when it has one) and shows its
+// toast.
+void reportDeckShareFailure(const DevLogger& log, const QString& what, const std::exception_ptr& failure);
 
 }  // namespace tavirol

@@ -123,15 +123,7 @@ QCoro::Task<void> MyDeckModel::run(std::function<QCoro::Task<void>()> action) {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            myDeckLog().error(QStringLiteral("Deck action failed"), LogError(e));
-        } catch (...) {
-        }
-        showDeckShareError(failure);
-    }
+    if (failure) reportDeckShareFailure(myDeckLog(), QStringLiteral("Deck action failed"), failure);
     if (!self) co_return;
     busy_ = false;
     emit changed();
@@ -237,14 +229,7 @@ QCoro::Task<void> MyDeckModel::changeVisibilityNow(DeckVisibility visibility) {
             share_ = std::move(share);
         }
     } catch (...) {
-        const auto failure = std::current_exception();
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            myDeckLog().error(QStringLiteral("Failed to change who may open the deck"), LogError(e));
-        } catch (...) {
-        }
-        showDeckShareError(failure);
+        reportDeckShareFailure(myDeckLog(), QStringLiteral("Failed to change who may open the deck"), std::current_exception());
     }
     if (!self) co_return;
     pending_.clear();

@@ -317,15 +317,7 @@ QCoro::Task<void> NewDeckModel::finish() {
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        try {
-            std::rethrow_exception(failure);
-        } catch (const std::exception& e) {
-            wizardLog().error(QStringLiteral("Failed to finish the deck"), LogError(e));
-        } catch (...) {
-        }
-        showDeckShareError(failure);
-    }
+    if (failure) reportDeckShareFailure(wizardLog(), QStringLiteral("Failed to finish the deck"), failure);
     if (!self) co_return;
     saving_ = false;
     emit changed();
