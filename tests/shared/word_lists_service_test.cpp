@@ -153,5 +153,16 @@ TEST_F(WordListsServiceTest, TheListOfASourceIdIsReadAfreshOnceNobodyWatchesIt) 
     EXPECT_GT((*found.value)->id, 0);
 }
 
+// A public deck's copied terms go to a list of source publicDeck: the deck finds that list by
+// its id, and a collection of the same id is another list.
+TEST_F(WordListsServiceTest, AListIsFoundByItsSourceAndSourceId) {
+    run(lists().addTermsToWordListByName({}, "Travel words", WordListSource::publicDeck, QStringLiteral("f1")));
+    EXPECT_FALSE(run(lists().getWordListBySourceId(QStringLiteral("f1")))) << "a collection is looked up by default";
+    const auto deck = run(lists().getWordListBySourceId(QStringLiteral("f1"), WordListSource::publicDeck));
+    ASSERT_TRUE(deck);
+    EXPECT_EQ(deck->wordListName, "Travel words");
+    EXPECT_FALSE(run(lists().getWordListBySourceId(QStringLiteral("f2"), WordListSource::publicDeck)));
+}
+
 }  // namespace
 }  // namespace tavirol::test

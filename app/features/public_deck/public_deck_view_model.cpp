@@ -142,7 +142,8 @@ QCoro::Task<void> PublicDeckViewModel::loadTerms() {
 QCoro::Task<void> PublicDeckViewModel::loadWordList() {
     QPointer<PublicDeckViewModel> self(this);
     try {
-        auto loading = wordListsServicePod().getWordListBySourceId(deck_.id);
+        // The terms copied from a deck go to a list of source publicDeck with the deck's id.
+        auto loading = wordListsServicePod().getWordListBySourceId(deck_.id, WordListSource::publicDeck);
         const std::optional<WordList> list = co_await std::move(loading);
         if (!self) co_return;
         wordListId_ = list ? std::optional<std::int64_t>(list->id) : std::nullopt;

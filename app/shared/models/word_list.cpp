@@ -115,9 +115,8 @@ Condition awaitingMembersIsNotNull() { return Condition::isNotNull("awaitingMemb
 Condition syncPendingEqualTo() { return Condition::equalTo("syncPending", true); }
 Condition syncRejectedEqualTo() { return Condition::equalTo("syncRejected", true); }
 Condition sourceIdEqualTo(const QString& sourceId) { return Condition::equalTo("sourceId", sourceId); }
-Condition sourceEqualTo() {
-    return Condition::equalTo("source", WordListSources::toStored(WordListSource::collection));
-}
+Condition sourceEqualTo() { return sourceEqualTo(WordListSource::collection); }
+Condition sourceEqualTo(WordListSource source) { return Condition::equalTo("source", WordListSources::toStored(source)); }
 Condition syncIdEqualTo(const QString& syncId) { return Condition::equalTo("syncId", syncId); }
 Condition remoteIdEqualTo(std::int64_t remoteId) { return Condition::equalTo("remoteId", remoteId); }
 Condition course(Condition onCourse) { return Condition::link("course", std::move(onCourse)); }

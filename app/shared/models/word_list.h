@@ -116,6 +116,7 @@ isar::Condition syncRejectedEqualTo();
 isar::Condition sourceIdEqualTo(const QString& sourceId);
 // source is collection
 isar::Condition sourceEqualTo();
+isar::Condition sourceEqualTo(WordListSource source);
 isar::Condition syncIdEqualTo(const QString& syncId);
 isar::Condition remoteIdEqualTo(std::int64_t remoteId);
 isar::Condition course(isar::Condition onCourse);

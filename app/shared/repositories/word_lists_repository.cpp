@@ -165,11 +165,11 @@ QCoro::Task<std::optional<WordList>> WordListsRepository::getWordListByName(Lang
                                  .findFirst());
 }
 
-QCoro::Task<std::optional<WordList>> WordListsRepository::getWordListBySourceId(LanguagePair pair,
-                                                                                QString sourceId) const {
+QCoro::Task<std::optional<WordList>> WordListsRepository::getWordListBySourceId(LanguagePair pair, QString sourceId,
+                                                                                WordListSource source) const {
     auto db = co_await database();
     co_return withLinks(*db, db->collection<WordList>()
-                                 .filter(WordListQuery::userIdEqualTo(owner()) && WordListQuery::sourceEqualTo() &&
+                                 .filter(WordListQuery::userIdEqualTo(owner()) && WordListQuery::sourceEqualTo(source) &&
                                          WordListQuery::sourceIdEqualTo(sourceId) && ofPair(pair, false))
                                  .findFirst());
 }

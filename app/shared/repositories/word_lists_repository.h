@@ -38,7 +38,9 @@ public:
 
     // ---- reading (lists come with their course and members loaded) ----
     QCoro::Task<std::optional<WordList>> getWordListByName(LanguagePair pair, QString name) const;
-    QCoro::Task<std::optional<WordList>> getWordListBySourceId(LanguagePair pair, QString sourceId) const;
+    // The owner's list of the pair with this source (a collection unless told) and source id.
+    QCoro::Task<std::optional<WordList>> getWordListBySourceId(LanguagePair pair, QString sourceId,
+                                                               WordListSource source = WordListSource::collection) const;
     QCoro::Task<std::vector<WordList>> getWordListsContainingWord(WordIsar term) const;
     QCoro::Task<std::vector<WordList>> getWordListsContainingAnyWordIds(QSet<std::int64_t> ids, QString userId) const;
     // Makes sure "Favorites" exists, then calls `onLists` with the owner's lists of the

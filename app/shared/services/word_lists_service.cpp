@@ -62,9 +62,10 @@ QCoro::Task<void> WordListsService::listenWordListById(std::int64_t id, QObject*
     co_await std::move(listening);
 }
 
-QCoro::Task<std::optional<WordList>> WordListsService::getWordListBySourceId(QString sourceId) const {
+QCoro::Task<std::optional<WordList>> WordListsService::getWordListBySourceId(QString sourceId,
+                                                                            WordListSource source) const {
     QCoro::Task<std::optional<WordList>> reading =
-        repository().getWordListBySourceId(profileServicePod().currentLanguagePair(), std::move(sourceId));
+        repository().getWordListBySourceId(profileServicePod().currentLanguagePair(), std::move(sourceId), source);
     co_return co_await std::move(reading);
 }
 

@@ -36,7 +36,8 @@ public:
     QCoro::Task<void> listenWordListsForUser(QObject* context, std::function<void(std::vector<WordList>)> onLists);
     QCoro::Task<void> listenWordListById(std::int64_t id, QObject* context,
                                          std::function<void(std::optional<WordList>)> onList) const;
-    QCoro::Task<std::optional<WordList>> getWordListBySourceId(QString sourceId) const;
+    QCoro::Task<std::optional<WordList>> getWordListBySourceId(
+        QString sourceId, WordListSource source = WordListSource::collection) const;
     // Validates the formatted name, stores the typed one (trimmed); false after an error,
     // whose text goes to the form.
     QCoro::Task<bool> saveWordList(QString typedName);
