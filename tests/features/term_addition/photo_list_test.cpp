@@ -13,7 +13,7 @@
 namespace tavirol::test {
 namespace {
 
-using M = PhotoListMeaning;
+using Meaning = PhotoListMeaning;
 
 // A translator whose answers the test gives, one text at a time.
 class ManualTranslator {
@@ -77,16 +77,16 @@ TEST_F(PhotoListControllerTest, RowsTakeThePrintedMeaningFirstAndTickOnlyWhatCan
     EXPECT_EQ(s.foundCount, 5);
     struct Expect {
         QString meaning;
-        M state;
+        Meaning state;
         bool printed, unsure, ticked, already, canTick;
         std::optional<std::int64_t> sense;
     };
     const std::vector<Expect> expected{
-        {"can", M::ready, true, false, true, false, true, 7},
-        {"gato", M::ready, false, true, false, false, true, std::nullopt},
-        {"", M::notFound, false, false, false, false, false, std::nullopt},
-        {"casa", M::ready, false, false, false, true, false, 42},
-        {"banco", M::ready, false, false, false, true, false, std::nullopt},
+        {"can", Meaning::ready, true, false, true, false, true, 7},
+        {"gato", Meaning::ready, false, true, false, false, true, std::nullopt},
+        {"", Meaning::notFound, false, false, false, false, false, std::nullopt},
+        {"casa", Meaning::ready, false, false, false, true, false, 42},
+        {"banco", Meaning::ready, false, false, false, true, false, std::nullopt},
     };
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(i);
@@ -132,7 +132,7 @@ TEST_F(PhotoListControllerTest, FinishingAnEditLooksTheNewTextUpAndAppliesOnlyTh
     EXPECT_EQ(list->state().editingId, 0);
     auto first = list->finishEditing(0, "  big \t  dog ");
     EXPECT_EQ(row(*list, 0).text, "big dog");
-    EXPECT_EQ(row(*list, 0).meaningState, M::finding);
+    EXPECT_EQ(row(*list, 0).meaningState, Meaning::finding);
     EXPECT_FALSE(list->state().editingId);
     EXPECT_TRUE(list->state().isFinding());
     auto second = list->finishEditing(0, "dog");
@@ -148,7 +148,7 @@ TEST_F(PhotoListControllerTest, FinishingAnEditLooksTheNewTextUpAndAppliesOnlyTh
     const auto& r = row(*list, 0);
     EXPECT_EQ(r.text, "dog");
     EXPECT_EQ(r.meaning, "perro");
-    EXPECT_EQ(r.meaningState, M::ready);
+    EXPECT_EQ(r.meaningState, Meaning::ready);
     EXPECT_EQ(r.senseId, 11);
     EXPECT_TRUE(r.ticked);
     EXPECT_TRUE(r.fixed());
@@ -170,7 +170,7 @@ TEST_F(PhotoListControllerTest, EditsWithTheSameOrAnEmptyText) {
     ASSERT_EQ(translator.calls.size(), 1u);
     translator.answer("zzz", {}, true);
     runTask(std::move(again));
-    EXPECT_EQ(row(*list, 1).meaningState, M::notFound);
+    EXPECT_EQ(row(*list, 1).meaningState, Meaning::notFound);
     EXPECT_TRUE(logText().contains("Could not find the meaning of a word"));
 }
 
