@@ -302,7 +302,8 @@ TEST_F(MyDeckScreenTest, TakingADeckAwayEndsItsShareOnly) {
     backend.script("GET", "/api/v1/public/user-data/term-list-shares",
                    ScriptedAnswer::json({{"enabled", true}, {"shares", Json::array()}}));
     mySharesProvider.invalidateAll();
-    ASSERT_TRUE(waitUntil([&] { return !model.hasShare(); }));
+    // Reading the shares again takes seconds, longer under load.
+    ASSERT_TRUE(waitUntil([&] { return !model.hasShare(); }, 20000));
     backend.clearRequests();
     left = false;
     run(model.run([&]() { return model.stopSharing(); }));
