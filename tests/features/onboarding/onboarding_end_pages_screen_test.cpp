@@ -122,9 +122,16 @@ TEST_F(OnboardingEndPagesScreenTest, ReminderModesAndTheHour) {
     ASSERT_TRUE(h.click(QStringLiteral("reminderModeFixed")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("reminderHourSlider")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("reminderModeFixedTrailing")), "11:00");
-    vm().setNotificationTime(24);
+    // The user drags the knob past the slider's right end: the hour, its label and the knob
+    // all reach 24.
+    auto* slider = h.find(QStringLiteral("dailyTimeSliderControl"));
+    auto* knob = h.find(QStringLiteral("dailyTimeSliderThumb"));
+    ASSERT_TRUE(slider && knob);
+    ASSERT_TRUE(h.dragHorizontally(QStringLiteral("dailyTimeSliderThumb"), static_cast<int>(slider->width() - knob->x()), 12, 16));
     ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("reminderModeFixedTrailing")) == "24:00"; }));
     h.waitForAnimations();
+    EXPECT_EQ(slider->property("value").toInt(), 24);
+    EXPECT_NEAR(knob->x() + knob->width(), slider->width() - 8, 1.0) << "the knob sits at the right end";
     h.savePng(QStringLiteral("onboarding_reminders_fixed_24"));
 }
 
