@@ -57,7 +57,9 @@ TEST_F(CollectionPlacementWordsTest, TheShippedDictionariesDealFiveCards) {
         ASSERT_GT(test->cardCount(), 0) << "card " << answer + 1;
         EXPECT_FALSE(test->topText().isEmpty());
         EXPECT_FALSE(test->topTranslation().isEmpty()) << "a Spanish word with its English translation";
-        dealt << test->topText();
+        // The shipped Spanish has one text for two words ("mañana": morning and tomorrow), so
+        // a card is the text with its translation; the shuffle decides which words come.
+        dealt << test->topText() + QStringLiteral(" = ") + test->topTranslation();
         if (answer % 2 == 0) test->swipeTopAsKnown();
         else test->swipeTopAsUnknown();
     }
