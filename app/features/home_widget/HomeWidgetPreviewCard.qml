@@ -73,17 +73,36 @@ Rectangle {
             visible: shown
             width: shown ? 84 : 0
             height: 72
-            Rectangle {
+            // The picture's centre square with corners rounded by 14. An item's clip is always
+            // square, so the canvas clips its drawing to the rounded outline itself; a picture
+            // that fails to load leaves the square empty.
+            Canvas {
+                id: roundedPicture
+                objectName: "homeWidgetPreviewPicture"
                 width: 72
                 height: 72
-                radius: 14
-                clip: true
-                color: "transparent"
-                Image {
-                    anchors.fill: parent
-                    fillMode: Image.PreserveAspectCrop
-                    source: picture.shown ? card.item.pictureUrl : ""
-                    visible: status === Image.Ready
+                readonly property string url: picture.shown ? card.item.pictureUrl : ""
+                onUrlChanged: {
+                    if (roundedPicture.url !== "")
+                        roundedPicture.loadImage(roundedPicture.url);
+                    roundedPicture.requestPaint();
+                }
+                onImageLoaded: roundedPicture.requestPaint()
+                onPaint: {
+                    const ctx = roundedPicture.getContext("2d");
+                    ctx.reset();
+                    const url = roundedPicture.url;
+                    if (url === "" || !roundedPicture.isImageLoaded(url))
+                        return;
+                    const data = ctx.createImageData(url);
+                    const side = Math.min(data.width, data.height);
+                    if (side <= 0)
+                        return;
+                    ctx.beginPath();
+                    ctx.roundedRect(0, 0, roundedPicture.width, roundedPicture.height, 14, 14);
+                    ctx.clip();
+                    ctx.drawImage(url, (data.width - side) / 2, (data.height - side) / 2, side, side,
+                                  0, 0, roundedPicture.width, roundedPicture.height);
                 }
             }
         }

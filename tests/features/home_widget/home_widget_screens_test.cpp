@@ -148,6 +148,15 @@ TEST_F(HomeWidgetPreviewCardScreenTest, WordEmptyAndExamples) {
     EXPECT_EQ(h.text("homeWidgetPreviewTranslation"), QStringLiteral("house"));
     EXPECT_TRUE(h.find("homeWidgetPreviewSoundOut"));
     ASSERT_TRUE(h.waitForAnimations());
+    // The picture fills its square but for the rounded corners, where the white card shows.
+    auto* square = h.find("homeWidgetPreviewPicture");
+    ASSERT_TRUE(square);
+    const QColor orange(0xF2, 0xB3, 0x5E);
+    const auto at = [&](qreal x, qreal y) { return h.grab().pixelColor(square->mapToScene(QPointF(x, y)).toPoint()); };
+    ASSERT_TRUE(h.waitFor([&] { return at(36, 36) == orange; })) << "the picture is drawn";
+    EXPECT_EQ(at(1, 1), QColor(Qt::white)) << "a clear rounded corner";
+    EXPECT_EQ(at(70, 70), QColor(Qt::white));
+    EXPECT_EQ(at(36, 1), orange) << "the edge between the corners is picture";
     h.savePng("home_widget_preview_word");
 
     preview->setShowSoundOut(false);
