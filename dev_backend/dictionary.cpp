@@ -7,6 +7,7 @@
 #include <cctype>
 #include <fstream>
 #include <optional>
+#include <set>
 
 namespace devbackend {
 
@@ -95,11 +96,34 @@ Dictionary Dictionary::load(const std::filesystem::path& file) {
             for (std::size_t s = 0; s < senses.size(); ++s) d.bySense_[senses[s].value("id", 0LL)] = {e, l, s};
         }
     }
+    std::set<std::string> forwardSeen, reverseSeen;
+    for (const auto& entry : d.entries_) {
+        for (const auto& lexeme : entry["lexemes"]) {
+            if (lexeme["senses"].empty()) continue;
+            const Json& sense = lexeme["senses"][0];
+            const auto& t = sense["lexeme_translations"];
+            const std::string lemma = lexeme.value("lemma", "");
+            const std::string translation = t.empty() ? std::string() : t[0].get<std::string>();
+            const long long id = sense.value("id", 0LL);
+            if (forwardSeen.insert(lower(trim(lemma))).second)
+                d.forward_.push_back({id, lemma, translation, lexeme.value("pos_code", ""), sense["transcriptions"]});
+            // The reverse headword: the first word of the first translation ("acta, certificado").
+            const std::string word = trim(translation.substr(0, translation.find(',')));
+            if (!word.empty() && reverseSeen.insert(lower(word)).second) {
+                d.reverse_.push_back({id, word, lemma, lexeme.value("pos_code", ""), Json::object()});
+                d.reverseText_[id] = word;
+            }
+        }
+    }
     return d;
 }
 
 bool Dictionary::serves(const std::string& from, const std::string& to) const {
     return !from_.empty() && base(from) == from_ && base(to) == to_;
+}
+
+bool Dictionary::servesReverse(const std::string& from, const std::string& to) const {
+    return !from_.empty() && base(from) == to_ && base(to) == from_;
 }
 
 Json Dictionary::answer(const std::string& text, const std::string& from, const std::string& to, Json results) const {
@@ -236,6 +260,55 @@ std::optional<Json> Dictionary::senseDetails(long long senseId) const {
                   {"collocations", Json::array()}}}};
 }
 
+std::optional<Json> Dictionary::senseDetails(long long senseId, const std::string& from, const std::string& to) const {
+    if (from.empty() || serves(from, to)) return senseDetails(senseId);
+    if (!servesReverse(from, to)) return std::nullopt;
+    const auto word = reverseText_.find(senseId);
+    if (word == reverseText_.end()) return std::nullopt;
+    auto details = senseDetails(senseId);
+    if (!details) return std::nullopt;
+    Json& sense = (*details)["sense"];
+    const Json english = (*details)["lemma"];
+    (*details)["language_code"] = toTag_;
+    (*details)["translation_language_code"] = fromTag_;
+    (*details)["lemma"] = word->second;
+    // The English sounds, examples and related words do not belong to the Spanish headword.
+    sense["lexeme_translations"] = Json::array({english});
+    sense["transcriptions"] = Json::object();
+    sense["examples"] = Json::array();
+    sense["synonyms"] = Json::array();
+    sense["antonyms"] = Json::array();
+    return details;
+}
+
+Json Dictionary::learnerPage(const std::vector<long long>& excluded, long long page, long long pageSize,
+                             const std::string& from, const std::string& to) const {
+    static const std::vector<LearnerItem> none;
+    const auto& all = serves(from, to) ? forward_ : servesReverse(from, to) ? reverse_ : none;
+    Json items = Json::array();
+    long long skip = (page - 1) * pageSize;
+    bool hasNext = false;
+    for (const auto& item : all) {
+        if (std::find(excluded.begin(), excluded.end(), item.senseId) != excluded.end()) continue;
+        if (skip > 0) {
+            --skip;
+            continue;
+        }
+        if (static_cast<long long>(items.size()) == pageSize) {
+            hasNext = true;
+            break;
+        }
+        items.push_back({{"sense_id", item.senseId},
+                         {"text", item.text},
+                         {"lemma_translation", item.translation},
+                         {"pos", item.pos},
+                         {"transcriptions", item.transcriptions},
+                         {"prefix", ""},
+                         {"postfix", ""}});
+    }
+    return {{"items", items}, {"has_next", hasNext}, {"page", page}, {"page_size", pageSize}};
+}
+
 Json Dictionary::dailySense(long long dayNumber) const {
     if (bySense_.empty()) return Json::object();
     auto it = bySense_.begin();
@@ -349,8 +422,10 @@ void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const Route
     }));
     http.Post(v1 + "/senses/batch", wrap([&d](const Request& req, Response& res) {
         Json out = Json::array();
-        for (const auto id : ids(bodyOf(req), "sense_ids")) {
-            if (auto one = d.senseDetails(id)) out.push_back(std::move(*one));
+        const Json b = bodyOf(req);
+        const std::string from = b.value("language_code", ""), to = b.value("translation_language_code", "");
+        for (const auto id : ids(b, "sense_ids")) {
+            if (auto one = d.senseDetails(id, from, to)) out.push_back(std::move(*one));
         }
         sendJson(res, 200, out);
     }));
@@ -358,16 +433,19 @@ void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const Route
         const Json b = bodyOf(req);
         const long long page = std::max(1LL, intOr(b, "page", 1));
         const long long size = std::clamp(intOr(b, "page_size", 15), 1LL, 100LL);
-        sendJson(res, 200, d.sensePage(ids(b, "exclude_sense_ids"), page, size));
+        sendJson(res, 200, d.learnerPage(ids(b, "exclude_sense_ids"), page, size, b.value("language_code", ""),
+                                         b.value("translation_language_code", "")));
     }));
     http.Post(v1 + "/senses/onboarding-picks", wrap([&d](const Request& req, Response& res) {
         const Json b = bodyOf(req);
-        Json page = d.sensePage(ids(b, "exclude_sense_ids"), 1, std::clamp(intOr(b, "limit", 18), 1LL, 100LL));
+        Json page = d.learnerPage(ids(b, "exclude_sense_ids"), 1, std::clamp(intOr(b, "limit", 18), 1LL, 100LL),
+                                  b.value("language_code", ""), b.value("translation_language_code", ""));
         page["has_next"] = false;
         sendJson(res, 200, page);
     }));
-    http.Get(v1 + R"(/senses/(\d{1,18}))", wrap([&d](const Request& req, Response& res) {
-        const auto one = d.senseDetails(std::stoll(req.matches[1].str()));
+    http.Get(v1 + R"(/senses/(\d{1,18}))", wrap([&d, q](const Request& req, Response& res) {
+        const auto one =
+            d.senseDetails(std::stoll(req.matches[1].str()), q(req, "language_code"), q(req, "translation_language_code"));
         if (!one) return sendJson(res, 404, {{"error", "not_found"}, {"message", "No such sense"}});
         sendJson(res, 200, *one);
     }));

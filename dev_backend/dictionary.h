@@ -31,8 +31,17 @@ public:
     // Nothing for a token this backend did not give.
     std::optional<Json> completeLookup(const std::string& token) const;
     std::optional<Json> senseDetails(long long senseId) const;
+    // The details in the asked direction: the fixture's own, or the reverse one (the sense's
+    // first Spanish word as the headword, the English headword as its translation). None for
+    // a pair the fixture cannot serve.
+    std::optional<Json> senseDetails(long long senseId, const std::string& from, const std::string& to) const;
     Json dailySense(long long dayNumber) const;
     Json sensePage(const std::vector<long long>& excluded, long long page, long long pageSize) const;
+    // A page of words to learn in `from` with translations into `to`: one sense per headword,
+    // no headword twice; the reverse of the fixture's direction is served too, other pairs
+    // get an empty last page.
+    Json learnerPage(const std::vector<long long>& excluded, long long page, long long pageSize,
+                     const std::string& from, const std::string& to) const;
     std::string translate(const std::string& text) const;
     // A spelling of an English transcription for a Spanish reader; empty for other pairs.
     static std::string respell(const std::string& transcription, const std::string& from, const std::string& reader);
@@ -41,6 +50,7 @@ public:
 
 private:
     bool serves(const std::string& from, const std::string& to) const;
+    bool servesReverse(const std::string& from, const std::string& to) const;
     Json answer(const std::string& text, const std::string& from, const std::string& to, Json results) const;
     Json notFound(const std::string& text, const std::string& from, const std::string& to) const;
 
@@ -54,6 +64,15 @@ private:
         std::size_t entry, lexeme, sense;
     };
     std::map<long long, SenseRef> bySense_;
+    // Per direction, the first sense of each distinct headword, in fixture order.
+    struct LearnerItem {
+        long long senseId;
+        std::string text, translation, pos;
+        Json transcriptions;
+    };
+    std::vector<LearnerItem> forward_;
+    std::vector<LearnerItem> reverse_;
+    std::map<long long, std::string> reverseText_;  // sense id -> its headword in the reverse direction
 };
 
 // Adds the family's routes; `wrap` puts each handler under the server's common guard.

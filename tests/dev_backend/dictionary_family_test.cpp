@@ -7,6 +7,7 @@
 #include "support/run_task.h"
 #include "dev_backend_process.h"
 
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -74,6 +75,57 @@ TEST_F(DevBackendDictionaryTest, ProgressiveLookupContinuesToTheFullAnswer) {
     EXPECT_TRUE(page.hasNext);
     const auto spelled = runTask(dictionariesApiPod().respell({{"dog", "/dɔg/"}, {"dog", ""}}, "en", "es"));
     EXPECT_EQ(spelled, (std::vector<QString>{"dog", ""}));
+}
+
+TEST_F(DevBackendDictionaryTest, SenseSearchServesTheAskedDirectionWithNoWordTwice) {
+    // A learner of Spanish from English gets Spanish words with English translations, and
+    // the English learner the reverse; every page of either holds each headword once.
+    struct Case {
+        const char* learned;
+        const char* own;
+        const char* word;         // a headword the search must hold
+        const char* translation;  // and its translation
+    };
+    const Case cases[] = {{"en-US", "es-ES", "dog", "perro"}, {"es-ES", "en-US", "perro", "dog"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.learned);
+        QSet<QString> seen;
+        QString translationOfWord;
+        std::int64_t senseOfWord = 0;
+        bool more = true;
+        for (std::int64_t page = 1; more; ++page) {
+            ASSERT_LT(page, 100);
+            const auto answer = runTask(dictionariesApiPod().searchLexemeSenses(
+                {.languageCode = c.learned, .translationLanguageCode = c.own, .page = page, .pageSize = 15}));
+            for (const auto& item : answer.items) {
+                EXPECT_FALSE(seen.contains(item.text.toLower())) << item.text.toStdString();
+                seen.insert(item.text.toLower());
+                if (item.text == QString::fromUtf8(c.word)) {
+                    translationOfWord = item.lemmaTranslation;
+                    senseOfWord = item.senseId;
+                }
+            }
+            more = answer.hasNext;
+        }
+        EXPECT_EQ(translationOfWord, QString::fromUtf8(c.translation));
+        ASSERT_GT(senseOfWord, 0);
+        // Saving a picked word reads its details in the same direction.
+        const auto details = runTask(dictionariesApiPod().getSenseDetailsBatch(c.learned, {senseOfWord}, c.own));
+        ASSERT_EQ(details.size(), 1u);
+        EXPECT_EQ(details.front().lemma, QString::fromUtf8(c.word));
+        ASSERT_FALSE(details.front().sense.lexemeTranslations.empty());
+        EXPECT_TRUE(details.front().sense.lexemeTranslations.front().startsWith(QString::fromUtf8(c.translation)));
+
+        const auto picks = runTask(dictionariesApiPod().pickOnboardingSenses(
+            {.languageCode = c.learned, .translationLanguageCode = c.own, .limit = 18}));
+        ASSERT_EQ(picks.items.size(), 18u);
+        for (const auto& item : picks.items) EXPECT_TRUE(seen.contains(item.text.toLower()));
+    }
+    // A pair the dictionary does not hold gets nothing rather than words of another language.
+    const auto german = runTask(dictionariesApiPod().searchLexemeSenses(
+        {.languageCode = "de-DE", .translationLanguageCode = "en-US", .page = 1, .pageSize = 15}));
+    EXPECT_TRUE(german.items.empty());
+    EXPECT_FALSE(german.hasNext);
 }
 
 TEST_F(DevBackendDictionaryTest, ServesCollectionsOfTheLearnedLanguageWithTheirItems) {
