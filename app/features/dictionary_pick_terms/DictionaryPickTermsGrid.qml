@@ -11,6 +11,7 @@ Item {
     objectName: "pickTermsGrid"
     required property DictionaryPickTermsController controller
     readonly property real cellSide: Math.max(0, (width - 32) / 3)
+    readonly property var cellList: grid.controller.cells
 
     DictionaryPickTermsGridSkeleton {
         x: 8
@@ -45,11 +46,14 @@ Item {
             columns: 3
             spacing: 8
             Repeater {
-                model: grid.controller.cells
+                // By count: a state change of the same length (a pick, a refresh of the
+                // dictionaries) updates the cells in place. A new list would rebuild every
+                // card, and a tap whose card went between press and release was lost.
+                model: grid.cellList.length
                 delegate: Item {
                     id: cell
-                    required property var modelData
                     required property int index
+                    readonly property var modelData: grid.cellList[cell.index] ?? ({})
                     width: grid.cellSide
                     height: cell.modelData.kind === "spacer" ? 30 : grid.cellSide
 

@@ -4,6 +4,7 @@
 // guide, the rating's second button, the sign-up success's end, and a picture of each.
 #include "../dictionary_pick_terms/fake_dictionary_words_source.h"
 #include "fake_onboarding_end_services.h"
+#include "features/dictionary_pick_terms/dictionary_pick_terms_controller.h"
 #include "features/onboarding/pages/onboarding_end_models.h"
 #include "onboarding_page_support.h"
 #include "support/fake_reduced_motion.h"
@@ -106,10 +107,29 @@ TEST_F(OnboardingEndPagesScreenTest, PickShowsTheInstructionUntilSevenArePicked)
         return QStringLiteral("pickTermsCard_sense_%1_").arg(i) + TermLexicalCategories::backendCode(TermLexicalCategory::noun);
     };
     EXPECT_EQ(h.text(QStringLiteral("pickTermsInstruction")), "Pick <b>7 words</b> you'd like to learn first");
+    // A pick turns its card over in place; the other cards stay the items they were, so a
+    // tap on the next card while the grid refreshes is not lost with a rebuilt card.
+    QQuickItem* const ninth = h.find(card(9));
     for (int i = 1; i <= 3; ++i) ASSERT_TRUE(h.click(card(i)));
+    EXPECT_EQ(h.find(card(9)), ninth) << "the picks rebuilt the grid";
     EXPECT_FALSE(h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled()) << "three of seven";
     h.savePng(QStringLiteral("onboarding_pick_terms_few"));
-    for (int i = 4; i <= 7; ++i) ASSERT_TRUE(h.click(card(i)));
+    // A refresh of the grid's state between press and release (the dictionaries reporting a
+    // change, a pick) keeps the card under the finger: the tap counts.
+    auto* grid = h.find(QStringLiteral("pickTermsGrid"));
+    ASSERT_TRUE(grid);
+    auto* controller = qobject_cast<DictionaryPickTermsController*>(grid->property("controller").value<QObject*>());
+    ASSERT_TRUE(controller);
+    for (int i = 4; i <= 7; ++i) {
+        SCOPED_TRACE(i);
+        auto* item = h.find(card(i));
+        ASSERT_TRUE(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mousePress(&h.view(), Qt::LeftButton, Qt::NoModifier, centre);
+        emit controller->stateChanged();
+        QTest::mouseRelease(&h.view(), Qt::LeftButton, Qt::NoModifier, centre);
+        ASSERT_TRUE(h.waitFor([&] { return controller->pickedCount() == i; })) << controller->pickedCount();
+    }
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled(); }));
     EXPECT_TRUE(h.text(QStringLiteral("pickTermsInstruction")).startsWith("Great choice!"));
 }
