@@ -13,7 +13,7 @@ Item {
     height: parent ? parent.height : 760
 
     SharedListPreviewViewModel {
-        id: model
+        id: vm
         code: sheet.code
         onCloseRequested: AppNavigation.closeSheet(sheet.sheetKey)
     }
@@ -23,13 +23,13 @@ Item {
     Loading {
         width: 64; height: 64; size: 64
         objectName: "sharedListPreviewLoading"
-        visible: model.status === "loading"
+        visible: vm.status === "loading"
         anchors.centerIn: parent
     }
 
     Column {
         objectName: "sharedListPreviewProblem"
-        visible: model.status === "problem"
+        visible: vm.status === "problem"
         anchors.centerIn: parent
         width: parent.width - 64
         spacing: 12
@@ -37,42 +37,46 @@ Item {
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: model.problemTitle.length > 0 ? I18n.t(model.problemTitle) : ""
+            text: vm.problemTitle.length > 0 ? I18n.t(vm.problemTitle) : ""
             font: Theme.texts.displayMedium.font
             color: Theme.colors.onSurface
         }
         Text {
-            visible: model.problemText.length > 0
+            visible: vm.problemText.length > 0
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: model.problemText.length > 0 ? I18n.t(model.problemText) : ""
+            text: vm.problemText.length > 0 ? I18n.t(vm.problemText) : ""
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurfaceVariant
         }
-        Item { width: 1; height: 12; visible: model.canRetry }
+        Item { width: 1; height: 12; visible: vm.canRetry }
         AppButton {
             objectName: "sharedListPreviewRetry"
-            visible: model.canRetry
+            visible: vm.canRetry
             anchors.horizontalCenter: parent.horizontalCenter
             presets: ["filledTertiary"]
             text: I18n.t("shared_list.preview.retry")
-            onClicked: model.retry()
+            onClicked: vm.retry()
         }
+    }
+
+    // The deck's header and the word controls stay above the tiles.
+    Column {
+        id: top
+        visible: vm.status === "list"
+        anchors { left: parent.left; right: parent.right; top: parent.top }
+        SharedListHeader { width: parent.width; preview: vm }
+        SharedListWordsControls { width: parent.width; preview: vm }
     }
 
     ListView {
         id: words
         objectName: "sharedListPreviewWords"
-        visible: model.status === "list"
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top }
+        visible: vm.status === "list"
+        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: footer.top }
         clip: true
-        model: model.tiles
-        header: Column {
-            width: words.width
-            SharedListHeader { width: parent.width; preview: model }
-            SharedListWordsControls { width: parent.width; preview: model }
-        }
+        model: vm.tiles
         footer: Item { width: 1; height: 16 }
         delegate: Item {
             id: tile
@@ -89,8 +93,8 @@ Item {
                 audioText: tile.modelData.audioText
                 audioLocale: tile.modelData.audioLocale
                 hasMoreAction: tile.modelData.hasDetails
-                onTapped: model.toggle(tile.modelData.index)
-                onMoreClicked: model.openDetails(tile.modelData.index)
+                onTapped: vm.toggle(tile.modelData.index)
+                onMoreClicked: vm.openDetails(tile.modelData.index)
             }
         }
     }
@@ -98,7 +102,7 @@ Item {
     Rectangle {
         id: footer
         objectName: "sharedListPreviewFooter"
-        visible: model.status === "list" && model.footer !== "none"
+        visible: vm.status === "list" && vm.footer !== "none"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         height: visible ? footerColumn.implicitHeight + 32 : 0
         color: Theme.colors.surface
@@ -111,33 +115,33 @@ Item {
             spacing: 4
             Text {
                 objectName: "sharedListPreviewNote"
-                visible: model.footer === "own" || model.footer === "allAdded" || model.footer === "otherCourse"
+                visible: vm.footer === "own" || vm.footer === "allAdded" || vm.footer === "otherCourse"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap
-                text: model.footer === "own" ? I18n.t("shared_list.preview.own_list")
-                    : model.footer === "allAdded" ? I18n.t("shared_list.preview.all_added")
+                text: vm.footer === "own" ? I18n.t("shared_list.preview.own_list")
+                    : vm.footer === "allAdded" ? I18n.t("shared_list.preview.all_added")
                     : I18n.t("shared_list.preview.other_language")
                 font: Theme.texts.bodyMedium.font
                 color: Theme.colors.onSurface
             }
             Text {
-                visible: model.footer === "otherCourse"
+                visible: vm.footer === "otherCourse"
                 width: parent.width
                 horizontalAlignment: Text.AlignHCenter
-                text: model.otherLanguageName
+                text: vm.otherLanguageName
                 font: Theme.texts.titleMedium.font
                 color: Theme.colors.onSurface
             }
-            Item { width: 1; height: 8; visible: model.footer === "otherCourse" }
+            Item { width: 1; height: 8; visible: vm.footer === "otherCourse" }
             AppButton {
                 objectName: "sharedListPreviewAdd"
-                visible: model.footer === "add" || model.footer === "otherCourse"
+                visible: vm.footer === "add" || vm.footer === "otherCourse"
                 width: parent.width
                 presets: ["filledPrimary", "minimumSize:64"]
-                enabled: !model.busy
-                text: model.footer === "add" ? model.addLabel : I18n.t(model.otherCourseLabel)
-                onClicked: model.footer === "add" ? model.add() : model.otherCourseAction()
+                enabled: !vm.busy
+                text: vm.footer === "add" ? vm.addLabel : I18n.t(vm.otherCourseLabel)
+                onClicked: vm.footer === "add" ? vm.add() : vm.otherCourseAction()
             }
         }
     }

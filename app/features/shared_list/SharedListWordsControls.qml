@@ -14,21 +14,25 @@ Column {
     rightPadding: 24
     readonly property real inner: width - 48
 
-    Row {
+    Item {
         width: controls.inner
-        Text {
-            text: I18n.t("shared_list.deck.words_title")
-            font: Theme.texts.titleMedium.font
-            color: Theme.colors.onSurface
+        height: titleRow.height
+        Row {
+            id: titleRow
+            Text {
+                text: I18n.t("shared_list.deck.words_title")
+                font: Theme.texts.titleMedium.font
+                color: Theme.colors.onSurface
+            }
+            Text {
+                text: "  " + (controls.preview ? controls.preview.totalCount : 0)
+                font: Theme.texts.bodyMedium.font
+                color: Theme.colors.onSurfaceVariant
+            }
         }
-        Text {
-            text: "  " + (controls.preview ? controls.preview.totalCount : 0)
-            font: Theme.texts.bodyMedium.font
-            color: Theme.colors.onSurfaceVariant
-        }
-        Item { width: controls.inner - parent.childrenRect.width + newText.width; height: 1; visible: newText.visible }
         Text {
             id: newText
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             visible: controls.preview && controls.preview.newCount >= 0
             text: controls.preview ? I18n.t("shared_list.preview.new_for_you").replace("{}", controls.preview.newCount) : ""
             font: Theme.texts.bodySmall.font

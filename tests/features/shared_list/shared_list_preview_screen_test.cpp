@@ -95,7 +95,7 @@ TEST_F(SharedListPreviewScreenTest, PickingThreeWordsOffersToAddThem) {
     EXPECT_EQ(m->ownerLine(), t("shared_list.deck.by_learner") + " · " +
                                   i18nServicePod().translatePlural("models.words.displayName", 5, {"5"}));
     EXPECT_EQ(m->footer(), "none");
-    for (int i : {0, 2, 4}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
+    for (int i : {0, 1, 2}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
     ASSERT_TRUE(h.waitFor([&] { return m->footer() == "add"; }));
     EXPECT_EQ(m->addLabel(), i18nServicePod().translatePlural("explore_pages.collection.actions.addSelected", 3, {"3"}));
     // A search hides picked words; select-all then takes only the visible new ones.
@@ -108,6 +108,9 @@ TEST_F(SharedListPreviewScreenTest, PickingThreeWordsOffersToAddThem) {
     m->setSearch(QString());
     h.waitForAnimations();
     h.savePng(QStringLiteral("shared_list_preview_picking"));
+    // The header with the title and the word controls scrolls with the tiles.
+    EXPECT_TRUE(h.root()->findChild<QQuickItem*>(QStringLiteral("sharedListHeader")));
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(SharedListPreviewScreenTest, FootersForOwnOtherCourseAndAllAdded) {
