@@ -19,6 +19,7 @@
 #include "base/time/clock.h"
 #include "api/client_environment.h"
 #include "features/deep_links/app_link_router.h"
+#include "features/shared_list/shared_list_link.h"
 #include "features/onboarding/onboarding_adapters.h"
 #include "features/placement_test/placement_words_catalogue.h"
 #include "main/account_bindings.h"
@@ -277,6 +278,8 @@ void composeServices(const HostContext& context) {
     userChangeNavigatorPod.bind([] { return std::make_shared<AppUserChangeNavigator>(); });
     profileServiceUidProvider.bind([] { return std::make_shared<ProfileServiceUidSource>(); });
     linkRouterPod.bind([] { return std::make_shared<AppLinkRouter>(); });
+    // Shared-list codes of links wait in the inbox until the tab shell opens them.
+    sharedListReceiverPod.bind([] { return sharedListInboxPod.get(); });
     documentStorePod.bind([] { return std::make_shared<DesktopDocumentStore>(); });
     // The local word dictionaries: the term store asks the collection store for them, and
     // the collection pictures come from the local files.

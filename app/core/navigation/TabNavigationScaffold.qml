@@ -10,6 +10,9 @@ Rectangle {
     objectName: "tabNavigationScaffold"
     color: Theme.pageBackground
 
+    // Shared-list codes open their preview over the shell.
+    SharedListLinkHost {}
+
     PageStack {
         objectName: "tabStack"
         anchors { left: parent.left; right: parent.right; top: parent.top; bottom: tabBar.top }

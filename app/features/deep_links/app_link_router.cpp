@@ -2,6 +2,7 @@
 
 #include "core/navigation/app_navigation.h"
 #include "core/theme/asset_paths.h"
+#include "api/shared_lists/shared_lists_models.h"
 #include "features/deep_links/link_sheets.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/auth_service.h"
@@ -36,10 +37,7 @@ PageScreen errorScreen(const QString& title, const QString& description) {
 std::optional<QString> sharedListCodeFrom(const Json& data) {
     const Json* code = json::member(data, "code");
     if (!code || !code->is_string()) return std::nullopt;
-    const QString text = QString::fromStdString(code->get<std::string>()).trimmed().toLower();
-    static const QRegularExpression pattern(QStringLiteral("^[2-9a-hjkmnp-z]{8}$"));
-    if (!pattern.match(text).hasMatch()) return std::nullopt;
-    return text;
+    return shareCodeOf(QString::fromStdString(code->get<std::string>()));
 }
 
 std::optional<QString> customTokenUid(const QString& token) {

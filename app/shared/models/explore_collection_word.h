@@ -29,6 +29,11 @@ struct ExploreCollectionWordViewData {
         if (url.isEmpty()) return std::nullopt;
         return url;
     }
+    // "sense_<id>_<backend code of the part of speech>".
+    QString key() const {
+        return QStringLiteral("sense_") + QString::number(senseId) + QLatin1Char('_') +
+               TermLexicalCategories::backendCode(lexicalCategory);
+    }
     bool operator==(const ExploreCollectionWordViewData&) const = default;
 };
 

@@ -1,0 +1,38 @@
+import QtQuick
+import Tavirol
+
+// The full dictionary details of one sense: loading, the details with the add button, or
+// the error with a refresh.
+Item {
+    id: sheet
+    objectName: "exploreSenseDetailsSheet"
+    property int sheetKey: 0
+    property ExploreSenseDetailsViewModel model
+    width: parent ? parent.width : 390
+    height: parent ? parent.height : 600
+
+    Rectangle { anchors.fill: parent; color: Theme.colors.surface }
+
+    TermSheetWrapper {
+        anchors.fill: parent
+        visible: sheet.model && sheet.model.state !== "failed"
+        TermViewGrid {
+            width: parent.width
+            model: sheet.model.grid
+            TermInDeckStateButton {
+                objectName: "senseDetailsAdd"
+                visible: sheet.model.state === "shown"
+                model: sheet.model.addButton
+            }
+        }
+    }
+    AppEmptyState {
+        objectName: "senseDetailsError"
+        visible: sheet.model && sheet.model.state === "failed"
+        anchors.centerIn: parent
+        width: parent.width - 64
+        title: I18n.t("explore.senseDetails.error.title")
+        subtitle: I18n.t("explore.senseDetails.error.subtitle")
+        onRefreshRequested: sheet.model.refresh()
+    }
+}

@@ -1,0 +1,116 @@
+import QtQuick
+import Tavirol
+
+// The controls above a shared list's words: count, search, the three tabs, the order
+// button and select-all. The preview keeps every choice.
+Column {
+    id: controls
+    objectName: "sharedListWordsControls"
+    property SharedListPreviewViewModel preview
+    spacing: 12
+    topPadding: 20
+    bottomPadding: 12
+    leftPadding: 24
+    rightPadding: 24
+    readonly property real inner: width - 48
+
+    Item {
+        width: controls.inner
+        height: titleRow.height
+        Row {
+            id: titleRow
+            Text {
+                text: I18n.t("shared_list.deck.words_title")
+                font: Theme.texts.titleMedium.font
+                color: Theme.colors.onSurface
+            }
+            Text {
+                text: "  " + (controls.preview ? controls.preview.totalCount : 0)
+                font: Theme.texts.bodyMedium.font
+                color: Theme.colors.onSurfaceVariant
+            }
+        }
+        Text {
+            id: newText
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            visible: controls.preview && controls.preview.newCount >= 0
+            text: controls.preview ? I18n.t("shared_list.preview.new_for_you").replace("{}", controls.preview.newCount) : ""
+            font: Theme.texts.bodySmall.font
+            color: Theme.colors.onSurfaceVariant
+        }
+    }
+    Rectangle {
+        width: controls.inner
+        height: 44
+        radius: 12
+        color: Theme.withOpacity(Theme.colors.onSurface, 0.04)
+        TextInput {
+            id: search
+            objectName: "sharedListSearch"
+            anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+            verticalAlignment: TextInput.AlignVCenter
+            font: Theme.texts.bodyMedium.font
+            color: Theme.colors.onSurface
+            text: controls.preview ? controls.preview.search : ""
+            onTextEdited: controls.preview.search = text
+        }
+        Text {
+            visible: search.text.length === 0
+            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
+            text: "🔍 " + I18n.t("wordList.search.hint")
+            font: Theme.texts.bodyMedium.font
+            color: Theme.colors.onSurfaceVariant
+        }
+    }
+    WordListPillTabs {
+        objectName: "sharedListTabs"
+        visible: controls.preview && controls.preview.newCount >= 0
+        width: controls.inner
+        items: controls.preview ? [
+            { label: I18n.t("word_list_page.status.all"), count: controls.preview.totalCount, value: "all" },
+            { label: I18n.t("shared_list.preview.tab_new"), count: controls.preview.newCount, value: "fresh" },
+            { label: I18n.t("shared_list.preview.in_your_words"), count: controls.preview.haveCount, value: "have" }
+        ] : []
+        selected: controls.preview ? controls.preview.showing : "all"
+        onActivated: value => controls.preview.showing = value
+    }
+    Item {
+        width: controls.inner
+        height: 40
+        Rectangle {
+            objectName: "deckSortButton"
+            anchors { left: parent.left; verticalCenter: parent.verticalCenter }
+            width: sortLabel.implicitWidth + 40
+            height: 36
+            radius: 18
+            color: Theme.withOpacity(Theme.colors.onSurface, 0.04)
+            Text {
+                id: sortLabel
+                anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+                text: (controls.preview ? I18n.t(controls.preview.orderLabel) : "") + "  ⌄"
+                font: Theme.texts.bodyMedium.font
+                color: Theme.colors.onSurface
+            }
+            MouseArea { anchors.fill: parent; onClicked: controls.preview.openSort() }
+        }
+        AppButton {
+            objectName: "sharedListSelectAll"
+            visible: controls.preview && controls.preview.canSelectAll
+            anchors { right: parent.right; verticalCenter: parent.verticalCenter }
+            presets: ["filledTertiary"]
+            text: controls.preview && controls.preview.allVisibleSelected ? I18n.t("word_list_page.selection.deselect_all")
+                                                                           : I18n.t("word_list_page.selection.select_all")
+            onClicked: controls.preview.selectAll()
+        }
+    }
+    Text {
+        visible: controls.preview && controls.preview.noneVisible
+        width: controls.inner
+        horizontalAlignment: Text.AlignHCenter
+        topPadding: 16
+        bottomPadding: 16
+        text: I18n.t("shared_list.pick.empty")
+        font: Theme.texts.bodyMedium.font
+        color: Theme.colors.onSurfaceVariant
+    }
+}

@@ -1,0 +1,233 @@
+// The shared-list preview sheet over the real database with scripted lists: picking,
+// an own list, a list of another course, a list already in the user's words, a gone list,
+// the report sheet and the sort sheet.
+#include "../../shared/term_store_test_base.h"
+#include "features/explore/explore_sense_details.h"
+#include "features/shared_list/report_deck.h"
+#include "features/shared_list/shared_list_preview.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/repositories/user_preference_repository.h"
+#include "shared/services/collections/collection_notifier.h"
+#include "support/screen_harness.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tavirol::test {
+namespace {
+
+class NoSenseBatches final : public DictionaryWordsSource {
+public:
+    QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString, std::int64_t, LanguagePair, std::int64_t, bool) override {
+        co_return CollectionWordsPageResult{};
+    }
+    QCoro::Task<CollectionWordsPageResult> fetchLexemeSenseSearchPage(std::vector<QString>, std::vector<std::int64_t>,
+                                                                      std::int64_t, LanguagePair) override {
+        co_return CollectionWordsPageResult{};
+    }
+    QCoro::Task<CollectionWordsPageResult> fetchOnboardingPicks(std::vector<QString>, std::vector<std::int64_t>,
+                                                                std::vector<QString>, LanguagePair) override {
+        co_return CollectionWordsPageResult{};
+    }
+    QCoro::Task<std::map<std::int64_t, TermInformation>> fetchSenseInformationBatch(
+        LanguagePair, std::vector<std::int64_t>, std::optional<std::map<std::int64_t, ExploreCollectionWordViewData>>) override {
+        co_return std::map<std::int64_t, TermInformation>{};
+    }
+};
+
+class SharedListPreviewScreenTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        english = storeCourse("en-US_es-ES", "u1");
+        UserPreference p{QStringLiteral("u1")};
+        p.currentLearningCourseKey = english.normalizedLanguagePair;
+        UserPreferenceRepository prefs;
+        run(prefs.updateUserPreferences(p));
+        run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
+        dictionaryWordsSourcePod.overrideWith(std::make_shared<NoSenseBatches>());
+        backend.script("POST", "/api/v1/public/shared-lists/deck2345/events", ScriptedAnswer::json(Json::object()));
+        sharedListPreviewProvider.overrideWith([this](QString) -> QCoro::Task<SharedListLoad> { co_return next; });
+    }
+    void loadDeck() { run(wordsServicePod().loadDeckForCourse(english, true)); }
+
+    static SharedList fruit(bool own = false, const QString& learning = QStringLiteral("en")) {
+        SharedList l;
+        l.code = QStringLiteral("deck2345");
+        l.title = QStringLiteral("Kitchen words");
+        l.description = QStringLiteral("Things you find in every kitchen");
+        l.ownerName = QStringLiteral("  ");
+        l.isOwn = own;
+        l.openedCount = 12;
+        l.learningLanguageCode = learning;
+        l.translationLanguageCode = QStringLiteral("es");
+        const std::vector<std::pair<const char*, const char*>> words{
+            {"kettle", "hervidor"}, {"spoon", "cuchara"}, {"fork", "tenedor"}, {"knife", "cuchillo"}, {"plate", "plato"}};
+        for (const auto& [text, translation] : words) {
+            SharedListWord w;
+            w.text = QString::fromUtf8(text);
+            w.translation = QString::fromUtf8(translation);
+            w.example = QStringLiteral("Pass me the ") + w.text;
+            l.words.push_back(w);
+        }
+        return l;
+    }
+    bool open(ScreenHarness& h) {
+        return h.loadModuleFile(QStringLiteral("features/shared_list/SharedListPreviewSheet.qml"),
+                                {{QStringLiteral("code"), QStringLiteral("deck2345")}});
+    }
+    SharedListPreviewViewModel* model(ScreenHarness& h) {
+        return h.root()->findChild<SharedListPreviewViewModel*>();
+    }
+    static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+
+    LearningCourse english;
+    SharedListLoad next;
+};
+
+TEST_F(SharedListPreviewScreenTest, PickingThreeWordsOffersToAddThem) {
+    loadDeck();
+    next.list = fruit();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "list"; }));
+    auto* m = model(h);
+    EXPECT_EQ(m->ownerLine(), t("shared_list.deck.by_learner") + " · " +
+                                  i18nServicePod().translatePlural("models.words.displayName", 5, {"5"}));
+    EXPECT_EQ(m->footer(), "none");
+    for (int i : {0, 1, 2}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
+    ASSERT_TRUE(h.waitFor([&] { return m->footer() == "add"; }));
+    EXPECT_EQ(m->addLabel(), i18nServicePod().translatePlural("explore_pages.collection.actions.addSelected", 3, {"3"}));
+    // A search hides picked words; select-all then takes only the visible new ones.
+    m->setSearch(QStringLiteral(" KNI "));
+    EXPECT_EQ(m->tiles().size(), 1);
+    m->selectAll();
+    EXPECT_EQ(m->selection().size(), 4);
+    m->selectAll();
+    EXPECT_EQ(m->selection().size(), 3);
+    m->setSearch(QString());
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("shared_list_preview_picking"));
+    // The header with the title and the word controls scrolls with the tiles.
+    EXPECT_TRUE(h.root()->findChild<QQuickItem*>(QStringLiteral("sharedListHeader")));
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(SharedListPreviewScreenTest, FootersForOwnOtherCourseAndAllAdded) {
+    const struct {
+        const char* name;
+        SharedList list;
+        bool inDeck;
+        const char* footer;
+        int newCount;
+    } cases[] = {
+        {"shared_list_preview_own", fruit(true), false, "own", -1},
+        {"shared_list_preview_other_course", fruit(false, QStringLiteral("fr")), false, "otherCourse", -1},
+        {"shared_list_preview_all_added", fruit(), true, "allAdded", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.inDeck)
+            for (const auto& w : c.list.words) storeTerm(english, w.text, w.translation);
+        loadDeck();
+        next = SharedListLoad{c.list, SharedListLoad::Problem::none};
+        ScreenHarness h;
+        ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->footer() == QLatin1String(c.footer); }));
+        // Own lists and lists of another course pick nothing; a list the deck holds has no new word.
+        EXPECT_EQ(model(h)->newCount(), c.newCount);
+        h.waitForAnimations();
+        h.savePng(QString::fromLatin1(c.name));
+    }
+}
+
+TEST_F(SharedListPreviewScreenTest, AGoneListShowsItsProblemWithoutRetry) {
+    next.problem = SharedListLoad::Problem::notFound;
+    ScreenHarness h;
+    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "problem"; }));
+    EXPECT_EQ(model(h)->problemTitle(), "shared_list.preview.not_found_title");
+    EXPECT_FALSE(model(h)->canRetry());
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("shared_list_preview_not_found"));
+}
+
+TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
+    backend.script("POST", "/api/v1/public/shared-lists/deck2345/reports", ScriptedAnswer::text("down", 500));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/shared_list/ReportDeckSheet.qml"),
+                                 {{QStringLiteral("code"), QStringLiteral("deck2345")}}))
+        << h.lastErrors().toStdString();
+    auto* report = h.root()->findChild<ReportDeckViewModel*>();
+    ASSERT_TRUE(report);
+    EXPECT_FALSE(report->canSend());
+    ASSERT_TRUE(h.click(QStringLiteral("reportReason_2")));
+    EXPECT_TRUE(report->canSend());
+    report->setDetails(QString(600, QLatin1Char('x')));
+    EXPECT_EQ(report->details().size(), 500);
+    report->setDetails(QStringLiteral("The translations are wrong"));
+    // A failure keeps the sheet with its input for another try.
+    report->send();
+    EXPECT_TRUE(report->sending());
+    ASSERT_TRUE(h.waitFor([&] { return !report->sending(); }));
+    EXPECT_EQ(report->reason(), 2);
+    EXPECT_EQ(toasts->errors, QStringList{t("shared_list.report.error")});
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("shared_list_report"));
+
+    SharedListPreviewViewModel preview;
+    next.list = fruit();
+    preview.setCode(QStringLiteral("deck2345"));
+    preview.setOrder(QStringLiteral("alphabet"));
+    ScreenHarness sort;
+    ASSERT_TRUE(sort.loadModuleFile(QStringLiteral("features/shared_list/DeckSortSheet.qml"),
+                                    {{QStringLiteral("preview"), QVariant::fromValue(static_cast<QObject*>(&preview))}}))
+        << sort.lastErrors().toStdString();
+    sort.waitForAnimations();
+    sort.savePng(QStringLiteral("deck_sort_sheet"));
+    ASSERT_TRUE(sort.click(QStringLiteral("deckSort_newest")));
+    EXPECT_EQ(preview.order(), "newest");
+}
+
+
+TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce) {
+    WordIsar kettle = WordIsar::create("u1", {.course = english,
+                                            .languagePair = english.languagePair(),
+                                            .text = "kettle",
+                                            .translation = "hervidor"});
+    kettle.languagePairString = LanguagePairX::stringValue(english.languagePair());
+    kettle.remoteSenseId = 4242;
+    TermInformation info;
+    info.language = QStringLiteral("en");
+    info.translationLanguage = QStringLiteral("es");
+    info.text = QStringLiteral("kettle");
+    info.translation = QStringLiteral("hervidor");
+    info.lexicalCategory = TermLexicalCategory::noun;
+    info.definition = QStringLiteral("a metal pot for boiling water");
+    info.transcription = QStringLiteral("ˈket.əl");
+    info.example = QStringLiteral("Put the kettle on");
+    info.dictionarySenseId = 4242;
+    kettle.information = info;
+    db().writeTxn([&] { WordIsarLinks::putWithLinks(db(), kettle); });
+    loadDeck();
+
+    ExploreSenseDetailsViewModel details;
+    ExploreCollectionWordViewData word;
+    word.senseId = 4242;
+    word.text = QStringLiteral("kettle");
+    word.translation = QStringLiteral("hervidor");
+    details.start(word, english.languagePair(), 4242, {});
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreSenseDetailsSheet.qml"),
+                                 {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(&details))}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return details.state() == "shown"; }));
+    EXPECT_EQ(details.details()->definition, "a metal pot for boiling water");
+    EXPECT_TRUE(details.inDeck());
+    for (const auto& r : backend.requests()) EXPECT_EQ(r.path.find("dictionar"), std::string::npos) << r.path;
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_sense_details"));
+}
+
+}  // namespace
+}  // namespace tavirol::test
