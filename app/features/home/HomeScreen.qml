@@ -13,6 +13,15 @@ Rectangle {
     color: Theme.uniqueColors.creamBackground
 
     HomeSheetModel { id: sheetModel }
+    // A drag on the grip reaches both of the sheet's drag handlers. Each one declared with
+    // properties of its own is a type of its own for the grab rules, so by default either
+    // takes the point from the other at every move: each takeover cancels the other drag,
+    // whose release snaps the sheet, and the new drag starts from that snap while it counts
+    // the whole way from the press. The first that moves keeps the point; controls of the
+    // content (items) still give it up to a drag, and a scrolling list may still take it.
+    readonly property int sheetDragGrab: PointerHandler.CanTakeOverFromItems
+                                         | PointerHandler.CanTakeOverFromHandlersOfDifferentType
+                                         | PointerHandler.ApprovesTakeOverByItems
     AddWordLaunchHost {}
     // Presents ready treats gifts and level-ups while home is in view.
     TreatsGiftHost { anchors.fill: parent; z: -1 }
@@ -94,6 +103,7 @@ Rectangle {
             enabled: !scroller.interactive
             target: null
             xAxis.enabled: false
+            grabPermissions: page.sheetDragGrab
             property real startSize: 0
             onActiveChanged: {
                 if (drag.active) {
@@ -115,6 +125,7 @@ Rectangle {
                 id: gripDrag
                 target: null
                 xAxis.enabled: false
+                grabPermissions: page.sheetDragGrab
                 property real startSize: 0
                 onActiveChanged: {
                     if (gripDrag.active) {

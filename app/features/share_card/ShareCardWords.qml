@@ -2,18 +2,24 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
-// Up to six lines of a card: the word in bold and its meaning under it.
+// Up to six lines of a card: the word in bold and its meaning under it. Only the lines that
+// fit in the card's body show, so that none runs into the call to join at the bottom.
 Column {
     id: list
     property var words: []
+    readonly property int lineHeight: 52
+    readonly property int fitting: list.parent
+                                   ? Math.max(0, Math.floor((list.parent.height - list.y + list.spacing) / (list.lineHeight + list.spacing)))
+                                   : 6
     spacing: 8
     Repeater {
-        model: list.words
+        model: Array.from(list.words).slice(0, Math.min(6, list.fitting))
         delegate: Rectangle {
             id: line
+            objectName: "shareCardWordLine"
             required property var modelData
             width: list.width
-            height: 52
+            height: list.lineHeight
             radius: 14
             color: "#FFFFFF"
             Text {

@@ -2,6 +2,7 @@
 // action sheet.
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
+#include "features/home/home_sheet.h"
 #include "features/term_view/term_in_deck_state.h"
 #include "shared/components/practice_card.h"
 #include "shared/components/term_actions_modal.h"
@@ -13,6 +14,7 @@
 
 #include <QQuickItem>
 #include <QTest>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -169,6 +171,60 @@ TEST_F(HomeScreenTest, APageOnTopTakesEveryClickOverItsArea) {
     h.click(tile);
     h.settle();
     EXPECT_EQ(appNavigationPod().rootStackNames(), onTop);
+}
+
+// Drags with the mouse from `from` (scene coordinates) by dy in small moves, as a hand does.
+void dragVertically(test::ScreenHarness& h, QPoint from, int dy) {
+    constexpr int kMoves = 16;
+    QTest::mousePress(&h.view(), Qt::LeftButton, Qt::NoModifier, from);
+    for (int i = 1; i <= kMoves; ++i) QTest::mouseMove(&h.view(), from + QPoint(0, dy * i / kMoves), 16);
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, Qt::NoModifier, from + QPoint(0, dy));
+    h.settle();
+}
+
+TEST_F(HomeScreenTest, TheSheetFollowsADragOnItsGripOrItsBodyAndSnaps) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    auto* home = h.find(QStringLiteral("homeScreen"));
+    ASSERT_NE(home, nullptr);
+    auto* sheet = home->findChild<HomeSheetModel*>();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return sheet->measured(); }));
+    const double resting = sheet->size();
+    ASSERT_GT(resting, HomeSheet::kMin);
+    ASSERT_LT(resting, HomeSheet::kMax);
+    // Where a drag starts: the middle of the grip, or the sheet's left margin just below the
+    // grip (no control of the content lies there).
+    enum class On { grip, body };
+    const auto start = [&](On on) {
+        if (on == On::grip) {
+            auto* grip = h.find(QStringLiteral("homeSheetGrip"));
+            return grip->mapToScene(QPointF(grip->width() / 2, grip->height() / 2)).toPoint();
+        }
+        auto* body = h.find(QStringLiteral("homeContentSheet"));
+        return body->mapToScene(QPointF(8, 40)).toPoint();
+    };
+    struct Case { const char* name; double from; On on; int dy; double expected; };
+    const Case cases[] = {
+        {"grip up from rest", resting, On::grip, -300, HomeSheet::kMax},
+        {"grip down from expanded", HomeSheet::kMax, On::grip, 600, HomeSheet::kMin},
+        {"grip up from collapsed to the resting size", HomeSheet::kMin, On::grip, -int((resting - HomeSheet::kMin) * home->height()), resting},
+        {"grip up from collapsed, far", HomeSheet::kMin, On::grip, -700, HomeSheet::kMax},
+        {"grip a little down from rest", resting, On::grip, 30, resting},
+        {"body up from rest", resting, On::body, -300, HomeSheet::kMax},
+        {"body down from rest", resting, On::body, 250, HomeSheet::kMin},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        sheet->dragTo(c.from);
+        sheet->release();
+        h.waitForAnimations();
+        ASSERT_NEAR(sheet->size(), c.from, 1e-9);
+        dragVertically(h, start(c.on), c.dy);
+        h.waitForAnimations();
+        EXPECT_NEAR(sheet->size(), c.expected, 1e-9);
+        EXPECT_NEAR(h.find(QStringLiteral("homeContentSheet"))->height(), c.expected * home->height(), 1);
+    }
 }
 
 struct FakeStore final : TermActionsStore {

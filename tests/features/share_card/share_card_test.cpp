@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQuickItem>
 #include <QSet>
 #include <gtest/gtest.h>
 
@@ -107,6 +108,38 @@ TEST_F(ShareCardTest, ASharedCardReachesTheShareSheetWithItsCaptionAndTheTempora
     const QString temporary = runTask(fileSystemServicePod().getAppTemporaryDirectory()) + QStringLiteral("/tavirol.png");
     EXPECT_FALSE(QFile::exists(temporary));
     EXPECT_TRUE(logText().contains(QStringLiteral("Temporary file deleted: ") + temporary));
+}
+
+TEST_F(ShareCardTest, WordLinesStayInTheCardsBodyAboveTheCallToJoin) {
+    // Six words, more than either card's body holds below its figures.
+    const QString words = QStringLiteral(
+        "[{word: 'one', meaning: 'uno'}, {word: 'two', meaning: 'dos'}, {word: 'three', meaning: 'tres'},"
+        " {word: 'four', meaning: 'cuatro'}, {word: 'five', meaning: 'cinco'}, {word: 'six', meaning: 'seis'}]");
+    struct Case { const char* card; const char* data; };
+    const Case cases[] = {
+        {"LessonShareCard", "lesson: ({wordsAreNew: true, termCount: 6, accuracy: 100, streak: 1, words: %1})"},
+        {"WordsShareCard", "stats: ({practisedCount: 6, words: %1})"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        ScreenHarness h;
+        // Inside an item, so that the card keeps its design size rather than the window's.
+        ASSERT_TRUE(h.loadQml(QStringLiteral("import QtQuick\nimport Tavirol\nItem { %1 { objectName: 'card'; %2 } }")
+                                  .arg(QString::fromLatin1(c.card), QString::fromLatin1(c.data).arg(words))
+                                  .toUtf8()))
+            << h.lastErrors().toStdString();
+        h.settle();
+        QQuickItem* card = h.find(QStringLiteral("card"));
+        ASSERT_NE(card, nullptr);
+        ASSERT_EQ(card->height(), 640);
+        const QList<QQuickItem*> lines = h.findAll(QStringLiteral("shareCardWordLine"));
+        ASSERT_GE(lines.size(), 3);
+        EXPECT_LE(lines.size(), 6);
+        for (QQuickItem* line : lines) {
+            // The body ends 64 above the bottom of the 640-high card, where the call to join is.
+            EXPECT_LE(line->mapToItem(card, QPointF(0, line->height())).y(), 640 - 64) << line->property("y").toDouble();
+        }
+    }
 }
 
 TEST_F(ShareCardTest, CaptionsAndFlags) {
