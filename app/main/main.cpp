@@ -10,6 +10,7 @@
 #include "platform/link_attribution.h"
 #include "platform/system_chrome.h"
 #include "services/logger/logger_service.h"
+#include "shared/components/treats/treats_layer_images.h"
 
 #include <QQmlEngine>
 #include <QQuickView>
@@ -34,6 +35,7 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // Network pictures go through the disk cache; the engine does not own its factory.
     static ImageCacheNetworkFactory imageCache(ImageCacheNetworkFactory::defaultFolder());
     view.engine()->setNetworkAccessManagerFactory(&imageCache);
+    installTreatsLayerImages(view.engine());
 
     // The launch splash stays until the initial screen's animation is on screen.
     launchSplashPod().preserve();

@@ -14,6 +14,8 @@ Rectangle {
         id: bar
         anchors { left: parent.left; right: parent.right; top: parent.top }
         title: screen.player.hasRecording ? screen.player.title : I18n.t("audio_player.screen.title")
+        // the player slides away downwards: a down arrow closes it
+        backIcon: "down32"
         backAction: function() { screen.player.close() }
         Item { width: 56; height: 48 }
     }
@@ -21,7 +23,11 @@ Rectangle {
     Column {
         objectName: "audioStorySkeleton"
         visible: screen.player.isLoading
-        anchors { left: parent.left; right: parent.right; top: bar.bottom; margins: Theme.sizes.screenPaddingHorizontal }
+        anchors {
+            left: parent.left; right: parent.right; top: bar.bottom; bottom: panel.top
+            margins: Theme.sizes.screenPaddingHorizontal
+        }
+        clip: true
         spacing: 12
         Repeater {
             model: 8

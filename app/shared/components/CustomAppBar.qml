@@ -9,6 +9,7 @@ Rectangle {
     property Component titleView: null
     property bool showBackButton: true
     property var backAction: null           // a function; null: go back
+    property string backIcon: ""            // an icon asset in place of the back chevron
     property bool bottomBorder: false
     property bool centerTitle: true
     property real titleSpacing: 16
@@ -34,6 +35,7 @@ Rectangle {
             visible: !bar.leading && bar.showBackButton
             type: bar.onPrimary ? "onPrimary" : "onBackground"
             action: bar.backAction
+            icon: bar.backIcon
         }
     }
 

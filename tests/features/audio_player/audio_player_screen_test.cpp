@@ -55,6 +55,12 @@ protected:
     FakeSoundPlayer& player() { return *factory->byId(QStringLiteral("recording_player")); }
     void position(qint64 ms) { emit player().positionChanged(ms); }
     static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+    // Whether the app bar's back button shows the down arrow in place of the chevron.
+    static bool showsDownArrow(ScreenHarness& h) {
+        QQuickItem* image = h.find(QStringLiteral("backIconImage"));
+        return h.find(QStringLiteral("backIconButton")) && image &&
+               image->property("source").toUrl().toString().endsWith(QStringLiteral("/down_32.svg"));
+    }
     static QColor colorOf(QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); }
     // The item's line with the objectName inside the card of the index.
     QQuickItem* line(ScreenHarness& h, int index, const char* name) {
@@ -80,6 +86,8 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.find(QStringLiteral("audioListScreen")));
     EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), "Kitchen words");
+    // The player closes downwards: a down arrow in place of the back chevron.
+    EXPECT_TRUE(showsDownArrow(h));
     ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
     const QColor accent = colorOf(line(h, 1, "itemTranslation"));
     EXPECT_NE(accent, colorOf(line(h, 0, "itemTranslation")));
@@ -101,7 +109,12 @@ TEST_F(AudioPlayerScreenTest, WhileTheNextRecordingLoadsTheListShowsTheSkeletonA
     ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.asked.empty(); }, 5000));
     ScreenHarness h;
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
-    EXPECT_TRUE(h.find(QStringLiteral("audioListSkeleton")));
+    QQuickItem* skeleton = h.find(QStringLiteral("audioListSkeleton"));
+    QQuickItem* panel = h.find(QStringLiteral("audioPlayerPanel"));
+    ASSERT_TRUE(skeleton && panel);
+    // The skeleton ends above the player panel and cuts its last card there.
+    EXPECT_TRUE(skeleton->clip());
+    EXPECT_LE(skeleton->mapToScene(QPointF(0, skeleton->height())).y(), panel->mapToScene(QPointF(0, 0)).y());
     EXPECT_TRUE(h.find(QStringLiteral("playPauseLoadingRing")));
     EXPECT_FALSE(h.find(QStringLiteral("audioListItems")));
     EXPECT_EQ(h.text(QStringLiteral("elapsedText")), "");
@@ -147,6 +160,7 @@ TEST_F(AudioPlayerScreenTest, TheStoryEmphasisesTheSpokenParagraph) {
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.find(QStringLiteral("audioStoryScreen")));
     EXPECT_FALSE(h.find(QStringLiteral("listSettingsButton")));
+    EXPECT_TRUE(showsDownArrow(h));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("storyParagraph_1")) != nullptr; }));
     EXPECT_EQ(h.find(QStringLiteral("storyParagraph_1"))->property("currentSegment").toString(),
               "El vendedor sonríe y le da una manzana.");

@@ -144,6 +144,9 @@ TEST_F(TreatsScreenTest, WelcomeGiftSheetCountsToItsTotal) {
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("shared/components/treats/TreatsGiftSheet.qml"),
                                  TreatsGiftHostModel::sheetProperties(gift)))
         << h.lastErrors().toStdString();
+    // The star's fountain plays over the sheet once the star is in.
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsGiftFountain")) != nullptr; }))
+        << h.lastErrors().toStdString();
     auto* total = h.find(QStringLiteral("treatsGiftTotal"));
     ASSERT_NE(total, nullptr);
     ASSERT_TRUE(h.waitFor([&] { return total->property("shown").toDouble() == 45; }));
@@ -172,6 +175,13 @@ Rectangle { width: 390; height: 844; color: Theme.pageBackground
     h.settle();
     EXPECT_FALSE(h.findAll(QStringLiteral("treatsFlyingStar")).isEmpty());
     h.savePng(QStringLiteral("treats_flight"));
+    // Once every star has landed (the twelfth at 60 * 11 + 750 ms) the burst plays at the pill.
+    overlay.advance(1500 - overlay.elapsedMs());
+    ASSERT_TRUE(overlay.isFlying());
+    EXPECT_TRUE(h.waitFor([&] {
+        QQuickItem* burst = h.find(QStringLiteral("treatsFlightBurst"));
+        return burst && burst->property("item").value<QObject*>() != nullptr;
+    })) << h.lastErrors().toStdString();
     overlay.advance(2000);
     ASSERT_TRUE(h.waitFor([&] { return !overlay.isFlying(); }));
     EXPECT_EQ(engine->shownBalance(), 52);

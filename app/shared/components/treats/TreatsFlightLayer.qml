@@ -1,4 +1,3 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Qt.labs.lottieqt
 import Tavirol
@@ -31,7 +30,10 @@ Item {
             source: Assets.icon("treatStar24")
         }
     }
+    // The burst's component stays unbound: the loader makes it when a flight lands, which
+    // a bound component refuses outside the context it was made in.
     Loader {
+        objectName: "treatsFlightBurst"
         active: TreatsFlyOverlay.burst
         x: TreatsFlyOverlay.end.x - 40
         y: TreatsFlyOverlay.end.y - 40

@@ -95,20 +95,26 @@ Column {
             onTriggered: fountain.active = false
         }
     }
-    // The fountain plays in the window's overlay above the sheet.
-    Loader {
+    // The fountain plays in the window's overlay above the sheet once the star is in. It is
+    // made with the sheet and only shown and started then: a loader cannot make a bound
+    // component outside the context it was made in.
+    LottieAnimation {
         id: fountain
+        objectName: "treatsGiftFountain"
+        property bool active: false
         parent: sheet.Window.contentItem
-        active: false
+        visible: fountain.active
         width: 260
         height: 260
         z: 1000
-        sourceComponent: LottieAnimation {
-            width: 260
-            height: 260
-            source: Assets.lottie("treatFountain")
-            loops: 1
-            autoPlay: true
+        source: Assets.lottie("treatFountain")
+        loops: 1
+        autoPlay: false
+        onActiveChanged: {
+            if (fountain.active)
+                fountain.gotoAndPlay(0);
+            else
+                fountain.stop();
         }
     }
 

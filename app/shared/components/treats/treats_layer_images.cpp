@@ -120,9 +120,13 @@ QString treatsLayerImageSource(const QString& address) {
            QString::fromLatin1(QUrl::toPercentEncoding(address));
 }
 
-TreatsLayerImages* TreatsLayerImages::create(QQmlEngine* engine, QJSEngine*) {
+void installTreatsLayerImages(QQmlEngine* engine) {
     if (engine && !engine->imageProvider(TreatsLayerImageProvider::kName))
         engine->addImageProvider(TreatsLayerImageProvider::kName, new TreatsLayerImageProvider());
+}
+
+TreatsLayerImages* TreatsLayerImages::create(QQmlEngine* engine, QJSEngine*) {
+    installTreatsLayerImages(engine);
     return new TreatsLayerImages();
 }
 

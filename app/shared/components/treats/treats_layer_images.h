@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 class QNetworkAccessManager;
+class QQmlEngine;
 
 namespace tavirol {
 
@@ -33,6 +34,10 @@ private:
     TreatsLayerLimits limits_;
     QNetworkAccessManager* network_ = nullptr;  // lives on the interface thread
 };
+
+// Puts the image provider on the engine unless it has one; the application does so before
+// it loads its first view, so that no picture is asked for before the provider is there.
+void installTreatsLayerImages(QQmlEngine* engine);
 
 // The image source of a shop picture: "" for an empty or refused address.
 QString treatsLayerImageSource(const QString& address);
