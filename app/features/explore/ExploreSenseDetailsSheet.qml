@@ -10,10 +10,13 @@ Item {
     property ExploreSenseDetailsViewModel model
     width: parent ? parent.width : 390
     height: parent ? parent.height : 600
+    // A sheet sizes itself by its content's implicit height.
+    implicitHeight: sheet.model && sheet.model.state === "failed" ? failed.implicitHeight + 96 : details.implicitHeight
 
     Rectangle { anchors.fill: parent; color: Theme.colors.surface }
 
     TermSheetWrapper {
+        id: details
         anchors.fill: parent
         visible: sheet.model && sheet.model.state !== "failed"
         TermViewGrid {
@@ -25,8 +28,21 @@ Item {
                 model: sheet.model.addButton
             }
         }
+        TermRepetitionsSection {
+            objectName: "senseDetailsRepetitions"
+            visible: sheet.model.history.length > 0
+            width: parent.width
+            history: sheet.model.history
+        }
+        WordReportDisclaimer {
+            objectName: "senseDetailsDisclaimer"
+            width: parent.width
+            canReport: sheet.model.canReport
+            onReportRequested: sheet.model.openReport()
+        }
     }
     AppEmptyState {
+        id: failed
         objectName: "senseDetailsError"
         visible: sheet.model && sheet.model.state === "failed"
         anchors.centerIn: parent

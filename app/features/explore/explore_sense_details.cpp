@@ -57,6 +57,41 @@ bool ExploreSenseDetailsViewModel::inDeck() const {
     });
 }
 
+QString ExploreSenseDetailsViewModel::history() const {
+    if (state() != QLatin1String("shown")) return {};
+    return guarded(log_, QStringLiteral("Reading the term's answers"), [&] {
+        const std::int64_t sense = details_->dictionarySenseId.value_or(senseId_);
+        const WordRef term = wordsServicePod().findExistingTermInCurrentDeck(sense, details_->text, details_->translation);
+        return term ? term->repetitions : QString();
+    });
+}
+
+std::optional<WordReportTarget> ExploreSenseDetailsViewModel::reportTarget() const {
+    if (state() != QLatin1String("shown")) return std::nullopt;
+    WordReportTarget target = WordReportTarget::fromTermInformation(*details_);
+    if (!target.senseId) target.senseId = senseId_;
+    return target;
+}
+
+bool ExploreSenseDetailsViewModel::canReport() const {
+    const auto target = reportTarget();
+    return target && target->canReport();
+}
+
+void ExploreSenseDetailsViewModel::openReport() {
+    const auto target = reportTarget();
+    if (!target || !target->canReport()) return;
+    guarded(log_, QStringLiteral("Opening the word report"), [&] {
+        appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/word_report/WordReportSheet.qml")),
+                                     {{QStringLiteral("word"), target->word},
+                                      {QStringLiteral("language"), target->language},
+                                      {QStringLiteral("translation"), target->translation},
+                                      {QStringLiteral("translationLanguage"), target->translationLanguage},
+                                      {QStringLiteral("senseId"), QVariant::fromValue(target->senseId.value_or(0))}},
+                                     QStringLiteral("wordReport"));
+    });
+}
+
 void ExploreSenseDetailsViewModel::refresh() {
     loading_ = true;
     error_.clear();

@@ -4,6 +4,7 @@
 // answer history when the deck holds the term.
 #include "features/term_view/term_in_deck_state.h"
 #include "features/term_view/term_view_grid.h"
+#include "features/word_report/word_report_sender.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/explore_collection_word.h"
 #include "shared/models/language_pair.h"
@@ -31,6 +32,10 @@ class ExploreSenseDetailsViewModel : public QObject {
     Q_PROPERTY(tavirol::TermViewGridModel* grid READ grid CONSTANT)
     Q_PROPERTY(tavirol::TermInDeckStateButtonModel* addButton READ addButton CONSTANT)
     Q_PROPERTY(bool inDeck READ inDeck NOTIFY changed)
+    // The answer history of the deck's term; empty when the deck lacks the term or it has none.
+    Q_PROPERTY(QString history READ history NOTIFY changed)
+    // The shown details can be reported from the generated-content line.
+    Q_PROPERTY(bool canReport READ canReport NOTIFY changed)
 public:
     explicit ExploreSenseDetailsViewModel(QObject* parent = nullptr);
     ~ExploreSenseDetailsViewModel() override;
@@ -45,8 +50,15 @@ public:
     // The current deck holds the shown term.
     bool inDeck() const;
     const std::optional<TermInformation>& details() const { return details_; }
+    QString history() const;
+    // What a report from the sheet is about: the details, with the sheet's sense id when
+    // they carry none. None while nothing is shown.
+    std::optional<WordReportTarget> reportTarget() const;
+    bool canReport() const;
 
     Q_INVOKABLE void refresh();
+    // Opens the report sheet for the shown details.
+    Q_INVOKABLE void openReport();
 
 signals:
     void changed();

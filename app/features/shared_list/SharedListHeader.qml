@@ -1,7 +1,7 @@
 import QtQuick
 import Tavirol
 
-// The header of a shared list's preview: handle, title with the more-actions button,
+// The header of a shared list's preview: title with the more-actions button,
 // owner and size, description and the opening count.
 Column {
     id: header
@@ -12,11 +12,6 @@ Column {
     leftPadding: 24
     rightPadding: 24
 
-    Rectangle {
-        anchors.horizontalCenter: parent.horizontalCenter
-        width: 40; height: 4; radius: 2
-        color: Theme.colors.outlineVariant
-    }
     Item {
         width: header.width - 48
         height: Math.max(title.implicitHeight, 40)
@@ -28,15 +23,34 @@ Column {
             font: Theme.texts.displayMedium.font
             color: Theme.colors.onSurface
         }
-        AppButton {
+        // An icon button of three horizontal dots that opens the more actions.
+        Item {
             id: more
             objectName: "sharedListMore"
             visible: header.preview && !header.preview.isOwn
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             width: visible ? 40 : 0
-            presets: ["text"]
-            text: "•••"
-            onClicked: header.preview.openReport()
+            height: 40
+            Accessible.role: Accessible.Button
+            Accessible.name: I18n.t("components.termTile.more")
+            Rectangle {
+                anchors.fill: parent
+                radius: 20
+                color: Theme.withOpacity(Theme.colors.onSurface, moreArea.pressed ? 0.12 : 0)
+            }
+            Row {
+                anchors.centerIn: parent
+                spacing: 4
+                Repeater {
+                    model: 3
+                    Rectangle { width: 5; height: 5; radius: 2.5; color: Theme.colors.onSurface }
+                }
+            }
+            MouseArea {
+                id: moreArea
+                anchors.fill: parent
+                onClicked: header.preview.openReport()
+            }
         }
     }
     Text {

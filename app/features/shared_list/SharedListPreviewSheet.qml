@@ -11,6 +11,9 @@ Item {
     property string code
     width: parent ? parent.width : 390
     height: parent ? parent.height : 760
+    // A sheet sizes itself by its content's implicit height: the preview takes the sheet's
+    // full height (nine tenths of the window, less the grab handle).
+    implicitHeight: sheet.Window.window ? Math.round(sheet.Window.height * 0.9) - 20 : 760
 
     SharedListPreviewViewModel {
         id: vm

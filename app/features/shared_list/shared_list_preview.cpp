@@ -15,6 +15,7 @@
 #include "shared/helpers/guarded.h"
 #include "shared/services/languages_service/learning_language.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/user_preference_service.h"
 #include "shared/services/word_lists_service.h"
 #include "shared/services/words_service.h"
 
@@ -108,6 +109,10 @@ SharedListPreviewViewModel::SharedListPreviewViewModel(QObject* parent) : QObjec
             if (!code_.isEmpty()) sharedListPreviewProvider.invalidate(code_);
             rebuild();
         });
+    });
+    guarded(log_, QStringLiteral("Following the card settings"), [&] {
+        // The tiles show the details the user chose for word tiles.
+        connect(userPreferencesPod.get().get(), &UserPreferenceService::changed, this, [this] { rebuild(); });
     });
 }
 
@@ -331,6 +336,37 @@ QString SharedListPreviewViewModel::otherCourseLabel() const {
     });
 }
 
+WordCardContent SharedListPreviewViewModel::tileContent(const SharedListWord& w, const TermInformation* info,
+                                                        const QString& readerCode, const QString& readerFullCode,
+                                                        const TermTileSwitches& s) const {
+    const auto texts = SharedListRules::sharedWordTexts(w, info, sameTranslationLanguage());
+    WordCardContent c;
+    c.language = list_->learningLanguageCode;
+    c.headingMode = s.showTerm ? TermViewHeadingMode::term : TermViewHeadingMode::translation;
+    if (s.showTerm) {
+        c.text = w.text;
+        c.speechLocale = SharedListRules::baseLanguage(list_->learningLanguageCode);
+    }
+    if (s.showTranslation)
+        c.translation = SharedListRules::readerTranslation(w, list_->translationLanguageCode, readerCode);
+    if (s.showPartOfSpeech && info) {
+        c.lexicalCategory = info->lexicalCategory;
+        c.lexicalCategoryLabel = info->displayLexicalCategory();
+    }
+    if (s.showTranscription && info) c.transcription = info->displayTranscription().value_or(QString());
+    // A word whose dictionary details have not arrived gets no line yet.
+    if (s.showSoundsLike && !(w.dictionary && w.senseId && !info)) {
+        c.soundsLike = true;
+        c.readerLanguage = readerFullCode;
+    }
+    if (s.showPicture && w.dictionary && w.dictionary->imageUrl && !w.dictionary->imageUrl->isEmpty())
+        c.pictureUrl = w.dictionary->imageUrl;
+    if (s.showDefinition) c.definition = texts.definition;
+    if (s.showExample) c.example = exampleForDisplay(texts.example);
+    c.highlightedWord = w.text;
+    return c;
+}
+
 void SharedListPreviewViewModel::rebuild() {
     guarded(log_, QStringLiteral("Showing the shared list"), [&] {
         visible_.clear();
@@ -342,6 +378,10 @@ void SharedListPreviewViewModel::rebuild() {
             visible_ = deckWordIndexes(list_->words, have_, order_, search_, showing_);
             const LanguagePair pair = currentLanguagePairProvider().value();
             const QString readerCode = SharedListRules::readerTranslationCode(pair);
+            const QString readerFullCode = LocaleX::fullLanguageCode(pair.translationLanguage);
+            const TermTileSwitches switches = WordCards::listSwitches(guarded(
+                log_, QStringLiteral("Reading the card settings"),
+                [] { return userPreferencesPod().state().wordListPreferences; }, WordListPreferences{}));
             const bool same = sameTranslationLanguage();
             const bool pickable = canPick();
             for (int i : visible_) {
@@ -349,22 +389,8 @@ void SharedListPreviewViewModel::rebuild() {
                 const TermInformation* info = nullptr;
                 if (w.senseId)
                     if (auto it = details_.find(*w.senseId); it != details_.end()) info = &it->second;
-                const auto texts = SharedListRules::sharedWordTexts(w, info, same);
-                WordCardContent c;
-                c.text = w.text;
-                c.translation = SharedListRules::readerTranslation(w, list_->translationLanguageCode, readerCode);
-                c.language = list_->learningLanguageCode;
-                c.speechLocale = SharedListRules::baseLanguage(list_->learningLanguageCode);
-                c.definition = texts.definition;
-                c.example = texts.example;
-                if (info) {
-                    c.lexicalCategory = info->lexicalCategory;
-                    if (info->transcription) c.transcription = *info->transcription;
-                }
-                if (w.dictionary && w.dictionary->imageUrl && !w.dictionary->imageUrl->isEmpty())
-                    c.pictureUrl = w.dictionary->imageUrl;
                 auto model = std::make_unique<WordCardContentModel>();
-                model->setContent(std::move(c));
+                model->setContent(tileContent(w, info, readerCode, readerFullCode, switches));
                 const bool has = have_[static_cast<std::size_t>(i)];
                 const QString state = has ? QStringLiteral("have")
                                           : pickable ? (selection_.contains(i) ? QStringLiteral("picked") : QStringLiteral("pickable"))

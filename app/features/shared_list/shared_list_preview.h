@@ -141,6 +141,8 @@ private:
     void readLoad();
     void recomputeHave();
     void rebuild();
+    WordCardContent tileContent(const SharedListWord& word, const TermInformation* information, const QString& readerCode,
+                                const QString& readerFullCode, const TermTileSwitches& switches) const;
     void resetView();
     std::vector<int> visiblePickable() const;
     bool sameLearningLanguage() const;

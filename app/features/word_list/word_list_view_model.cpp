@@ -13,6 +13,7 @@
 #include "shared/components/confirmation_modal.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/components/toast_service.h"
+#include "shared/components/word_card.h"
 #include "shared/helpers/guarded.h"
 #include "shared/services/word_lists_service.h"
 #include "shared/services/words_service.h"
@@ -599,14 +600,15 @@ QVariantMap WordListViewModel::card() const {
                                           [] { return userPreferencesPod().state().wordListPreferences; },
                                           WordListPreferences{});
     auto shows = [&](WordCardDetail d) { return WordListPreferencesX::shows(p, d); };
-    return {{QStringLiteral("showTerm"), shows(WordCardDetail::word) || !p.showTranslations},
-            {QStringLiteral("showTranslation"), p.showTranslations},
-            {QStringLiteral("showPartOfSpeech"), shows(WordCardDetail::partOfSpeech)},
-            {QStringLiteral("showTranscription"), shows(WordCardDetail::pronunciation)},
-            {QStringLiteral("showSoundsLike"), shows(WordCardDetail::soundsLike)},
-            {QStringLiteral("showPicture"), shows(WordCardDetail::picture)},
-            {QStringLiteral("showDefinition"), shows(WordCardDetail::definition)},
-            {QStringLiteral("showExample"), shows(WordCardDetail::example)},
+    const TermTileSwitches s = WordCards::listSwitches(p);
+    return {{QStringLiteral("showTerm"), s.showTerm},
+            {QStringLiteral("showTranslation"), s.showTranslation},
+            {QStringLiteral("showPartOfSpeech"), s.showPartOfSpeech},
+            {QStringLiteral("showTranscription"), s.showTranscription},
+            {QStringLiteral("showSoundsLike"), s.showSoundsLike},
+            {QStringLiteral("showPicture"), s.showPicture},
+            {QStringLiteral("showDefinition"), s.showDefinition},
+            {QStringLiteral("showExample"), s.showExample},
             {QStringLiteral("showMemoryBar"), shows(WordCardDetail::memoryBar)},
             {QStringLiteral("showLearningStats"), shows(WordCardDetail::learningStats)}};
 }

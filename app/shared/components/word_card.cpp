@@ -13,6 +13,20 @@ const DevLogger& wordCardLog() {
 }
 }  // namespace
 
+TermTileSwitches WordCards::listSwitches(const WordListPreferences& p) {
+    auto shows = [&](WordCardDetail d) { return WordListPreferencesX::shows(p, d); };
+    TermTileSwitches s;
+    s.showTerm = shows(WordCardDetail::word) || !p.showTranslations;
+    s.showTranslation = p.showTranslations;
+    s.showPartOfSpeech = shows(WordCardDetail::partOfSpeech);
+    s.showTranscription = shows(WordCardDetail::pronunciation);
+    s.showSoundsLike = shows(WordCardDetail::soundsLike);
+    s.showPicture = shows(WordCardDetail::picture);
+    s.showDefinition = shows(WordCardDetail::definition);
+    s.showExample = shows(WordCardDetail::example);
+    return s;
+}
+
 WordCardContent WordCards::termTileContent(const WordIsar& term, const TermTileSwitches& s) {
     WordCardContent c;
     const TermInformation* info = term.information ? &*term.information : nullptr;
@@ -29,6 +43,7 @@ WordCardContent WordCards::termTileContent(const WordIsar& term, const TermTileS
         c.language = info->language;
         if (s.showTranscription) c.transcription = info->displayTranscription().value_or(QString());
         c.soundsLike = s.showSoundsLike;
+        c.readerLanguage = info->translationLanguage;
         if (s.showPicture) {
             auto own = info->ownThumbnailImageUrl();
             c.pictureUrl = own && !own->trimmed().isEmpty() ? own : info->dictionaryThumbnailImageUrl();
@@ -100,6 +115,7 @@ TermViewGridData WordCards::gridData(const WordCardContent& c) {
         info.text = c.text;
         info.language = c.language;
         info.translation = c.translation;
+        info.translationLanguage = c.readerLanguage;
         d.termInformation = std::move(info);
         d.soundsLike = true;
     }

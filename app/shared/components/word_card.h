@@ -4,6 +4,7 @@
 // list looks in each pick state (WordPickCard). The QML views bind to the models below.
 #include "features/term_view/term_view_grid.h"
 #include "shared/managers/repetition_word_card.h"
+#include "shared/models/user_preference.h"
 #include "shared/models/word_isar.h"
 
 #include <QDateTime>
@@ -24,6 +25,8 @@ struct WordCardContent {
     QString language;
     QString transcription;
     bool soundsLike = false;
+    // The reader's language of the sounds-like line (its full code); empty shows no line.
+    QString readerLanguage;
     std::optional<QString> speechLocale;
     std::optional<QString> pictureUrl;
     QString definition;
@@ -74,6 +77,9 @@ struct WordPickLook {
 };
 
 namespace WordCards {
+// The details a word tile shows under the user's word-list preferences: the term when its
+// detail is on or translations are hidden.
+TermTileSwitches listSwitches(const WordListPreferences& preferences);
 // The card values of a saved term: its texts come from its linked term information (none:
 // empty texts), the example and its highlighted word from the term itself.
 WordCardContent termTileContent(const WordIsar& term, const TermTileSwitches& switches);

@@ -11,6 +11,8 @@
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
+#include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -190,6 +192,74 @@ TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
 }
 
 
+// The tiles show what the user chose for word tiles, as the word list's own tiles do.
+TEST_F(SharedListPreviewScreenTest, TilesFollowTheWordListPreferences) {
+    loadDeck();
+    next.list = fruit();
+    SharedListWord pending;  // a dictionary word whose details never arrive
+    pending.text = QStringLiteral("whisk");
+    pending.translation = QStringLiteral("batidor");
+    pending.senseId = 77;
+    pending.dictionary = SharedListDictionaryWord{};
+    next.list->words.push_back(pending);
+    SharedListPreviewViewModel preview;
+    preview.setCode(QStringLiteral("deck2345"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.status() == "list"; }, 5000));
+    auto content = [&](int tile) {
+        auto* c = qobject_cast<WordCardContentModel*>(preview.tiles().at(tile).toMap().value("content").value<QObject*>());
+        return c ? c->content() : WordCardContent{};
+    };
+    auto& prefs = userPreferencesPod();
+    struct Case {
+        const char* name;
+        std::function<QCoro::Task<void>()> change;
+        QString text, translation, definition, example;
+        bool termHeading, soundsLike, speech;
+    };
+    const std::vector<Case> cases{
+        {"defaults", []() -> QCoro::Task<void> { co_return; }, "kettle", "hervidor", "", "", true, false, true},
+        {"details on", [&]() -> QCoro::Task<void> {
+             auto definition = prefs.setWordCardDetailShown(WordCardDetail::definition, true);
+             co_await definition;
+             auto example = prefs.setWordCardDetailShown(WordCardDetail::example, true);
+             co_await example;
+             auto soundsLike = prefs.setWordCardDetailShown(WordCardDetail::soundsLike, true);
+             co_await soundsLike;
+         }, "kettle", "hervidor", "", "Pass me the kettle", true, true, true},
+        {"term off", [&]() -> QCoro::Task<void> {
+             auto word = prefs.setWordCardDetailShown(WordCardDetail::word, false);
+             co_await word;
+         }, "", "hervidor", "", "Pass me the kettle", false, true, false},
+        {"translations off", [&]() -> QCoro::Task<void> {
+             auto word = prefs.setWordCardDetailShown(WordCardDetail::word, true);
+             co_await word;
+             auto translations = prefs.setShowWordListTranslations(false);
+             co_await translations;
+         }, "kettle", "", "", "Pass me the kettle", true, true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        run(c.change());
+        const WordCardContent kettle = content(0);
+        EXPECT_EQ(kettle.text, c.text);
+        EXPECT_EQ(kettle.translation, c.translation);
+        EXPECT_EQ(kettle.example, c.example);
+        EXPECT_EQ(kettle.headingMode == TermViewHeadingMode::term, c.termHeading);
+        EXPECT_EQ(kettle.speechLocale.has_value(), c.speech);
+        EXPECT_EQ(kettle.soundsLike, c.soundsLike);
+        if (c.soundsLike) EXPECT_EQ(kettle.readerLanguage, "es-ES");
+        // Without its details a dictionary word gets no sounds-like line.
+        EXPECT_FALSE(content(5).soundsLike);
+    }
+    // The card's sounds-like line asks in the list's language for the reader's.
+    auto* card = qobject_cast<WordCardContentModel*>(preview.tiles().at(0).toMap().value("content").value<QObject*>());
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(card->grid()->showSoundsLike());
+    EXPECT_EQ(card->grid()->soundsLikeLanguage(), "en");
+    EXPECT_EQ(card->grid()->soundsLikeReader(), "es-ES");
+    EXPECT_EQ(card->grid()->soundsLikeTerm(), "kettle");
+}
+
 TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce) {
     WordIsar kettle = WordIsar::create("u1", {.course = english,
                                             .languagePair = english.languagePair(),
@@ -197,6 +267,7 @@ TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce)
                                             .translation = "hervidor"});
     kettle.languagePairString = LanguagePairX::stringValue(english.languagePair());
     kettle.remoteSenseId = 4242;
+    kettle.repetitions = QStringLiteral("1011");
     TermInformation info;
     info.language = QStringLiteral("en");
     info.translationLanguage = QStringLiteral("es");
@@ -224,6 +295,14 @@ TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce)
     ASSERT_TRUE(h.waitFor([&] { return details.state() == "shown"; }));
     EXPECT_EQ(details.details()->definition, "a metal pot for boiling water");
     EXPECT_TRUE(details.inDeck());
+    // The deck's term brings its answers; the details can be reported.
+    EXPECT_EQ(details.history(), "1011");
+    EXPECT_TRUE(details.canReport());
+    ASSERT_TRUE(details.reportTarget());
+    EXPECT_EQ(details.reportTarget()->word, "kettle");
+    EXPECT_EQ(details.reportTarget()->senseId, 4242);
+    ASSERT_TRUE(h.find(QStringLiteral("senseDetailsRepetitions")));
+    EXPECT_TRUE(h.find(QStringLiteral("senseDetailsRepetitions"))->isVisible());
     for (const auto& r : backend.requests()) EXPECT_EQ(r.path.find("dictionar"), std::string::npos) << r.path;
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_sense_details"));
