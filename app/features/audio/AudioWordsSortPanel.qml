@@ -19,7 +19,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 24
             height: 24
-            sourceSize: Qt.size(24, 24)
+            sourceSize.width: 24
+            sourceSize.height: 24
             source: Assets.icon("expand24")
         }
         Text {
@@ -62,7 +63,8 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            sourceSize: Qt.size(16, 16)
+            sourceSize.width: 16
+            sourceSize.height: 16
             source: Assets.icon("sort16")
         }
         MouseArea {

@@ -63,7 +63,7 @@ Rectangle {
             required property int index
             objectName: "recordingTerm_" + termRow.index
             x: 16
-            width: (termRow.parent ? termRow.parent.width : 390) - 32
+            width: (termRow.parent?.width ?? 390) - 32
             text: termRow.termText
             onTapped: {
                 if (picker.toggleTerm(termRow.index))
@@ -170,7 +170,10 @@ Rectangle {
     AppButton {
         id: footer
         objectName: "createRecordingFooter"
-        visible: picker.pickedCount > 0 && !Qt.inputMethod.visible
+        // The view's bottom inset: the on-screen keyboard's height, 0 while none shows.
+        readonly property var inputMethod: Qt.inputMethod
+        readonly property real keyboardHeight: inputMethod ? inputMethod.keyboardRectangle.height : 0
+        visible: picker.pickedCount > 0 && footer.keyboardHeight === 0
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
         presets: [picker.footerEnabled ? "filledPrimary" : "filledTertiary", "minimumSize:64"]
         text: picker.footerLabel

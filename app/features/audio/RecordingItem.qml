@@ -77,7 +77,8 @@ Column {
                 readonly property string icon: item.row.playing ? "pauseRound40" : "playRound40"
                 Image {
                     anchors.fill: parent
-                    sourceSize: Qt.size(40, 40)
+                    sourceSize.width: 40
+                    sourceSize.height: 40
                     source: Assets.icon(play.icon)
                 }
                 BusyIndicator {

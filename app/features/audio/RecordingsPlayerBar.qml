@@ -66,7 +66,8 @@ Rectangle {
                 anchors.centerIn: parent
                 width: 16
                 height: 16
-                sourceSize: Qt.size(16, 16)
+                sourceSize.width: 16
+                sourceSize.height: 16
                 source: Assets.icon("audioPlayerUp16")
             }
         }

@@ -39,15 +39,15 @@ QString recordingTermPicture(const WordIsar& w) {
 
 std::vector<WordRef> recordingPickerTerms(AudioWordsSortBy order, const std::vector<WordRef>& terms,
                                           const std::vector<WordRef>& picked, const QString& query) {
-    std::vector<WordRef> sorted = AudioWordsSortBys::audioWordSort(order, terms, picked);
-    if (query.isEmpty()) return sorted;
-    std::vector<WordRef> out;
-    for (auto& w : sorted) {
+    if (query.isEmpty()) return AudioWordsSortBys::audioWordSort(order, terms, picked);
+    // The search first, so that only the kept terms are sorted (same result, less work).
+    std::vector<WordRef> kept;
+    for (const auto& w : terms) {
         if (!w) continue;
         if (WordIsarX::displayText(*w).toLower().contains(query) || WordIsarX::displayTranslation(*w).toLower().contains(query))
-            out.push_back(std::move(w));
+            kept.push_back(w);
     }
-    return out;
+    return AudioWordsSortBys::audioWordSort(order, kept, picked);
 }
 
 std::vector<RecordingListRow> recordingListRows(const std::vector<WordList>& listing, const RecordingCreateState& state,
