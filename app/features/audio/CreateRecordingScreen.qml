@@ -167,13 +167,17 @@ Rectangle {
         }
     }
 
+    // The view's bottom inset: the on-screen keyboard's height, 0 while none shows.
+    DodgeKeyboard {
+        id: keyboard
+        width: 0
+        height: 0
+    }
+
     AppButton {
         id: footer
         objectName: "createRecordingFooter"
-        // The view's bottom inset: the on-screen keyboard's height, 0 while none shows.
-        readonly property var inputMethod: Qt.inputMethod
-        readonly property real keyboardHeight: inputMethod ? inputMethod.keyboardRectangle.height : 0
-        visible: picker.pickedCount > 0 && footer.keyboardHeight === 0
+        visible: picker.pickedCount > 0 && keyboard.keyboardHeight === 0
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; margins: 16 }
         presets: [picker.footerEnabled ? "filledPrimary" : "filledTertiary", "minimumSize:64"]
         text: picker.footerLabel
