@@ -156,6 +156,8 @@ isar::Condition remoteSenseIdIsNotNull();
 isar::Condition remoteSenseIdEqualTo(std::int64_t id);
 isar::Condition needsDictionaryDetailsEqualTo();
 isar::Condition syncPendingEqualTo();
+// Not refused, and pending or never confirmed (read from the "syncWaiting" index).
+isar::Condition waitsToBeSent();
 isar::Condition syncRejectedEqualTo();
 isar::Condition course(isar::Condition onCourse);
 isar::Condition courseIsNull();
