@@ -215,24 +215,59 @@ TEST_F(WordsSyncRepositoryTest, PendingWordsAreTheUsersUnrejectedChangesOfKnownC
     EXPECT_FALSE(run(repo().hasCoursesWaitingForServer("u2")));
 }
 
-// A data file from before the index of waiting terms: opening it builds the index from the
-// stored rows (rows older than the sync columns hold NULL there), and the pending query
-// gives what it gave before.
-TEST_F(WordsSyncRepositoryTest, AnOlderDataFileGetsTheWaitingIndexFromItsStoredRows) {
+TEST_F(WordsSyncRepositoryTest, WordsNeedingDetailsHaveASenseAndALiveCourseEarliestReviewFirst) {
+    auto deleted = storeCourse("it_en", "u1", LearningCourseSyncStatus::synced, QString("9"));
+    deleted.deletedAt = Instant::fromMillis(1);
+    db().writeTxn([&] { db().collection<LearningCourse>().put(deleted); });
+    const auto needs = [](std::int64_t sense, std::int64_t nextAt) {
+        return [=](WordIsar& t) {
+            t.needsDictionaryDetails = true;
+            t.remoteSenseId = sense;
+            t.nextRepetitionDate = Instant::fromMillis(nextAt);
+        };
+    };
+    const auto later = storeTerm("a", course, needs(1, 3000));
+    const auto sooner = storeTerm("b", course, needs(2, 1000));
+    storeTerm("c", course, [](WordIsar& t) { t.needsDictionaryDetails = true; });  // no sense to read by
+    storeTerm("d", course, [](WordIsar& t) { t.remoteSenseId = 4; });             // has its details
+    storeTerm("e", deleted, needs(5, 500));
+    storeTerm("f", course, [&](WordIsar& t) {
+        needs(6, 500)(t);
+        t.userId = "u2";
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& t : run(repo().wordsNeedingDetails("u1", 10))) ids.push_back(t.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{sooner.id, later.id}));
+    const auto first = run(repo().wordsNeedingDetails("u1", 1));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].information->text, "b");
+}
+
+// A data file from before the indexes of terms waiting to be sent or for their details:
+// opening it builds them from the stored rows (rows older than the sync columns hold NULL
+// there), and the queries give what they gave before.
+TEST_F(WordsSyncRepositoryTest, AnOlderDataFileGetsTheWaitingIndexesFromItsStoredRows) {
     const auto fresh = storeTerm("a", course);
     storeTerm("b", course, [](WordIsar& t) { t.remoteId = 1; });
     const auto pending = storeTerm("c", course, [](WordIsar& t) { t.remoteId = 2; t.syncPending = true; });
     storeTerm("d", course, [](WordIsar& t) { t.syncPending = true; t.syncRejected = true; });
     const auto old = storeTerm("e", course);
     storeTerm("f", course, [](WordIsar& t) { t.remoteId = 3; });
+    const auto details = storeTerm("g", course, [](WordIsar& t) {
+        t.remoteId = 4;
+        t.needsDictionaryDetails = true;
+        t.remoteSenseId = 40;
+    });
     const auto indexCount = [this] {
-        isar::Statement st = db().prepare("SELECT count(*) FROM sqlite_master WHERE name = 'WordIsar_syncWaiting'");
+        isar::Statement st = db().prepare(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('WordIsar_syncWaiting', 'WordIsar_detailsWaiting')");
         st.step();
         return sqlite3_column_int64(st.get(), 0);
     };
-    ASSERT_EQ(indexCount(), 1);
-    const QString sql = QStringLiteral("DROP INDEX \"WordIsar_syncWaiting\"; UPDATE \"WordIsar\" SET "
-                                       "\"syncPending\" = NULL, \"syncRejected\" = NULL WHERE id IN (%1, %2)")
+    ASSERT_EQ(indexCount(), 2);
+    const QString sql = QStringLiteral("DROP INDEX \"WordIsar_syncWaiting\"; DROP INDEX \"WordIsar_detailsWaiting\"; "
+                                       "UPDATE \"WordIsar\" SET \"syncPending\" = NULL, \"syncRejected\" = NULL "
+                                       "WHERE id IN (%1, %2)")
                             .arg(old.id)
                             .arg(old.id + 1);
     ASSERT_EQ(sqlite3_exec(db().raw(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
@@ -247,10 +282,13 @@ TEST_F(WordsSyncRepositoryTest, AnOlderDataFileGetsTheWaitingIndexFromItsStoredR
     run(service->init());
     ASSERT_TRUE(waitUntil([] { return logText().count("database stats:") == 2; }));
 
-    EXPECT_EQ(indexCount(), 1);
+    EXPECT_EQ(indexCount(), 2);
     std::vector<std::int64_t> ids;
     for (const auto& t : run(repo().pendingWords("u1", 200))) ids.push_back(t.id);
     EXPECT_EQ(ids, (std::vector<std::int64_t>{fresh.id, pending.id, old.id}));
+    const auto needing = run(repo().wordsNeedingDetails("u1", 100));
+    ASSERT_EQ(needing.size(), 1u);
+    EXPECT_EQ(needing[0].id, details.id);
 }
 
 TEST_F(WordsSyncRepositoryTest, LookupsMatchByIdsTextAndNameAsTheEngineDoes) {

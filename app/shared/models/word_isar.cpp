@@ -265,6 +265,8 @@ const isar::CollectionSchema<WordIsar>& WordIsar::isarSchema() {
             // user: the sync engine reads its batches from here, never past the synced terms.
             .partialIndex("syncWaiting", {{"userId"}},
                           R"("syncRejected" IS NOT 1 AND ("syncPending" = 1 OR "remoteId" IS NULL))")
+            // The downloaded terms whose dictionary details are still to be filled, by user.
+            .partialIndex("detailsWaiting", {{"userId"}}, R"("needsDictionaryDetails" = 1 AND "remoteSenseId" IS NOT NULL)")
             .link("course", "LearningCourse")
             .link("information", "TermInformation");
     return schema;
@@ -285,6 +287,7 @@ Condition needsDictionaryDetailsEqualTo() { return Condition::equalTo("needsDict
 Condition syncPendingEqualTo() { return Condition::equalTo("syncPending", true); }
 Condition syncRejectedEqualTo() { return Condition::equalTo("syncRejected", true); }
 Condition waitsToBeSent() { return Condition::inPartialIndex("syncWaiting"); }
+Condition waitsForDetails() { return Condition::inPartialIndex("detailsWaiting"); }
 Condition course(Condition onCourse) { return Condition::link("course", std::move(onCourse)); }
 Condition courseIsNull() { return Condition::linkIsNull("course"); }
 Condition information(Condition onInformation) { return Condition::link("information", std::move(onInformation)); }

@@ -192,8 +192,8 @@ QCoro::Task<bool> WordsSyncRepository::hasCoursesWaitingForServer(QString userId
 QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::wordsNeedingDetails(QString userId, int limit) const {
     auto db = co_await database();
     auto query = db->collection<WordIsar>().filter(
-        WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::needsDictionaryDetailsEqualTo() &&
-        WordIsarQuery::remoteSenseIdIsNotNull() && WordIsarQuery::course(LearningCourseQuery::deletedAtIsNull()));
+        WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::waitsForDetails() &&
+        WordIsarQuery::course(LearningCourseQuery::deletedAtIsNull()));
     auto terms = WordIsarQuery::sortByNextRepetitionDate(query).limit(limit).findAll();
     withTermLinks(*db, terms);
     co_return terms;
