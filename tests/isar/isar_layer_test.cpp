@@ -487,6 +487,60 @@ TEST_F(IsarLayerTest, APartialIndexListsOnlyTheRowsThatPassItsPredicate) {
                  isar::IsarError);
 }
 
+// Work items with a partial index of the open ones by owner, linked to their project.
+struct Job {
+    isar::Id id = isar::kAutoIncrement;
+    QString owner;
+    bool done = false;
+    std::optional<std::int64_t> ticket;
+    bool operator==(const Job&) const = default;
+
+    static const isar::CollectionSchema<Job>& isarSchema() {
+        static const auto s = isar::CollectionSchema<Job>("Job", &Job::id)
+                                  .property("done", &Job::done)
+                                  .property("owner", &Job::owner)
+                                  .property("ticket", &Job::ticket)
+                                  .partialIndex("open", {{"owner"}}, R"("done" IS NOT 1 OR "ticket" IS NULL)")
+                                  .link("parent", "Job");
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, AConditionOnAPartialIndexFindsItsRowsFromTheIndexInIdOrder) {
+    auto db = open({&Job::isarSchema()});
+    auto jobs = db->collection<Job>();
+    std::vector<Job> all = {{.owner = "ann", .done = true, .ticket = 1},  // closed
+                            {.owner = "ann"},                             // open, no ticket
+                            {.owner = "bob"},                             // another owner
+                            {.owner = "ann", .done = true},               // done without a ticket: open
+                            {.owner = "ann", .ticket = 2},                // open
+                            {.owner = "ann", .done = true, .ticket = 3}};
+    db->writeTxn([&] {
+        for (auto& j : all) jobs.put(j);
+        jobs.setLink(all[4].id, "parent", all[1].id);
+        jobs.setLink(all[5].id, "parent", all[0].id);
+    });
+    const Condition open = Condition::equalTo("owner", "ann") && Condition::inPartialIndex("open");
+    EXPECT_EQ(jobs.filter(open).sortBy("id").findIds(), (std::vector<isar::Id>{all[1].id, all[3].id, all[4].id}));
+    EXPECT_EQ(jobs.filter(open).sortBy("id").limit(2).findIds(), (std::vector<isar::Id>{all[1].id, all[3].id}));
+    // On a link's target the predicate reads the target's columns.
+    EXPECT_EQ(jobs.filter(Condition::link("parent", Condition::inPartialIndex("open"))).findIds(),
+              std::vector<isar::Id>{all[4].id});
+
+    // SQLite reads the index alone, already in id order: no scan of the table, no sort.
+    std::vector<isar::Value> params;
+    const std::string where = db->compileWhere(db->table("Job"), open, params);
+    auto plan = db->prepare("EXPLAIN QUERY PLAN SELECT t0.id FROM \"Job\" AS t0 WHERE " + where +
+                            " ORDER BY t0.id ASC LIMIT 2");
+    plan.bindAll(params);
+    std::string detail;
+    while (plan.step()) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)) + std::string("; ");
+    EXPECT_NE(detail.find("Job_open"), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;
+
+    EXPECT_THROW(jobs.filter(Condition::inPartialIndex("none")).findIds(), isar::IsarError);
+}
+
 // updateAll leaves out of its write the indexed columns that keep their values; whatever
 // changes, the stored rows, every index and the change notes must end as put leaves them.
 TEST_F(IsarLayerTest, AnUpdateStoresWhatPutStoresAndKeepsEveryIndexCurrent) {
