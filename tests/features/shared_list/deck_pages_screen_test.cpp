@@ -1,6 +1,8 @@
 // The deck pages over the real database and a scripted backend, in English: the wizard's
 // three steps, the word picker, the owner's deck page and the page after a finished
 // wizard, with a picture per main state; and the deck card's content.
+#include <algorithm>
+
 #include "../../shared/term_store_test_base.h"
 #include "features/shared_list/deck_ready.h"
 #include "features/shared_list/my_deck_model.h"
@@ -294,7 +296,13 @@ TEST_F(MyDeckScreenTest, TakingADeckAwayEndsItsShareOnly) {
     QObject::connect(&model, &MyDeckModel::left, [&] { left = true; });
     run(model.run([&]() { return model.stopSharing(); }));
     EXPECT_TRUE(left);
-    EXPECT_EQ(backend.lastRequest().method, "DELETE");
+    // The shares are read again after the delete, so the delete need not be the last request.
+    const auto requests = backend.requests();
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
+                            [](const RecordedRequest& r) {
+                                return r.method == "DELETE" && r.path == "/api/v1/public/user-data/term-list-shares/sync-1";
+                            }),
+              1);
     EXPECT_EQ(toastServicePod().text(), tr("shared_list.deck.deleted"));
     EXPECT_TRUE(db().collection<WordList>().get(deck.id).has_value());
 
