@@ -37,7 +37,7 @@ const QString kDottedTokenPattern =
 const QString kLongWordPattern = QStringLiteral("\\b[A-Za-z0-9_-]{50,}\\b");
 const QString kEmailPattern = QStringLiteral("[A-Za-z0-9._%+-]+@[A-Za-z0-9.-]+\\.[A-Za-z]{2,}");
 
-// Made once, at first use.
+// Compiled once, at first use.
 struct Patterns {
     QRegularExpression authorization{QStringLiteral("\\b(authorization)\\s*:\\s*[^\\r\\n]+"), CI};
     QRegularExpression cookie{QStringLiteral("\\b(cookie)\\s*:\\s*[^\\r\\n]+"), CI};
@@ -66,9 +66,10 @@ struct Patterns {
                                       QStringLiteral(")\\s*:\\s*([^,)]*?)(?=\\s*[,)])"),
                                   CI);
         }
-        // Each is compiled at its first match: a key's patterns run only on messages that
-        // hold the key, so most are never needed (and the first log line of a start does
-        // not wait for all of them).
+        // Compiled up front: each is matched against every message.
+        for (auto* list : {&keyValue, &jsonPair, &dumpPair}) {
+            for (auto& re : *list) re.optimize();
+        }
     }
 };
 
