@@ -216,6 +216,70 @@ TEST_F(IsarLayerTest, RowsWrittenByAnOlderSchemaReadTheNewFieldsDefaults) {
     EXPECT_EQ(items.where().sortBy("id").property("level", &ItemV2::level), (std::vector<std::int64_t>{5, 9}));
 }
 
+// The tables, columns and indexes of a file, in an order that does not depend on how they
+// came to be: one line per table column, per index and per link table.
+QStringList storedSchema(isar::Isar& db) {
+    QStringList lines;
+    isar::Statement st = db.prepare(
+        "SELECT m.type, m.name, ifnull(m.sql, ''), ifnull(c.name, ''), ifnull(c.type, ''), ifnull(c.pk, 0) "
+        "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) c ON m.type = 'table'");
+    while (st.step()) {
+        QStringList fields;
+        for (int i = 0; i < 6; ++i) {
+            // A table's own text changes with each added column: its columns are compared instead.
+            const bool tableText = i == 2 && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == "table";
+            fields << (tableText ? QString() : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i))));
+        }
+        lines << fields.join('|');
+    }
+    lines.sort();
+    return lines;
+}
+
+// `Note` as an early version stored it: two properties, no index and no link.
+struct EarlyNote {
+    isar::Id id = isar::kAutoIncrement;
+    QString title;
+    std::optional<std::int64_t> rank;
+    static const isar::CollectionSchema<EarlyNote>& isarSchema() {
+        static const auto s = isar::CollectionSchema<EarlyNote>("Note", &EarlyNote::id)
+                                  .property("rank", &EarlyNote::rank)
+                                  .property("title", &EarlyNote::title);
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, AnUpgradedFileEndsWithTheSchemaOfANewOneAndKeepsItsRows) {
+    const std::vector<const isar::SchemaInfo*> current{&Note::isarSchema(), &ItemV2::isarSchema()};
+    auto at = [&](const QString& name, std::vector<const isar::SchemaInfo*> schemas) {
+        QDir(tempPath()).mkpath(name);
+        return isar::Isar::open({.directory = tempPath() + "/" + name, .name = "db", .schemas = std::move(schemas)});
+    };
+    QStringList made;
+    {
+        auto fresh = at("fresh", current);
+        made = storedSchema(*fresh);
+    }
+    isar::Id id = 0;
+    {
+        auto early = at("early", {&EarlyNote::isarSchema(), &ItemV1::isarSchema()});
+        EarlyNote n{.title = "kept", .rank = 3};
+        early->writeTxn([&] { early->collection<EarlyNote>().put(n); });
+        id = n.id;
+    }
+    for (int reopen = 0; reopen < 2; ++reopen) {  // the second open finds nothing to change
+        auto upgraded = at("early", current);
+        EXPECT_EQ(storedSchema(*upgraded), made) << "open " << reopen;
+        auto notes = upgraded->collection<Note>();
+        auto read = notes.get(id);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->title, "kept");
+        EXPECT_EQ(read->rank, 3);
+        EXPECT_EQ(notes.filter(Condition::equalTo("rank", std::int64_t{3})).count(), 1);  // the new index holds it
+    }
+    EXPECT_TRUE(made.filter("Note_owner").size() == 1 && made.filter("_link_Note_friends").size() >= 2) << made.join('\n').toStdString();
+}
+
 TEST_F(IsarLayerTest, DamagedJsonReadsAsTheDefaultAndKeepsTheRowReadable) {
     auto db = open();
     auto notes = db->collection<Note>();
