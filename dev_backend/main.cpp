@@ -1,4 +1,4 @@
-// tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--test-grants]
+// tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--allow-test-grants]
 //
 // The local development backend. Listens on 127.0.0.1 only; prints
 // "listening on 127.0.0.1:<port>" on standard output once it takes requests (with
@@ -19,7 +19,7 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--test-grants]\n"
+                 "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--allow-test-grants]\n"
                  "  --key     the identity key shared with the application (default: the\n"
                  "            application-support folder's identity_token.key)\n"
                  "  --static  the folder of languages.json and shop.json\n");
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        if (arg == "--test-grants") {
+        if (arg == "--allow-test-grants") {
             options.testGrants = true;
             continue;
         }

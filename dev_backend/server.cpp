@@ -1127,7 +1127,7 @@ void Server::Impl::treatRoutes() {
     }));
     http.Post(base + "/test-grants", guarded([this](const Request& req, Response& res) {
         const std::string uid = requireUser(req, "Authorization").uid.toStdString();
-        if (!options.testGrants) refuse(403, "forbidden", "Test grants are off (start with --test-grants)");
+        if (!options.testGrants) refuse(403, "forbidden", "Test grants are off (start with --allow-test-grants)");
         const Json body = bodyObject(req);
         const auto amount = body.find("amount");
         if (amount == body.end() || !amount->is_number_integer() || amount->get<std::int64_t>() < 1 ||

@@ -212,7 +212,7 @@ void addTermListShareRoutes(httplib::Server& http, Db& db, const RouteGuard& wra
     })));
     http.Put("/api/v1/public/test/term-list-shares",
              wrap(handler([switches, testSwitches](const std::string&, const Request& req, Response& res) {
-                 if (!testSwitches) refuseShare(403, "forbidden", "Test switches are off (start with --test-grants)");
+                 if (!testSwitches) refuseShare(403, "forbidden", "Test switches are off (start with --allow-test-grants)");
                  const Json body = Json::parse(req.body, nullptr, false);
                  if (body.is_discarded() || !body.is_object()) refuseShare(400, "bad_request", "The body must be a JSON object");
                  std::lock_guard lock(switches->mutex);

@@ -6,7 +6,7 @@
 // Each share has a code of 8 characters of the share alphabet (2-9 and a-z without i, l
 // and o), unique among all shares and kept across changes, private ones included. Only
 // the owner of a list can share it. Two switches for tests, changed through PUT
-// "/api/v1/public/test/term-list-shares" when the backend runs with --test-grants:
+// "/api/v1/public/test/term-list-shares" when the backend runs with --allow-test-grants:
 // "enabled" (false: every answer says "enabled": false) and "refuse_public" (a reason: a
 // public share is refused with 422 and that reason; null: allowed).
 #include "route_guard.h"

@@ -2,7 +2,8 @@
 // environment file, translation tables, assets) and runs App's entry point.
 //
 //   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
-//           [--startup-report] [--open-notification ID[:ACTION]] [--shortcut TYPE]
+//           [--startup-report [--startup-report-item NAME]] [--open-notification ID[:ACTION]]
+//           [--shortcut TYPE]
 //
 // With --shortcut (lesson, add_word, add_word_photo) a host that already runs takes the
 // quick action and this one ends at once.
@@ -37,12 +38,13 @@ bool holdsVisibleItem(const QQuickItem* item, const QString& objectName) {
                        [&](const QQuickItem* child) { return holdsVisibleItem(child, objectName); });
 }
 
-// Prints "first_frame_ms=<N>" once a frame showing the initial screen has been drawn, then
-// exits 0 (1 when no such frame came within the time limit).
-void reportFirstFrame(QQuickView& view) {
+// Prints "first_frame_ms=<N>" once a frame showing the item named `item` (the initial screen
+// unless another is asked for) has been drawn, then exits 0 (1 when no such frame came within
+// the time limit).
+void reportFirstFrame(QQuickView& view, const QString& item) {
     auto done = std::make_shared<bool>(false);
-    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, done] {
-        if (*done || !holdsVisibleItem(view.rootObject(), QStringLiteral("initialScreen"))) return;
+    QObject::connect(&view, &QQuickWindow::frameSwapped, &view, [&view, done, item] {
+        if (*done || !holdsVisibleItem(view.rootObject(), item)) return;
         *done = true;
         const std::optional<double> ms = tavirol::millisecondsSinceProcessStart();
         if (!ms) {
@@ -54,9 +56,9 @@ void reportFirstFrame(QQuickView& view) {
         std::fflush(stdout);
         QCoreApplication::exit(0);
     });
-    QTimer::singleShot(30'000, &view, [done] {
+    QTimer::singleShot(30'000, &view, [done, item] {
         if (*done) return;
-        std::fprintf(stderr, "the initial screen drew no frame\n");
+        std::fprintf(stderr, "no frame showed %s\n", qPrintable(item));
         QCoreApplication::exit(1);
     });
 }
@@ -72,7 +74,7 @@ void saveScreenshotAndExit(QQuickView& view, const QString& screenshot) {
 // `screenshot` is taken after the first frame unless `screenshotAtQuit`: then the quit timer
 // takes it, so the picture shows the screen after its entry motion.
 QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQuit, QString openLink, bool anonymous,
-                        bool startupReport, QString openNotification, std::shared_ptr<tavirol::host::HostChannelEnds> ends) {
+                        std::optional<QString> startupReportItem, QString openNotification, std::shared_ptr<tavirol::host::HostChannelEnds> ends) {
     tavirol::HostContext ctx;
     if (!openLink.isEmpty()) ctx.openLink = openLink;
     if (!openNotification.isEmpty()) ctx.openNotification = openNotification;
@@ -80,7 +82,7 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQ
     ctx.assetsPath = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("assets"));
     ctx.channelEnds = std::move(ends);
     ctx.buildNumber = QStringLiteral(TAVIROL_BUILD_NUMBER);
-    if (startupReport) reportFirstFrame(view);
+    if (startupReportItem) reportFirstFrame(view, *startupReportItem);
     co_await tavirol::runApp(view, ctx);
     view.show();
     if (screenshot.isEmpty() || screenshotAtQuit) co_return;
@@ -128,6 +130,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Print first_frame_ms=<N>, the milliseconds from the process start to the initial screen's "
                        "first frame, and exit."));
     parser.addOption(startupReport);
+    QCommandLineOption startupReportItem(
+        QStringLiteral("startup-report-item"),
+        QStringLiteral("With --startup-report, wait for a frame showing the item of this object name (for example "
+                       "practiceCardStack, home's practice card) instead of the initial screen."),
+        QStringLiteral("NAME"));
+    parser.addOption(startupReportItem);
     QCommandLineOption openNotification(
         QStringLiteral("open-notification"),
         QStringLiteral("Start as if the notification ID (and its ACTION) had been tapped."), QStringLiteral("ID[:ACTION]"));
@@ -174,7 +182,11 @@ int main(int argc, char** argv) {
         });
     }
 
+    std::optional<QString> reportItem;
+    if (parser.isSet(startupReport)) {
+        reportItem = parser.isSet(startupReportItem) ? parser.value(startupReportItem) : QStringLiteral("initialScreen");
+    }
     auto task = start(view, screenshotFile, parser.isSet(quitAfter), parser.value(openLink), parser.isSet(anonymous),
-                      parser.isSet(startupReport), parser.value(openNotification), ends);
+                      reportItem, parser.value(openNotification), ends);
     return app.exec();
 }

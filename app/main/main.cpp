@@ -12,8 +12,11 @@
 #include "services/logger/logger_service.h"
 #include "shared/components/treats/treats_layer_images.h"
 
+#include <QCoroFuture>
+#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickView>
+#include <QtConcurrent/QtConcurrentRun>
 
 extern void qml_register_types_Tavirol();
 
@@ -42,9 +45,15 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     DevLogger::root().empty();
     DevLogger::root().infoWithDelimiters(QStringLiteral("app starting"));
     systemChromePod().setStatusBarStyle(StatusBarStyle::dark);
-    // The theme's typefaces ship with the host; registered before any text is laid out.
-    registerFontFolder(hostAssetsPod().path(QStringLiteral("fonts")));
+    // The theme's typefaces ship with the host; registered on a worker while the
+    // initialisations run, and before any text is laid out.
+    const QString fontFolder = hostAssetsPod().path(QStringLiteral("fonts"));
+    QFuture<FontRegistration> fonts = QtConcurrent::run([fontFolder] { return registerFontFolder(fontFolder); });
+    // The root view's QML is read and compiled on the engine's loader thread meanwhile;
+    // nothing of it is created before the initialisations end.
+    auto* compiling = new QQmlComponent(view.engine(), rootViewUrl(), QQmlComponent::Asynchronous, &view);
     co_await runStartupInitialisations();
+    co_await fonts;
     // The account layer's listener starts in the one-time initialisation of the initial
     // screen (with the host's anonymous sign-in, when asked, right after it).
     DevLogger::root().infoWithDelimiters(QStringLiteral("main started"));
@@ -53,6 +62,7 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // The lifecycle follows this window.
     if (auto* lifecycle = dynamic_cast<DesktopAppLifecycle*>(appLifecyclePod.get().get())) lifecycle->watch(&view);
     view.setSource(rootViewUrl());
+    compiling->deleteLater();
     // The start's link data (the host's link, or a start without one) once the window shows.
     if (auto* links = dynamic_cast<DesktopLinkAttribution*>(linkAttributionClientPod.get().get())) {
         QObject::connect(&view, &QQuickWindow::frameSwapped, links,

@@ -1,8 +1,11 @@
 // Stores a course of N terms (default 50,000), each with its information record, in the
 // object database of a home folder, as the desktop host finds it there:
-//   HOME=<folder> startup_seed_terms [N]
+//   HOME=<folder> startup_seed_terms [N] [--signed-in]
+// With --signed-in the course belongs to an anonymous user of the desktop's identity files who
+// stays signed in, so that the host opens on home with the course's deck.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
+#include "platform/desktop_cloud_auth.h"
 #include "services/file_system/file_system_service.h"
 #include "services/isar/isar_service.h"
 #include "support/bench_database.h"
@@ -10,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCoro/QCoroTask>
 #include <cstdio>
+#include <cstring>
 
 using namespace tavirol;
 
@@ -18,11 +22,23 @@ int main(int argc, char** argv) {
     // The host's names, so that the folders are the host's.
     QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
     QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
-    const int count = argc > 1 ? std::atoi(argv[1]) : 50'000;
+    int count = 50'000;
+    bool signedIn = false;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--signed-in") == 0) {
+            signedIn = true;
+        } else {
+            count = std::atoi(argv[i]);
+        }
+    }
     clockPod.bind([] { return std::make_shared<SystemClock>(); });
     const QString folder = fileSystemServicePod().appDocumentsDirectory();
     auto service = bench::openBenchDatabase(folder);
-    const QString uid = QStringLiteral("startup-user");
+    QString uid = QStringLiteral("startup-user");
+    if (signedIn) {
+        DesktopCloudAuth auth;
+        uid = QCoro::waitFor(auth.signInAnonymously()).uid;
+    }
     auto& db = *service->published();
     LearningCourse course = LearningCourse::create(QStringLiteral("en-US"), QStringLiteral("en-US_es-ES"),
                                                    QStringLiteral("es-ES"), uid);

@@ -67,7 +67,7 @@ protected:
         backend = std::make_unique<QProcess>();
         QString port;
         QStringList arguments = {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")};
-        if (testGrants) arguments << QStringLiteral("--test-grants");
+        if (testGrants) arguments << QStringLiteral("--allow-test-grants");
         launchDevBackend(*backend, arguments, &port);
         if (HasFatalFailure()) return;
         const QString base = QStringLiteral("http://127.0.0.1:") + port;
@@ -80,7 +80,7 @@ protected:
     }
 
     std::unique_ptr<QProcess> backend;
-    bool testGrants = true;  // started with --test-grants
+    bool testGrants = true;  // started with --allow-test-grants
 };
 
 }  // namespace tavirol::test

@@ -112,7 +112,7 @@ protected:
     void startBackend() {
         backend = std::make_unique<QProcess>();
         launchDevBackend(*backend,
-                         {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile, "--test-grants"},
+                         {"--port", port.isEmpty() ? QStringLiteral("0") : port, "--data", path("backend"), "--key", keyFile, "--allow-test-grants"},
                          &port);
         if (HasFatalFailure()) return;
         if (publicApi) return;

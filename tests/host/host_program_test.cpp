@@ -66,6 +66,26 @@ TEST_F(HostProgramTest, ScreenshotExitsCleanlyAndLogsTheStart) {
     EXPECT_FALSE(log.contains(apiKey));
 }
 
+TEST_F(HostProgramTest, TheStartUpReportPrintsTheTimeOfTheFirstFrameShowingTheAskedItem) {
+    // No item named: the initial screen's; a named one: the first frame that shows it.
+    for (const QStringList& extra : {QStringList{}, QStringList{QStringLiteral("--startup-report-item"),
+                                                                 QStringLiteral("initialScreenAnimation")}}) {
+        QProcess host;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        host.setProcessEnvironment(env);
+        host.start(test::hostProgram(), QStringList{QStringLiteral("--startup-report")} + extra);
+        ASSERT_TRUE(host.waitForStarted(10000));
+        ASSERT_TRUE(host.waitForFinished(60000)) << "the host did not exit";
+        EXPECT_EQ(host.exitCode(), 0) << extra.join(' ').toStdString();
+        const QString out = QString::fromUtf8(host.readAllStandardOutput());
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^first_frame_ms=\\d+$"), QRegularExpression::MultilineOption)
+                        .match(out)
+                        .hasMatch())
+            << extra.join(' ').toStdString() << ": " << out.toStdString();
+    }
+}
+
 TEST_F(HostProgramTest, AQuickActionWithoutAUserIsLoggedAndAMalformedOneIsRefused) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();  // HOME, XDG_*, TMPDIR of the fixture
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));

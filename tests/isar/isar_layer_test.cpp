@@ -216,6 +216,70 @@ TEST_F(IsarLayerTest, RowsWrittenByAnOlderSchemaReadTheNewFieldsDefaults) {
     EXPECT_EQ(items.where().sortBy("id").property("level", &ItemV2::level), (std::vector<std::int64_t>{5, 9}));
 }
 
+// The tables, columns and indexes of a file, in an order that does not depend on how they
+// came to be: one line per table column, per index and per link table.
+QStringList storedSchema(isar::Isar& db) {
+    QStringList lines;
+    isar::Statement st = db.prepare(
+        "SELECT m.type, m.name, ifnull(m.sql, ''), ifnull(c.name, ''), ifnull(c.type, ''), ifnull(c.pk, 0) "
+        "FROM sqlite_master m LEFT JOIN pragma_table_info(m.name) c ON m.type = 'table'");
+    while (st.step()) {
+        QStringList fields;
+        for (int i = 0; i < 6; ++i) {
+            // A table's own text changes with each added column: its columns are compared instead.
+            const bool tableText = i == 2 && QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0))) == "table";
+            fields << (tableText ? QString() : QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), i))));
+        }
+        lines << fields.join('|');
+    }
+    lines.sort();
+    return lines;
+}
+
+// `Note` as an early version stored it: two properties, no index and no link.
+struct EarlyNote {
+    isar::Id id = isar::kAutoIncrement;
+    QString title;
+    std::optional<std::int64_t> rank;
+    static const isar::CollectionSchema<EarlyNote>& isarSchema() {
+        static const auto s = isar::CollectionSchema<EarlyNote>("Note", &EarlyNote::id)
+                                  .property("rank", &EarlyNote::rank)
+                                  .property("title", &EarlyNote::title);
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, AnUpgradedFileEndsWithTheSchemaOfANewOneAndKeepsItsRows) {
+    const std::vector<const isar::SchemaInfo*> current{&Note::isarSchema(), &ItemV2::isarSchema()};
+    auto at = [&](const QString& name, std::vector<const isar::SchemaInfo*> schemas) {
+        QDir(tempPath()).mkpath(name);
+        return isar::Isar::open({.directory = tempPath() + "/" + name, .name = "db", .schemas = std::move(schemas)});
+    };
+    QStringList made;
+    {
+        auto fresh = at("fresh", current);
+        made = storedSchema(*fresh);
+    }
+    isar::Id id = 0;
+    {
+        auto early = at("early", {&EarlyNote::isarSchema(), &ItemV1::isarSchema()});
+        EarlyNote n{.title = "kept", .rank = 3};
+        early->writeTxn([&] { early->collection<EarlyNote>().put(n); });
+        id = n.id;
+    }
+    for (int reopen = 0; reopen < 2; ++reopen) {  // the second open finds nothing to change
+        auto upgraded = at("early", current);
+        EXPECT_EQ(storedSchema(*upgraded), made) << "open " << reopen;
+        auto notes = upgraded->collection<Note>();
+        auto read = notes.get(id);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->title, "kept");
+        EXPECT_EQ(read->rank, 3);
+        EXPECT_EQ(notes.filter(Condition::equalTo("rank", std::int64_t{3})).count(), 1);  // the new index holds it
+    }
+    EXPECT_TRUE(made.filter("Note_owner").size() == 1 && made.filter("_link_Note_friends").size() >= 2) << made.join('\n').toStdString();
+}
+
 TEST_F(IsarLayerTest, DamagedJsonReadsAsTheDefaultAndKeepsTheRowReadable) {
     auto db = open();
     auto notes = db->collection<Note>();
@@ -485,6 +549,60 @@ TEST_F(IsarLayerTest, APartialIndexListsOnlyTheRowsThatPassItsPredicate) {
                      .property("text", &Code::text)
                      .partialIndex("x", {{"text"}}, R"("text" = ''; DROP TABLE "Code")"),
                  isar::IsarError);
+}
+
+// Work items with a partial index of the open ones by owner, linked to their project.
+struct Job {
+    isar::Id id = isar::kAutoIncrement;
+    QString owner;
+    bool done = false;
+    std::optional<std::int64_t> ticket;
+    bool operator==(const Job&) const = default;
+
+    static const isar::CollectionSchema<Job>& isarSchema() {
+        static const auto s = isar::CollectionSchema<Job>("Job", &Job::id)
+                                  .property("done", &Job::done)
+                                  .property("owner", &Job::owner)
+                                  .property("ticket", &Job::ticket)
+                                  .partialIndex("open", {{"owner"}}, R"("done" IS NOT 1 OR "ticket" IS NULL)")
+                                  .link("parent", "Job");
+        return s;
+    }
+};
+
+TEST_F(IsarLayerTest, AConditionOnAPartialIndexFindsItsRowsFromTheIndexInIdOrder) {
+    auto db = open({&Job::isarSchema()});
+    auto jobs = db->collection<Job>();
+    std::vector<Job> all = {{.owner = "ann", .done = true, .ticket = 1},  // closed
+                            {.owner = "ann"},                             // open, no ticket
+                            {.owner = "bob"},                             // another owner
+                            {.owner = "ann", .done = true},               // done without a ticket: open
+                            {.owner = "ann", .ticket = 2},                // open
+                            {.owner = "ann", .done = true, .ticket = 3}};
+    db->writeTxn([&] {
+        for (auto& j : all) jobs.put(j);
+        jobs.setLink(all[4].id, "parent", all[1].id);
+        jobs.setLink(all[5].id, "parent", all[0].id);
+    });
+    const Condition open = Condition::equalTo("owner", "ann") && Condition::inPartialIndex("open");
+    EXPECT_EQ(jobs.filter(open).sortBy("id").findIds(), (std::vector<isar::Id>{all[1].id, all[3].id, all[4].id}));
+    EXPECT_EQ(jobs.filter(open).sortBy("id").limit(2).findIds(), (std::vector<isar::Id>{all[1].id, all[3].id}));
+    // On a link's target the predicate reads the target's columns.
+    EXPECT_EQ(jobs.filter(Condition::link("parent", Condition::inPartialIndex("open"))).findIds(),
+              std::vector<isar::Id>{all[4].id});
+
+    // SQLite reads the index alone, already in id order: no scan of the table, no sort.
+    std::vector<isar::Value> params;
+    const std::string where = db->compileWhere(db->table("Job"), open, params);
+    auto plan = db->prepare("EXPLAIN QUERY PLAN SELECT t0.id FROM \"Job\" AS t0 WHERE " + where +
+                            " ORDER BY t0.id ASC LIMIT 2");
+    plan.bindAll(params);
+    std::string detail;
+    while (plan.step()) detail += reinterpret_cast<const char*>(sqlite3_column_text(plan.get(), 3)) + std::string("; ");
+    EXPECT_NE(detail.find("Job_open"), std::string::npos) << detail;
+    EXPECT_EQ(detail.find("TEMP B-TREE"), std::string::npos) << detail;
+
+    EXPECT_THROW(jobs.filter(Condition::inPartialIndex("none")).findIds(), isar::IsarError);
 }
 
 // updateAll leaves out of its write the indexed columns that keep their values; whatever

@@ -33,7 +33,7 @@ protected:
         const QByteArray key = IdentityTokenSigner::loadOrCreateKey(keyFile);
         devBackend = std::make_unique<QProcess>();
         QString port;
-        launchDevBackend(*devBackend, {"--port", "0", "--data", path("backend"), "--key", keyFile, "--test-grants"}, &port);
+        launchDevBackend(*devBackend, {"--port", "0", "--data", path("backend"), "--key", keyFile, "--allow-test-grants"}, &port);
         if (HasFatalFailure()) return;
         const std::int64_t now = QDateTime::currentSecsSinceEpoch();
         identity->token = IdentityTokenSigner(key).issue({QStringLiteral("u1"), false, now, now + 3600});

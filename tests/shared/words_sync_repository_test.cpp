@@ -2,6 +2,8 @@
 #include "shared/repositories/words_repository.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <sqlite3.h>
+
 namespace tavirol::test {
 namespace {
 
@@ -213,6 +215,82 @@ TEST_F(WordsSyncRepositoryTest, PendingWordsAreTheUsersUnrejectedChangesOfKnownC
     EXPECT_FALSE(run(repo().hasCoursesWaitingForServer("u2")));
 }
 
+TEST_F(WordsSyncRepositoryTest, WordsNeedingDetailsHaveASenseAndALiveCourseEarliestReviewFirst) {
+    auto deleted = storeCourse("it_en", "u1", LearningCourseSyncStatus::synced, QString("9"));
+    deleted.deletedAt = Instant::fromMillis(1);
+    db().writeTxn([&] { db().collection<LearningCourse>().put(deleted); });
+    const auto needs = [](std::int64_t sense, std::int64_t nextAt) {
+        return [=](WordIsar& t) {
+            t.needsDictionaryDetails = true;
+            t.remoteSenseId = sense;
+            t.nextRepetitionDate = Instant::fromMillis(nextAt);
+        };
+    };
+    const auto later = storeTerm("a", course, needs(1, 3000));
+    const auto sooner = storeTerm("b", course, needs(2, 1000));
+    storeTerm("c", course, [](WordIsar& t) { t.needsDictionaryDetails = true; });  // no sense to read by
+    storeTerm("d", course, [](WordIsar& t) { t.remoteSenseId = 4; });             // has its details
+    storeTerm("e", deleted, needs(5, 500));
+    storeTerm("f", course, [&](WordIsar& t) {
+        needs(6, 500)(t);
+        t.userId = "u2";
+    });
+    std::vector<std::int64_t> ids;
+    for (const auto& t : run(repo().wordsNeedingDetails("u1", 10))) ids.push_back(t.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{sooner.id, later.id}));
+    const auto first = run(repo().wordsNeedingDetails("u1", 1));
+    ASSERT_EQ(first.size(), 1u);
+    EXPECT_EQ(first[0].information->text, "b");
+}
+
+// A data file from before the indexes of terms waiting to be sent or for their details:
+// opening it builds them from the stored rows (rows older than the sync columns hold NULL
+// there), and the queries give what they gave before.
+TEST_F(WordsSyncRepositoryTest, AnOlderDataFileGetsTheWaitingIndexesFromItsStoredRows) {
+    const auto fresh = storeTerm("a", course);
+    storeTerm("b", course, [](WordIsar& t) { t.remoteId = 1; });
+    const auto pending = storeTerm("c", course, [](WordIsar& t) { t.remoteId = 2; t.syncPending = true; });
+    storeTerm("d", course, [](WordIsar& t) { t.syncPending = true; t.syncRejected = true; });
+    const auto old = storeTerm("e", course);
+    storeTerm("f", course, [](WordIsar& t) { t.remoteId = 3; });
+    const auto details = storeTerm("g", course, [](WordIsar& t) {
+        t.remoteId = 4;
+        t.needsDictionaryDetails = true;
+        t.remoteSenseId = 40;
+    });
+    const auto indexCount = [this] {
+        isar::Statement st = db().prepare(
+            "SELECT count(*) FROM sqlite_master WHERE name IN ('WordIsar_syncWaiting', 'WordIsar_detailsWaiting')");
+        st.step();
+        return sqlite3_column_int64(st.get(), 0);
+    };
+    ASSERT_EQ(indexCount(), 2);
+    const QString sql = QStringLiteral("DROP INDEX \"WordIsar_syncWaiting\"; DROP INDEX \"WordIsar_detailsWaiting\"; "
+                                       "UPDATE \"WordIsar\" SET \"syncPending\" = NULL, \"syncRejected\" = NULL "
+                                       "WHERE id IN (%1, %2)")
+                            .arg(old.id)
+                            .arg(old.id + 1);
+    ASSERT_EQ(sqlite3_exec(db().raw(), sql.toUtf8().constData(), nullptr, nullptr, nullptr), SQLITE_OK);
+
+    // The file is opened again, as the next start of the application does.
+    ASSERT_TRUE(waitUntil([] { return logText().count("database stats:") == 1; }));
+    isarServicePod.overrideWith(nullptr);
+    service.reset();
+    service = std::make_shared<IsarService>([folder = path("docs")] { return folder; });
+    service->setCollections(isarCollections());
+    isarServicePod.overrideWith(service);
+    run(service->init());
+    ASSERT_TRUE(waitUntil([] { return logText().count("database stats:") == 2; }));
+
+    EXPECT_EQ(indexCount(), 2);
+    std::vector<std::int64_t> ids;
+    for (const auto& t : run(repo().pendingWords("u1", 200))) ids.push_back(t.id);
+    EXPECT_EQ(ids, (std::vector<std::int64_t>{fresh.id, pending.id, old.id}));
+    const auto needing = run(repo().wordsNeedingDetails("u1", 100));
+    ASSERT_EQ(needing.size(), 1u);
+    EXPECT_EQ(needing[0].id, details.id);
+}
+
 TEST_F(WordsSyncRepositoryTest, LookupsMatchByIdsTextAndNameAsTheEngineDoes) {
     const QString uuid = "3f2a9c1e-0000-4000-8000-00000000abcd";
     const auto synced = storeTerm(uuid, course, [](WordIsar& t) { t.remoteId = 50; });
@@ -220,7 +298,7 @@ TEST_F(WordsSyncRepositoryTest, LookupsMatchByIdsTextAndNameAsTheEngineDoes) {
     const auto byText = storeTerm("", course, [](WordIsar& t) {
         t.information = TermInformation::create("es", "Perro", "Dog", "en");
     });
-    storeTerm("", course, [](WordIsar& t) {  // same wording, but already confirmed
+    const auto confirmed = storeTerm("", course, [](WordIsar& t) {  // same wording, but already confirmed
         t.remoteId = 51;
         t.information = TermInformation::create("es", "perro", "dog", "en");
     });
@@ -232,6 +310,17 @@ TEST_F(WordsSyncRepositoryTest, LookupsMatchByIdsTextAndNameAsTheEngineDoes) {
     EXPECT_EQ(run(repo().unsyncedWordByText("u1", course.id, " perro ", "DOG "))->id, byText.id);
     EXPECT_EQ(run(repo().unsyncedWordByText("u1", course.id + 100, "perro", "dog")), std::nullopt);
     EXPECT_EQ(run(repo().courseByRemoteId("u1", 17))->id, course.id);
+
+    // A page's ids at once: what the single lookups give, the first term in id order for a
+    // key two terms share, nothing of another user.
+    const auto twin = storeTerm("twin", course, [](WordIsar& t) { t.remoteId = 50; });
+    storeTerm("theirs", course, [](WordIsar& t) {
+        t.userId = "u2";
+        t.remoteId = 60;
+    });
+    const auto matches = run(repo().termMatches("u1", {50, 51, 60, 99}, {uuid.toUpper(), "twin", "theirs", "none"}));
+    EXPECT_EQ(matches.byRemoteId, (std::map<std::int64_t, std::int64_t>{{50, synced.id}, {51, confirmed.id}}));
+    EXPECT_EQ(matches.bySyncId, (std::map<QString, std::int64_t>{{uuid, synced.id}, {"twin", twin.id}}));
 
     storeList("Trips", {}, [](WordList& l) { l.remoteId = 3; l.syncId = "l-3"; });
     const auto local = storeList("Food", {});

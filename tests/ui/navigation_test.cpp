@@ -51,7 +51,7 @@ protected:
 
 TEST_F(NavigationTest, RouteTableHasEveryRouteOnce) {
     EXPECT_EQ(RouteNames::all().size(), 79u);
-    EXPECT_EQ(ModalRouteNames::all().size(), 59u);
+    EXPECT_EQ(ModalRouteNames::all().size(), 60u);
     EXPECT_EQ(nav->tabRoutes().size(), 5u);
     EXPECT_EQ(nav->redirectRoutes().size(), 3u);
     EXPECT_EQ(nav->globalRoutes().size(), 70u);
@@ -64,6 +64,7 @@ TEST_F(NavigationTest, RouteTableHasEveryRouteOnce) {
     EXPECT_EQ(ModalRouteNames::name(ModalRouteName::termView), QStringLiteral("termView"));
     EXPECT_EQ(ModalRouteNames::fromStringName(QStringLiteral("confirmAccountDeletion")), ModalRouteName::confirmAccountDeletion);
     EXPECT_EQ(ModalRouteNames::fromStringName(QStringLiteral("confirmLogout")), ModalRouteName::confirmLogout);
+    EXPECT_EQ(ModalRouteNames::fromStringName(QStringLiteral("audio_lists/delete_audio_list")), ModalRouteName::deleteAudioList);
 }
 
 TEST_F(NavigationTest, FromStringNameIsExact) {

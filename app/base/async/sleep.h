@@ -18,4 +18,14 @@ inline QCoro::Task<void> sleepAtLeast(std::chrono::milliseconds duration) {
     co_await timer;
 }
 
+// Suspends a coroutine until the event loop has turned once (what was queued meanwhile runs
+// first): long work on the interface thread, split into steps with this between them, never
+// holds the interface for more than one step.
+inline QCoro::Task<void> nextEventLoopTurn() {
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(0);
+    co_await timer;
+}
+
 }  // namespace tavirol

@@ -33,7 +33,7 @@ std::optional<QString> queryValue(const RouterState& s, const QString& key) {
     return *it;
 }
 
-QString extraText(const QVariant& extra) {
+[[maybe_unused]] QString extraText(const QVariant& extra) {
     if (!extra.isValid()) return QStringLiteral("none");
     return QString::fromLatin1(extra.typeName());
 }
@@ -88,7 +88,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     }));
     r.tabRoutes.push_back(std::move(home));
 
-    AppRoute audio = simple(RouteName::audio);
+    AppRoute audio = withBuilder(RouteName::audio, [](const RouterState&) {
+        return PageScreen{qml("features/audio/RecordingsScreen.qml"), {}};
+    });
     audio.tabIcon = qml("shared/widgets/AppNavigationPlaybackTab.qml");
     r.tabRoutes.push_back(std::move(audio));
 
@@ -248,9 +250,14 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
                            {QStringLiteral("routeExtra"), s.extra}}};
     }));
     g.push_back(withBuilder(RouteName::createRecording,
-                            [](const RouterState& s) { return placeholder(s, {QStringLiteral("recordingType: ") + extraText(s.extra)}); },
+                            [](const RouterState& s) {
+                                return PageScreen{qml("features/audio/CreateRecordingScreen.qml"),
+                                                  {{QStringLiteral("routeExtra"), s.extra}}};
+                            },
                             requiring(RouteName::createRecording, hasExtra)));
-    g.push_back(simple(RouteName::createRecordingLoader));
+    g.push_back(withBuilder(RouteName::createRecordingLoader, [](const RouterState&) {
+        return PageScreen{qml("features/audio/CreateRecordingLoaderScreen.qml"), {}};
+    }));
     // The listening player and its settings.
     g.push_back(withBuilder(RouteName::audioPlayer, [](const RouterState&) {
         return PageScreen{qml("features/audio_player/AudioPlayerScreen.qml"), {}};

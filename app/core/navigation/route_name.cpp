@@ -167,6 +167,7 @@ const char* const kModalNames[] = {
     "language_pairs/set_current_pair",
     "confirmAccountDeletion",
     "confirmLogout",
+    "audio_lists/delete_audio_list",
 };
 // clang-format on
 

@@ -173,6 +173,8 @@ enum class ModalRouteName {
     // The account page's deletion and the profile tab's log-out confirmations.
     confirmAccountDeletion,
     confirmLogout,
+    // The recordings tab's removal confirmation.
+    deleteAudioList,
 };
 
 namespace ModalRouteNames {

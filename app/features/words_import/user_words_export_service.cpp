@@ -211,13 +211,11 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
         }
         for (const auto& stored : chunk) {
             const WordIsar& term = stored.term;
-            const QString display = WordIsarX::displayText(term);
             const auto addTo = [&](std::int64_t listId) {
                 CachedList& list = cache.byId[listId];
                 if (list.members.contains(term.id)) return;
                 list.members.insert(term.id);
                 added[listId].push_back(term.id);
-                log_.info(QStringLiteral("Assigned word \"%1\" to word list: %2").arg(display, list.name));
             };
             if (!stored.draft->wordLists.empty()) {
                 const LanguagePair pair = WordIsarX::languagePair(term);
@@ -261,6 +259,10 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
         }
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to assign words from drafts: ") + QString::fromUtf8(e.what()), e);
+    }
+    // One log line per list and chunk: a line per term would cost more than storing it.
+    for (auto it = added.cbegin(); it != added.cend(); ++it) {
+        log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it.value().size()).arg(cache.byId.value(it.key()).name));
     }
     try {
         auto updating = lists_.addWordIdsToWordLists(std::move(added));

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <condition_variable>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unicode/uchar.h>
@@ -394,20 +395,44 @@ Isar::~Isar() {
 void Isar::createSchema() {
     exec("BEGIN IMMEDIATE");
     try {
+        // What the file holds already, read once: the tables and the text of each index.
+        std::set<std::string> tables;
+        std::map<std::string, std::string> indexSql;
+        {
+            Statement st = prepare("SELECT type, name, sql FROM sqlite_master WHERE type IN ('table', 'index')");
+            while (st.step()) {
+                const std::string type = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
+                const std::string name = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 1));
+                if (type == "table") {
+                    tables.insert(name);
+                } else if (const auto* sql = sqlite3_column_text(st.get(), 2)) {
+                    indexSql.emplace(name, reinterpret_cast<const char*>(sql));
+                }
+            }
+        }
         for (auto& [name, t] : tables_) {
             const SchemaInfo& s = *t.schema;
-            exec(("CREATE TABLE IF NOT EXISTS " + t.quoted + "(id INTEGER PRIMARY KEY)").c_str());
-            std::set<std::string> existing;
-            {
-                Statement st = prepare("SELECT name FROM pragma_table_info(?)");
-                sqlite3_bind_text(st.get(), 1, s.name().c_str(), -1, SQLITE_TRANSIENT);
-                while (st.step()) existing.insert(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
-            }
-            // New properties are added as columns; rows written before read them as NULL,
-            // which the schema turns into the property's value when missing.
-            for (const auto& c : s.columns()) {
-                if (!existing.count(c.name)) {
-                    exec(("ALTER TABLE " + t.quoted + " ADD COLUMN " + quote(c.name) + " " + sqlType(c.kind)).c_str());
+            if (!tables.count(s.name())) {
+                // A new table is made with all its columns at once: each added column would
+                // rewrite and reload the whole schema.
+                std::string columns = "id INTEGER PRIMARY KEY";
+                for (const auto& c : s.columns()) {
+                    if (c.name != "id") columns += ", " + quote(c.name) + " " + sqlType(c.kind);
+                }
+                exec(("CREATE TABLE " + t.quoted + "(" + columns + ")").c_str());
+            } else {
+                std::set<std::string> existing;
+                {
+                    Statement st = prepare("SELECT name FROM pragma_table_info(?)");
+                    sqlite3_bind_text(st.get(), 1, s.name().c_str(), -1, SQLITE_TRANSIENT);
+                    while (st.step()) existing.insert(reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0)));
+                }
+                // New properties are added as columns; rows written before read them as NULL,
+                // which the schema turns into the property's value when missing.
+                for (const auto& c : s.columns()) {
+                    if (!existing.count(c.name)) {
+                        exec(("ALTER TABLE " + t.quoted + " ADD COLUMN " + quote(c.name) + " " + sqlType(c.kind)).c_str());
+                    }
                 }
             }
             for (const auto& idx : s.indexes()) {
@@ -418,27 +443,27 @@ void Isar::createSchema() {
                 }
                 // SQLite keeps the text an index was made with (without "IF NOT EXISTS"):
                 // an index whose definition changed since is made anew.
-                const std::string indexName = quote(s.name() + "_" + idx.name);
+                const std::string plain = s.name() + "_" + idx.name;
+                const std::string indexName = quote(plain);
                 const std::string create = "CREATE " + std::string(idx.unique ? "UNIQUE " : "") + "INDEX " +
                                            indexName + " ON " + t.quoted + "(" + parts + ")" +
                                            (idx.where.empty() ? std::string() : " WHERE " + idx.where);
-                std::optional<std::string> stored;
-                {
-                    Statement st = prepare("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?");
-                    const std::string plain = s.name() + "_" + idx.name;
-                    sqlite3_bind_text(st.get(), 1, plain.c_str(), -1, SQLITE_TRANSIENT);
-                    if (st.step()) stored = reinterpret_cast<const char*>(sqlite3_column_text(st.get(), 0));
-                }
-                if (stored && *stored != create) exec(("DROP INDEX " + indexName).c_str());
-                if (!stored || *stored != create) exec(create.c_str());
+                const auto stored = indexSql.find(plain);
+                if (stored != indexSql.end() && stored->second != create) exec(("DROP INDEX " + indexName).c_str());
+                if (stored == indexSql.end() || stored->second != create) exec(create.c_str());
             }
             for (const auto& l : s.links()) {
                 const std::string lt = linkTable(s, l);
-                exec(("CREATE TABLE IF NOT EXISTS " + lt + "(src INTEGER NOT NULL, dst INTEGER NOT NULL, UNIQUE(src, dst))").c_str());
+                if (!tables.count("_link_" + s.name() + "_" + l.name)) {
+                    exec(("CREATE TABLE IF NOT EXISTS " + lt +
+                          "(src INTEGER NOT NULL, dst INTEGER NOT NULL, UNIQUE(src, dst))")
+                             .c_str());
+                }
                 // Covers lookups from a target back to its sources (link filters, deletes).
-                exec(("CREATE INDEX IF NOT EXISTS " + quote("_link_" + s.name() + "_" + l.name + "_dst_src") + " ON " + lt +
-                      "(dst, src)")
-                         .c_str());
+                const std::string reverse = "_link_" + s.name() + "_" + l.name + "_dst_src";
+                if (!indexSql.count(reverse)) {
+                    exec(("CREATE INDEX IF NOT EXISTS " + quote(reverse) + " ON " + lt + "(dst, src)").c_str());
+                }
             }
         }
         exec("COMMIT");

@@ -71,6 +71,7 @@ Condition Condition::link(std::string link, Condition onTarget) {
 }
 Condition Condition::link(std::string link) { return Condition::link(std::move(link), Condition()); }
 Condition Condition::linkIsNull(std::string link) { return make(Op::LinkIsNull, std::move(link)); }
+Condition Condition::inPartialIndex(std::string index) { return make(Op::InPartialIndex, std::move(index)); }
 
 Condition operator&&(Condition a, Condition b) {
     if (a.op_ == Condition::Op::All) return b;
@@ -189,6 +190,14 @@ std::string Isar::compile(const Table& table, const std::string& alias, const Co
             return out + ")";
         }
         case Op::Not: return "NOT COALESCE((" + compile(table, alias, c.children()[0], params, aliasCounter) + "), 0)";
+        case Op::InPartialIndex: {
+            // Fixed SQL of the schema over bare column names: inside a link's subquery they
+            // name the target's columns, the innermost table.
+            for (const auto& idx : s.indexes()) {
+                if (idx.name == c.name() && !idx.where.empty()) return "(" + idx.where + ")";
+            }
+            throw IsarError("no partial index " + c.name() + " of " + s.name());
+        }
         case Op::Link:
         case Op::LinkIsNull: {
             const LinkInfo* l = s.findLink(c.name());

@@ -36,6 +36,7 @@ public:
         Not,
         Link,         // some linked record matches the nested condition
         LinkIsNull,   // no record linked
+        InPartialIndex,  // passes the predicate of a partial index of the schema
     };
 
     Condition() = default;  // All
@@ -58,6 +59,10 @@ public:
     static Condition link(std::string link, Condition onTarget);
     static Condition link(std::string link);
     static Condition linkIsNull(std::string link);
+    // The record passes the predicate of the schema's partial index `index`. The predicate
+    // goes into the query as the schema wrote it, so SQLite can read that index alone (with
+    // an equality on the index's key, in id order) instead of scanning the table.
+    static Condition inPartialIndex(std::string index);
 
     friend Condition operator&&(Condition a, Condition b);
     friend Condition operator||(Condition a, Condition b);

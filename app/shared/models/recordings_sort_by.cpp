@@ -1,6 +1,7 @@
 #include "shared/models/recordings_sort_by.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace tavirol {
 
@@ -74,6 +75,35 @@ AudioWordsSortBy next(AudioWordsSortBy s) {
         case AudioWordsSortBy::selectedFirst: return AudioWordsSortBy::alphabeticallyAtoZ;
     }
     return AudioWordsSortBy::alphabeticallyAtoZ;
+}
+
+std::vector<std::shared_ptr<WordIsar>> audioWordSort(AudioWordsSortBy s, const std::vector<std::shared_ptr<WordIsar>>& shown,
+                                                     const std::vector<std::shared_ptr<WordIsar>>& picked) {
+    if (s == AudioWordsSortBy::selectedFirst) {
+        const std::unordered_set<const WordIsar*> objects = [&] {
+            std::unordered_set<const WordIsar*> out;
+            for (const auto& w : picked) out.insert(w.get());
+            return out;
+        }();
+        std::vector<std::shared_ptr<WordIsar>> out = shown;
+        std::stable_partition(out.begin(), out.end(), [&](const auto& w) { return objects.contains(w.get()); });
+        return out;
+    }
+    // The display texts once per term, then the indexes sorted by them.
+    std::vector<QString> keys;
+    keys.reserve(shown.size());
+    for (const auto& w : shown) keys.push_back(w ? WordIsarX::displayText(*w) : QString());
+    std::vector<std::size_t> order(shown.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    const bool up = s == AudioWordsSortBy::alphabeticallyAtoZ;
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        const int c = QStringView(keys[a]).compare(QStringView(keys[b]), Qt::CaseSensitive);
+        return up ? c < 0 : c > 0;
+    });
+    std::vector<std::shared_ptr<WordIsar>> out;
+    out.reserve(shown.size());
+    for (std::size_t i : order) out.push_back(shown[i]);
+    return out;
 }
 
 }  // namespace AudioWordsSortBys

@@ -4,8 +4,10 @@
 // forms are the type's name, "." and the value's name.
 #include "base/time/instant.h"
 #include "shared/models/recording.h"
+#include "shared/models/word_isar.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 namespace tavirol {
@@ -30,6 +32,10 @@ namespace AudioWordsSortBys {
 QString name(AudioWordsSortBy s);
 QString toString(AudioWordsSortBy s);  // "AudioWordsSortBy.<name>"
 AudioWordsSortBy next(AudioWordsSortBy s);
+// The terms to show in the order, as a new list: by display text in UTF-16 code-unit order
+// up or down, or the picked term objects first. Equal keys keep no promised order.
+std::vector<std::shared_ptr<WordIsar>> audioWordSort(AudioWordsSortBy s, const std::vector<std::shared_ptr<WordIsar>>& shown,
+                                                     const std::vector<std::shared_ptr<WordIsar>>& picked);
 }  // namespace AudioWordsSortBys
 
 }  // namespace tavirol

@@ -261,6 +261,12 @@ const isar::CollectionSchema<WordIsar>& WordIsar::isarSchema() {
             // which the start-up repair looks at; normally none, so the index stays empty.
             .partialIndex("legacyPair", {{"languagePairString"}},
                           R"(instr("languagePairString", '_') > 0 AND ifnull(instr("languagePairString", '-'), 0) = 0)")
+            // The terms that wait to be sent (not refused, and changed or never confirmed), by
+            // user: the sync engine reads its batches from here, never past the synced terms.
+            .partialIndex("syncWaiting", {{"userId"}},
+                          R"("syncRejected" IS NOT 1 AND ("syncPending" = 1 OR "remoteId" IS NULL))")
+            // The downloaded terms whose dictionary details are still to be filled, by user.
+            .partialIndex("detailsWaiting", {{"userId"}}, R"("needsDictionaryDetails" = 1 AND "remoteSenseId" IS NOT NULL)")
             .link("course", "LearningCourse")
             .link("information", "TermInformation");
     return schema;
@@ -280,6 +286,8 @@ Condition remoteSenseIdEqualTo(std::int64_t id) { return Condition::equalTo("rem
 Condition needsDictionaryDetailsEqualTo() { return Condition::equalTo("needsDictionaryDetails", true); }
 Condition syncPendingEqualTo() { return Condition::equalTo("syncPending", true); }
 Condition syncRejectedEqualTo() { return Condition::equalTo("syncRejected", true); }
+Condition waitsToBeSent() { return Condition::inPartialIndex("syncWaiting"); }
+Condition waitsForDetails() { return Condition::inPartialIndex("detailsWaiting"); }
 Condition course(Condition onCourse) { return Condition::link("course", std::move(onCourse)); }
 Condition courseIsNull() { return Condition::linkIsNull("course"); }
 Condition information(Condition onInformation) { return Condition::link("information", std::move(onInformation)); }

@@ -156,6 +156,10 @@ isar::Condition remoteSenseIdIsNotNull();
 isar::Condition remoteSenseIdEqualTo(std::int64_t id);
 isar::Condition needsDictionaryDetailsEqualTo();
 isar::Condition syncPendingEqualTo();
+// Not refused, and pending or never confirmed (read from the "syncWaiting" index).
+isar::Condition waitsToBeSent();
+// Needs its dictionary details and has a sense to read them by (the "detailsWaiting" index).
+isar::Condition waitsForDetails();
 isar::Condition syncRejectedEqualTo();
 isar::Condition course(isar::Condition onCourse);
 isar::Condition courseIsNull();

@@ -54,7 +54,7 @@ protected:
         process = std::make_unique<QProcess>();
         QString port;
         launchDevBackend(*process,
-                         {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key"), "--test-grants"},
+                         {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key"), "--allow-test-grants"},
                          &port);
         if (HasFatalFailure()) return;
         publicApiServicePod.overrideWith(

@@ -121,6 +121,26 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
         co_return course;
     };
 
+    // The page's terms that this device knows by remote or sync id, found in one read; the
+    // loop below writes no term, so these are the answers of one lookup per term.
+    WordsSyncRepository::TermMatches known;
+    {
+        std::set<std::int64_t> remoteIds;
+        std::set<QString> syncIds;
+        for (const auto& remote : page.terms) {
+            remoteIds.insert(remote.id);
+            if (!remote.clientId.isEmpty()) syncIds.insert(remote.clientId);
+        }
+        QCoro::Task<WordsSyncRepository::TermMatches> reading = repo_.termMatches(userId, remoteIds, syncIds);
+        known = co_await std::move(reading);
+    }
+    const auto knownId = [&known](const UserTerm& remote) -> std::optional<std::int64_t> {
+        if (const auto it = known.byRemoteId.find(remote.id); it != known.byRemoteId.end()) return it->second;
+        if (remote.clientId.isEmpty()) return std::nullopt;
+        if (const auto it = known.bySyncId.find(remote.clientId.toLower()); it != known.bySyncId.end()) return it->second;
+        return std::nullopt;
+    };
+
     std::vector<WordIsar> inserts;
     std::map<std::int64_t, UserTerm> matched;
     std::vector<std::int64_t> toDelete;
@@ -130,10 +150,13 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
             QCoro::Task<std::optional<LearningCourse>> looking = courseOf(remote.learningCourseId, true);
             const auto course = co_await std::move(looking);
             if (!course) continue;
-            QCoro::Task<std::optional<WordIsar>> finding = findLocal(userId, remote, *course);
-            const auto local = co_await std::move(finding);
+            std::optional<std::int64_t> local = knownId(remote);
+            if (!local) {
+                QCoro::Task<std::optional<std::int64_t>> finding = findUnsynced(userId, remote, *course);
+                local = co_await std::move(finding);
+            }
             if (local) {
-                matched[local->id] = remote;
+                matched[*local] = remote;
             } else {
                 // The same backend term twice in one page: the later copy wins.
                 bool replaced = false;
@@ -148,13 +171,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
             }
             continue;
         }
-        QCoro::Task<std::optional<WordIsar>> byRemote = repo_.wordByRemoteId(userId, remote.id);
-        auto local = co_await std::move(byRemote);
-        if (!local && !remote.clientId.isEmpty()) {
-            QCoro::Task<std::optional<WordIsar>> bySync = repo_.wordBySyncId(userId, remote.clientId);
-            local = co_await std::move(bySync);
-        }
-        if (local) toDelete.push_back(local->id);
+        if (const auto local = knownId(remote)) toDelete.push_back(*local);
     }
     for (const auto& lesson : page.lessons) {
         QCoro::Task<std::optional<LearningCourse>> looking = courseOf(lesson.learningCourseId, true);
@@ -218,24 +235,20 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
     co_return result;
 }
 
-QCoro::Task<std::optional<WordIsar>> WordsSyncService::findLocal(QString userId, UserTerm remote,
-                                                                 LearningCourse course) {
-    {
-        QCoro::Task<std::optional<WordIsar>> looking = repo_.wordByRemoteId(userId, remote.id);
-        if (auto found = co_await std::move(looking)) co_return found;
-    }
-    if (!remote.clientId.isEmpty()) {
-        QCoro::Task<std::optional<WordIsar>> looking = repo_.wordBySyncId(userId, remote.clientId);
-        if (auto found = co_await std::move(looking)) co_return found;
-    }
+QCoro::Task<std::optional<std::int64_t>> WordsSyncService::findUnsynced(QString userId, UserTerm remote,
+                                                                        LearningCourse course) {
+    std::optional<WordIsar> found;
     if (!remote.senseId) {
         const QString translation = remote.translation.value_or(QString());
         QCoro::Task<std::optional<WordIsar>> looking =
             repo_.unsyncedWordByText(userId, course.id, remote.text, translation);
-        co_return co_await std::move(looking);
+        found = co_await std::move(looking);
+    } else {
+        QCoro::Task<std::optional<WordIsar>> looking = repo_.unsyncedWordBySense(userId, course.id, *remote.senseId);
+        found = co_await std::move(looking);
     }
-    QCoro::Task<std::optional<WordIsar>> looking = repo_.unsyncedWordBySense(userId, course.id, *remote.senseId);
-    co_return co_await std::move(looking);
+    if (!found) co_return std::nullopt;
+    co_return found->id;
 }
 
 QCoro::Task<void> WordsSyncService::fillDetails(SyncPassContext pass) {

@@ -112,6 +112,14 @@ public:
     QCoro::Task<std::optional<WordIsar>> wordByRemoteId(QString userId, std::int64_t remoteId) const;
     // The sync id is compared in lower case.
     QCoro::Task<std::optional<WordIsar>> wordBySyncId(QString userId, QString syncId) const;
+    // The ids of the user's terms that a page of backend terms names, in one read: for each
+    // remote id and each sync id (in lower case) the term wordByRemoteId or wordBySyncId gives.
+    struct TermMatches {
+        std::map<std::int64_t, std::int64_t> byRemoteId;
+        std::map<QString, std::int64_t> bySyncId;
+    };
+    QCoro::Task<TermMatches> termMatches(QString userId, std::set<std::int64_t> remoteIds,
+                                         std::set<QString> syncIds) const;
     QCoro::Task<std::optional<WordIsar>> unsyncedWordBySense(QString userId, std::int64_t courseId,
                                                             std::int64_t senseId) const;
     // Trimmed text and translation, in any letter case; only terms without a sense.

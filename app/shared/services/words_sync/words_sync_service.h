@@ -180,7 +180,9 @@ private:
     };
     QCoro::Task<bool> pullAll(SyncPassContext pass);
     QCoro::Task<PageResult> applyPage(QString userId, UserTermsPage page, bool coursesSynced);
-    QCoro::Task<std::optional<WordIsar>> findLocal(QString userId, UserTerm remote, LearningCourse course);
+    // A backend term that no local term knows by remote or sync id: the local term not sent
+    // yet that it matches (by sense, or by wording when it has none).
+    QCoro::Task<std::optional<std::int64_t>> findUnsynced(QString userId, UserTerm remote, LearningCourse course);
     QCoro::Task<std::optional<LearningCourse>> cachedCourse(QString userId, std::int64_t remoteId, CourseCache* cache);
     QCoro::Task<void> fillDetails(SyncPassContext pass);
 

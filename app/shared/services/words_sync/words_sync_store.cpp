@@ -150,8 +150,10 @@ QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::pendingWords(QString use
     auto db = co_await database();
     // One read transaction for the query and the links of the batch.
     co_return db->readTxn([&] {
+        // The user's waiting terms come from their index in id order: the query never walks
+        // past the terms that are already synced.
         auto terms = db->collection<WordIsar>()
-                         .filter(WordIsarQuery::userIdEqualTo(userId) && waitsToBeSent() &&
+                         .filter(WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::waitsToBeSent() &&
                                  WordIsarQuery::course(syncableCourse()))
                          .sortBy("id")
                          .limit(limit)
@@ -190,8 +192,8 @@ QCoro::Task<bool> WordsSyncRepository::hasCoursesWaitingForServer(QString userId
 QCoro::Task<std::vector<WordIsar>> WordsSyncRepository::wordsNeedingDetails(QString userId, int limit) const {
     auto db = co_await database();
     auto query = db->collection<WordIsar>().filter(
-        WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::needsDictionaryDetailsEqualTo() &&
-        WordIsarQuery::remoteSenseIdIsNotNull() && WordIsarQuery::course(LearningCourseQuery::deletedAtIsNull()));
+        WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::waitsForDetails() &&
+        WordIsarQuery::course(LearningCourseQuery::deletedAtIsNull()));
     auto terms = WordIsarQuery::sortByNextRepetitionDate(query).limit(limit).findAll();
     withTermLinks(*db, terms);
     co_return terms;
@@ -207,6 +209,49 @@ QCoro::Task<std::optional<WordIsar>> WordsSyncRepository::wordByRemoteId(QString
 QCoro::Task<std::optional<WordIsar>> WordsSyncRepository::wordBySyncId(QString userId, QString syncId) const {
     auto db = co_await database();
     co_return firstTerm(*db, WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::syncIdEqualTo(syncId.toLower()));
+}
+
+QCoro::Task<WordsSyncRepository::TermMatches> WordsSyncRepository::termMatches(QString userId,
+                                                                               std::set<std::int64_t> remoteIds,
+                                                                               std::set<QString> syncIds) const {
+    TermMatches out;
+    if (remoteIds.empty() && syncIds.empty()) co_return out;
+    auto db = co_await database();
+    // Ids and keys of the matching terms in id order (one statement each per slice of keys):
+    // the first term of each key is the one the single lookups find.
+    constexpr std::size_t kSlice = 500;
+    db->readTxn([&] {
+        auto terms = db->collection<WordIsar>();
+        std::vector<isar::Value> keys;
+        const auto flush = [&](const char* property, auto record) {
+            if (keys.empty()) return;
+            auto query = terms.filter(WordIsarQuery::userIdEqualTo(userId) && Condition::anyOf(property, keys)).sortBy("id");
+            const auto ids = query.findIds();
+            record(ids, query);
+            keys.clear();
+        };
+        const auto byRemote = [&](const std::vector<isar::Id>& ids, const isar::Query<WordIsar>& query) {
+            const auto values = query.property("remoteId", &WordIsar::remoteId);
+            for (std::size_t i = 0; i < ids.size() && i < values.size(); ++i)
+                if (values[i]) out.byRemoteId.emplace(*values[i], ids[i]);
+        };
+        const auto bySync = [&](const std::vector<isar::Id>& ids, const isar::Query<WordIsar>& query) {
+            const auto values = query.property("syncId", &WordIsar::syncId);
+            for (std::size_t i = 0; i < ids.size() && i < values.size(); ++i)
+                if (values[i]) out.bySyncId.emplace(*values[i], ids[i]);
+        };
+        for (const auto id : remoteIds) {
+            keys.emplace_back(id);
+            if (keys.size() == kSlice) flush("remoteId", byRemote);
+        }
+        flush("remoteId", byRemote);
+        for (const auto& id : syncIds) {
+            keys.emplace_back(id.toLower());
+            if (keys.size() == kSlice) flush("syncId", bySync);
+        }
+        flush("syncId", bySync);
+    });
+    co_return out;
 }
 
 QCoro::Task<std::optional<WordIsar>> WordsSyncRepository::unsyncedWordBySense(QString userId, std::int64_t courseId,

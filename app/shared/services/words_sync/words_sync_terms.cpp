@@ -1,5 +1,6 @@
 // The term upload of a push pass: deleted terms first, then changed ones, in batches of
 // 200, and the backend's verdict on each.
+#include "base/async/sleep.h"
 #include "base/time/clock.h"
 #include "shared/services/words_sync/sync_failures.h"
 #include "shared/services/words_sync/upload_verdicts.h"
@@ -79,6 +80,10 @@ QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
             *pass.unsettled = true;
             co_return true;
         }
+        // The event loop turns between an answer's apply and the next batch's reading and
+        // preparing: the interface never waits for both in one go.
+        QCoro::Task<void> turning = nextEventLoopTurn();
+        co_await std::move(turning);
     }
     co_return false;
 }
