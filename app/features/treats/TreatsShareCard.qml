@@ -13,9 +13,10 @@ ShareCardFrame {
     headline: card.itemName
     backdrop: Component {
         Item {
+            id: back
             TreatsRaysPainter {
-                x: (card.width - 520) / 2
-                y: card.height / 2 + 9 - 260
+                x: (back.width - 520) / 2
+                y: back.height / 2 + 9 - 260
                 width: 520
                 height: 520
                 color: "#FFC94A"
