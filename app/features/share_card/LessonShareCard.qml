@@ -1,56 +1,36 @@
-pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
-// The lesson card: how many words were new or practised, the accuracy and the streak, and
-// the first words of the lesson.
+// The lesson card: whether the words were new or practised, how many, the first of them in
+// the word grid, and the streak and accuracy pills.
 ShareCardFrame {
     id: card
     // LessonShareData: wordsAreNew, termCount, words, streak, accuracy.
     property var lesson: ({})
     readonly property int count: Number(card.lesson.termCount || 0)
+    readonly property int streak: Number(card.lesson.streak || 0)
+    readonly property int accuracy: Number(card.lesson.accuracy || 0)
+    backgroundColor: "#FFF1DC"
+    title: I18n.t(card.lesson.wordsAreNew ? "share_card.lesson_learned" : "share_card.lesson_practised")
+    headline: I18n.plural(card.lesson.wordsAreNew ? "share_card.new_words" : "share_card.words", card.count, [String(card.count)])
 
-    BigFigure {
+    ShareCardWordGrid {
         width: parent.width
-        value: String(card.count)
-        label: I18n.plural(card.lesson.wordsAreNew ? "share_card.lesson.new_words" : "share_card.lesson.practised_words",
-                           card.count, [String(card.count)])
-    }
-    Row {
-        y: 150
-        spacing: 12
-        Repeater {
-            model: [
-                { value: String(Number(card.lesson.accuracy || 0)) + "%", label: I18n.t("share_card.lesson.accuracy") },
-                { value: String(Number(card.lesson.streak || 0)), label: I18n.t("share_card.lesson.streak") }
-            ]
-            delegate: Rectangle {
-                id: tile
-                required property var modelData
-                width: (card.width - 48 - 12) / 2
-                height: 72
-                radius: 16
-                color: "#FFFFFF"
-                Text {
-                    x: 14
-                    y: 8
-                    text: String(tile.modelData.value)
-                    font: Theme.texts.titleLarge.font
-                    color: Theme.colors.primary
-                }
-                Text {
-                    x: 14
-                    y: 42
-                    text: String(tile.modelData.label)
-                    font: Theme.texts.bodySmall.font
-                    color: "#6E6A58"
-                }
-            }
-        }
-    }
-    ShareCardWords {
-        y: 240
-        width: parent.width
+        height: Math.max(0, parent.height - 10 - 150)
         words: card.lesson.words || []
+        total: card.count
+        accentColor: "#8A6A2E"
+    }
+    ShareCardBottomRow {
+        id: bottom
+        y: parent.height - 150
+        width: parent.width
+        mascot: Assets.image("mascotFetchCard")
+        pills: {
+            const out = [];
+            if (card.streak >= 2) out.push(bottom.pillColumn.streak(card.streak));
+            if (card.accuracy >= 60) out.push(bottom.pillColumn.remembered(card.accuracy));
+            return out;
+        }
     }
 }

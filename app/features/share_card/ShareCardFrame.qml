@@ -1,92 +1,122 @@
 import QtQuick
 import Tavirol
 
-// The frame of every share card, at its fixed design size of 360 × 640: the warm
-// background, the application's icon and name, the language chip with its flag, the card's
-// own content between them and a call to join at the bottom.
+// The frame of the framed share cards, 360 × 640: the background (and an optional
+// backdrop), the language chip, the title, the big headline with an optional icon, the
+// card's own content in the height left, and the footer inviting to the app.
 Rectangle {
     id: frame
     // {"name", "flag"} of the language being learned.
     property var language: ({})
     // Milliseconds since the epoch of the moment the card shows (cards that name days).
     property real now: 0
+    property alias backgroundColor: frame.color
+    property string title: ""
+    property string headline: ""
+    // A LineIcon name shown after the headline, or "".
+    property string headlineIcon: ""
+    property color headlineIconColor: "#FF8A2A"
+    property alias backdrop: backdropLoader.sourceComponent
     default property alias content: body.data
     width: 360
     height: 640
     color: "#FFF1DC"
     Accessible.ignored: true
 
-    Rectangle {
-        x: -80
-        y: 420
-        width: 320
-        height: 320
-        radius: 160
-        color: "#FFE2B8"
+    Loader {
+        id: backdropLoader
+        anchors.fill: parent
     }
-    Row {
-        x: 24
-        y: 24
-        spacing: 10
-        Image {
-            width: 40
-            height: 40
-            source: Assets.image("appLauncherIcon")
-            sourceSize { width: 120; height: 120 }
-            asynchronous: false
-        }
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: "Tavirol"
-            font: Theme.texts.titleLarge.font
-            color: "#161613"
-        }
-    }
-    Rectangle {
-        id: chip
-        anchors.right: parent.right
-        anchors.rightMargin: 24
-        y: 28
-        height: 32
-        radius: 16
-        width: chipRow.width + 20
-        color: "#FFFFFF"
-        visible: String(frame.language.name || "") !== ""
-        Row {
-            id: chipRow
-            anchors.centerIn: parent
-            spacing: 6
-            Image {
+    Column {
+        id: top
+        x: 20
+        y: 20
+        width: frame.width - 40
+        Rectangle {
+            id: chip
+            objectName: "shareCardLanguageChip"
+            height: 34
+            radius: 17
+            width: Math.min(top.width, 8 + (flagBox.visible ? 33 : 0) + chipText.implicitWidth + 14)
+            color: "#FFFFFF"
+            visible: String(frame.language.name || "") !== ""
+            Rectangle {
+                id: flagBox
+                x: 8
                 anchors.verticalCenter: parent.verticalCenter
-                width: 20
-                height: 14
                 visible: String(frame.language.flag || "") !== ""
-                source: String(frame.language.flag || "")
-                sourceSize { width: 60; height: 42 }
-                asynchronous: false
+                width: 26
+                height: 20
+                radius: 5
+                clip: true
+                border.color: "#E6E0C6"
+                border.width: 1
+                Image {
+                    anchors.fill: parent
+                    anchors.margins: 1
+                    source: String(frame.language.flag || "")
+                    fillMode: Image.PreserveAspectCrop
+                    sourceSize { width: 78; height: 60 }
+                    asynchronous: false
+                }
             }
-            Text {
+            ShareCardText {
+                id: chipText
+                x: 8 + (flagBox.visible ? 33 : 0)
+                width: Math.max(0, chip.width - x - 14)
                 anchors.verticalCenter: parent.verticalCenter
+                size: 14
+                weight: Font.DemiBold
                 text: String(frame.language.name || "")
-                font: Theme.texts.labelLarge.font
-                color: "#161613"
             }
         }
+        Item { width: 1; height: 12 }
+        ShareCardText {
+            objectName: "shareCardTitle"
+            x: 4
+            width: top.width - 4
+            size: 19
+            weight: Font.Medium
+            color: "#5E5A4A"
+            text: frame.title
+        }
+        Item { width: 1; height: 4 }
+        Row {
+            x: 4
+            spacing: 8
+            ShareCardText {
+                id: headlineText
+                objectName: "shareCardHeadline"
+                width: Math.min(implicitWidth, top.width - 4 - (headlineIconItem.visible ? 52 : 0))
+                size: 46
+                weight: Font.Bold
+                lineHeight: 1.0
+                maximumLineCount: 2
+                text: frame.headline
+            }
+            LineIcon {
+                id: headlineIconItem
+                anchors.verticalCenter: headlineText.verticalCenter
+                visible: frame.headlineIcon !== ""
+                width: 44
+                height: 44
+                name: frame.headlineIcon
+                color: frame.headlineIconColor
+            }
+        }
+        Item { width: 1; height: 14 }
     }
     Item {
         id: body
-        x: 24
-        y: 88
-        width: frame.width - 48
-        height: frame.height - 88 - 64
+        x: 20
+        y: top.y + top.height
+        width: frame.width - 40
+        height: Math.max(0, frame.height - 114 - body.y)
     }
-    Text {
-        x: 24
-        width: frame.width - 48
-        y: frame.height - 48
-        horizontalAlignment: Text.AlignHCenter
-        text: I18n.t("share_card.footer")
-        font: Theme.texts.labelLarge.font
-        color: "#6E6A58"
+    ShareCardFooter {
+        x: 14
+        y: frame.height - 14 - 88
+        width: frame.width - 28
+        height: 88
     }
 }

@@ -154,12 +154,23 @@ std::vector<std::shared_ptr<WordIsar>> StatsShareData::practisedLatestFirst(cons
 QVariantMap StatsShareData::toVariant() const {
     QVariantList days;
     for (bool d : lastWeek) days.push_back(d);
-    QVariantList weekDays;
-    for (const auto& d : week.days) weekDays.push_back(double(d.total()));
+    QVariantList weekDays, weekNew, weekReviewed, weekDates;
+    for (const auto& d : week.days) {
+        weekDays.push_back(double(d.total()));
+        weekNew.push_back(double(d.words.newWords));
+        weekReviewed.push_back(double(d.words.reviewed));
+        weekDates.push_back(d.date.date().toString(Qt::ISODate));
+    }
+    const std::optional<std::int64_t> remembered = week.weekRemembered.percent();
     return {{QStringLiteral("practisedCount"), double(practisedCount)}, {QStringLiteral("words"), tavirol::toVariant(words)},
             {QStringLiteral("studiedDays"), double(studiedDays)},      {QStringLiteral("streak"), double(streak)},
             {QStringLiteral("lastWeek"), days},                        {QStringLiteral("weekDays"), weekDays},
-            {QStringLiteral("weekTotal"), double(week.total())}};
+            {QStringLiteral("weekTotal"), double(week.total())},
+            {QStringLiteral("weekNew"), weekNew},
+            {QStringLiteral("weekReviewed"), weekReviewed},
+            {QStringLiteral("weekDates"), weekDates},
+            // -1 when nothing was scored this week
+            {QStringLiteral("weekRemembered"), remembered ? double(*remembered) : -1.0}};
 }
 
 QCoro::Task<StatsShareData> loadStatsShareData() {

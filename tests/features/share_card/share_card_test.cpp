@@ -1,6 +1,7 @@
 // Share cards drawn for real in an offscreen window: the picture, the caption with and
 // without a flag, the files handed to the desktop share sheet, and the lesson and week data.
 #include "features/share_card/share_card.h"
+#include "features/share_card/share_card_layout.h"
 
 #include "base/time/clock.h"
 #include "platform/share_sheet.h"
@@ -140,6 +141,191 @@ TEST_F(ShareCardTest, WordLinesStayInTheCardsBodyAboveTheCallToJoin) {
             EXPECT_LE(line->mapToItem(card, QPointF(0, line->height())).y(), 640 - 64) << line->property("y").toDouble();
         }
     }
+}
+
+// A small picture file standing for a term's or the dog's picture.
+QString writePicture(const QString& file, QColor colour) {
+    QImage picture(120, 120, QImage::Format_RGB32);
+    picture.fill(colour);
+    picture.save(file, "PNG");
+    return QUrl::fromLocalFile(file).toString();
+}
+
+TEST_F(ShareCardTest, TheSixCardsDrawTheSamePictureInAPhoneAndADesktopWindow) {
+    const QString pear = writePicture(path("pear.png"), QColor(0x7E, 0xD3, 0x7E));
+    const QString dog = writePicture(path("dog.png"), QColor(0xB0, 0x70, 0x30));
+    StatsShareData s = stats();
+    s.week.days = {};
+    for (int i = 0; i < 7; ++i) {
+        WeekDay day;
+        day.date = QDateTime(QDate(2026, 12, 8 + i), QTime(0, 0));
+        day.words = DayWords{i * 2, i % 3};
+        s.week.days.push_back(day);
+    }
+    s.week.weekRemembered = RememberedTally{7, 10};
+    LessonShareData lesson;
+    lesson.wordsAreNew = true;
+    lesson.termCount = 10;
+    lesson.words = {{"apple", "manzana"}, {"pear", "pera"}, {"grape", "uva"}, {"lemon", "limón"}, {"kiwi", "kiwi"}, {"fig", "higo"}};
+    lesson.streak = 4;
+    lesson.accuracy = 80;
+    const QVariantList deckWords = {
+        QVariantMap{{"word", "pera"}, {"meaning", "pear"}, {"picture", pear}},
+        QVariantMap{{"word", "uva"}, {"meaning", "grape"}, {"picture", ""}},
+        QVariantMap{{"word", "limón"}, {"meaning", "lemon"}, {"picture", pear}},
+        QVariantMap{{"word", "kiwi"}, {"meaning", "kiwi"}, {"picture", ""}},
+        QVariantMap{{"word", "higo"}, {"meaning", "fig"}, {"picture", pear}},
+        QVariantMap{{"word", "mango"}, {"meaning", "mango"}, {"picture", ""}}};
+    const ShareCardLanguage spanish{LocaleCode(QStringLiteral("es"), QStringLiteral("ES")), QStringLiteral("Spanish")};
+    const double monday = QDateTime(QDate(2026, 12, 14), QTime(12, 0)).toMSecsSinceEpoch();
+    const struct {
+        const char* name;
+        ShareCardView view;
+    } cards[] = {
+        {"lesson", {"features/share_card/LessonShareCard.qml", {{"lesson", lesson.toVariant()}}, spanish, {}}},
+        {"words", {"features/share_card/WordsShareCard.qml", {{"stats", s.toVariant()}}, spanish, {}}},
+        {"streak", {"features/share_card/StreakShareCard.qml", {{"stats", s.toVariant()}, {"now", monday}}, spanish, {}}},
+        {"week", {"features/share_card/WeekShareCard.qml", {{"stats", s.toVariant()}}, spanish, {}}},
+        {"treats", {"features/treats/TreatsShareCard.qml", {{"itemName", "Red bandana"}, {"picture", dog}}, spanish, {QUrl(dog)}}},
+        {"deck",
+         {"features/share_card/DeckShareCard.qml",
+          {{"ownerName", "@@maria"}, {"title", "Fruit at the market"}, {"words", deckWords}, {"total", 40.0}},
+          spanish,
+          {QUrl(pear)}}},
+    };
+    for (const auto& c : cards) {
+        SCOPED_TRACE(c.name);
+        std::optional<QByteArray> drawn[2];
+        const QSize windows[] = {QSize(390, 844), QSize(1280, 800)};
+        for (int w = 0; w < 2; ++w) {
+            ScreenHarness h(windows[w]);
+            ASSERT_TRUE(h.loadQml("import QtQuick\nRectangle { color: \"white\" }"));
+            drawn[w] = runTask(ShareCardPicture::draw(h.root(), c.view));
+            ASSERT_TRUE(drawn[w]);
+            EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+        }
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(*drawn[0], "PNG"));
+        EXPECT_EQ(image.size(), QSize(1080, 1920));
+        EXPECT_GT(colours(image), 8);
+        EXPECT_TRUE(*drawn[0] == *drawn[1]);
+        QFile out(ScreenHarness::screenshotsDir() + QStringLiteral("/share_card_%1.png").arg(QLatin1String(c.name)));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(*drawn[0]);
+    }
+}
+
+// Loads a card inside an item (so it keeps its own size) and lets it lay out.
+QQuickItem* loadCard(ScreenHarness& h, const QString& card, const QVariantMap& properties) {
+    if (!h.loadQml(QStringLiteral("import QtQuick\nimport Tavirol\nItem { property alias card: c\n %1 { id: c; objectName: 'card' } }")
+                       .arg(card)
+                       .toUtf8()))
+        return nullptr;
+    QQuickItem* item = h.find(QStringLiteral("card"));
+    if (!item) return nullptr;
+    for (auto it = properties.begin(); it != properties.end(); ++it) item->setProperty(it.key().toUtf8(), it.value());
+    h.settle();
+    return item;
+}
+
+int visibleCount(ScreenHarness& h, const QString& name) {
+    int n = 0;
+    for (QQuickItem* item : h.findAll(name)) n += item->isVisible() ? 1 : 0;
+    return n;
+}
+
+TEST_F(ShareCardTest, LessonCardsShowTheirTitleTilesAndPillsByTheLesson) {
+    const struct {
+        const char* what;
+        bool fresh;
+        std::int64_t count;
+        std::int64_t streak;
+        std::int64_t accuracy;
+        const char* title;
+        const char* headline;
+        bool moreTile;
+        int pills;
+    } cases[] = {
+        {"ten new words, no pills", true, 10, 1, 55, "Lesson learned", "10 new words", true, 0},
+        {"a practice with both pills", false, 4, 2, 60, "Lesson practised", "4 words", false, 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        LessonShareData lesson;
+        lesson.wordsAreNew = c.fresh;
+        lesson.termCount = c.count;
+        for (int i = 0; i < std::min<int>(6, int(c.count)); ++i) lesson.words.push_back({"meaning", "word"});
+        lesson.streak = c.streak;
+        lesson.accuracy = c.accuracy;
+        ScreenHarness h;
+        QQuickItem* card = loadCard(h, QStringLiteral("LessonShareCard"), {{"lesson", lesson.toVariant()}});
+        ASSERT_NE(card, nullptr) << h.lastErrors().toStdString();
+        EXPECT_EQ(h.find(QStringLiteral("shareCardTitle"))->property("text").toString(), QLatin1String(c.title));
+        EXPECT_EQ(h.find(QStringLiteral("shareCardHeadline"))->property("text").toString(), QLatin1String(c.headline));
+        // The grid shows what its rule gives for the height the card leaves it.
+        const QList<QQuickItem*> grids = h.findAll(QStringLiteral("shareCardWordGrid"));
+        ASSERT_EQ(grids.size(), 1);
+        const ShareCardFit fit = shareCardGridFit(c.count, std::int64_t(lesson.words.size()), grids[0]->height());
+        EXPECT_GE(fit.rows, 2);
+        EXPECT_EQ(visibleCount(h, QStringLiteral("shareCardWordLine")), fit.shown);
+        EXPECT_EQ(visibleCount(h, QStringLiteral("shareCardMoreTile")), c.moreTile ? 1 : 0);
+        EXPECT_EQ(h.findAll(QStringLiteral("shareCardPill")).size(), c.pills);
+    }
+}
+
+TEST_F(ShareCardTest, DeckCardOwnerTilesAndLeftOverLine) {
+    QVariantList six;
+    for (int i = 0; i < 6; ++i) six << QVariantMap{{"word", "w"}, {"meaning", "m"}, {"picture", ""}};
+    const struct {
+        const char* what;
+        const char* owner;
+        double total;
+        int words;
+        QString initial;
+        bool line;
+        const char* count;
+    } cases[] = {
+        {"a big deck: tiles and the line", "@@maria", 40, 6, QStringLiteral("M"), true, "40 words"},
+        {"a small deck: all its tiles", "jon", 3, 3, QStringLiteral("J"), false, "3 words"},
+        {"an empty deck without an owner", "", 0, 0, QString(), false, "0 words"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScreenHarness h;
+        QQuickItem* card = loadCard(h, QStringLiteral("DeckShareCard"),
+                                    {{"ownerName", QString::fromUtf8(c.owner)}, {"title", "Fruit"}, {"total", c.total},
+                                     {"words", six.mid(0, c.words)}});
+        ASSERT_NE(card, nullptr) << h.lastErrors().toStdString();
+        ASSERT_EQ(h.findAll(QStringLiteral("deckShareCardOwnerInitial")).size(), 1);
+        EXPECT_EQ(h.findAll(QStringLiteral("deckShareCardOwnerInitial"))[0]->property("text").toString(), c.initial);
+        EXPECT_EQ(visibleCount(h, QStringLiteral("deckShareCardOwnerInitial")), c.initial.isEmpty() ? 0 : 1);
+        EXPECT_EQ(visibleCount(h, QStringLiteral("deckShareCardOwnerPaw")), c.initial.isEmpty() ? 1 : 0);
+        EXPECT_EQ(h.find(QStringLiteral("deckShareCardOwnerName"))->property("text").toString(),
+                  c.initial.isEmpty() ? QStringLiteral("Someone") : QString::fromUtf8(c.owner));
+        const QList<QQuickItem*> words = h.findAll(QStringLiteral("deckShareCardWords"));
+        ASSERT_EQ(words.size(), 1);
+        const ShareCardFit fit = deckShareCardFit(std::int64_t(c.total), c.words, words[0]->height());
+        EXPECT_EQ(visibleCount(h, QStringLiteral("deckShareCardWordTile")), fit.shown);
+        EXPECT_EQ(fit.leftOver > 0, c.line);
+        EXPECT_EQ(visibleCount(h, QStringLiteral("deckShareCardMoreLine")), c.line ? 1 : 0);
+        EXPECT_TRUE(h.find(QStringLiteral("deckShareCardCountChip"))->property("label").toString() == QLatin1String(c.count));
+    }
+}
+
+TEST_F(ShareCardTest, AnEmptyWeekDrawsStubsAndOnlyTheNewWordsLegend) {
+    StatsShareData s = stats();
+    for (int i = 0; i < 7; ++i) {
+        WeekDay day;
+        day.date = QDateTime(QDate(2026, 12, 8 + i), QTime(0, 0));
+        s.week.days.push_back(day);
+    }
+    ScreenHarness h;
+    QQuickItem* card = loadCard(h, QStringLiteral("WeekShareCard"), {{"stats", s.toVariant()}});
+    ASSERT_NE(card, nullptr) << h.lastErrors().toStdString();
+    EXPECT_EQ(visibleCount(h, QStringLiteral("weekShareCardStub")), 7);
+    EXPECT_EQ(h.findAll(QStringLiteral("weekShareCardLegend")).size(), 1);
+    // Nothing scored: no remembered pill; a 5-day streak keeps the streak pill.
+    EXPECT_EQ(h.findAll(QStringLiteral("shareCardPill")).size(), 1);
 }
 
 TEST_F(ShareCardTest, CaptionsAndFlags) {
