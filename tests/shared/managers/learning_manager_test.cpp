@@ -346,6 +346,10 @@ TEST_F(LearningManagerTest, ALargeDecksLessonIsPlannedByAWorkerLikeASmallOnes) {
     EXPECT_EQ(lessons[0].size(), 25);
     EXPECT_EQ(lessons[0], lessons[1]);
 
+    // The lessons above may have the deck read again; the worker plans only over the whole deck.
+    ASSERT_TRUE(waitUntil([&] {
+        return !wordsServicePod().isDeckLoading() && wordsServicePod().currentDeck().size() >= std::size_t(kTerms);
+    }));
     auto starting = lm().prepareLearningCards();
     lm().clearLearningStack();
     EXPECT_FALSE(runTask(std::move(starting)));
