@@ -6,27 +6,17 @@
 #include "features/shared_list/deck_creator.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/collections/collection_notifier.h"
+#include "support/empty_dictionary_words_source.h"
 
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
 namespace {
 
-class RecordingSenseBatches final : public DictionaryWordsSource {
+class RecordingSenseBatches final : public EmptyDictionaryWordsSource {
 public:
     std::vector<std::size_t> batchSizes;
     bool fail = false;
-    QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString, std::int64_t, LanguagePair, std::int64_t, bool) override {
-        co_return CollectionWordsPageResult{};
-    }
-    QCoro::Task<CollectionWordsPageResult> fetchLexemeSenseSearchPage(std::vector<QString>, std::vector<std::int64_t>,
-                                                                      std::int64_t, LanguagePair) override {
-        co_return CollectionWordsPageResult{};
-    }
-    QCoro::Task<CollectionWordsPageResult> fetchOnboardingPicks(std::vector<QString>, std::vector<std::int64_t>,
-                                                                std::vector<QString>, LanguagePair) override {
-        co_return CollectionWordsPageResult{};
-    }
     QCoro::Task<std::map<std::int64_t, TermInformation>> fetchSenseInformationBatch(
         LanguagePair pair, std::vector<std::int64_t> ids, std::optional<std::map<std::int64_t, ExploreCollectionWordViewData>>) override {
         batchSizes.push_back(ids.size());

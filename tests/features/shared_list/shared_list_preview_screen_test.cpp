@@ -8,6 +8,7 @@
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/collections/collection_notifier.h"
+#include "support/empty_dictionary_words_source.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -18,24 +19,7 @@
 namespace tavirol::test {
 namespace {
 
-class NoSenseBatches final : public DictionaryWordsSource {
-public:
-    QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString, std::int64_t, LanguagePair, std::int64_t, bool) override {
-        co_return CollectionWordsPageResult{};
-    }
-    QCoro::Task<CollectionWordsPageResult> fetchLexemeSenseSearchPage(std::vector<QString>, std::vector<std::int64_t>,
-                                                                      std::int64_t, LanguagePair) override {
-        co_return CollectionWordsPageResult{};
-    }
-    QCoro::Task<CollectionWordsPageResult> fetchOnboardingPicks(std::vector<QString>, std::vector<std::int64_t>,
-                                                                std::vector<QString>, LanguagePair) override {
-        co_return CollectionWordsPageResult{};
-    }
-    QCoro::Task<std::map<std::int64_t, TermInformation>> fetchSenseInformationBatch(
-        LanguagePair, std::vector<std::int64_t>, std::optional<std::map<std::int64_t, ExploreCollectionWordViewData>>) override {
-        co_return std::map<std::int64_t, TermInformation>{};
-    }
-};
+using NoSenseBatches = EmptyDictionaryWordsSource;
 
 class SharedListPreviewScreenTest : public TermStoreTest {
 protected:
