@@ -8,6 +8,10 @@ Item {
     objectName: "imageAsset"
     property url source
     property int fillMode: Image.PreserveAspectFit
+    // The size the picture is drawn at before it is fitted into the box; by default its own
+    // size. Give the box's size for a vector picture shown larger than it is drawn, or it
+    // is scaled up from a small bitmap and blurs.
+    property alias sourceSize: picture.sourceSize
     readonly property bool missing: picture.status === Image.Error || String(asset.source).length === 0
     implicitWidth: missing ? 28 : picture.implicitWidth
     implicitHeight: missing ? 28 : picture.implicitHeight

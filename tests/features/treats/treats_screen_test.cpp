@@ -2,12 +2,15 @@
 #include "services/i18n/i18n_service.h"
 #include "shared/components/treats/treats_fly_overlay.h"
 #include "shared/components/treats/treats_hosts.h"
+#include "shared/components/treats/treats_layer_images.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_reduced_motion.h"
+#include "support/build_paths.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 #include "fake_treats_views_engine.h"
 
+#include <QFile>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -16,13 +19,38 @@ using namespace tavirol::test;
 
 namespace {
 
-// Pictures of items point at a closed loopback port: the tiles draw nothing for them, as
-// for a failed picture.
-Json screenItem(const char* code, const char* slot, Json price, bool owned = false, const char* name = nullptr) {
-    Json j = {{"code", code}, {"slot", slot}, {"image_url", "http://127.0.0.1:1/shop-images/x.webp"}, {"owned", owned},
+Json screenItem(const QString& imageUrl, const char* code, const char* slot, Json price, bool owned = false,
+               const char* name = nullptr) {
+    Json j = {{"code", code}, {"slot", slot}, {"image_url", imageUrl.toStdString()}, {"owned", owned},
               {"names", {{"en-US", name ? name : code}}}};
     if (!price.is_null()) j["price"] = price;
     return j;
+}
+
+// The shop pictures of the view: (ready, still loading), over every visible picture item.
+std::pair<int, int> shopPicturesOf(QQuickItem* item) {
+    std::pair<int, int> counts{0, 0};
+    if (!item || !item->isVisible()) return counts;
+    if (item->inherits("QQuickImageBase") &&
+        item->property("source").toUrl().toString().startsWith(QStringLiteral("image://treatslayer/"))) {
+        const int status = item->property("status").toInt();  // Image.Ready 1, Image.Loading 2
+        if (status == 1) ++counts.first;
+        if (status == 2) ++counts.second;
+    }
+    for (QQuickItem* child : item->childItems()) {
+        const auto [ready, loading] = shopPicturesOf(child);
+        counts.first += ready;
+        counts.second += loading;
+    }
+    return counts;
+}
+
+// Waits until at least `ready` shop pictures are drawn and none is still loading.
+bool waitForShopPictures(ScreenHarness& h, int ready) {
+    return h.waitFor([&] {
+        const auto [shown, loading] = shopPicturesOf(h.view().contentItem());
+        return shown >= ready && loading == 0;
+    });
 }
 
 class TreatsScreenTest : public TempDirTest {
@@ -33,15 +61,32 @@ protected:
         engine = std::make_shared<FakeTreatsViewsEngine>(backend);
         treatsViewsEnginePod.overrideWith(engine);
         reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+        servePictures();
+    }
+
+    // The shop's own item pictures (those the local backend serves), from the fake backend.
+    void servePictures() {
+        for (const char* name : {"hat_straw", "crown_gold", "glasses_round", "scarf_red", "ball_blue", "room_garden"}) {
+            QFile file(sourceDir() + QStringLiteral("/dev_backend/data/shop/") + QLatin1String(name) +
+                       QStringLiteral(".webp"));
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << name;
+            ScriptedAnswer picture;
+            picture.body = file.readAll().toStdString();
+            picture.contentType = "image/webp";
+            backend.script("GET", std::string("/shop-images/") + name + ".webp", std::move(picture));
+        }
+    }
+    QString picture(const char* name) const {
+        return backend.baseUrl() + QStringLiteral("/shop-images/") + QLatin1String(name) + QStringLiteral(".webp");
     }
 
     void loadShop() {
-        Json items = Json::array({screenItem("hat_straw", "head", nullptr, true, "Straw hat"),
-                                  screenItem("crown", "head", 150, false, "Golden crown"),
-                                  screenItem("glasses", "eyes", 80, false, "Round glasses"),
-                                  screenItem("scarf", "neck", 60, false, "Red scarf"),
-                                  screenItem("ball", "toy", 30, false, "Blue ball"),
-                                  screenItem("garden", "room", 300, false, "Garden")});
+        Json items = Json::array({screenItem(picture("hat_straw"), "hat_straw", "head", nullptr, true, "Straw hat"),
+                                  screenItem(picture("crown_gold"), "crown", "head", 150, false, "Golden crown"),
+                                  screenItem(picture("glasses_round"), "glasses", "eyes", 80, false, "Round glasses"),
+                                  screenItem(picture("scarf_red"), "scarf", "neck", 60, false, "Red scarf"),
+                                  screenItem(picture("ball_blue"), "ball", "toy", 30, false, "Blue ball"),
+                                  screenItem(picture("room_garden"), "garden", "room", 300, false, "Garden")});
         items[0]["worn"] = true;
         engine->setBalance(120);
         engine->loadShop(backend, FakeTreatsViewsEngine::shopJson(items, 120, 2, {{"head", "hat_straw"}}));
@@ -61,6 +106,7 @@ protected:
 TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
     loadShop();
     ScreenHarness h;
+    installTreatsLayerImages(h.view().engine());
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
     auto* model = screenModel(h);
     ASSERT_NE(model, nullptr);
@@ -69,6 +115,8 @@ TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
     ASSERT_TRUE(h.click(QStringLiteral("treatsTile_crown")));
     ASSERT_TRUE(h.waitFor([&] { return model->actionCase() == QStringLiteral("needMore"); }));
     EXPECT_EQ(h.text(QStringLiteral("treatsActionLabel")), QStringLiteral("Need 30 more treats"));
+    // The worn hat on the dog and the visible tiles of the outfits.
+    EXPECT_TRUE(waitForShopPictures(h, 4));
     h.waitForAnimations();
     h.savePng(QStringLiteral("treats_dress_up"));
 
@@ -83,6 +131,7 @@ TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {
     backend.script("POST", "/api/v1/public/treats/dog-treats",
                    ScriptedAnswer::json({{"price", 5}, {"daily_limit", 3}, {"fed_today", 3}, {"balance", 115}}));
     ScreenHarness h;
+    installTreatsLayerImages(h.view().engine());
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsGiveTreat")) != nullptr; }));
     h.waitForAnimations();
@@ -103,6 +152,7 @@ TEST_F(TreatsScreenTest, AchievementsAndEarnTabs) {
     engine->knownKeys = {QStringLiteral("streak_level:30")};
     engine->studyLeft = 40;
     ScreenHarness h(QSize(390, 1500));
+    installTreatsLayerImages(h.view().engine());
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
     auto* model = screenModel(h);
     ASSERT_NE(model, nullptr);
@@ -122,12 +172,14 @@ TEST_F(TreatsScreenTest, AchievementsAndEarnTabs) {
 
 TEST_F(TreatsScreenTest, BoughtSheetShowsTheItemOnTheDog) {
     ScreenHarness h;
+    installTreatsLayerImages(h.view().engine());
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsBoughtSheet.qml"),
                                  {{"itemName", QStringLiteral("Straw hat")},
                                   {"group", QStringLiteral("wear")},
-                                  {"layers", QVariantList{}},
+                                  {"layers", QVariantList{picture("hat_straw")}},
                                   {"line", QStringLiteral("Your dog is wearing it. 1 treat left.")}}))
         << h.lastErrors().toStdString();
+    EXPECT_TRUE(waitForShopPictures(h, 1));
     h.waitForAnimations();
     EXPECT_EQ(h.text(QStringLiteral("treatsBoughtName")), QStringLiteral("Straw hat"));
     h.savePng(QStringLiteral("treats_bought_sheet"));
@@ -147,6 +199,10 @@ TEST_F(TreatsScreenTest, WelcomeGiftSheetCountsToItsTotal) {
     // The star's fountain plays over the sheet once the star is in.
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsGiftFountain")) != nullptr; }))
         << h.lastErrors().toStdString();
+    // The big star is drawn at its shown size, not scaled up from the small icon (it blurred).
+    auto* star = h.find(QStringLiteral("treatsGiftStar"));
+    ASSERT_NE(star, nullptr);
+    EXPECT_GE(star->implicitWidth(), 140.0);
     auto* total = h.find(QStringLiteral("treatsGiftTotal"));
     ASSERT_NE(total, nullptr);
     ASSERT_TRUE(h.waitFor([&] { return total->property("shown").toDouble() == 45; }));

@@ -14,18 +14,20 @@
 namespace tavirol::test {
 namespace {
 
-// ID tokens of an anonymous user, as the desktop identity layer issues them.
+// ID tokens of a user, as the desktop identity layer issues them.
 class AnonymousTokenSource final : public IdTokenSource {
 public:
-    AnonymousTokenSource(QByteArray key, QString uid) : signer_(std::move(key)), uid_(std::move(uid)) {}
+    AnonymousTokenSource(QByteArray key, QString uid, bool anonymous = true)
+        : signer_(std::move(key)), uid_(std::move(uid)), anonymous_(anonymous) {}
     QCoro::Task<std::optional<QString>> idToken(bool) override {
         const std::int64_t now = QDateTime::currentSecsSinceEpoch();
-        co_return std::optional<QString>(signer_.issue({uid_, true, now, now + 600}));
+        co_return std::optional<QString>(signer_.issue({uid_, anonymous_, now, now + 600}));
     }
 
 private:
     IdentityTokenSigner signer_;
     QString uid_;
+    bool anonymous_;
 };
 
 class TreatsServiceInAppTest : public RepositoryTest {
@@ -34,7 +36,7 @@ protected:
         RepositoryTest::SetUp();
         bindFakeClientSources();
         const QString keyFile = path("support/identity_token.key");
-        const QByteArray key = IdentityTokenSigner::loadOrCreateKey(keyFile);
+        key = IdentityTokenSigner::loadOrCreateKey(keyFile);
         backend = std::make_unique<QProcess>();
         QString port;
         launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", keyFile}, &port);
@@ -44,9 +46,7 @@ protected:
         // What the composition root binds, over the host's assets as they ship.
         bindRemoteConfigSource();
         bindTreatsServices();
-        currentUserPod().signIn(SignedInUser{.uid = QStringLiteral("anon-1"),
-                                             .isAnonymous = true,
-                                             .idTokens = std::make_shared<AnonymousTokenSource>(key, QStringLiteral("anon-1"))});
+        signInAs(QStringLiteral("anon-1"), true);
         // The start-up's one fetch of the remote configuration.
         runTask(remoteConfigPod().init());
     }
@@ -70,6 +70,14 @@ protected:
 
     static std::int64_t backendBalance() { return runTask(treatsApiPod().getSummary()).balance; }
 
+    // The identity layer's view of a user: anonymous, or the same user once an account is linked.
+    void signInAs(const QString& uid, bool anonymous) {
+        currentUserPod().signIn(SignedInUser{.uid = uid,
+                                             .isAnonymous = anonymous,
+                                             .idTokens = std::make_shared<AnonymousTokenSource>(key, uid, anonymous)});
+    }
+
+    QByteArray key;
     std::unique_ptr<QProcess> backend;
 };
 
@@ -94,6 +102,52 @@ TEST_F(TreatsServiceInAppTest, AFirstLessonsTreatsShowAndReachTheBackendAndOutli
     EXPECT_EQ(treatsServiceProvider().balance(), 41);
     EXPECT_EQ(treatsServiceProvider().pendingAmount(), 0);
     EXPECT_EQ(backendBalance(), 41);
+}
+
+TEST_F(TreatsServiceInAppTest, LinkingAnAccountGivesItsTreatsAsAGiftAloneOrWithTheUnopenedOnboarding) {
+    // An anonymous user who finished the onboarding links an account (the same user, no
+    // longer anonymous). Whether the onboarding's gift was already opened on home decides
+    // what the account's 20 treats come with: alone they are a bonus (a toast on home),
+    // together with the onboarding's 25 they are the welcome gift (the sheet).
+    struct Case {
+        const char* user;
+        bool onboardingOpened;
+        TreatsGiftKind kind;
+        std::int64_t total;
+        std::vector<TreatEventType> types;
+    };
+    const Case cases[] = {
+        {"anon-2", true, TreatsGiftKind::bonus, 20, {TreatEventType::accountCreated}},
+        {"anon-3", false, TreatsGiftKind::welcome, 45, {TreatEventType::onboardingCompleted, TreatEventType::accountCreated}},
+    };
+    for (const Case& c : cases) {
+        const QString uid = QString::fromLatin1(c.user);
+        signInAs(uid, true);
+        auto& engine = treatsServiceProvider();
+        ASSERT_TRUE(waitUntil([&] { return engine.hasSnapshot() && engine.snapshot()->userId == uid; })) << c.user;
+        ASSERT_TRUE(runTask(engine.reportOnce(TreatEventType::onboardingCompleted)).has_value()) << c.user;
+        ASSERT_TRUE(waitUntil([&] { return engine.hasReadyGift(); })) << c.user;
+        if (c.onboardingOpened) {
+            engine.openGift(*engine.readyGift());
+            engine.revealAllUnseen();
+            ASSERT_FALSE(engine.hasReadyGift()) << c.user;
+        }
+        const std::int64_t shownBefore = engine.shownBalance();
+
+        signInAs(uid, false);
+        ASSERT_TRUE(waitUntil([&] {
+            const auto gift = engine.readyGift();
+            return gift && gift->total() == c.total;
+        })) << c.user;
+        const auto gift = engine.readyGift();
+        EXPECT_EQ(gift->kind(), c.kind) << c.user;
+        EXPECT_EQ(gift->eventTypes, c.types) << c.user;
+        // Until the gift is opened its treats stay out of the counter.
+        EXPECT_EQ(engine.unseenAmount(), 0) << c.user;
+        EXPECT_EQ(engine.shownBalance(), shownBefore) << c.user;
+        ASSERT_TRUE(waitUntil([] { return backendBalance() == 45; })) << c.user << " backend balance " << backendBalance();
+        runTask(engine.sync());
+    }
 }
 
 }  // namespace

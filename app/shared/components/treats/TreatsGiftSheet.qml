@@ -59,6 +59,7 @@ Column {
             anchors.centerIn: parent
             width: 140
             height: 140
+            sourceSize { width: 140; height: 140 }
             source: Assets.icon("treatStar24")
             Accessible.ignored: true
             opacity: sheet.animate ? 0 : 1
