@@ -3,6 +3,7 @@
 // the application's database on the test's folder, a signed-in user with an ID token, the
 // backend clients on the loopback fake backend, and recording fakes of what the store asks
 // of other services (toasts, cloud document, analytics, dictionary words).
+#include "api/shared_lists/shared_lists_api.h"
 #include "api/user_data/user_data_api.h"
 #include "platform/package_info.h"
 #include "platform/toast_presenter.h"
@@ -124,6 +125,7 @@ protected:
         learningCoursesServiceProvider.overrideWith(nullptr);
         publicApiServicePod.overrideWith(nullptr);
         userDataApiPod.overrideWith(nullptr);
+        sharedListsApiPod.overrideWith(nullptr);
         RepositoryTest::TearDown();
     }
 
