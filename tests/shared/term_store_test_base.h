@@ -3,8 +3,8 @@
 // the application's database on the test's folder, a signed-in user with an ID token, the
 // backend clients on the loopback fake backend, and recording fakes of what the store asks
 // of other services (toasts, cloud document, analytics, dictionary words).
-#include "api/shared_lists/shared_lists_api.h"
 #include "api/user_data/user_data_api.h"
+#include "base/di/pod.h"
 #include "platform/package_info.h"
 #include "platform/toast_presenter.h"
 #include "repository_test_base.h"
@@ -125,8 +125,11 @@ protected:
         learningCoursesServiceProvider.overrideWith(nullptr);
         publicApiServicePod.overrideWith(nullptr);
         userDataApiPod.overrideWith(nullptr);
-        sharedListsApiPod.overrideWith(nullptr);
         RepositoryTest::TearDown();
+        // Every other client of the backend (each holds the shared HTTP client and its open
+        // connections) goes too: the backend's stop would wait for an idle keep-alive
+        // connection until the server's keep-alive time ran out.
+        PodRegistry::resetAll();
     }
 
     void signInUser(const QString& uid, bool anonymous = false) {
