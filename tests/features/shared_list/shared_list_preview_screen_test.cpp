@@ -288,21 +288,35 @@ TEST_F(SharedListPreviewScreenTest, MoreActionsLeadToTheReportWhileThePreviewIsO
     }
 }
 
-// Switched on, the sounds-like line of a tile asks the backend for the respelling and shows it.
-TEST_F(SharedListPreviewScreenTest, TheSoundsLineShowsTheRespelling) {
+// Switched on from the preview's own card settings, the sounds-like line of a tile asks the
+// backend for the respelling and shows it.
+TEST_F(SharedListPreviewScreenTest, TheSoundsLineSwitchedOnInThePreviewShowsTheRespelling) {
     backend.script("POST", "/api/v1/public/dictionaries/respellings",
                    ScriptedAnswer::json({{"items", Json::array({{{"respelling", "kétel"}}})}}));
-    run(userPreferencesPod().setWordCardDetailShown(WordCardDetail::soundsLike, true));
     loadDeck();
+    appNavigationPod().setTransitionScale(0);
     next.list = fruit();
     next.list->words.resize(1);
     ScreenHarness h;
-    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
-    ASSERT_TRUE(h.waitFor([&] {
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    openSharedListPreview(QStringLiteral("deck2345"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("sharedListTileSettings")) != nullptr; }));
+    auto respelled = [&] {
         for (auto* item : h.findAll(QStringLiteral("sounds-like-line")))
-            if (item->property("text").toString() == QStringLiteral("kétel") && item->isVisible()) return true;
+            if (item->isVisible() && item->property("text").toString() == QStringLiteral("kétel")) return true;
         return false;
+    };
+    EXPECT_FALSE(respelled());
+    ASSERT_TRUE(h.click(QStringLiteral("sharedListTileSettings")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("cardSetting_soundsLike")) != nullptr; }));
+    // The settings for words to add: no memory bar.
+    EXPECT_EQ(h.find(QStringLiteral("cardSetting_memoryBar")), nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("cardSetting_soundsLike")));
+    ASSERT_TRUE(h.waitFor([&] {
+        return WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::soundsLike);
     }));
+    ASSERT_TRUE(h.waitFor(respelled));
     bool asked = false;
     for (const auto& r : backend.requests())
         if (r.path == "/api/v1/public/dictionaries/respellings") {
