@@ -30,6 +30,7 @@ STROKES = {
     "drag_handler": "M9 6 H9.1 M15 6 H15.1 M9 12 H9.1 M15 12 H15.1 M9 18 H9.1 M15 18 H15.1",
     "edit": "M4 20 L5 15 L15 5 L19 9 L9 19 Z M13 7 L17 11",
     "expand": "M4 10 V4 H10 M14 4 H20 V10 M20 14 V20 H14 M10 20 H4 V14",
+    "flag": "M5 21 V3.5 M5 4 H18 L15 8.5 L18 13 H5",
     "globe": "M12 3 A9 9 0 1 0 12.01 3 M3 12 H21 M12 3 C8 7 8 17 12 21 M12 3 C16 7 16 17 12 21",
     "info": "M12 3 A9 9 0 1 0 12.01 3 M12 11 V17 M12 7.5 V7.6",
     "link": "M10 14 L14 10 M8.5 11.5 L6 14 A3.5 3.5 0 0 0 11 19 L13.5 16.5 M10.5 7.5 L13 5 A3.5 3.5 0 0 1 18 10 L15.5 12.5",
@@ -68,11 +69,11 @@ ICONS = [
     "audio_player_replay_stop_32", "audio_player_right_32", "audio_player_right_40", "audio_player_up_16",
     "audio_player_x075_x24", "audio_player_x125_x24", "audio_player_x15_x24", "audio_player_x175_x24",
     "audio_player_x1_x24", "audio_player_x2_x24", "back_32", "camera_24", "check_16", "chevron_right_16", "cross_24", "cross_32",
-    "cup_24", "down_32", "download_12", "drag_handler_16", "edit_16", "expand_24", "globe_16", "info_24", "info_32",
+    "cup_24", "down_32", "download_12", "drag_handler_16", "edit_16", "expand_24", "flag_24", "globe_16", "info_24", "info_32",
     "link_16", "manage_24", "menu_24", "next_32", "opened_book_blue_32", "pause_round_40", "pen_24", "people_24",
     "photo_library_24", "play_round_40", "plus_16", "plus_24", "refresh_24", "return_32", "settings_24", "settings_32", "share_16",
     "share_24", "sort_16", "success_star_90", "trash_24", "treat_star_24", "treat_star_plain", "undo_24", "verified_24",
-    "visibility_off_24", "visibility_on_24", "warning_12",
+    "visibility_off_24", "visibility_on_16", "visibility_on_24", "warning_12",
 ]
 
 FILLED = {"treat_star": "#FFB020", "success_star": "#FFB020", "verified": None, "opened_book_blue": None}

@@ -4,6 +4,7 @@
 // backend clients on the loopback fake backend, and recording fakes of what the store asks
 // of other services (toasts, cloud document, analytics, dictionary words).
 #include "api/user_data/user_data_api.h"
+#include "base/di/pod.h"
 #include "platform/package_info.h"
 #include "platform/toast_presenter.h"
 #include "repository_test_base.h"
@@ -125,6 +126,10 @@ protected:
         publicApiServicePod.overrideWith(nullptr);
         userDataApiPod.overrideWith(nullptr);
         RepositoryTest::TearDown();
+        // Every other client of the backend (each holds the shared HTTP client and its open
+        // connections) goes too: the backend's stop would wait for an idle keep-alive
+        // connection until the server's keep-alive time ran out.
+        PodRegistry::resetAll();
     }
 
     void signInUser(const QString& uid, bool anonymous = false) {

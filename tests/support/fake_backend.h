@@ -7,6 +7,8 @@
 // a redirect (to another backend on another port, or anywhere), a body dripped slowly, an
 // over-size body (with or without its length declared), a body that does not decompress,
 // and JSON nested very deep.
+// Its stop waits for every connection a client still keeps open to end, up to the server's
+// keep-alive time of 5 s: let the clients (and the services that hold them) go first.
 #include "shared/utils/json.h"
 
 #include <QString>

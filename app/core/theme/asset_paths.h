@@ -36,11 +36,11 @@ QString camelToSneakCase(const QString& name);
     X(audioPlayerReplayStop32) X(audioPlayerRight32) X(audioPlayerRight40) X(audioPlayerUp16)                   \
     X(audioPlayerX075X24) X(audioPlayerX125X24) X(audioPlayerX15X24) X(audioPlayerX175X24) X(audioPlayerX1X24) \
     X(audioPlayerX2X24) X(back32) X(camera24) X(check16) X(chevronRight16) X(cross24) X(cross32) X(cup24) X(down32)         \
-    X(download12) X(dragHandler16) X(edit16) X(expand24) X(globe16) X(iconApple) X(iconGoogle) X(info24)        \
+    X(download12) X(dragHandler16) X(edit16) X(expand24) X(flag24) X(globe16) X(iconApple) X(iconGoogle) X(info24)        \
     X(info32) X(link16) X(manage24) X(menu24) X(next32) X(openedBookBlue32) X(pauseRound40) X(pen24)           \
     X(people24) X(photoLibrary24) X(playRound40) X(plus16) X(plus24) X(refresh24) X(return32) X(settings24) X(settings32)        \
     X(share16) X(share24) X(sort16) X(successStar90) X(trash24) X(treatStar24) X(treatStarPlain) X(undo24) X(verified24) \
-    X(visibilityOff24) X(visibilityOn24) X(warning12)
+    X(visibilityOff24) X(visibilityOn16) X(visibilityOn24) X(warning12)
 
 #define TAVIROL_ASSET_LOTTIES(X)                                                                                 \
     X(audioPlayer) X(audioPlayerButton) X(audioPlayerPrimary) X(correctTileMatch) X(emptyContent)               \

@@ -49,7 +49,7 @@ Column {
             MouseArea {
                 id: moreArea
                 anchors.fill: parent
-                onClicked: header.preview.openReport()
+                onClicked: header.preview.openMoreActions()
             }
         }
     }
@@ -68,9 +68,21 @@ Column {
         font: Theme.texts.bodyMedium.font
         color: Theme.colors.onSurface
     }
-    Text {
-        text: "👁 " + (header.preview ? header.preview.openedText : "")
-        font: Theme.texts.bodySmall.font
-        color: Theme.colors.onSurfaceVariant
+    Row {
+        objectName: "sharedListOpened"
+        spacing: 4
+        TintedIcon {
+            anchors.verticalCenter: parent.verticalCenter
+            width: 16
+            height: 16
+            source: Assets.icon("visibilityOn16")
+            color: Theme.colors.onSurfaceVariant
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: header.preview ? header.preview.openedText : ""
+            font: Theme.texts.bodySmall.font
+            color: Theme.colors.onSurfaceVariant
+        }
     }
 }

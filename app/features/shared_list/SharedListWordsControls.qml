@@ -93,14 +93,46 @@ Column {
             }
             MouseArea { anchors.fill: parent; onClicked: controls.preview.openSort() }
         }
-        AppButton {
-            objectName: "sharedListSelectAll"
-            visible: controls.preview && controls.preview.canSelectAll
+        Row {
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
-            presets: ["filledTertiary"]
-            text: controls.preview && controls.preview.allVisibleSelected ? I18n.t("word_list_page.selection.deselect_all")
-                                                                           : I18n.t("word_list_page.selection.select_all")
-            onClicked: controls.preview.selectAll()
+            spacing: 8
+            // The word cards' settings, as for words to add.
+            Item {
+                objectName: "sharedListTileSettings"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 40
+                height: 40
+                Accessible.role: Accessible.Button
+                Accessible.name: I18n.t("word_list_page.settings.title")
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 20
+                    color: Theme.withOpacity(Theme.colors.onSurface, settingsArea.pressed ? 0.12 : 0)
+                }
+                TintedIcon {
+                    anchors.centerIn: parent
+                    width: 24
+                    height: 24
+                    source: Assets.icon("settings24")
+                    color: Theme.colors.outline
+                }
+                MouseArea {
+                    id: settingsArea
+                    anchors.fill: parent
+                    onClicked: AppNavigation.openSheet(Qt.resolvedUrl("../word_list/WordListSettingsSheet.qml"),
+                                                       {isForWordsToAdd: true}, "wordListSettings", "dynamic",
+                                                       {padding: 32, bottomPadding: 40})
+                }
+            }
+            AppButton {
+                objectName: "sharedListSelectAll"
+                visible: controls.preview && controls.preview.canSelectAll
+                anchors.verticalCenter: parent.verticalCenter
+                presets: ["filledTertiary", "small"]
+                text: controls.preview && controls.preview.allVisibleSelected ? I18n.t("word_list_page.selection.deselect_all")
+                                                                               : I18n.t("word_list_page.selection.select_all")
+                onClicked: controls.preview.selectAll()
+            }
         }
     }
     Text {

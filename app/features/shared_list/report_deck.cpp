@@ -19,6 +19,13 @@ void openReportDeckSheet(const QString& code, const QString& previewCode) {
     Q_UNUSED(opening);
 }
 
+QCoro::Task<QVariant> openDeckMoreActionsSheet() {
+    DynamicModalOptions options;
+    options.bottomPadding = 16;
+    PageScreen screen{QUrl(QStringLiteral("qrc:/Tavirol/features/shared_list/DeckMoreActionsSheet.qml")), {}};
+    return appNavigationPod().openDynamicHeightModal(std::move(screen), ModalRouteName::reportDeck, options);
+}
+
 void openDeckSortSheet(QObject* preview) {
     DynamicModalOptions options;
     options.bottomPadding = 40;

@@ -1,6 +1,6 @@
 #pragma once
-// The sheets the shared-list preview opens over itself: reporting the list
-// (ReportDeckViewModel under "reportDeck") and choosing the order of its words (the
+// The sheets the shared-list preview opens over itself: its more actions, reporting the
+// list (ReportDeckViewModel; both under "reportDeck") and choosing the order of its words (the
 // "deckWordsSort" sheet, which sets the preview's order).
 #include "api/shared_lists/shared_lists_models.h"
 #include "services/logger/logger_service.h"
@@ -15,6 +15,9 @@ namespace tavirol {
 // Opens the report sheet of a code; when the server no longer knows the code, the preview
 // of `previewCode` loads again.
 void openReportDeckSheet(const QString& code, const QString& previewCode);
+// Opens the small sheet of a shared list's more actions; it ends when the sheet closes, with
+// "report" when the user chose to report the list.
+QCoro::Task<QVariant> openDeckMoreActionsSheet();
 // Opens the sort sheet over the preview whose `order` it sets.
 void openDeckSortSheet(QObject* preview);
 

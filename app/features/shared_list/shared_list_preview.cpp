@@ -476,9 +476,27 @@ void SharedListPreviewViewModel::reload() {
     guarded(log_, QStringLiteral("Loading the shared list again"), [&] { sharedListPreviewProvider.invalidate(code_); });
 }
 
-void SharedListPreviewViewModel::openReport() {
+void SharedListPreviewViewModel::openMoreActions() {
     if (!list_ || list_->isOwn) return;
-    guarded(log_, QStringLiteral("Opening the report sheet"), [&] { openReportDeckSheet(list_->code, code_); });
+    auto running = runMoreActions();
+    Q_UNUSED(running);
+}
+
+QCoro::Task<void> SharedListPreviewViewModel::runMoreActions() {
+    std::shared_ptr<bool> alive = alive_;
+    const QString code = list_->code;
+    const QString previewCode = code_;
+    QVariant chosen;
+    try {
+        auto opening = openDeckMoreActionsSheet();
+        chosen = co_await std::move(opening);
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("shared-list")).error(QStringLiteral("Opening the more actions failed"), e);
+        co_return;
+    }
+    // The report belongs to the preview: nothing opens once the preview has closed.
+    if (!*alive || chosen.toString() != QLatin1String("report")) co_return;
+    guarded(log_, QStringLiteral("Opening the report sheet"), [&] { openReportDeckSheet(code, previewCode); });
 }
 
 void SharedListPreviewViewModel::openSort() {

@@ -121,7 +121,9 @@ public:
     Q_INVOKABLE void retry();
     // The list-gone action: loads the code again.
     Q_INVOKABLE void reload();
-    Q_INVOKABLE void openReport();
+    // The header's "•••": the more-actions sheet, whose report row opens the report sheet
+    // while this preview is still open.
+    Q_INVOKABLE void openMoreActions();
     Q_INVOKABLE void openSort();
     Q_INVOKABLE void openDetails(int index);
     Q_INVOKABLE void otherCourseAction();
@@ -148,6 +150,7 @@ private:
     bool sameLearningLanguage() const;
     bool sameTranslationLanguage() const;
     QCoro::Task<void> runAdd(std::vector<int> indexes);
+    QCoro::Task<void> runMoreActions();
     // Files a term saved from the sense-details sheet like the list's other words.
     static QCoro::Task<void> fileAddedFromDetails(SharedList list, WordIsar term);
     QCoro::Task<void> loadDetails(std::uint64_t generation);

@@ -2,6 +2,7 @@
 // an own list, a list of another course, a list already in the user's words, a gone list,
 // the report sheet and the sort sheet.
 #include "../../shared/term_store_test_base.h"
+#include "core/navigation/app_navigation.h"
 #include "features/explore/explore_sense_details.h"
 #include "features/shared_list/report_deck.h"
 #include "features/shared_list/shared_list_preview.h"
@@ -242,6 +243,89 @@ TEST_F(SharedListPreviewScreenTest, TilesFollowTheWordListPreferences) {
     EXPECT_EQ(card->grid()->soundsLikeLanguage(), "en");
     EXPECT_EQ(card->grid()->soundsLikeReader(), "es-ES");
     EXPECT_EQ(card->grid()->soundsLikeTerm(), "kettle");
+}
+
+// The header's "•••" opens the more-actions sheet; its row closes it and opens the report
+// sheet, unless the preview has closed meanwhile.
+TEST_F(SharedListPreviewScreenTest, MoreActionsLeadToTheReportWhileThePreviewIsOpen) {
+    loadDeck();
+    appNavigationPod().setTransitionScale(0);
+    for (const bool previewClosed : {false, true}) {
+        SCOPED_TRACE(previewClosed ? "preview closed first" : "preview open");
+        next.list = fruit();
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+        ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+        openSharedListPreview(QStringLiteral("deck2345"));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("sharedListMore")) != nullptr; }));
+        QQuickItem* preview = h.find(QStringLiteral("sharedListPreviewSheet"));
+        ASSERT_TRUE(preview);
+        const int previewKey = preview->property("sheetKey").toInt();
+        ASSERT_TRUE(h.click(QStringLiteral("sharedListMore")));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("deckMoreReport")) != nullptr; }));
+        EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("reportDeck"));
+        EXPECT_EQ(h.text(QStringLiteral("deckMoreReportText")), t("shared_list.report.title"));
+        if (!previewClosed) {
+            h.waitForAnimations();
+            h.savePng(QStringLiteral("shared_list_more_actions"));
+        } else {
+            appNavigationPod().closeSheet(previewKey);
+        }
+        ASSERT_TRUE(h.click(QStringLiteral("deckMoreReport")));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("deckMoreActionsSheet")) == nullptr; }));
+        if (!previewClosed) {
+            ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("reportDeckSheet")) != nullptr; }));
+            EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("reportDeck"));
+            ASSERT_TRUE(h.root()->findChild<ReportDeckViewModel*>() ||
+                        h.find(QStringLiteral("reportDeckSheet"))->findChild<ReportDeckViewModel*>());
+            EXPECT_EQ(h.find(QStringLiteral("reportDeckSheet"))->property("code").toString(), "deck2345");
+        } else {
+            // The closing's continuation runs from the event queue: let it run, then look.
+            h.waitForAnimations();
+            h.settle();
+            EXPECT_EQ(h.find(QStringLiteral("reportDeckSheet")), nullptr);
+        }
+    }
+}
+
+// Switched on from the preview's own card settings, the sounds-like line of a tile asks the
+// backend for the respelling and shows it.
+TEST_F(SharedListPreviewScreenTest, TheSoundsLineSwitchedOnInThePreviewShowsTheRespelling) {
+    backend.script("POST", "/api/v1/public/dictionaries/respellings",
+                   ScriptedAnswer::json({{"items", Json::array({{{"respelling", "kétel"}}})}}));
+    loadDeck();
+    appNavigationPod().setTransitionScale(0);
+    next.list = fruit();
+    next.list->words.resize(1);
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    openSharedListPreview(QStringLiteral("deck2345"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("sharedListTileSettings")) != nullptr; }));
+    auto respelled = [&] {
+        for (auto* item : h.findAll(QStringLiteral("sounds-like-line")))
+            if (item->isVisible() && item->property("text").toString() == QStringLiteral("kétel")) return true;
+        return false;
+    };
+    EXPECT_FALSE(respelled());
+    ASSERT_TRUE(h.click(QStringLiteral("sharedListTileSettings")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("cardSetting_soundsLike")) != nullptr; }));
+    // The settings for words to add: no memory bar.
+    EXPECT_EQ(h.find(QStringLiteral("cardSetting_memoryBar")), nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("cardSetting_soundsLike")));
+    ASSERT_TRUE(h.waitFor([&] {
+        return WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::soundsLike);
+    }));
+    ASSERT_TRUE(h.waitFor(respelled));
+    bool asked = false;
+    for (const auto& r : backend.requests())
+        if (r.path == "/api/v1/public/dictionaries/respellings") {
+            asked = true;
+            EXPECT_EQ(r.jsonBody().value("language_code", ""), "en");
+            EXPECT_EQ(r.jsonBody().value("reader_language_code", ""), "es");
+            EXPECT_EQ(r.jsonBody()["items"][0].value("text", ""), "kettle");
+        }
+    EXPECT_TRUE(asked);
 }
 
 TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce) {
