@@ -45,11 +45,26 @@ bool finiteAnimationRuns(QObject* o, std::unordered_set<QObject*>& seen) {
     if (isAnimation(o) && o->property("running").toBool() && !o->property("paused").toBool() &&
         o->property("loops").toInt() != -1)
         return true;
+    auto* item = qobject_cast<QQuickItem*>(o);
+    // A page stack's pages under its top opaque page are covered: what moves there (a story
+    // that goes round, say) is not on screen and never ends by itself.
+    const bool pageStack = item && item->property("isPageStack").toBool();
+    int topOpaque = -1;
+    if (pageStack) {
+        for (QQuickItem* c : item->childItems()) {
+            if (!c->property("pageKey").isValid()) continue;
+            if (!c->property("isModal").toBool() && !c->property("leaving").toBool())
+                topOpaque = std::max(topOpaque, c->property("index").toInt());
+        }
+    }
+    const auto covered = [&](QObject* c) {
+        return pageStack && c->property("pageKey").isValid() && c->property("index").toInt() < topOpaque;
+    };
     for (QObject* c : o->children())
-        if (finiteAnimationRuns(c, seen)) return true;
-    if (auto* item = qobject_cast<QQuickItem*>(o)) {
+        if (!covered(c) && finiteAnimationRuns(c, seen)) return true;
+    if (item) {
         for (QQuickItem* c : item->childItems())
-            if (finiteAnimationRuns(c, seen)) return true;
+            if (!covered(c) && finiteAnimationRuns(c, seen)) return true;
     }
     return false;
 }
