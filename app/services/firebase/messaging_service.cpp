@@ -151,7 +151,9 @@ QCoro::Task<bool> MessagingService::requestNotificationPermission(std::optional<
         }
     }
     log_.info(QStringLiteral("Token not saved (either permission denied or token is null)."));
-    co_return false;
+    // A grant without a push token (the desktop has no push channel; a phone may get its
+    // token later) still lets local reminders through: the system's answer decides.
+    co_return allowed;
 }
 
 QCoro::Task<void> MessagingService::generateAndSaveFcmToken() {

@@ -152,6 +152,7 @@ TEST_F(OnboardingEndPagesScreenTest, ReminderModesAndTheHour) {
     h.waitForAnimations();
     EXPECT_EQ(slider->property("value").toInt(), 24);
     EXPECT_NEAR(knob->x() + knob->width(), slider->width() - 8, 1.0) << "the knob sits at the right end";
+    EXPECT_TRUE(h.qmlWarnings().filter(QStringLiteral("Binding loop")).isEmpty()) << h.qmlWarnings().join('\n').toStdString();
     h.savePng(QStringLiteral("onboarding_reminders_fixed_24"));
 }
 

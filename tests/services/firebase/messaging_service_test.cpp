@@ -50,6 +50,17 @@ TEST_F(MessagingServiceTest, AskingFromSettingsWhenGrantedReportsStoresAndSavesT
     EXPECT_EQ((*userDocument())["notificationPermission"], true);
 }
 
+// The desktop grants the permission but has no push channel: the grant still counts, so the
+// reminder set-ups do not send the user to the settings for a permission they gave.
+TEST_F(MessagingServiceTest, AGrantWithoutAPushTokenCountsAsAllowedAndSavesNoToken) {
+    push->grantOnRequest = PushAuthorizationStatus::authorized;
+    push->currentToken = std::nullopt;
+    EXPECT_TRUE(run(messaging.requestNotificationPermission(NotificationPermissionSource::onboarding)));
+    ASSERT_TRUE(waitUntil([&] { return userDocument()->contains("notificationPermission"); }));
+    EXPECT_EQ((*userDocument())["notificationPermission"], true);
+    EXPECT_FALSE(userDocument()->contains("fcm_tokens"));
+}
+
 TEST_F(MessagingServiceTest, ARefusedReportIsRepeatedAtTheNextStartAsAppStart) {
     backend.script("POST", "/api/v1/public/analytics/events",
                std::vector<ScriptedAnswer>{ScriptedAnswer::json(Json::object(), 500), ScriptedAnswer::json(Json::object(), 201)});

@@ -76,17 +76,23 @@ Rectangle {
                 color: Theme.withOpacity(card.ink, 0.8)
             }
         }
-        Text {
+        // The label keeps its own size; the holder takes the label's width only while shown,
+        // so the label never binds its width to its own implicit width.
+        Item {
             id: trailingHolder
-            objectName: card.objectName + "Trailing"
             anchors.verticalCenter: parent.verticalCenter
             visible: card.selected
-            width: visible ? implicitWidth : 0
-            text: card.trailingText.length > 0 ? card.trailingText : "\u2713"
-            font.family: Theme.texts.titleLarge.font.family
-            font.pixelSize: card.trailingText.length > 0 ? Theme.texts.titleLarge.font.pixelSize : 16
-            font.bold: true
-            color: card.ink
+            width: visible ? trailingLabel.implicitWidth : 0
+            height: trailingLabel.implicitHeight
+            Text {
+                id: trailingLabel
+                objectName: card.objectName + "Trailing"
+                text: card.trailingText.length > 0 ? card.trailingText : "\u2713"
+                font.family: Theme.texts.titleLarge.font.family
+                font.pixelSize: card.trailingText.length > 0 ? Theme.texts.titleLarge.font.pixelSize : 16
+                font.bold: true
+                color: card.ink
+            }
         }
     }
     MouseArea {

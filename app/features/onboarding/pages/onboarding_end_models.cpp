@@ -20,6 +20,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace tavirol {
 
@@ -34,6 +35,22 @@ void onboardingEndDetached(QCoro::Task<void> task, const char* what) { runDetach
 
 bool onboardingEndCompact() {
     return guarded(onboardingEndLog(), QStringLiteral("Reading the screen size"), [] { return deviceSizePod().isCompactDevice(); }, false);
+}
+
+// A page action's busy step: `setBusy(true)`, then `step`, then `setBusy(false)` unless the
+// page has gone meanwhile (`alive` false); the step's failure is passed on after that.
+QCoro::Task<void> onboardingEndWhileBusy(std::function<void(bool)> setBusy, std::function<bool()> alive,
+                                         std::function<QCoro::Task<void>()> step) {
+    setBusy(true);
+    std::exception_ptr failure;
+    try {
+        auto running = step();
+        co_await running;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive()) setBusy(false);
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<void> onboardingEndWait(int ms) {
@@ -71,21 +88,14 @@ void OnboardingUniverseMapIntroModel::continueTapped() {
 
 QCoro::Task<void> OnboardingUniverseMapIntroModel::moveOn() {
     const auto alive = alive_;
-    moving_ = true;
-    emit changed();
     auto services = onboardingEndServicesPod.get();
-    std::exception_ptr failure;
-    try {
-        auto moving = services->nextStep();
-        co_await moving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (*alive) {
-        moving_ = false;
-        emit changed();
-    }
-    if (failure) std::rethrow_exception(failure);
+    auto moving = onboardingEndWhileBusy(
+        [this](bool on) {
+            moving_ = on;
+            emit changed();
+        },
+        [alive] { return *alive; }, [services] { return services->nextStep(); });
+    co_await moving;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -400,21 +410,15 @@ void OnboardingNotificationsScheduleModel::submit() {
 QCoro::Task<void> OnboardingNotificationsScheduleModel::runSubmit() {
     if (submitting_) co_return;
     QPointer<OnboardingNotificationsScheduleModel> self(this);
-    submitting_ = true;
-    emit changed();
     auto vm = onboardingPod.get();
-    std::exception_ptr failure;
-    try {
-        auto submitting = vm->handleSetNotificationsSubmit(QPointer<QObject>(this));
-        co_await submitting;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (self) {
-        submitting_ = false;
-        emit changed();
-    }
-    if (failure) std::rethrow_exception(failure);
+    auto submitting = onboardingEndWhileBusy(
+        [this](bool on) {
+            submitting_ = on;
+            emit changed();
+        },
+        [self] { return !self.isNull(); },
+        [vm, self] { return vm->handleSetNotificationsSubmit(QPointer<QObject>(self.data())); });
+    co_await submitting;
 }
 
 // ---------------------------------------------------------------------------------------
@@ -497,22 +501,18 @@ void OnboardingHomeWidgetModel::later() {
 QCoro::Task<void> OnboardingHomeWidgetModel::runLater() {
     if (leaving_) co_return;
     const auto alive = alive_;
-    leaving_ = true;
-    emit changed();
     auto services = onboardingEndServicesPod.get();
-    services->logWidgetLater();
-    std::exception_ptr failure;
-    try {
-        auto moving = services->nextStep();
-        co_await moving;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (*alive) {
-        leaving_ = false;
-        emit changed();
-    }
-    if (failure) std::rethrow_exception(failure);
+    auto leaving = onboardingEndWhileBusy(
+        [this](bool on) {
+            leaving_ = on;
+            emit changed();
+        },
+        [alive] { return *alive; },
+        [services] {
+            services->logWidgetLater();
+            return services->nextStep();
+        });
+    co_await leaving;
 }
 
 void OnboardingHomeWidgetModel::guideBack() {
