@@ -38,6 +38,7 @@ TEST_F(RequestReviewModalSheetScreenTest, YesAsksTheStoreWithoutTheTimingCheck) 
     test::ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.pauseWelcomeStory());
     RequestReviewActions::openModalSheet();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("requestReviewYes")) != nullptr; }));
     h.waitForAnimations();  // the sheet is in place
@@ -52,6 +53,7 @@ TEST_F(RequestReviewModalSheetScreenTest, AFailedRequestOpensTheStoreListingDial
     test::ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.pauseWelcomeStory());
     bool done = false;
     auto body = [&]() -> QCoro::Task<void> {
         auto request = reviewServicePod().requestReview(false, {});

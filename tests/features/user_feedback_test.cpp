@@ -158,6 +158,7 @@ TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
     test::ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.pauseWelcomeStory());
     UserFeedbackViewModel::openForm();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackSubmit")) != nullptr; }));
     EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("modalSelectorLabel")) == QStringLiteral("Bug report"); }));

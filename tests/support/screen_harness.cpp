@@ -241,6 +241,14 @@ bool ScreenHarness::waitForAnimations(int timeoutMs) {
     return still;
 }
 
+bool ScreenHarness::pauseWelcomeStory() {
+    if (!waitFor([&] { return find(QStringLiteral("storyPlayer")) != nullptr; })) return false;
+    QObject* controller = qvariant_cast<QObject*>(find(QStringLiteral("storyPlayer"))->property("controller"));
+    if (!controller || !QMetaObject::invokeMethod(controller, "pause")) return false;
+    settle();
+    return true;
+}
+
 std::optional<bool> ScreenHarness::animationMoves(const QObject* object, const QString& animationName) {
     const auto* animation = object ? object->findChild<QObject*>(animationName) : nullptr;
     if (!animation) return std::nullopt;

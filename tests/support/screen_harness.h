@@ -72,6 +72,9 @@ public:
     // (page and sheet entries, fades, moves; endless loops are left out), then settles. False
     // after the time-out. Use it before a picture that needs the entry motion over.
     bool waitForAnimations(int timeoutMs = kDeadlineMs);
+    // Pauses the welcome page's story, which goes round for ever: a sheet over the welcome
+    // page can then wait for its animations. False when no story shows.
+    bool pauseWelcomeStory();
     // Runs the event loop until the window has drawn `count` more frames.
     bool waitForFrames(int count = 1, int timeoutMs = kDeadlineMs);
 
