@@ -49,7 +49,8 @@ Rectangle {
         }
         clip: true
         spacing: 0
-        model: screen.player.items
+        // The page holds both players: this one takes only a list's items.
+        model: screen.player.isStory ? [] : screen.player.items
         delegate: Item {
             id: cell
             required property var modelData

@@ -44,7 +44,8 @@ Rectangle {
             leftMargin: Theme.sizes.screenPaddingHorizontal; rightMargin: Theme.sizes.screenPaddingHorizontal
         }
         clip: true
-        model: screen.player.items
+        // The page holds both players: this one takes only a story's paragraphs.
+        model: screen.player.isStory ? screen.player.items : []
         delegate: Item {
             id: cell
             required property var modelData

@@ -96,6 +96,8 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     EXPECT_EQ(h.text(QStringLiteral("elapsedText")), DurationFormatter::format(std::chrono::milliseconds(4500)));
     EXPECT_EQ(h.text(QStringLiteral("totalText")), DurationFormatter::format(std::chrono::milliseconds(9000)));
     h.savePng(QStringLiteral("audio_list_screen_playing"));
+    // The story screen beside it reads none of the list's items.
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 
     // A tap on a card plays from it.
     ASSERT_TRUE(h.click(QStringLiteral("audioListItem_2")));
@@ -166,6 +168,8 @@ TEST_F(AudioPlayerScreenTest, TheStoryEmphasisesTheSpokenParagraph) {
               "El vendedor sonríe y le da una manzana.");
     EXPECT_EQ(h.find(QStringLiteral("storyParagraph_0"))->property("currentSegment").toString(), "");
     h.savePng(QStringLiteral("audio_story_screen"));
+    // The list screen beside it reads none of the story's paragraphs.
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
