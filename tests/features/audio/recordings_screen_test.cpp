@@ -289,6 +289,27 @@ TEST_F(CreateRecordingScreenTest, AStoryWithFourPickedCannotGoOn) {
     EXPECT_TRUE(recordingCreateStateProvider().state().words.empty());
 }
 
+TEST_F(CreateRecordingScreenTest, TheLastTermScrollsClearOfTheFooterButton) {
+    const auto terms = storedTerms(14, QStringLiteral("word "));
+    showTerms(terms);
+    recordingCreateStateProvider().addWord(terms.front());
+    ScreenHarness h;
+    ASSERT_TRUE(openPicker(h, QStringLiteral("list"))) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createRecordingFooter")) != nullptr; }));
+    QQuickItem* list = h.find(QStringLiteral("createRecordingTerms"));
+    ASSERT_TRUE(list);
+    // Flicked as far as it goes.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    list->setProperty("contentY", list->property("contentY").toDouble() + 10000);
+    QMetaObject::invokeMethod(list, "returnToBounds");
+    ASSERT_TRUE(h.waitFor([&] { return term(h, 13) != nullptr; }));
+    h.waitForAnimations();
+    const double lastBottom = term(h, 13)->mapToScene(QPointF(0, term(h, 13)->height())).y();
+    const double footerTop = h.find(QStringLiteral("createRecordingFooter"))->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(lastBottom, footerTop);
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
+}
+
 TEST_F(CreateRecordingScreenTest, TheSelectorCountsThePickedTermsOfEachList) {
     std::vector<WordIsar> members;
     for (int i = 0; i < 30; ++i) members.push_back(storeTerm(course, QStringLiteral("kitchen %1").arg(i)));
