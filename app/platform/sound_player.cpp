@@ -38,8 +38,16 @@ public:
         endTimer_.setSingleShot(true);
         endTimer_.setTimerType(Qt::PreciseTimer);
         QObject::connect(&endTimer_, &QTimer::timeout, this, [this] {
+            tickTimer_.stop();
             basePosition_ = durationMs().value_or(0);
+            emit positionChanged(basePosition_);
             setState(SoundPlayerState::completed);
+        });
+        // The stand-in reports its position while it plays, as a sounding player does, so
+        // that what follows the playback (the spoken line, the slider) moves along.
+        tickTimer_.setInterval(kStandInTickMs);
+        QObject::connect(&tickTimer_, &QTimer::timeout, this, [this] {
+            if (state_ == SoundPlayerState::playing) emit positionChanged(positionMs());
         });
         QObject::connect(player_, &QMediaPlayer::errorOccurred, this,
                          [this](QMediaPlayer::Error, const QString& text) { emit errorOccurred(text); });
@@ -63,12 +71,16 @@ public:
         }
     }
 
-    ~QtSoundPlayer() override { endTimer_.stop(); }
+    ~QtSoundPlayer() override {
+        endTimer_.stop();
+        tickTimer_.stop();
+    }
 
     QCoro::Task<void> setSource(QString file) override {
         ensureUsable();
         if (!QFileInfo(file).isFile()) throw SoundPlayerError(QStringLiteral("No sound file at ") + file);
         endTimer_.stop();
+        tickTimer_.stop();
         basePosition_ = 0;
         QPointer<QMediaPlayer> player = player_;
         player->setSource(QUrl::fromLocalFile(file));
@@ -102,6 +114,7 @@ public:
         } else {
             basePosition_ = positionMs();
             endTimer_.stop();
+            tickTimer_.stop();
             setState(SoundPlayerState::paused);
         }
         co_return;
@@ -114,6 +127,7 @@ public:
             player_->setPosition(0);
         } else {
             endTimer_.stop();
+            tickTimer_.stop();
             basePosition_ = 0;
             setState(SoundPlayerState::stopped);
         }
@@ -151,6 +165,7 @@ public:
     void dispose() override {
         if (state_ == SoundPlayerState::disposed) return;
         endTimer_.stop();
+        tickTimer_.stop();
         if (player_) {
             player_->stop();
             player_->deleteLater();
@@ -183,6 +198,7 @@ private:
         const qint64 left = std::max<qint64>(0, durationMs().value_or(0) - basePosition_);
         clock_.restart();
         endTimer_.start(static_cast<int>(static_cast<double>(left) / rate_));
+        if (!tickTimer_.isActive()) tickTimer_.start();
     }
 
     void setState(SoundPlayerState s) {
@@ -197,8 +213,10 @@ private:
     SoundPlayerState state_ = SoundPlayerState::stopped;
     double rate_ = 1.0;
     bool keepSource_ = true;
-    // The stand-in's clock.
+    // The stand-in's clock, and its position reports while it plays.
+    static constexpr int kStandInTickMs = 100;
     QTimer endTimer_;
+    QTimer tickTimer_;
     QElapsedTimer clock_;
     qint64 basePosition_ = 0;
 };

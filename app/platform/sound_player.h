@@ -5,8 +5,9 @@
 //
 // The desktop plays through Qt Multimedia. Without any audio output (a server, CI), Qt 6.4
 // fails when a player with an output plays, so the factory then gives a timed stand-in: it
-// reads the file's duration, plays nothing and ends when a clock at the player's rate
-// reaches the duration. That choice is logged once.
+// reads the file's duration, plays nothing, reports its position every tenth of a second
+// while it plays and ends when a clock at the player's rate reaches the duration. That
+// choice is logged once.
 #include "base/di/pod.h"
 #include "base/errors/app_error.h"
 

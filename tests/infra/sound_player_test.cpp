@@ -5,6 +5,7 @@
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
+#include <algorithm>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -28,6 +29,9 @@ TEST(QtSoundPlayerTest, TheSilentStandInReadsTheDurationAndEndsAtDurationOverRat
     runTask(player->setRate(2.0));
     std::vector<SoundPlayerState> states;
     QObject::connect(player.get(), &SoundPlayer::stateChanged, [&](SoundPlayerState s) { states.push_back(s); });
+    // Positions are reported while it plays, rising, the last one at the end.
+    std::vector<qint64> positions;
+    QObject::connect(player.get(), &SoundPlayer::positionChanged, [&](qint64 p) { positions.push_back(p); });
     QElapsedTimer clock;
     clock.start();
     runTask(player->resume());
@@ -35,6 +39,11 @@ TEST(QtSoundPlayerTest, TheSilentStandInReadsTheDurationAndEndsAtDurationOverRat
     EXPECT_GE(clock.elapsed(), *duration / 2 - 5);
     EXPECT_EQ(player->positionMs(), *duration);
     EXPECT_EQ(states, (std::vector<SoundPlayerState>{SoundPlayerState::playing, SoundPlayerState::completed}));
+    ASSERT_GE(positions.size(), 2u) << "a position before the end and the end";
+    EXPECT_TRUE(std::is_sorted(positions.begin(), positions.end()));
+    EXPECT_GT(positions.front(), 0);
+    EXPECT_LT(positions.front(), *duration);
+    EXPECT_EQ(positions.back(), *duration);
 
     // Paused half-way, a seek and a stop rewind as a player's would.
     runTask(player->seek(200));

@@ -150,6 +150,31 @@ TEST_F(LearningCoursesServiceTest, ANewCourseOfADeletedKeyKeepsTheUnsentDeletion
     EXPECT_EQ(db().collection<LearningCourse>().get(old.id)->syncStatus, LearningCourseSyncStatus::synced);
 }
 
+TEST_F(LearningCoursesServiceTest, ACourseNeverStoredIsStoredOnceAndRefreshedAfterItsCreation) {
+    // The current course of a user who has none yet is built from the default pair and
+    // never stored; the voice choice refreshes it for both of its tabs at once.
+    const LearningCourse unstored = LearningCourse::fromCodes(QStringLiteral("en-US"), QStringLiteral("es-ES"), QStringLiteral("u1"));
+    ASSERT_EQ(unstored.id, kUnsavedRecordId);
+    backend.script("POST", kBase,
+                   {ScriptedAnswer::json(apiCourse("r1", "en-US", "es-ES", "2030-01-01T00:00:00Z"), 201),
+                    ScriptedAnswer::errorBody(409, "conflict", "exists")});
+    backend.script("GET", kBase, ScriptedAnswer::json(courseList({apiCourse("r1", "en-US", "es-ES", "2030-01-01T00:00:00Z")})));
+    backend.script("GET", kBase + "/r1", ScriptedAnswer::json(apiCourse("r1", "en-US", "es-ES", "2030-01-01T00:00:00Z")));
+
+    auto first = learningCoursesServiceProvider().refreshFromServer(unstored);
+    auto second = learningCoursesServiceProvider().refreshFromServer(unstored);
+    const LearningCourse a = run(std::move(first));
+    const LearningCourse b = run(std::move(second));
+    EXPECT_EQ(a.remoteId, "r1");
+    EXPECT_EQ(b.remoteId, "r1");
+    EXPECT_EQ(a.learningVoiceName, "voice-l");
+    const auto all = stored();
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].id, a.id);
+    EXPECT_EQ(all[0].remoteId, "r1");
+    EXPECT_EQ(all[0].syncStatus, LearningCourseSyncStatus::synced);
+}
+
 TEST_F(LearningCoursesServiceTest, TheServerWinsOnlyWhenStrictlyNewer) {
     struct Case {
         const char* serverUpdatedAt;

@@ -52,7 +52,10 @@ Rectangle {
                 terms.contentY = -terms.topMargin;
             terms.lastTopMargin = terms.topMargin;
         }
-        footer: Item { width: 1; height: 69 + 80 }
+        // Room below the last term, so that it scrolls clear of the footer button. A margin,
+        // not a footer item: the list's footer component never loaded here (the engine
+        // reported it "not ready"), which left the last term under the button.
+        bottomMargin: 69 + 80
         delegate: WordListItemWidget {
             id: termRow
             required property string termText

@@ -49,14 +49,17 @@ Rectangle {
         }
         clip: true
         spacing: 0
-        model: screen.player.items
+        // The page holds both players: this one takes only a list's items. The model is
+        // their count, so that a new spoken line (new items) updates the cards in place
+        // instead of building the list again from its top.
+        model: screen.player.isStory ? 0 : screen.player.items.length
         delegate: Item {
             id: cell
-            required property var modelData
             required property int index
+            readonly property var modelData: screen.player.items[cell.index] ?? ({})
             width: ListView.view.width
-            height: modelData.visible ? card.height + 12 : 0
-            visible: modelData.visible
+            height: cell.modelData.visible === true ? card.height + 12 : 0
+            visible: cell.modelData.visible === true
             Rectangle {
                 id: card
                 objectName: "audioListItem_" + cell.index
@@ -65,7 +68,7 @@ Rectangle {
                 radius: 12
                 border.width: 1
                 border.color: Theme.colors.outlineVariant
-                color: cell.modelData.current ? Theme.colors.primaryContainer : Theme.colors.surface
+                color: cell.modelData.current === true ? Theme.colors.primaryContainer : Theme.colors.surface
                 Column {
                     id: lines
                     x: 16
@@ -76,7 +79,7 @@ Rectangle {
                         objectName: "itemTerm"
                         width: parent.width
                         visible: text !== ""
-                        text: cell.modelData.term
+                        text: cell.modelData.term ?? ""
                         wrapMode: Text.Wrap
                         font: Theme.texts.titleMedium.font
                         color: cell.modelData.speaking === "term" ? Theme.colors.primary : Theme.colors.onSurface
@@ -85,7 +88,7 @@ Rectangle {
                         objectName: "itemTranslation"
                         width: parent.width
                         visible: text !== ""
-                        text: cell.modelData.translation
+                        text: cell.modelData.translation ?? ""
                         wrapMode: Text.Wrap
                         font.family: Theme.texts.bodyMedium.font.family
                         font.pixelSize: Theme.texts.bodyMedium.font.pixelSize
@@ -95,9 +98,9 @@ Rectangle {
                     HighlightedExampleText {
                         objectName: "itemExample"
                         width: parent.width
-                        visible: cell.modelData.example !== ""
-                        example: cell.modelData.example
-                        highlightedWord: cell.modelData.highlight
+                        visible: (cell.modelData.example ?? "") !== ""
+                        example: cell.modelData.example ?? ""
+                        highlightedWord: cell.modelData.highlight ?? ""
                         highlightBold: cell.modelData.speaking === "example"
                         highlightColor: cell.modelData.speaking === "example" ? Theme.colors.primary : Theme.colors.onSurface
                         color: cell.modelData.speaking === "example" ? Theme.colors.primary : Theme.colors.onSurfaceVariant

@@ -1,6 +1,5 @@
 import QtQuick
 import QtQuick.Controls.Basic
-import QtQuick.Shapes
 import Tavirol
 
 // The bottom panel of the player screens: the position slider, the times and the five
@@ -100,19 +99,27 @@ Column {
                 Rectangle { width: 7; height: 24; radius: 2; color: Theme.colors.onPrimary }
                 Rectangle { width: 7; height: 24; radius: 2; color: Theme.colors.onPrimary }
             }
-            Shape {
+            // Painted on a canvas: a filled shape stayed blank on some OpenGL drivers.
+            Canvas {
+                id: playTriangle
+                objectName: "playTriangle"
                 anchors.centerIn: parent
                 anchors.horizontalCenterOffset: 3
                 width: 24
                 height: 26
                 visible: !panel.player.playing && !panel.player.isLoading
-                ShapePath {
-                    fillColor: Theme.colors.onPrimary
-                    strokeColor: "transparent"
-                    startX: 0; startY: 0
-                    PathLine { x: 22; y: 13 }
-                    PathLine { x: 0; y: 26 }
-                    PathLine { x: 0; y: 0 }
+                readonly property color fill: Theme.colors.onPrimary
+                onFillChanged: playTriangle.requestPaint()
+                onPaint: {
+                    const ctx = playTriangle.getContext("2d");
+                    ctx.reset();
+                    ctx.fillStyle = playTriangle.fill;
+                    ctx.beginPath();
+                    ctx.moveTo(0, 0);
+                    ctx.lineTo(22, 13);
+                    ctx.lineTo(0, 26);
+                    ctx.closePath();
+                    ctx.fill();
                 }
             }
             BusyIndicator {

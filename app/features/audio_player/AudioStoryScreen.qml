@@ -44,19 +44,22 @@ Rectangle {
             leftMargin: Theme.sizes.screenPaddingHorizontal; rightMargin: Theme.sizes.screenPaddingHorizontal
         }
         clip: true
-        model: screen.player.items
+        // The page holds both players: this one takes only a story's paragraphs. The model
+        // is their count, so that a new spoken sentence updates the paragraphs in place
+        // instead of building the list again from its top.
+        model: screen.player.isStory ? screen.player.items.length : 0
         delegate: Item {
             id: cell
-            required property var modelData
             required property int index
+            readonly property var modelData: screen.player.items[cell.index] ?? ({})
             width: ListView.view.width
             height: paragraph.height + 12
             StyledStoryText {
                 id: paragraph
                 objectName: "storyParagraph_" + cell.index
                 width: parent.width
-                source: cell.modelData.text
-                currentSegment: cell.modelData.spoken
+                source: cell.modelData.text ?? ""
+                currentSegment: cell.modelData.spoken ?? ""
                 onWordPressed: (word, highlighted) => screen.player.openWord(word)
             }
             MouseArea {

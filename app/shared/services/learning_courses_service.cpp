@@ -92,6 +92,14 @@ QCoro::Task<void> LearningCoursesService::watchActiveFor(
 
 QCoro::Task<LearningCourse> LearningCoursesService::ensureSynced(LearningCourse course) const {
     if (course.remoteId && !course.remoteId->isEmpty()) co_return course;
+    // A course that was never stored (the current course of a user who has none yet) is
+    // first found or stored by its codes, so that the creation marks the stored course
+    // instead of storing a copy that nothing reads back.
+    if (course.id == kUnsavedRecordId) {
+        auto ensuring = ensureCourseByCodes(course.learningLanguageCode, course.translationLanguageCode);
+        course = co_await std::move(ensuring);
+        if (course.remoteId && !course.remoteId->isEmpty()) co_return course;
+    }
     co_await syncCreate(course);
     co_return (co_await repository_->getById(course.id)).value_or(course);
 }

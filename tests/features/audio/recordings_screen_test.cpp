@@ -6,6 +6,8 @@
 #include "features/audio/create_recording_loader_view_model.h"
 #include "features/audio/recordings_view_model.h"
 #include "shared/extensions/string_ext.h"
+#include "shared/repositories/feature_reveal_repository.h"
+#include "shared/services/feature_reveal_service.h"
 #include "recording_test_base.h"
 #include "support/screen_harness.h"
 
@@ -131,6 +133,100 @@ TEST_F(RecordingsScreenTest, DeletingThePlayingRecordingStopsThePlayerAndWhileIt
     run(std::move(loading));
 }
 
+TEST_F(RecordingsScreenTest, ASwipedRowGoesOnlyOnceTheRemovalIsConfirmed) {
+    storedList(QStringLiteral("Kitchen words"), 12, 125400);
+    const Recording garden = storedList(QStringLiteral("Garden"), 15, 59999);
+    ScreenHarness h;
+    ASSERT_TRUE(openTab(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return rowNames(h).size() == 2; }));
+    struct Case {
+        const char* button;
+        QStringList rowsAfter;
+    };
+    for (const Case& c : {Case{"cancelButton", {"Garden", "Kitchen words"}}, Case{"confirmButton", {"Kitchen words"}}}) {
+        SCOPED_TRACE(c.button);
+        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("recordingItem_0"), -300, 10, 320));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("slidableDeletePanel")) != nullptr; }));
+        h.waitForAnimations();
+        ASSERT_TRUE(h.click(QStringLiteral("slidableDeletePanel")));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) != nullptr; }));
+        h.waitForAnimations();
+        EXPECT_EQ(h.text(QStringLiteral("confirmButton")), t("recordings_page.recordingItem.delete"));
+        if (c.rowsAfter.size() == 2) h.savePng(QStringLiteral("recording_delete_confirmation"));
+        // Only the confirmation removes the recording.
+        EXPECT_TRUE(run(recordingsServicePod().getRecordingById(garden.id)));
+        ASSERT_TRUE(h.click(QString::fromLatin1(c.button)));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmButton")) == nullptr; }));
+        ASSERT_TRUE(h.waitFor([&] { return rowNames(h) == c.rowsAfter; })) << rowNames(h).join(',').toStdString();
+    }
+    EXPECT_FALSE(run(recordingsServicePod().getRecordingById(garden.id)));
+}
+
+TEST_F(RecordingsScreenTest, ThePlayButtonAndTheRowPlayPauseOrOpenThePlayer) {
+    const Recording kitchen = storedList(QStringLiteral("Kitchen words"), 3, 9000);
+    source->cached[kitchen.id] = threeTermSession(kitchen.id, QStringLiteral("Kitchen words"));
+    ScreenHarness h;
+    ASSERT_TRUE(openTab(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return rowNames(h).size() == 1; }));
+    auto playButton = [&] {
+        QQuickItem* row = h.find(QStringLiteral("recordingItem_0"));
+        return row ? row->findChild<QQuickItem*>(QStringLiteral("recordingPlayButton")) : nullptr;
+    };
+    auto backToTheTab = [&] {
+        appNavigationPod().pop();
+        return h.waitFor([&] { return appNavigationPod().lastRouteName() != "audioPlayer"; }) && h.waitForAnimations();
+    };
+
+    // A recording that is not the player's loads, plays and opens the player.
+    ASSERT_TRUE(h.click(playButton()));
+    ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().lastRouteName() == "audioPlayer"; }));
+    EXPECT_EQ(player->state().recordingId, kitchen.id);
+    EXPECT_EQ(player->state().recordingPlayerState, RecordingPlayerState::playing);
+    ASSERT_TRUE(backToTheTab());
+
+    // The player's own recording: its button pauses and plays it where the tab is.
+    ASSERT_TRUE(h.waitFor([&] { return playButton() && playButton()->property("icon").toString() == "pauseRound40"; }));
+    ASSERT_TRUE(h.click(playButton()));
+    ASSERT_TRUE(h.waitFor([&] { return player->state().recordingPlayerState == RecordingPlayerState::paused; }));
+    EXPECT_TRUE(h.waitFor([&] { return playButton()->property("icon").toString() == "playRound40"; }));
+    EXPECT_NE(appNavigationPod().lastRouteName(), "audioPlayer");
+
+    // The rest of the row opens the player on it without loading it again.
+    const auto loads = source->loads.size();
+    const int cachedReads = source->cachedReads;
+    ASSERT_TRUE(h.click(QStringLiteral("recordingName")));
+    ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().lastRouteName() == "audioPlayer"; }));
+    EXPECT_EQ(source->loads.size(), loads);
+    EXPECT_EQ(source->cachedReads, cachedReads);
+    EXPECT_EQ(player->state().recordingId, kitchen.id);
+}
+
+TEST_F(RecordingsScreenTest, TheStartCardsPulseInTurnAndATapMarksTheirFeatureRevealed) {
+    featureRevealServicePod.overrideWith(std::make_shared<FeatureRevealService>(true, std::make_shared<FeatureRevealRepository>()));
+    for (auto code : {FeatureRevealCode::wordOfTheDay, FeatureRevealCode::exploreGroups, FeatureRevealCode::typeNecessaryWord,
+                      FeatureRevealCode::listOfWords, FeatureRevealCode::manageWords, FeatureRevealCode::groupsSelection})
+        run(featureRevealServicePod().revealFeature(code));
+    ScreenHarness h;
+    ASSERT_TRUE(openTab(h)) << h.lastErrors().toStdString();
+    // The wrapper around a card: the card sits in its box, the box in the wrapper.
+    auto pulsing = [&](const char* card) {
+        QQuickItem* item = h.find(QString::fromLatin1(card));
+        QQuickItem* wrapper = item && item->parentItem() ? item->parentItem()->parentItem() : nullptr;
+        return wrapper && wrapper->property("pulsing").toBool();
+    };
+    ASSERT_TRUE(h.waitFor([&] { return pulsing("startStoryCard"); }));
+    EXPECT_FALSE(pulsing("startListCard"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("startStoryCard")));
+    ASSERT_TRUE(h.waitFor([&] { return run(featureRevealServicePod().isFeatureRevealed(FeatureRevealCode::createStory)); }));
+    EXPECT_FALSE(run(featureRevealServicePod().isFeatureRevealed(FeatureRevealCode::createList)));
+    // Back on the tab, the list card's turn has come.
+    ASSERT_TRUE(h.click(QStringLiteral("backIconButton")));
+    ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().lastRouteName() != "createRecording"; }));
+    ASSERT_TRUE(h.waitFor([&] { return pulsing("startListCard"); }));
+    EXPECT_FALSE(pulsing("startStoryCard"));
+}
+
 TEST_F(RecordingsScreenTest, TheCreateSheetOffersBothKinds) {
     storedList(QStringLiteral("Kitchen words"), 12, 125400);
     ScreenHarness h;
@@ -191,6 +287,27 @@ TEST_F(CreateRecordingScreenTest, AStoryWithFourPickedCannotGoOn) {
     ASSERT_TRUE(h.click(QStringLiteral("backIconButton")));
     ASSERT_TRUE(h.waitFor([&] { return appNavigationPod().lastRouteName() != "createRecording"; }));
     EXPECT_TRUE(recordingCreateStateProvider().state().words.empty());
+}
+
+TEST_F(CreateRecordingScreenTest, TheLastTermScrollsClearOfTheFooterButton) {
+    const auto terms = storedTerms(14, QStringLiteral("word "));
+    showTerms(terms);
+    recordingCreateStateProvider().addWord(terms.front());
+    ScreenHarness h;
+    ASSERT_TRUE(openPicker(h, QStringLiteral("list"))) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createRecordingFooter")) != nullptr; }));
+    QQuickItem* list = h.find(QStringLiteral("createRecordingTerms"));
+    ASSERT_TRUE(list);
+    // Flicked as far as it goes.
+    QMetaObject::invokeMethod(list, "positionViewAtEnd");
+    list->setProperty("contentY", list->property("contentY").toDouble() + 10000);
+    QMetaObject::invokeMethod(list, "returnToBounds");
+    ASSERT_TRUE(h.waitFor([&] { return term(h, 13) != nullptr; }));
+    h.waitForAnimations();
+    const double lastBottom = term(h, 13)->mapToScene(QPointF(0, term(h, 13)->height())).y();
+    const double footerTop = h.find(QStringLiteral("createRecordingFooter"))->mapToScene(QPointF(0, 0)).y();
+    EXPECT_LE(lastBottom, footerTop);
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(CreateRecordingScreenTest, TheSelectorCountsThePickedTermsOfEachList) {

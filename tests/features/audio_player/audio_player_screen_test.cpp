@@ -96,6 +96,8 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     EXPECT_EQ(h.text(QStringLiteral("elapsedText")), DurationFormatter::format(std::chrono::milliseconds(4500)));
     EXPECT_EQ(h.text(QStringLiteral("totalText")), DurationFormatter::format(std::chrono::milliseconds(9000)));
     h.savePng(QStringLiteral("audio_list_screen_playing"));
+    // The story screen beside it reads none of the list's items.
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 
     // A tap on a card plays from it.
     ASSERT_TRUE(h.click(QStringLiteral("audioListItem_2")));
@@ -166,6 +168,53 @@ TEST_F(AudioPlayerScreenTest, TheStoryEmphasisesTheSpokenParagraph) {
               "El vendedor sonríe y le da una manzana.");
     EXPECT_EQ(h.find(QStringLiteral("storyParagraph_0"))->property("currentSegment").toString(), "");
     h.savePng(QStringLiteral("audio_story_screen"));
+    // The list screen beside it reads none of the story's paragraphs.
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
+}
+
+TEST_F(AudioPlayerScreenTest, TheListScrollsAlongWithThePlayback) {
+    std::vector<AudioListPart> parts;
+    for (int i = 0; i < 12; ++i)
+        parts.push_back(listPart(100 + i, QStringLiteral("término %1").arg(i), QStringLiteral("term %1").arg(i),
+                                 QStringLiteral("Un ejemplo con el término %1.").arg(i)));
+    source->cached[10] = listSession(10, QStringLiteral("Twelve terms"), parts);
+    run(notifier->loadRecording(QStringLiteral("10")));
+    run(notifier->playAudioListItems(100));
+    ScreenHarness h;
+    ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+    auto* list = h.find(QStringLiteral("audioListItems"));
+    ASSERT_TRUE(list);
+    ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
+    // The leading edge of a card as a fraction of the list's height.
+    auto leading = [&](int i) {
+        QQuickItem* card = h.find(QStringLiteral("audioListItem_") + QString::number(i));
+        return card ? (card->mapToItem(list, QPointF(0, 0)).y()) / list->height() : -1.0;
+    };
+    struct Step {
+        int index;
+        double alignment;  // where the current card comes to rest; < 0: the list stays
+    };
+    const Step steps[] = {{1, -1}, {2, 0.2}, {3, 0.3}, {4, 0.3}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.index);
+        const double contentBefore = list->property("contentY").toDouble();
+        position(step.index * 3000 + 500);
+        ASSERT_TRUE(h.waitFor([&] { return notifier->state().currentAudioId == 100 + step.index; }));
+        h.waitForAnimations();
+        if (step.alignment < 0) {
+            EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), contentBefore);
+        } else {
+            ASSERT_TRUE(h.waitFor([&] { return std::abs(leading(step.index) - step.alignment) < 0.01; }))
+                << "card " << step.index << " rests at " << leading(step.index);
+        }
+        // The card's next lines light up in place: the list does not jump back.
+        const double rested = list->property("contentY").toDouble();
+        position(step.index * 3000 + 2500);
+        ASSERT_TRUE(h.waitFor([&] { return notifier->state().currentSegmentType == QStringLiteral("exampleOfUseAudio"); }));
+        h.waitForAnimations();
+        EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), rested);
+    }
+    EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
