@@ -133,7 +133,7 @@ Rectangle {
     component Divider: Rectangle {
         objectName: "deckSharingDivider"
         x: 14
-        width: card.width - 28
+        width: parent ? parent.width - 28 : 0
         height: 1
         color: Theme.colors.outlineVariant
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tavirol
 
 // The new-deck wizard: the step dots, one step at a time (name, words, who may open it)
@@ -109,27 +108,6 @@ Rectangle {
             anchors.centerIn: parent
             visible: wizard.saving
             size: 24
-        }
-    }
-
-    // The progress of the wizard: one bar per step, marked up to the current one.
-    component StepDots: Row {
-        id: dots
-        property int count: 3
-        property int current: 0
-        spacing: 6
-        Repeater {
-            model: dots.count
-            delegate: Rectangle {
-                id: dot
-                required property int index
-                objectName: "newDeckStepDot_" + dot.index
-                width: 40
-                height: 6
-                radius: 3
-                color: dot.index <= dots.current ? Theme.colors.primary : Theme.colors.outlineVariant
-                Behavior on color { ColorAnimation { duration: 200 } }
-            }
         }
     }
 
