@@ -20,6 +20,10 @@ Column {
     signal accepted()
     spacing: 4
 
+    // Focused on entry when `startFocused` holds once the opener has set everything up;
+    // typing never takes the focus away.
+    Component.onCompleted: Qt.callLater(() => { if (field.startFocused) field.focusField(); })
+
     function focusField() {
         if (field.multiLine)
             area.forceActiveFocus();
@@ -45,7 +49,6 @@ Column {
             font: Theme.texts.bodyLarge.font
             color: Theme.colors.onSurface
             text: field.text
-            focus: field.startFocused && !field.multiLine
             onTextEdited: field.edited(line.text)
             onAccepted: field.accepted()
             background: DeckFieldDecoration {

@@ -69,7 +69,7 @@ Rectangle {
             name: wizard.name
             description: wizard.description
             nameError: wizard.nameError
-            focusName: wizard.step === 0 && wizard.name.length === 0
+            focusName: !wizard.starting && wizard.step === 0 && wizard.name.length === 0
             onNameEdited: value => wizard.name = value
             onDescriptionEdited: value => wizard.description = value
             onConfirmed: wizard.confirmName()

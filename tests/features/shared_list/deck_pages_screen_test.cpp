@@ -21,6 +21,7 @@
 #include "support/fake_text_to_speech.h"
 #include "support/screen_harness.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -95,12 +96,15 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     ASSERT_NE(wizard, nullptr);
     EXPECT_FALSE(h.find("newDeckNext")->isEnabled());
     // An empty wizard starts in the name field; only the first bar is marked.
-    EXPECT_TRUE(h.find("newDeckNameInput")->hasActiveFocus());
+    ASSERT_TRUE(h.waitFor([&] { return h.find("newDeckNameInput")->hasActiveFocus(); }));
     EXPECT_EQ(h.find("newDeckStepDot_0")->property("color").value<QColor>(), ThemeX::colors().primary);
     EXPECT_NE(h.find("newDeckStepDot_1")->property("color").value<QColor>(), ThemeX::colors().primary);
     EXPECT_NE(h.find("newDeckStepDot_2")->property("color").value<QColor>(), ThemeX::colors().primary);
     h.waitForAnimations();
     h.savePng("new_deck_step_name");
+    // Typing keeps the focus in the field, though the name is no longer empty.
+    for (const char key : {'F', 'r', 'u', 'i', 't'}) QTest::keyClick(h.root()->window(), key);
+    ASSERT_TRUE(h.waitFor([&] { return wizard->name() == QStringLiteral("Fruit"); })) << wizard->name().toStdString();
 
     // A reserved name lets the button go on, but the step stays and says why.
     wizard->setName(QStringLiteral(" favorites"));
