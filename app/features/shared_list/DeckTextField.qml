@@ -22,7 +22,12 @@ Column {
 
     // Focused on entry when `startFocused` holds once the opener has set everything up;
     // typing never takes the focus away.
-    Component.onCompleted: Qt.callLater(() => { if (field.startFocused) field.focusField(); })
+    Timer {
+        // runs once, after the current event: the opener's properties are set by then
+        interval: 0
+        running: true
+        onTriggered: if (field.startFocused) field.focusField()
+    }
 
     function focusField() {
         if (field.multiLine)
