@@ -151,10 +151,13 @@ using DeckVisibilitySheetScreenTest = DeckSheetsTest;
 
 TEST_F(DeckVisibilitySheetScreenTest, ADeckWithoutAShareIsPrivateAndChoosingLinkSharesItAndShowsTheLink) {
     const WordList deck = storeDeck(QStringLiteral("Fruit"), {gato, perro}, QStringLiteral("sync-1"));
+    appNavigationPod().setTransitionScale(0);
     ScreenHarness h;
-    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/shared_list/DeckVisibilitySheet.qml"), sheetArgs(deck)))
-        << h.lastErrors().toStdString();
-    auto* who = h.root()->findChild<DeckVisibilityModel*>();
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    appNavigationPod().ensureStarted();
+    openDeckVisibilitySheet(deck);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("deckVisibilitySheet") != nullptr; }));
+    auto* who = h.find("deckVisibilitySheet")->findChild<DeckVisibilityModel*>();
     ASSERT_NE(who, nullptr);
     EXPECT_EQ(who->visibility(), "private");
     EXPECT_FALSE(visible(h, "deckVisibilityLinkBox"));
@@ -190,6 +193,9 @@ TEST_F(DeckVisibilitySheetScreenTest, ADeckWithoutAShareIsPrivateAndChoosingLink
     ASSERT_TRUE(h.click("deckVisibility_private"));
     ASSERT_TRUE(h.waitFor([&] { return who->visibility() == "private" && !visible(h, "deckVisibilityLinkBox"); }));
     EXPECT_EQ(controller->calls.size(), 2u);
+
+    ASSERT_TRUE(h.click("deckVisibilityDone"));
+    ASSERT_TRUE(h.waitFor([&] { return !rootPages().contains("deckVisibility"); })) << rootPages().join(' ').toStdString();
 }
 
 TEST_F(DeckVisibilitySheetScreenTest, PublicIsCheckedOneChangeAtATimeAndARefusalKeepsTheOldOption) {
@@ -442,11 +448,15 @@ TEST_F(DeckDetailsSheetScreenTest, NameProblemsShowAfterTheFirstSaveThenOnEveryC
     const WordList deck = storeDeck(QStringLiteral("Animals"), {gato}, QStringLiteral("sync-1"));
     storeDeck(QStringLiteral("Fruit"), {perro}, QStringLiteral("sync-2"));
     ASSERT_TRUE(waitUntil([&] { return myOwnListsProvider().lists().size() >= 2; }));
+    appNavigationPod().setTransitionScale(0);
     ScreenHarness h;
-    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/shared_list/DeckDetailsSheet.qml"), sheetArgs(deck)))
-        << h.lastErrors().toStdString();
-    auto* details = h.root()->findChild<DeckDetailsModel*>();
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    appNavigationPod().ensureStarted();
+    openDeckDetailsSheet(deck, std::nullopt);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("deckDetailsSheet") != nullptr; }));
+    auto* details = h.find("deckDetailsSheet")->findChild<DeckDetailsModel*>();
     ASSERT_NE(details, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("deckDetailsNameInput")->hasActiveFocus(); }));
     EXPECT_EQ(details->name(), "Animals");
     EXPECT_FALSE(details->descriptionEnabled());
     h.waitForAnimations();
@@ -491,6 +501,7 @@ TEST_F(DeckDetailsSheetScreenTest, NameProblemsShowAfterTheFirstSaveThenOnEveryC
     details->setDescription(QStringLiteral("ignored"));
     run(details->saveNow());
     EXPECT_TRUE(closed);
+    ASSERT_TRUE(h.waitFor([&] { return !rootPages().contains("deckDetails"); })) << rootPages().join(' ').toStdString();
     EXPECT_EQ(db().collection<WordList>().get(deck.id)->wordListName, "Animals");
     EXPECT_TRUE(controller->calls.empty());
 }
