@@ -1,5 +1,7 @@
 #include "shared_lists.h"
 
+#include "term_pictures.h"
+
 #include "db.h"
 #include "dictionary.h"
 #include "json_answer.h"
@@ -177,7 +179,7 @@ public:
     }
 
     Json publicPage(const std::string& uid, const std::string& learning, const std::string& search, long long offset,
-                    long long limit) {
+                    long long limit, const httplib::Request& req) {
         auto s = db_.prepare("SELECT uid, list_client_id, code, visibility, public_name, description, opened_count, hidden "
                              "FROM term_list_shares WHERE visibility='public' AND hidden=0 ORDER BY rowid");
         std::vector<Json> matching;
@@ -192,13 +194,17 @@ public:
             if (!wanted.isEmpty() && !QString::fromStdString(title).contains(wanted, Qt::CaseInsensitive)) continue;
             const Json members = record->value("members", Json::array());
             Json coverWords = Json::array();
+            Json coverPictures = Json::array();
             for (const auto& member : members) {
-                if (coverWords.size() >= 4 || !member.is_string()) break;
+                if ((coverWords.size() >= 4 && coverPictures.size() >= 4) || !member.is_string()) break;
                 auto t = db_.prepare("SELECT record FROM sync_terms WHERE uid=? AND client_id=? AND deleted_at IS NULL")
                              .with(row.uid, member.get<std::string>());
                 if (!t.step()) continue;
                 const Json term = Json::parse(t.text(0), nullptr, false);
-                if (term.is_object() && term.value("text", Json()).is_string()) coverWords.push_back(term["text"]);
+                if (coverWords.size() < 4 && term.is_object() && term.value("text", Json()).is_string())
+                    coverWords.push_back(term["text"]);
+                if (coverPictures.size() < 4)
+                    if (const auto address = termPictureCoverUrl(term, req)) coverPictures.push_back(*address);
             }
             matching.push_back(Json{{"code", row.code},
                                     {"title", title},
@@ -208,7 +214,7 @@ public:
                                     {"word_count", members.size()},
                                     {"opened_count", row.openedCount},
                                     {"added_count", addedCount(row.code)},
-                                    {"cover_image_urls", Json::array()},
+                                    {"cover_image_urls", coverPictures},
                                     {"cover_words", coverWords}});
         }
         Json decks = Json::array();
@@ -360,7 +366,7 @@ void addSharedListRoutes(httplib::Server& http, Db& db, const Dictionary& dictio
         const long long offset = sharedNumberParam(req, "offset", 0, 0, 1000000);
         const long long limit = sharedNumberParam(req, "limit", kSharedMaxLimit, 1, kSharedMaxLimit);
         const std::string search = req.has_param("search") ? req.get_param_value("search") : "";
-        sendJson(res, 200, store->publicPage(uid, learning, search, offset, limit));
+        sendJson(res, 200, store->publicPage(uid, learning, search, offset, limit, req));
     })));
     http.Get(kSharedStart + "/old/([^/]+)", wrap(handler([store](const std::string&, const Request& req, Response& res) {
         const auto code = store->movedCode(req.matches[1]);

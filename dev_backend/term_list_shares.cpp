@@ -1,5 +1,7 @@
 #include "term_list_shares.h"
 
+#include "term_pictures.h"
+
 #include "db.h"
 #include "json_answer.h"
 
@@ -98,7 +100,7 @@ public:
         return db_.prepare("DELETE FROM term_list_shares WHERE uid=? AND list_client_id=?").with(uid, clientId).run() > 0;
     }
 
-    std::optional<Json> shown(const std::string& uid, const std::string& clientId) {
+    std::optional<Json> shown(const std::string& uid, const std::string& clientId, const httplib::Request& req) {
         const auto list = liveList(uid, clientId);
         if (!list) return std::nullopt;
         auto s = db_.prepare("SELECT code, visibility, description, opened_count, hidden FROM term_list_shares "
@@ -107,13 +109,17 @@ public:
         if (!s.step()) return std::nullopt;
         Json members = list->is_object() ? list->value("members", Json::array()) : Json::array();
         Json words = Json::array();
+        Json pictures = Json::array();
         for (const auto& member : members) {
-            if (words.size() >= kCoverWords || !member.is_string()) break;
+            if ((words.size() >= kCoverWords && pictures.size() >= kCoverWords) || !member.is_string()) break;
             auto t = db_.prepare("SELECT record FROM sync_terms WHERE uid=? AND client_id=? AND deleted_at IS NULL")
                          .with(uid, member.get<std::string>());
             if (!t.step()) continue;
             const Json term = Json::parse(t.text(0), nullptr, false);
-            if (term.is_object() && term.value("text", Json()).is_string()) words.push_back(term["text"]);
+            if (words.size() < kCoverWords && term.is_object() && term.value("text", Json()).is_string())
+                words.push_back(term["text"]);
+            if (pictures.size() < kCoverWords)
+                if (const auto address = termPictureCoverUrl(term, req)) pictures.push_back(*address);
         }
         return Json{{"list_client_id", clientId},
                     {"code", s.text(0)},
@@ -122,7 +128,7 @@ public:
                     {"title", list->is_object() ? list->value("title", std::string()) : std::string()},
                     {"description", s.text(2)},
                     {"word_count", members.is_array() ? members.size() : 0},
-                    {"cover_image_urls", Json::array()},
+                    {"cover_image_urls", pictures},
                     {"cover_words", words},
                     {"hidden", s.integer(4) != 0},
                     {"added_count", 0}};
@@ -168,11 +174,11 @@ void addTermListShareRoutes(httplib::Server& http, Db& db, const RouteGuard& wra
             }
         };
     };
-    http.Get(kShares, wrap(handler([store, enabled](const std::string& uid, const Request&, Response& res) {
+    http.Get(kShares, wrap(handler([store, enabled](const std::string& uid, const Request& req, Response& res) {
         if (!enabled()) return sendJson(res, 200, Json{{"enabled", false}});
         Json shares = Json::array();
         for (const auto& id : store->sharedLists(uid))
-            if (auto shown = store->shown(uid, id)) shares.push_back(*shown);
+            if (auto shown = store->shown(uid, id, req)) shares.push_back(*shown);
         sendJson(res, 200, Json{{"enabled", true}, {"shares", shares}});
     })));
     const std::string one = kShares + "/([^/]+)";
@@ -201,7 +207,7 @@ void addTermListShareRoutes(httplib::Server& http, Db& db, const RouteGuard& wra
             if (reason) refuseShare(422, "public_refused", "The deck cannot be public", Json{{"reason", *reason}});
         }
         store->put(uid, clientId, *visibility, publicName, description);
-        sendJson(res, 200, Json{{"enabled", true}, {"share", *store->shown(uid, clientId)}});
+        sendJson(res, 200, Json{{"enabled", true}, {"share", *store->shown(uid, clientId, req)}});
     })));
     http.Delete(one, wrap(handler([store, enabled](const std::string& uid, const Request& req, Response& res) {
         const std::string clientId = req.matches[1];

@@ -144,6 +144,20 @@ std::optional<nlohmann::json> storedTermPicture(const fs::path& folder, const ht
     return nlohmann::json{{"id", id}, {"full_url", base + ".jpg"}, {"thumb_url", base + "_thumb.jpg"}};
 }
 
+std::optional<std::string> termPictureCoverUrl(const nlohmann::json& term, const httplib::Request& req) {
+    static const std::regex stored(
+        "/user-pictures/[0-9a-f]{32}/[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}(_thumb)?\\.jpg$");
+    if (!term.is_object() || !term.contains("picture") || !term["picture"].is_object()) return std::nullopt;
+    const nlohmann::json& picture = term["picture"];
+    for (const char* key : {"thumb_url", "full_url"}) {
+        if (!picture.contains(key) || !picture[key].is_string()) continue;
+        const std::string address = picture[key].get<std::string>();
+        std::smatch found;
+        if (std::regex_search(address, found, stored)) return originOf(req) + found.str(0);
+    }
+    return std::nullopt;
+}
+
 void removeUserTermPictures(const std::filesystem::path& folder, const std::string& uid) {
     std::error_code ignored;
     fs::remove_all(folder / folderOf(uid), ignored);

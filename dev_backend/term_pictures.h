@@ -31,6 +31,11 @@ void addTermPictureRoutes(httplib::Server& http, const std::filesystem::path& fo
 std::optional<nlohmann::json> storedTermPicture(const std::filesystem::path& folder, const httplib::Request& req,
                                                 const std::string& uid, const std::string& id);
 
+// The cover address of a stored term record's own picture ("picture": its "thumb_url", else
+// its "full_url"), on the origin of this request: only an address of the form the uploads
+// hand out ("/user-pictures/<folder>/<id>[_thumb].jpg") is given; none otherwise.
+std::optional<std::string> termPictureCoverUrl(const nlohmann::json& term, const httplib::Request& req);
+
 // Removes every stored picture of the user (when the account is deleted).
 void removeUserTermPictures(const std::filesystem::path& folder, const std::string& uid);
 

@@ -1,12 +1,16 @@
 // The development backend's term-list shares, driven through the application's shares
 // client over lists synced with the change client: codes, the owner-only rule, the test
-// switches and the refusals of bad input.
+// switches, the refusals of bad input and the covers.
 #include "api/shared_lists/shared_lists_api.h"
 #include "api/user_data/user_data_api.h"
+#include "api/user_term_pictures/user_term_pictures_api.h"
 #include "api/user_terms/user_terms_api.h"
 #include "dev_backend_process.h"
 #include "support/run_task.h"
 
+#include <QBuffer>
+#include <QDateTime>
+#include <QImage>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <set>
@@ -131,6 +135,49 @@ TEST_F(DevBackendTermListSharesTest, BadInputIsRefusedAndARefusalStoresNothing) 
 
     currentUserPod().signOut();
     EXPECT_EQ(put("list-1", Json{{"visibility", "link"}}).first, 401);
+}
+
+TEST_F(DevBackendTermListSharesTest, CoversHoldTheFirstWordsAndTheTermsOwnPicturesOnThisMachine) {
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 85);
+    const auto uploaded = runTask(userTermPicturesApiPod().upload(jpeg));
+    ASSERT_TRUE(uploaded.picture);
+
+    const Instant when = Instant::fromDateTime(QDateTime::fromString(QStringLiteral("2024-05-01T10:00:00.000Z"), Qt::ISODateWithMs));
+    std::vector<UserTermChange> terms;
+    const struct {
+        const char* id;
+        const char* text;
+        bool picture;
+    } words[] = {{"t-1", "perro", false}, {"t-2", "gato", true}, {"t-3", "pato", false}, {"t-4", "oso", false}, {"t-5", "lobo", true}};
+    for (const auto& w : words)
+        terms.push_back(UserTermChange{
+            .clientId = QString::fromLatin1(w.id), .learningCourseId = courseId, .source = "manual", .addedAt = when,
+            .content = UserTermContent{.text = QString::fromLatin1(w.text), .translation = "x",
+                                       .pictureId = w.picture ? std::optional(uploaded.picture->id) : std::nullopt,
+                                       .changedAt = when}});
+    runTask(userTermsApiPod().upload(terms));
+    const auto sent = runTask(userTermsApiPod().uploadLists({UserTermListChange{
+        .clientId = "list-p", .learningCourseId = courseId, .title = "Animals", .source = "createdByUser",
+        .current = std::vector<QString>{"t-1", "t-2", "t-3", "t-4", "t-5"}}}));
+    ASSERT_EQ(sent.results.at(0).status, UserTermResultStatus::applied);
+
+    const auto share = runTask(sharedListsApiPod().share(std::nullopt, "list-p", QStringLiteral("Ann"), DeckVisibility::public_));
+    EXPECT_EQ(share.coverWords, (std::vector<QString>{"perro", "gato", "pato", "oso"}));
+    // The pictures of the terms that have one, as the upload answered them: plain http to
+    // this machine, which covers load.
+    EXPECT_EQ(share.coverImageUrls, (std::vector<QString>{uploaded.picture->thumbUrl, uploaded.picture->thumbUrl}));
+    for (const auto& address : share.coverImageUrls) {
+        EXPECT_TRUE(address.contains("/user-pictures/")) << address.toStdString();
+        const QUrl url(address);
+        EXPECT_EQ(url.scheme(), "http") << address.toStdString();
+        EXPECT_TRUE(url.host() == "127.0.0.1" || url.host() == "localhost") << address.toStdString();
+    }
+    EXPECT_EQ(runTask(sharedListsApiPod().myShares()).at("list-p").coverImageUrls, share.coverImageUrls);
 }
 
 }  // namespace

@@ -93,6 +93,8 @@ Item {
                     AvatarPhoto {
                         id: ownerPhoto
                         anchors.fill: parent
+                        // another learner's picture: web addresses only
+                        othersPicture: true
                         source: card.ownerImage
                         visible: ready
                     }

@@ -1,36 +1,61 @@
 import QtQuick
 import Tavirol
 
-// Who may open a deck: the three options (a choice shares the deck with it), the link with
-// its copy button while the deck is not private, and done.
+// Who may open a deck: the three options (a choice shares the deck with it at once), the
+// checking note while public is asked for, the link in a box while the deck is shared and
+// not private, and done.
 Column {
     id: sheet
     objectName: "deckVisibilitySheet"
-    property MyDeckModel deck: null
+    // DeckSheetArgs: the deck.
+    property var routeExtra: null
     property int sheetKey: 0
-    width: parent ? parent.width : 390
+    width: parent ? parent.width : 342
     spacing: 16
+
+    DeckVisibilityModel {
+        id: who
+        routeExtra: sheet.routeExtra
+    }
 
     Text {
         width: sheet.width
         wrapMode: Text.WordWrap
         text: I18n.t("shared_list.who.title")
-        font: Theme.texts.titleLarge.font
+        font: Theme.texts.displaySmall.font
         color: Theme.colors.onSurface
     }
     DeckVisibilityOptions {
         width: sheet.width
-        current: sheet.deck ? sheet.deck.visibility : "private"
-        pending: sheet.deck ? sheet.deck.pendingVisibility : ""
-        onChosen: value => { if (sheet.deck) sheet.deck.changeVisibility(value); }
+        current: who.visibility
+        pending: who.pending
+        onChosen: value => who.choose(value)
     }
-    AppButton {
-        objectName: "deckVisibilityCopyLink"
-        visible: sheet.deck !== null && sheet.deck.hasShare && sheet.deck.visibility !== "private"
+    Text {
+        objectName: "deckVisibilityChecking"
         width: sheet.width
-        presets: ["filledTertiary", "minimumSize:56"]
-        text: I18n.t("shared_list.manage.copy_link")
-        onClicked: if (sheet.deck) sheet.deck.copyLink()
+        visible: who.checking
+        wrapMode: Text.WordWrap
+        text: I18n.t("shared_list.who.checking")
+        font: Theme.texts.bodySmall.font
+        color: Theme.colors.onSurfaceVariant
+    }
+    Rectangle {
+        objectName: "deckVisibilityLinkBox"
+        width: sheet.width
+        visible: who.showsLink
+        height: linkRow.implicitHeight + 24
+        radius: 16
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.colors.outlineVariant
+        DeckLinkRow {
+            id: linkRow
+            x: 14
+            width: parent.width - 28
+            anchors.verticalCenter: parent.verticalCenter
+            code: who.shareCode
+        }
     }
     AppButton {
         objectName: "deckVisibilityDone"

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tavirol
 
 // The deck page of its owner: the header (name, owner line, description, who may open it,
@@ -47,13 +48,48 @@ Rectangle {
             Column {
                 width: parent ? parent.width : 358
                 spacing: 0
-                Text {
-                    objectName: "myDeckName"
+                Item {
                     width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: deck.name
-                    font: Theme.texts.displayMedium.font
-                    color: Theme.colors.onSurface
+                    height: Math.max(nameText.implicitHeight, editButton.height)
+                    Text {
+                        id: nameText
+                        objectName: "myDeckName"
+                        anchors.left: parent.left
+                        anchors.right: editButton.left
+                        anchors.rightMargin: 8
+                        anchors.verticalCenter: parent.verticalCenter
+                        wrapMode: Text.WordWrap
+                        text: deck.name
+                        font: Theme.texts.displayMedium.font
+                        color: Theme.colors.onSurface
+                    }
+                    Rectangle {
+                        id: editButton
+                        objectName: "myDeckEdit"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 44
+                        height: 44
+                        radius: 22
+                        color: editArea.containsMouse ? Theme.withOpacity(Theme.colors.primary, 0.08) : "transparent"
+                        Accessible.role: Accessible.Button
+                        Accessible.name: I18n.t("shared_list.deck.details_title")
+                        LineIcon {
+                            anchors.centerIn: parent
+                            width: 22
+                            height: 22
+                            name: "pencil"
+                            color: Theme.colors.primary
+                        }
+                        MouseArea {
+                            id: editArea
+                            anchors.fill: parent
+                            hoverEnabled: true
+                            onClicked: deck.editDetails()
+                        }
+                        ToolTip.visible: editArea.containsMouse
+                        ToolTip.text: I18n.t("shared_list.deck.details_title")
+                    }
                 }
                 Item { width: 1; height: 4 }
                 Text {
@@ -75,48 +111,14 @@ Rectangle {
                     color: Theme.colors.onSurface
                 }
                 Item { width: 1; height: 16 }
-                Rectangle {
+                DeckSharingCard {
                     objectName: "myDeckSharing"
                     width: parent.width
-                    height: 64
-                    radius: 20
-                    color: Theme.colors.surface
-                    border.width: 1
-                    border.color: Theme.colors.outlineVariant
-                    Accessible.role: Accessible.Button
-                    Accessible.name: I18n.t("shared_list.deck.vis_" + deck.visibility)  // not-a-key: the prefix of the "vis_" texts
-                    Column {
-                        x: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: parent.width - 48
-                        spacing: 2
-                        Text {
-                            width: parent.width
-                            text: I18n.t("shared_list.deck.vis_" + deck.visibility)  // not-a-key: the prefix of the "vis_" texts
-                            font: Theme.texts.titleSmall.font
-                            color: Theme.colors.onSurface
-                        }
-                        Text {
-                            width: parent.width
-                            elide: Text.ElideRight
-                            text: I18n.t("shared_list.who." + deck.visibility + "_text")
-                            font: Theme.texts.bodySmall.font
-                            color: Theme.colors.onSurfaceVariant
-                        }
-                    }
-                    ImageAsset {
-                        anchors.right: parent.right
-                        anchors.rightMargin: 16
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: 16
-                        height: 16
-                        source: Assets.icon("chevronRight16")
-                    }
-                    MouseArea {
-                        anchors.fill: parent
-                        onClicked: AppNavigation.openSheet(Qt.resolvedUrl("DeckVisibilitySheet.qml"), {deck: deck},
-                                                           "deckVisibility", "dynamic", {padding: 24, bottomPadding: 32})
-                    }
+                    visibility: deck.visibility
+                    hasShare: deck.hasShare
+                    code: deck.shareCode
+                    openedCount: deck.openedCount
+                    onTapped: deck.chooseVisibility()
                 }
                 Item { width: 1; height: 8; visible: deck.hidden }
                 Text {

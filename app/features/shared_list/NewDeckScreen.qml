@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Tavirol
 
 // The new-deck wizard: the step dots, one step at a time (name, words, who may open it)
@@ -49,25 +48,11 @@ Rectangle {
             visible: wizard.step > 0
             action: () => wizard.back()
         }
-        Row {
+        StepDots {
             objectName: "newDeckStepDots"
             anchors.centerIn: parent
-            spacing: 6
-            Repeater {
-                // whether each dot is marked
-                model: [wizard.step >= 0, wizard.step >= 1, wizard.step >= 2]
-                delegate: Rectangle {
-                    id: dot
-                    required property int index
-                    required property bool modelData
-                    objectName: "newDeckStepDot_" + dot.index
-                    width: 40
-                    height: 6
-                    radius: 3
-                    color: dot.modelData ? Theme.colors.primary : Theme.colors.outlineVariant
-                    Behavior on color { ColorAnimation { duration: 200 } }
-                }
-            }
+            count: 3
+            current: wizard.step
         }
     }
 
@@ -76,182 +61,37 @@ Rectangle {
         anchors { top: bar.bottom; left: parent.left; right: parent.right; bottom: nextButton.top; bottomMargin: 12 }
         visible: !wizard.starting
 
-        // Step 1: the name and the description.
-        Flickable {
+        NameStep {
             objectName: "newDeckNameStep"
             anchors.fill: parent
             visible: wizard.step === 0
-            contentHeight: nameColumn.height + 32
-            clip: true
-            Column {
-                id: nameColumn
-                x: 24
-                y: 16
-                width: parent.width - 48
-                spacing: 8
-                StepHeader {
-                    width: parent.width
-                    label: wizard.stepLabel
-                    title: I18n.t("shared_list.step1.title")
-                    text: I18n.t("shared_list.step1.text")
-                }
-                Item { width: 1; height: 16 }
-                TextField {
-                    id: nameField
-                    objectName: "newDeckName"
-                    width: parent.width
-                    placeholderText: I18n.t("shared_list.new.name")
-                    font: Theme.texts.bodyLarge.font
-                    color: Theme.colors.onSurface
-                    maximumLength: 25
-                    inputMethodHints: Qt.ImhNoPredictiveText
-                    text: wizard.name
-                    focus: wizard.step === 0 && wizard.name.length === 0
-                    onTextEdited: wizard.name = nameField.text
-                    onAccepted: wizard.confirmName()
-                    background: Rectangle {
-                        radius: 14
-                        color: Theme.colors.surface
-                        border.width: nameField.activeFocus ? 2 : 1
-                        border.color: wizard.nameError !== "" ? Theme.colors.error
-                                      : nameField.activeFocus ? Theme.colors.primary : Theme.colors.outlineVariant
-                    }
-                    padding: 14
-                }
-                Row {
-                    width: parent.width
-                    Text {
-                        objectName: "newDeckNameError"
-                        width: parent.width - counter.width
-                        text: wizard.nameError
-                        wrapMode: Text.WordWrap
-                        font: Theme.texts.bodySmall.font
-                        color: Theme.colors.error
-                    }
-                    Text {
-                        id: counter
-                        text: nameField.length + "/25"
-                        font: Theme.texts.bodySmall.font
-                        color: Theme.colors.onSurfaceVariant
-                    }
-                }
-                CappedTextArea {
-                    id: descriptionField
-                    objectName: "newDeckDescription"
-                    width: parent.width
-                    maxLength: 200
-                    wrapMode: TextEdit.Wrap
-                    placeholderText: I18n.t("shared_list.step1.description")
-                    font: Theme.texts.bodyLarge.font
-                    color: Theme.colors.onSurface
-                    text: wizard.description
-                    onTextChanged: wizard.description = descriptionField.text
-                    height: Math.max(2, Math.min(4, descriptionField.lineCount)) * 22 + 28
-                    padding: 14
-                    background: Rectangle {
-                        radius: 14
-                        color: Theme.colors.surface
-                        border.width: descriptionField.activeFocus ? 2 : 1
-                        border.color: descriptionField.activeFocus ? Theme.colors.primary : Theme.colors.outlineVariant
-                    }
-                }
-                Text {
-                    anchors.right: parent.right
-                    text: descriptionField.length + "/200"
-                    font: Theme.texts.bodySmall.font
-                    color: Theme.colors.onSurfaceVariant
-                }
-            }
+            label: wizard.stepLabel
+            name: wizard.name
+            description: wizard.description
+            nameError: wizard.nameError
+            focusName: !wizard.starting && wizard.step === 0 && wizard.name.length === 0
+            onNameEdited: value => wizard.name = value
+            onDescriptionEdited: value => wizard.description = value
+            onConfirmed: wizard.confirmName()
         }
-
-        // Step 2: the chosen words in the word-list view, with picking and adding.
-        WordListView {
+        WordsStep {
             objectName: "newDeckWordsStep"
             anchors.fill: parent
             visible: wizard.step === 1
+            label: wizard.stepLabel
+            wordCount: wizard.wordCount
             view: wizard.wordsView
-            headerSections: [
-                Column {
-                    width: parent ? parent.width : 358
-                    spacing: 16
-                    StepHeader {
-                        width: parent.width
-                        label: wizard.stepLabel
-                        title: I18n.t("shared_list.step2.title")
-                    }
-                    DeckWordButtons {
-                        width: parent.width
-                        onPick: wizard.pick()
-                        onAddNew: wizard.addNewWord()
-                    }
-                    Item {
-                        width: parent.width
-                        height: inDeck.implicitHeight + 8
-                        Text {
-                            id: inDeck
-                            y: 8
-                            text: I18n.t("shared_list.step2.in_deck")
-                            font: Theme.texts.titleMedium.font
-                            color: Theme.colors.onSurface
-                        }
-                        Text {
-                            objectName: "newDeckWordCount"
-                            anchors.right: parent.right
-                            anchors.baseline: inDeck.baseline
-                            text: I18n.plural("models.words.displayName", wizard.wordCount, [String(wizard.wordCount)])
-                            font: Theme.texts.bodySmall.font
-                            color: Theme.colors.onSurfaceVariant
-                        }
-                    }
-                }
-            ]
-            emptyState: Component {
-                Text {
-                    objectName: "newDeckNoWords"
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: I18n.t("shared_list.new.no_words")
-                    font: Theme.texts.bodyLarge.font
-                    color: Theme.colors.onSurfaceVariant
-                }
-            }
+            onPick: wizard.pick()
+            onAddNew: wizard.addNewWord()
         }
-
-        // Step 3: who may open the deck, and the name it is shown under.
-        Flickable {
+        WhoStep {
             objectName: "newDeckWhoStep"
             anchors.fill: parent
             visible: wizard.step === 2
-            contentHeight: whoColumn.height + 32
-            clip: true
-            Column {
-                id: whoColumn
-                x: 24
-                y: 16
-                width: parent.width - 48
-                spacing: 0
-                StepHeader {
-                    width: parent.width
-                    label: wizard.stepLabel
-                    title: I18n.t("shared_list.step3.title")
-                    text: I18n.t("shared_list.step3.text")
-                }
-                Item { width: 1; height: 20 }
-                DeckVisibilityOptions {
-                    width: parent.width
-                    current: wizard.visibility
-                    onChosen: value => wizard.visibility = value
-                }
-                Item { width: 1; height: 16 }
-                Text {
-                    objectName: "newDeckShownAs"
-                    width: parent.width
-                    wrapMode: Text.WordWrap
-                    text: wizard.shownAs
-                    font: Theme.texts.bodySmall.font
-                    color: Theme.colors.onSurfaceVariant
-                }
-            }
+            label: wizard.stepLabel
+            visibility: wizard.visibility
+            shownAs: wizard.shownAs
+            onChosen: value => wizard.visibility = value
         }
     }
 
@@ -268,6 +108,161 @@ Rectangle {
             anchors.centerIn: parent
             visible: wizard.saving
             size: 24
+        }
+    }
+
+    // Step 1: the name and the description; the name's error shows when the wizard gives one.
+    component NameStep: Flickable {
+        id: nameStep
+        property string label
+        property string name
+        property string description
+        property string nameError
+        property bool focusName: false
+        signal nameEdited(string value)
+        signal descriptionEdited(string value)
+        signal confirmed()
+        contentHeight: nameColumn.height + 32
+        clip: true
+        Column {
+            id: nameColumn
+            x: 24
+            y: 16
+            width: nameStep.width - 48
+            spacing: 0
+            StepHeader {
+                width: parent.width
+                label: nameStep.label
+                title: I18n.t("shared_list.step1.title")
+                text: I18n.t("shared_list.step1.text")
+            }
+            Item { width: 1; height: 24 }
+            DeckTextField {
+                objectName: "newDeckName"
+                width: parent.width
+                label: I18n.t("shared_list.new.name")
+                error: nameStep.nameError
+                maxLength: 25
+                text: nameStep.name
+                startFocused: nameStep.focusName
+                onEdited: value => nameStep.nameEdited(value)
+                onAccepted: nameStep.confirmed()
+            }
+            Item { width: 1; height: 8 }
+            DeckTextField {
+                objectName: "newDeckDescription"
+                width: parent.width
+                label: I18n.t("shared_list.step1.description")
+                multiLine: true
+                maxLength: 200
+                text: nameStep.description
+                onEdited: value => nameStep.descriptionEdited(value)
+            }
+        }
+    }
+
+    // Step 2: the chosen words in the word-list view, with picking and adding above them.
+    component WordsStep: WordListView {
+        id: wordsStep
+        property string label
+        property int wordCount: 0
+        signal pick()
+        signal addNew()
+        headerSections: [
+            Column {
+                width: parent ? parent.width : 358
+                spacing: 0
+                StepHeader {
+                    width: parent.width
+                    label: wordsStep.label
+                    title: I18n.t("shared_list.step2.title")
+                }
+                Item { width: 1; height: 16 }
+                DeckWordButtons {
+                    width: parent.width
+                    onPick: wordsStep.pick()
+                    onAddNew: wordsStep.addNew()
+                }
+                Item { width: 1; height: 24 }
+                Item {
+                    width: parent.width
+                    height: inDeck.implicitHeight
+                    Text {
+                        id: inDeck
+                        text: I18n.t("shared_list.step2.in_deck")
+                        font: Theme.texts.titleMedium.font
+                        color: Theme.colors.onSurface
+                    }
+                    Text {
+                        objectName: "newDeckWordCount"
+                        anchors.right: parent.right
+                        anchors.baseline: inDeck.baseline
+                        text: I18n.plural("models.words.displayName", wordsStep.wordCount, [String(wordsStep.wordCount)])
+                        font: Theme.texts.bodySmall.font
+                        color: Theme.colors.onSurfaceVariant
+                    }
+                }
+            }
+        ]
+        emptyState: Component {
+            Text {
+                objectName: "newDeckNoWords"
+                horizontalAlignment: Text.AlignHCenter
+                wrapMode: Text.WordWrap
+                text: I18n.t("shared_list.new.no_words")
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurfaceVariant
+            }
+        }
+    }
+
+    // Step 3: who may open the deck, and the name it is shown under.
+    component WhoStep: Flickable {
+        id: whoStep
+        property string label
+        property string visibility: "link"
+        property string shownAs
+        signal chosen(string value)
+        contentHeight: whoColumn.height + 32
+        clip: true
+        Column {
+            id: whoColumn
+            x: 24
+            y: 16
+            width: whoStep.width - 48
+            spacing: 0
+            StepHeader {
+                width: parent.width
+                label: whoStep.label
+                title: I18n.t("shared_list.step3.title")
+                text: I18n.t("shared_list.step3.text")
+            }
+            Item { width: 1; height: 20 }
+            DeckVisibilityOptions {
+                width: parent.width
+                current: whoStep.visibility
+                onChosen: value => whoStep.chosen(value)
+            }
+            Item { width: 1; height: 16 }
+            Row {
+                width: parent.width
+                spacing: 6
+                LineIcon {
+                    width: 18
+                    height: 18
+                    name: "person"
+                    color: Theme.colors.onSurfaceVariant
+                }
+                Text {
+                    objectName: "newDeckShownAs"
+                    width: parent.width - 24
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.WordWrap
+                    text: whoStep.shownAs
+                    font: Theme.texts.bodySmall.font
+                    color: Theme.colors.onSurfaceVariant
+                }
+            }
         }
     }
 }

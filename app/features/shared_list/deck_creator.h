@@ -85,11 +85,13 @@ extern const Pod<DeckCreator> deckCreatorProvider;
 
 class ShareListController {
 public:
-    // Pushes first, reads the list again, then shares it under the owner name.
-    // SharedListNotFound without a request when the list is gone or not synced yet.
-    QCoro::Task<TermListShare> share(WordList deck, QString ownerName, DeckVisibility visibility,
-                                     std::optional<QString> description = std::nullopt);
-    QCoro::Task<void> stop(TermListShare share);
+    virtual ~ShareListController() = default;
+    // Pushes first, reads the list again, then shares it under the owner name, and reads
+    // the user's shares again. SharedListNotFound without a request when the list is gone
+    // or not synced yet.
+    virtual QCoro::Task<TermListShare> share(WordList deck, QString ownerName, DeckVisibility visibility,
+                                             std::optional<QString> description = std::nullopt);
+    virtual QCoro::Task<void> stop(TermListShare share);
 };
 
 extern const Pod<ShareListController> shareListControllerProvider;

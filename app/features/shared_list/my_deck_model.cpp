@@ -2,12 +2,12 @@
 
 #include "core/navigation/app_navigation.h"
 #include "features/shared_list/deck_ready.h"
+#include "features/shared_list/deck_sheets.h"
 #include "features/term_addition/term_addition_screen_model.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/confirmation_modal.h"
 #include "shared/components/toast_service.h"
-#include "shared/helpers/app_haptics.h"
 #include "shared/helpers/guarded.h"
 #include "shared/repositories/word_lists_repository.h"
 
@@ -190,13 +190,7 @@ void MyDeckModel::addNewWord() {
 void MyDeckModel::sendToFriend(QQuickItem* context) {
     if (busy_ || !deck_) return;
     if (!share_ || share_->visibility == DeckVisibility::private_) {
-        guarded(myDeckLog(), QStringLiteral("Opening the visibility sheet"), [this] {
-            PageScreen sheet{QUrl(QStringLiteral("qrc:/Tavirol/features/shared_list/DeckVisibilitySheet.qml")),
-                             {{QStringLiteral("deck"), QVariant::fromValue(static_cast<QObject*>(this))}}};
-            auto opening = appNavigationPod().openDynamicHeightModal(sheet, ModalRouteName::deckVisibility,
-                                                                     DynamicModalOptions{.bottomPadding = 32, .padding = 24});
-            Q_UNUSED(opening);
-        });
+        openDeckVisibilitySheet(*deck_);
         return;
     }
     QPointer<QQuickItem> item(context);
@@ -206,34 +200,12 @@ void MyDeckModel::sendToFriend(QQuickItem* context) {
     Q_UNUSED(running);
 }
 
-void MyDeckModel::changeVisibility(const QString& value) {
-    const DeckVisibility chosen = DeckVisibilities::fromValue(value);
-    if (!pending_.isEmpty() || !deck_ || DeckVisibilities::value(chosen) == visibility()) return;
-    auto changing = changeVisibilityNow(chosen);
-    Q_UNUSED(changing);
+void MyDeckModel::chooseVisibility() {
+    if (deck_) openDeckVisibilitySheet(*deck_);
 }
 
-QCoro::Task<void> MyDeckModel::changeVisibilityNow(DeckVisibility visibility) {
-    QPointer<MyDeckModel> self(this);
-    pending_ = DeckVisibilities::value(visibility);
-    emit changed();
-    guarded(myDeckLog(), QStringLiteral("Clicking"), [] {
-        auto clicking = appHapticsPod().selectionClick();
-        Q_UNUSED(clicking);
-    });
-    const WordList deck = *deck_;
-    try {
-        auto sharing = shareListControllerProvider().share(deck, deckOwnerName(), visibility);
-        TermListShare share = co_await std::move(sharing);
-        if (self) {
-            share_ = std::move(share);
-        }
-    } catch (...) {
-        reportDeckShareFailure(myDeckLog(), QStringLiteral("Failed to change who may open the deck"), std::current_exception());
-    }
-    if (!self) co_return;
-    pending_.clear();
-    emit changed();
+void MyDeckModel::editDetails() {
+    if (deck_) openDeckDetailsSheet(*deck_, share_);
 }
 
 void MyDeckModel::copyLink() {

@@ -27,7 +27,8 @@ class MyDeckModel : public QObject {
     Q_PROPERTY(bool hasShare READ hasShare NOTIFY changed)
     // The share's visibility; "private" without a share.
     Q_PROPERTY(QString visibility READ visibility NOTIFY changed)
-    Q_PROPERTY(QString pendingVisibility READ pendingVisibility NOTIFY changed)
+    Q_PROPERTY(QString shareCode READ shareCode NOTIFY changed)
+    Q_PROPERTY(int openedCount READ openedCount NOTIFY changed)
     Q_PROPERTY(int wordCount READ wordCount NOTIFY changed)
     Q_PROPERTY(bool busy READ busy NOTIFY changed)
     Q_PROPERTY(tavirol::WordListViewModel* wordsView READ wordsView CONSTANT)
@@ -44,7 +45,8 @@ public:
     bool hidden() const { return share_ && share_->hidden; }
     bool hasShare() const { return share_.has_value(); }
     QString visibility() const;
-    QString pendingVisibility() const { return pending_; }
+    QString shareCode() const { return share_ ? share_->code : QString(); }
+    int openedCount() const { return share_ ? int(share_->openedCount) : 0; }
     int wordCount() const { return deck_ ? int(deck_->words.size()) : 0; }
     bool busy() const { return busy_; }
     WordListViewModel* wordsView() const { return wordsView_; }
@@ -58,8 +60,10 @@ public:
     Q_INVOKABLE void addNewWord();
     // Without a share or with a private one: the visibility sheet; else sends the card.
     Q_INVOKABLE void sendToFriend(QQuickItem* context);
-    // Shares the deck with that visibility (no description).
-    Q_INVOKABLE void changeVisibility(const QString& value);
+    // The sheet that chooses who may open the deck.
+    Q_INVOKABLE void chooseVisibility();
+    // The sheet that renames the deck and edits its share's description.
+    Q_INVOKABLE void editDetails();
     Q_INVOKABLE void copyLink();
     // Asks for confirmation, then stops sharing the deck and leaves the page.
     Q_INVOKABLE void deleteDeck();
@@ -77,13 +81,11 @@ signals:
 private:
     void follow();
     void readShare();
-    QCoro::Task<void> changeVisibilityNow(DeckVisibility visibility);
 
     std::int64_t listId_ = -2;
     bool deckRead_ = false;
     std::optional<WordList> deck_;
     std::optional<TermListShare> share_;
-    QString pending_;
     bool busy_ = false;
     std::shared_ptr<WordListScope> scope_;
     WordListViewModel* wordsView_ = nullptr;

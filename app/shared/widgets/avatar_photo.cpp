@@ -1,5 +1,7 @@
 #include "shared/widgets/avatar_photo.h"
 
+#include "shared/utils/others_picture.h"
+
 #include <QFile>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -48,6 +50,18 @@ void AvatarPhoto::setLoading(bool on) {
     emit loadingChanged();
 }
 
+void AvatarPhoto::setOthersPicture(bool on) {
+    if (on == othersPicture_) return;
+    othersPicture_ = on;
+    emit othersPictureChanged();
+    load();
+}
+
+void AvatarPhoto::componentComplete() {
+    QQuickPaintedItem::componentComplete();
+    load();
+}
+
 void AvatarPhoto::load() {
     if (reply_) {
         QNetworkReply* old = reply_;
@@ -56,7 +70,8 @@ void AvatarPhoto::load() {
     }
     setImage({});
     setLoading(false);
-    if (source_.isEmpty() || !source_.isValid()) return;
+    if (!isComponentComplete() || source_.isEmpty() || !source_.isValid()) return;
+    if (othersPicture_ && !isLoadableOthersPicture(source_)) return;
     if (source_.isLocalFile() || source_.scheme() == QLatin1String("qrc")) {
         const QString path = source_.isLocalFile() ? source_.toLocalFile() : QLatin1Char(':') + source_.path();
         setImage(QImage(path));

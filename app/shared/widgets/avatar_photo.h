@@ -18,6 +18,9 @@ class AvatarPhoto : public QQuickPaintedItem {
     Q_PROPERTY(bool greyscale READ greyscale WRITE setGreyscale NOTIFY greyscaleChanged)
     Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(bool loading READ loading NOTIFY loadingChanged)
+    // Another user's picture: only a web address (isLoadableOthersPicture) is fetched; any
+    // other leaves the photo empty, so the caller's stand-in shows.
+    Q_PROPERTY(bool othersPicture READ othersPicture WRITE setOthersPicture NOTIFY othersPictureChanged)
 public:
     explicit AvatarPhoto(QQuickItem* parent = nullptr);
     ~AvatarPhoto() override;
@@ -26,6 +29,8 @@ public:
     void setSource(const QUrl& url);
     bool greyscale() const { return greyscale_; }
     void setGreyscale(bool on);
+    bool othersPicture() const { return othersPicture_; }
+    void setOthersPicture(bool on);
     // True once a picture is loaded; false while loading, without a source or after a failure.
     bool ready() const { return !image_.isNull(); }
     // True while a picture is being fetched.
@@ -33,11 +38,16 @@ public:
 
     void paint(QPainter* painter) override;
 
+protected:
+    // The first load waits until every property is set.
+    void componentComplete() override;
+
 signals:
     void sourceChanged();
     void greyscaleChanged();
     void readyChanged();
     void loadingChanged();
+    void othersPictureChanged();
 
 private:
     void load();
@@ -46,6 +56,7 @@ private:
 
     QUrl source_;
     bool greyscale_ = false;
+    bool othersPicture_ = false;
     bool loading_ = false;
     QImage image_;
     QImage grey_;

@@ -4,6 +4,7 @@
 #include "features/shared_list/widgets/deck_cover.h"
 
 #include "support/screen_harness.h"
+#include "support/temp_dir_fixture.h"
 
 #include <QQuickItem>
 #include <gtest/gtest.h>
@@ -172,6 +173,36 @@ Rectangle {
     const QPointF refused = h.find(QStringLiteral("refused"))->mapToScene(QPointF(120, 50));
     EXPECT_EQ(shot.pixelColor((refused * shot.devicePixelRatio()).toPoint()), QColor(0xE1, 0xF5, 0xEE));
     h.savePng(QStringLiteral("deck_cards"));
+}
+
+class AvatarPhotoTest : public TempDirTest {};
+
+TEST_F(AvatarPhotoTest, AnotherUsersPictureIsNeverReadFromThisDevice) {
+    // A picture on this device, as a file and as a data address.
+    QImage image(8, 8, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    const QString file = path("face.png");
+    ASSERT_TRUE(image.save(file));
+    const QString local = QUrl::fromLocalFile(file).toString();
+    const struct {
+        bool others;
+        bool ready;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadQml(QStringLiteral("import QtQuick\nimport Tavirol\n"
+                                             "Item { width: 40; height: 40\n"
+                                             "  AvatarPhoto { objectName: \"photo\"; width: 40; height: 40; "
+                                             "othersPicture: %1; source: \"%2\" } }")
+                                  .arg(QString::fromLatin1(c.others ? "true" : "false"), local).toUtf8()))
+            << h.lastErrors().toStdString();
+        EXPECT_EQ(h.find("photo")->property("ready").toBool(), c.ready) << c.others;
+        // Switching it on afterwards drops the picture too.
+        if (c.ready) {
+            h.find("photo")->setProperty("othersPicture", true);
+            EXPECT_FALSE(h.find("photo")->property("ready").toBool());
+        }
+    }
 }
 
 }  // namespace

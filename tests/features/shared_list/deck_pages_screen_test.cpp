@@ -7,6 +7,8 @@
 #include "features/shared_list/deck_ready.h"
 #include "features/shared_list/my_deck_model.h"
 #include "features/shared_list/pick_deck_words_model.h"
+#include "core/navigation/app_navigation.h"
+#include "core/theme/app_theme.h"
 #include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/components/toast_service.h"
@@ -19,6 +21,7 @@
 #include "support/fake_text_to_speech.h"
 #include "support/screen_harness.h"
 
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -92,6 +95,16 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     auto* wizard = h.root()->findChild<NewDeckModel*>();
     ASSERT_NE(wizard, nullptr);
     EXPECT_FALSE(h.find("newDeckNext")->isEnabled());
+    // An empty wizard starts in the name field; only the first bar is marked.
+    ASSERT_TRUE(h.waitFor([&] { return h.find("newDeckNameInput")->hasActiveFocus(); }));
+    EXPECT_EQ(h.find("newDeckStepDot_0")->property("color").value<QColor>(), ThemeX::colors().primary);
+    EXPECT_NE(h.find("newDeckStepDot_1")->property("color").value<QColor>(), ThemeX::colors().primary);
+    EXPECT_NE(h.find("newDeckStepDot_2")->property("color").value<QColor>(), ThemeX::colors().primary);
+    h.waitForAnimations();
+    h.savePng("new_deck_step_name");
+    // Typing keeps the focus in the field, though the name is no longer empty.
+    for (const char key : {'F', 'r', 'u', 'i', 't'}) QTest::keyClick(h.root()->window(), key);
+    ASSERT_TRUE(h.waitFor([&] { return wizard->name() == QStringLiteral("Fruit"); })) << wizard->name().toStdString();
 
     // A reserved name lets the button go on, but the step stays and says why.
     wizard->setName(QStringLiteral(" favorites"));
@@ -114,7 +127,7 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") && h.find("wordListTile_perro"); }));
     EXPECT_EQ(h.text("newDeckWordCount"), "2 words");
     h.waitForAnimations();
-    h.savePng("deck_wizard_words");
+    h.savePng("new_deck_step_words");
 
     // Removing through the selection's own action.
     auto* view = wizard->wordsView();
@@ -142,7 +155,7 @@ TEST_F(NewDeckScreenTest, TheThreeStepsFromANameToWhoMayOpenIt) {
     wizard->setOwnerName(QStringLiteral("  Ann "));
     EXPECT_EQ(h.text("newDeckShownAs"), tr("shared_list.step3.shown_as", {"Ann"}));
     h.waitForAnimations();
-    h.savePng("deck_wizard_who");
+    h.savePng("new_deck_step_who");
 
     ASSERT_TRUE(h.click("newDeckBack"));
     EXPECT_EQ(wizard->step(), 1);
@@ -166,6 +179,8 @@ TEST_F(NewDeckScreenTest, StartingFromAListTakesItsNameWordsAndShare) {
     EXPECT_EQ(ids(wizard->words()), (std::vector<std::int64_t>{perro.id, gato.id}));
     EXPECT_EQ(wizard->description(), "Pets");
     EXPECT_EQ(wizard->visibility(), "public");
+    // A name already there: the field is not focused.
+    EXPECT_FALSE(h.find("newDeckNameInput")->hasActiveFocus());
     // The list itself is not "taken".
     ASSERT_TRUE(h.click("newDeckNext"));
     EXPECT_EQ(wizard->step(), 1);
@@ -248,8 +263,23 @@ TEST_F(MyDeckScreenTest, TheDeckWithItsShareAndItsWords) {
     EXPECT_EQ(h.text("myDeckDescription"), "Sweet things");
     EXPECT_TRUE(h.find("myDeckHiddenNote")->isVisible());
     EXPECT_EQ(model->visibility(), "link");
+    // The sharing card with its link and how often the deck was opened.
+    EXPECT_EQ(h.text("deckSharingTitle"), tr("shared_list.who.link_title"));
+    ASSERT_TRUE(h.waitFor([&] { return h.text("deckLinkText").startsWith("links.test/shared_list/abcd2345"); }));
+    EXPECT_EQ(h.text("deckSharingOpenedText"), tr("shared_list.deck.opened", {"0"}));
     h.waitForAnimations();
-    h.savePng("my_deck");
+    h.savePng("my_deck_page");
+
+    // The pencil opens the details, the sharing card who may open the deck.
+    const auto sheetOpen = [](const char* name) {
+        for (const auto& p : appNavigationPod().rootStack())
+            if (p.name == QLatin1String(name)) return true;
+        return false;
+    };
+    ASSERT_TRUE(h.click("myDeckEdit"));
+    ASSERT_TRUE(h.waitFor([&] { return sheetOpen("deckDetails"); }));
+    ASSERT_TRUE(h.click("deckSharingRow"));
+    ASSERT_TRUE(h.waitFor([&] { return sheetOpen("deckVisibility"); }));
 
     // Removing a word through the selection keeps the rest of the list.
     auto* view = model->wordsView();

@@ -1,5 +1,7 @@
 #include "features/shared_list/widgets/deck_cover.h"
 
+#include "shared/utils/others_picture.h"
+
 #include <QHostAddress>
 #include <algorithm>
 #include <array>
@@ -95,16 +97,7 @@ std::vector<DeckCoverTile> DeckCover::tiles(const QStringList& urls, const QStri
     return out;
 }
 
-bool DeckCover::isLoadable(const QUrl& address) {
-    if (!address.isValid() || address.host().isEmpty()) return false;
-    const QString scheme = address.scheme().toLower();
-    if (scheme == QLatin1String("https")) return true;
-    if (scheme != QLatin1String("http")) return false;
-    const QString host = address.host();
-    if (host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0) return true;
-    const QHostAddress ip(host);
-    return !ip.isNull() && ip.isLoopback();
-}
+bool DeckCover::isLoadable(const QUrl& address) { return isLoadableOthersPicture(address); }
 
 std::optional<QString> deckCardChipKey(bool hidden, std::optional<DeckVisibility> visibility) {
     if (hidden) return QStringLiteral("shared_list.deck.hidden_chip");
