@@ -3,7 +3,7 @@
 // wizard, with a picture per main state; and the deck card's content.
 #include <algorithm>
 
-#include "../../shared/term_store_test_base.h"
+#include "own_deck_test_base.h"
 #include "features/shared_list/deck_ready.h"
 #include "features/shared_list/my_deck_model.h"
 #include "features/shared_list/pick_deck_words_model.h"
@@ -27,64 +27,20 @@
 namespace tavirol::test {
 namespace {
 
-class NoPush final : public DeckSyncPush {
-public:
-    QCoro::Task<void> push() override { co_return; }
-};
-
-class DeckPagesTest : public TermStoreTest {
+class DeckPagesTest : public OwnDeckTest {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        textToSpeechPod.overrideWith(std::make_shared<FakeTextToSpeech>());
-        keyValueStorePod.overrideWith(std::make_shared<FakeKeyValueStore>());
-        uiTranslatorPod.overrideWith(i18nServicePod.get());  // English texts, as the host binds them
-        remote = std::make_shared<FakeRemoteConfigSource>();
-        remoteConfigSourcePod.overrideWith(remote);
-        deckSyncPushPod.overrideWith(std::make_shared<NoPush>());
-        links = std::make_shared<FakeShortLinks>();
-        shortLinkServicePod.overrideWith(links);
-        clipboard = std::make_shared<FakeClipboard>();
-        clipboardPod.overrideWith(clipboard);
-        course = storeCourse("en-US_es-ES", "u1");
-        UserPreference p{QStringLiteral("u1")};
-        p.currentLearningCourseKey = course.normalizedLanguagePair;
-        UserPreferenceRepository prefs;
-        run(prefs.updateUserPreferences(p));
-        run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
-        gato = storeTerm(course, "gato", "cat");
-        perro = storeTerm(course, "perro", "dog");
+        OwnDeckTest::SetUp();
         pato = storeTerm(course, "pato", "duck");
-        runTask(wordsServicePod().loadDeckForCourse(course, true));
-    }
-    void TearDown() override {
-        myOwnListsProvider.overrideWith(nullptr);
-        TermStoreTest::TearDown();
-    }
-    // A stored list of the user with these terms, known to the backend under `syncId`.
-    WordList storeDeck(const QString& name, const std::vector<WordIsar>& terms, const QString& syncId = {}) {
-        WordList list = WordList::create(name, {.course = course, .languagePair = course.languagePair(),
-                                                .source = WordListSource::createdByUser});
-        list.words = terms;
-        if (!syncId.isEmpty()) {
-            list.syncId = syncId;
-            list.remoteId = 7;
-        }
-        db().writeTxn([&] { WordListLinks::putWithLinks(db(), list); });
-        return list;
+        loadDeck();
     }
     static std::vector<std::int64_t> ids(const std::vector<WordIsar>& terms) {
         std::vector<std::int64_t> out;
         for (const auto& t : terms) out.push_back(t.id);
         return out;
     }
-    QString tr(const char* key, const QStringList& args = {}) { return i18nServicePod().translate(QString::fromLatin1(key), args); }
 
-    std::shared_ptr<FakeRemoteConfigSource> remote;
-    std::shared_ptr<FakeShortLinks> links;
-    std::shared_ptr<FakeClipboard> clipboard;
-    LearningCourse course;
-    WordIsar gato, perro, pato;
+    WordIsar pato;
 };
 
 using NewDeckScreenTest = DeckPagesTest;

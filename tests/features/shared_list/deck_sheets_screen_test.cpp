@@ -1,7 +1,7 @@
 // The sheets of a user's own decks over the real database, a share controller that the test
 // drives, and English texts: who may open a deck, the link row, the sharing card, starting
 // a deck, making one from a list and the deck's details, with a picture per main state.
-#include "../../shared/term_store_test_base.h"
+#include "own_deck_test_base.h"
 #include "core/navigation/app_navigation.h"
 #include "features/shared_list/deck_sheets.h"
 #include "platform/haptics.h"
@@ -67,52 +67,17 @@ public:
     QCoro::Task<void> stop(TermListShare) override { co_return; }
 };
 
-class SheetsNoPush final : public DeckSyncPush {
-public:
-    QCoro::Task<void> push() override { co_return; }
-};
-
-class DeckSheetsTest : public TermStoreTest {
+class DeckSheetsTest : public OwnDeckTest {
 protected:
     void SetUp() override {
-        TermStoreTest::SetUp();
-        textToSpeechPod.overrideWith(std::make_shared<FakeTextToSpeech>());
-        keyValueStorePod.overrideWith(std::make_shared<FakeKeyValueStore>());
-        uiTranslatorPod.overrideWith(i18nServicePod.get());  // English texts, as the host binds them
-        remoteConfigSourcePod.overrideWith(std::make_shared<FakeRemoteConfigSource>());
-        deckSyncPushPod.overrideWith(std::make_shared<SheetsNoPush>());
-        links = std::make_shared<FakeShortLinks>();
-        shortLinkServicePod.overrideWith(links);
-        clipboard = std::make_shared<FakeClipboard>();
-        clipboardPod.overrideWith(clipboard);
+        OwnDeckTest::SetUp();
         haptics = std::make_shared<FakeHaptics>();
         hapticsPod.overrideWith(haptics);
         controller = std::make_shared<FakeShareController>();
         shareListControllerProvider.overrideWith(controller);
         auto* served = &controller->served;
         mySharesProvider.overrideWith([served](QString) -> QCoro::Task<ShareMap> { co_return *served; });
-        course = storeCourse("en-US_es-ES", "u1");
-        UserPreference p{QStringLiteral("u1")};
-        p.currentLearningCourseKey = course.normalizedLanguagePair;
-        UserPreferenceRepository prefs;
-        run(prefs.updateUserPreferences(p));
-        run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
-        gato = storeTerm(course, "gato", "cat");
-        perro = storeTerm(course, "perro", "dog");
-        runTask(wordsServicePod().loadDeckForCourse(course, true));
-    }
-    void TearDown() override {
-        myOwnListsProvider.overrideWith(nullptr);
-        TermStoreTest::TearDown();
-    }
-    WordList storeDeck(const QString& name, const std::vector<WordIsar>& terms, const QString& syncId) {
-        WordList list = WordList::create(name, {.course = course, .languagePair = course.languagePair(),
-                                                .source = WordListSource::createdByUser});
-        list.words = terms;
-        list.syncId = syncId;
-        list.remoteId = 7;
-        db().writeTxn([&] { WordListLinks::putWithLinks(db(), list); });
-        return list;
+        loadDeck();
     }
     TermListShare shareOf(const QString& syncId, DeckVisibility visibility, const QString& description = {}) {
         TermListShare share;
@@ -131,7 +96,6 @@ protected:
     static QVariantMap sheetArgs(const WordList& deck, std::optional<TermListShare> share = std::nullopt) {
         return {{QStringLiteral("routeExtra"), QVariant::fromValue(DeckSheetArgs{deck, std::move(share)})}};
     }
-    QString tr(const char* key, const QStringList& args = {}) { return i18nServicePod().translate(QString::fromLatin1(key), args); }
     // The names of the pages on the root navigator, bottom first.
     static QStringList rootPages() {
         QStringList names;
@@ -139,12 +103,8 @@ protected:
         return names;
     }
 
-    std::shared_ptr<FakeShortLinks> links;
-    std::shared_ptr<FakeClipboard> clipboard;
     std::shared_ptr<FakeHaptics> haptics;
     std::shared_ptr<FakeShareController> controller;
-    LearningCourse course;
-    WordIsar gato, perro;
 };
 
 using DeckVisibilitySheetScreenTest = DeckSheetsTest;
