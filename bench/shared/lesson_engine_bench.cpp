@@ -1,14 +1,21 @@
 // One answer of a lesson: the engine's rememberCard in a 100-card lesson over a course of
 // 50,000 terms (scoring, the term save, the lesson-record save), against one raw SQLite
 // transaction that updates the term row and inserts one entry row. Both report the median
-// and the 99th percentile of single answers.
+// and the 99th percentile of single answers. And the start of an unlimited lesson over the
+// whole course (its plan, the stack, the lesson-record save) with the longest stall of the
+// interface thread's event loop.
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "platform/remote_config_source.h"
 #include "services/firebase/remote_config.h"
+#include "services/dotenv/dotenv_service.h"
 #include "services/isar/isar_service.h"
 #include "shared/managers/learning_manager.h"
+#include "shared/repositories/user_preference_repository.h"
 #include "shared/services/flashcards_sessions_service.h"
+#include "shared/services/profile_service.h"
+#include "shared/services/term_store_ports.h"
+#include "shared/services/user_preference_service.h"
 #include "shared/services/words_service.h"
 #include "support/bench_database.h"
 #include "support/ui_gap_meter.h"
@@ -168,6 +175,82 @@ void BM_AnswerCard_RawSqlite(benchmark::State& state) {
     reportPercentiles(state, micros);
 }
 BENCHMARK(BM_AnswerCard_RawSqlite)->Unit(benchmark::kMicrosecond)->Iterations(2000);
+
+// The profile's writes to the backend, left out of the lesson start.
+class LessonStartQuietWriter final : public ProfileRemoteWriter {
+public:
+    QCoro::Task<Profile> restoreUserData(Profile profile) override { co_return profile; }
+    QCoro::Task<void> updateLastLoginAt() override { co_return; }
+    QCoro::Task<void> updateProfileOnboardingStep(std::optional<QString>) override { co_return; }
+    QCoro::Task<void> setLastReviewRequestDate(Instant) override { co_return; }
+    QCoro::Task<void> updateSwipeSessionsCount(std::int64_t) override { co_return; }
+    QCoro::Task<void> saveLastSwipeSessionDate() override { co_return; }
+    QCoro::Task<void> saveNotificationTime(std::int64_t) override { co_return; }
+    QCoro::Task<void> updateNotificationTime(std::int64_t, std::optional<std::int64_t>) override { co_return; }
+    QCoro::Task<void> patchNotificationTime(std::int64_t) override { co_return; }
+};
+
+class LessonStartQuietEvents final : public TermStoreEvents {
+public:
+    void logSetLanguagePair(const LanguagePair&) override {}
+    void logNewLanguagePair(const LanguagePair&) override {}
+    void logRemoveLanguagePair(const LanguagePair&) override {}
+    void logNSessionsCompleted(std::int64_t) override {}
+    void logLearningDeckIntegrityIssue(const DeckIntegrityReport&) override {}
+};
+
+class LessonStartQuietDictionary final : public DictionaryWords {
+public:
+    QCoro::Task<void> ensureWordsForLocales(std::vector<LocaleCode>) override { co_return; }
+    bool isDictionaryHealthyForPair(const LocaleCode&, const LocaleCode&) override { return true; }
+};
+
+// The course made current the way the start-up does it (the user's stored preferences, then
+// the signed-in user's profile), with an unlimited lesson over every term. The bench reads no environment
+// file: it gets one of its own whose backend addresses are a closed loopback port.
+void makeCourseCurrentForUnlimitedLessons(const LearningCourse& course) {
+    dotenvServicePod().loadFromText(QStringLiteral("PRIVACY_POLICY_URL=a\nTOS_URL=b\nAPI_URL=http://127.0.0.1:1\n"
+                                                   "API_ANON_KEY=k\nTAVIROL_API_URL=http://127.0.0.1:1\n"));
+    profileRemoteWriterPod.overrideWith(std::make_shared<LessonStartQuietWriter>());
+    termStoreEventsPod.overrideWith(std::make_shared<LessonStartQuietEvents>());
+    dictionaryWordsPod.overrideWith(std::make_shared<LessonStartQuietDictionary>());
+    UserPreference prefs{QStringLiteral("user")};
+    prefs.currentLearningCourseKey = course.courseKeyValue();
+    prefs.flashcardLearningPreferences.isUnlimitedSession = true;
+    prefs.flashcardLearningPreferences.deckFillingMode = FlashcardLearningDeckFillingMode::all;
+    QCoro::waitFor(UserPreferenceRepository().updateUserPreferences(prefs));
+    QCoro::waitFor(profileServicePod().handleUserChange(*currentUserPod().user()));
+}
+
+void BM_LessonStart_Unlimited(benchmark::State& state) {
+    auto& f = fixture();
+    makeCourseCurrentForUnlimitedLessons(f.course);
+    if (!profileServicePod().currentCourse()) {
+        state.SkipWithError("the course did not become current");
+        return;
+    }
+    LearningManager& engine = learningProvider();
+    std::vector<qint64> stalls;
+    std::size_t cards = 0;
+    for (auto _ : state) {
+        const bench::UiGapMeter gaps;
+        const bool started = QCoro::waitFor(engine.prepareLearningCards());
+        stalls.push_back(gaps.longestNsUntilNow());
+        if (!started) {
+            state.SkipWithError("the lesson did not start");
+            break;
+        }
+        cards = engine.cards().size();
+    }
+    engine.clearLearningStack();
+    std::sort(stalls.begin(), stalls.end());
+    state.counters["cards"] = static_cast<double>(cards);
+    // The longest time the starting (interface) thread's event loop did not turn, over all
+    // starts and the median start.
+    state.counters["stall_ms"] = stalls.empty() ? 0.0 : static_cast<double>(stalls.back()) / 1e6;
+    state.counters["stall_median_ms"] = stalls.empty() ? 0.0 : static_cast<double>(stalls[stalls.size() / 2]) / 1e6;
+}
+BENCHMARK(BM_LessonStart_Unlimited)->Unit(benchmark::kMillisecond);
 
 // The same two, run last, with SQLite's own checkpoint at commit in place of the database
 // layer's checkpoint worker: the comparison the worker is measured against.

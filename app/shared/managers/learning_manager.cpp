@@ -584,7 +584,12 @@ void LearningManager::clearLearningStack() {
     endRun_.reset();
     lastAnswerAt_.reset();
     activeMilestone_.reset();
-    cards_.clear();
+    // The cards of a long lesson are freed by a worker.
+    if (cards_.size() >= kPlanInWorkerFrom) {
+        deckWorkWhenIdle([cards = std::exchange(cards_, {})] {});
+    } else {
+        cards_.clear();
+    }
     actions_.clear();
     shownMilestones_.clear();
     plannedCardsCount_ = 0;
@@ -745,13 +750,21 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
         sortBy = service.sortBy();
     }
     LessonPlanning planning;
-    if (given.size() >= kPlanInWorkerFrom) {
+    const bool inWorker = given.size() >= kPlanInWorkerFrom;
+    if (inWorker) {
         // A large deck is planned by a worker; its shuffles continue this thread's random
-        // sequence, which takes up where the worker's ended.
+        // sequence, which takes up where the worker's ended. The deck's own list goes to the
+        // worker; given terms stay here too (they become the lesson's pool).
+        std::vector<WordRef> terms;
+        if (fromDeck) {
+            terms = std::move(given);
+        } else {
+            terms = given;
+        }
         QCoro::Task<std::pair<LessonPlanning, std::mt19937_64>> working =
-            inBackground([planOver, given, sortBy, random = LearningManagerHelper::randomState()] {
+            inDeckWorker([planOver, terms = std::move(terms), sortBy, random = LearningManagerHelper::randomState()] {
                 LearningManagerHelper::setRandomState(random);
-                LessonPlanning out = planOver(given, sortBy);
+                LessonPlanning out = planOver(terms, sortBy);
                 return std::pair(std::move(out), LearningManagerHelper::randomState());
             });
         std::pair<LessonPlanning, std::mt19937_64> worked = co_await std::move(working);
@@ -802,6 +815,9 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
     activeSession_ = FlashcardsSession::create(
         LanguagePairX::stringValue(course->languagePair()),
         {.course = course, .plannedWordsCount = static_cast<std::int64_t>(plan.plannedWordsCount())});
+    // What is left of a large plan (its term lists, cards that cannot be shown) is freed by
+    // a worker.
+    if (inWorker) deckWorkWhenIdle([leftover = std::move(planning)] {});
 
     std::exception_ptr failure;
     try {

@@ -5,6 +5,7 @@
 #include "shared/managers/repetition_action.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <random>
 #include <stdexcept>
@@ -41,6 +42,7 @@ void prefetchRecord(const WordIsar& w) {
     __builtin_prefetch(&w.memoryStability);
     __builtin_prefetch(&w.nextRepetitionDate);
     __builtin_prefetch(&w.repetitions);
+    __builtin_prefetch(&w.text);
     __builtin_prefetch(&w.translation);
     __builtin_prefetch(&w.information);
     __builtin_prefetch(reinterpret_cast<const char*>(&w.information) + sizeof(w.information) - 1);
@@ -91,14 +93,42 @@ struct HistoryScan {
     double score = 0;
 };
 
+// The weight of each answer character in half points (every weight is a whole number of
+// halves, so the sum in halves is exact and equals the sum of the weights), and the mark.
+struct HistoryUnit {
+    int halves;
+    bool learned;
+};
+
+constexpr HistoryUnit historyUnitOf(char16_t c) {
+    const TermRepetition r = TermRepetitions::fromChar(c);
+    return {static_cast<int>(TermRepetitions::weight(r) * 2), r == TermRepetition::learned};
+}
+
+static_assert([] {
+    for (const char16_t c : {u'0', u'1', u'2', u'3', u'9'}) {
+        if (historyUnitOf(c).halves != TermRepetitions::weight(TermRepetitions::fromChar(c)) * 2) return false;
+    }
+    return true;
+}());
+
+constexpr auto kAsciiHistoryUnits = [] {
+    std::array<HistoryUnit, 128> table{};
+    for (char16_t c = 0; c < 128; ++c) table[c] = historyUnitOf(c);
+    return table;
+}();
+
 HistoryScan scanHistory(const QString& history) {
     HistoryScan out;
-    for (QChar c : history) {
-        const TermRepetition r = TermRepetitions::fromChar(c);
-        if (r == TermRepetition::learned) out.learned = true;
-        out.score += TermRepetitions::weight(r);
-        if (out.score < 0) out.score = 0;
+    int halves = 0;
+    const char16_t* c = reinterpret_cast<const char16_t*>(history.constData());
+    const char16_t* const end = c + history.size();
+    for (; c != end; ++c) {
+        const HistoryUnit unit = *c < 128 ? kAsciiHistoryUnits[*c] : historyUnitOf(*c);
+        out.learned |= unit.learned;
+        halves = std::max(0, halves + unit.halves);
     }
+    out.score = halves / 2.0;
     return out;
 }
 

@@ -108,7 +108,7 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
                                                                     std::size_t expected) {
     const QString folder = QFileInfo(db.path()).absolutePath();
     const QString name = db.name();
-    return QtConcurrent::run([folder, name, courseId, expected]() -> std::optional<Informations> {
+    return deckWork([folder, name, courseId, expected]() -> std::optional<Informations> {
         try {
             auto reader = isar::Isar::open(
                 {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
@@ -263,7 +263,7 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
             auto informations = readCourseInformationsInWorker(*db, *courseId, expected);
             // The result is moved to this thread, never copied.
             QCoro::Task<std::optional<std::vector<WordIsar>>> reading =
-                inBackground([folder = QFileInfo(db->path()).absolutePath(), name = db->name(), userId,
+                inDeckWorker([folder = QFileInfo(db->path()).absolutePath(), name = db->name(), userId,
                               courseId = *courseId, expected, informations = std::move(informations)]() mutable {
                     return readCourseDeck(folder, name, userId, courseId, expected, std::move(informations));
                 });

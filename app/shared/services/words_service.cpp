@@ -115,7 +115,8 @@ void WordsService::setDeck(std::vector<WordRef> deck) {
     deckIndex_.reset();
     // The records of a large deck that nobody else holds are freed by a worker.
     if (previous.size() >= kDeckWorkFromTerms) {
-        [[maybe_unused]] const auto freeing = QtConcurrent::run([previous = std::move(previous)]() mutable { previous.clear(); });
+        // Deck work queued before it starts (the next load, a lesson plan) goes first.
+        deckWorkWhenIdle([previous = std::move(previous)]() mutable { previous.clear(); });
     }
 }
 
@@ -268,7 +269,7 @@ QCoro::Task<void> WordsService::loadDeck(LearningCourse course, QString key, std
         };
         if (terms.size() >= kDeckWorkFromTerms) {
             QCoro::Task<std::pair<std::vector<WordRef>, DeckIntegrity>> sharing =
-                inBackground([share, terms = std::move(terms)]() mutable { return share(std::move(terms)); });
+                inDeckWorker([share, terms = std::move(terms)]() mutable { return share(std::move(terms)); });
             checked = co_await std::move(sharing);
         } else {
             checked = share(std::move(terms));
