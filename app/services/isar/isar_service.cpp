@@ -91,41 +91,41 @@ QCoro::Task<void> IsarService::init() {
     auto& log = isarLog();
     // The open (with a new or older file's schema work) runs on a worker, so that the
     // interface thread goes on with the rest of the start meanwhile; the handle is used
-    // only here once the worker has handed it over.
+    // only here once the worker has handed it over. The worker leaves it in a record of
+    // its own rather than in the future's result, which would keep a second reference to
+    // the handle for as long as the future's state lives.
     struct Opened {
         std::shared_ptr<isar::Isar> db;
         std::exception_ptr error;
     };
-    Opened opened;
+    auto opened = std::make_shared<Opened>();
     const QString folder = databaseFolder();
     if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-        opened.error = std::make_exception_ptr(
+        opened->error = std::make_exception_ptr(
             isar::IsarError("cannot create the database folder " + folder.toStdString()));
     } else {
         logInit(folder);
         log.info(QStringLiteral("starting isar"));
-        QFuture<Opened> opening = QtConcurrent::run([options = isar::Isar::Options{.directory = folder,
-                                                                                   .name = instanceName(),
-                                                                                   .schemas = collections_,
-                                                                                   .maxSizeMiB = kMaxSizeMiB,
-                                                                                   .readOnly = false}] {
-            Opened result;
+        QFuture<void> opening = QtConcurrent::run([opened, options = isar::Isar::Options{.directory = folder,
+                                                                                         .name = instanceName(),
+                                                                                         .schemas = collections_,
+                                                                                         .maxSizeMiB = kMaxSizeMiB,
+                                                                                         .readOnly = false}] {
             try {
-                result.db = isar::Isar::open(options);
+                opened->db = isar::Isar::open(options);
             } catch (...) {
-                result.error = std::current_exception();
+                opened->error = std::current_exception();
             }
-            return result;
         });
-        opened = co_await opening;
+        co_await opening;
     }
-    if (opened.error) {
+    if (opened->error) {
         state_ = State::Failed;
-        failure_ = errorText(opened.error);
+        failure_ = errorText(opened->error);
         emit settled();
-        std::rethrow_exception(opened.error);
+        std::rethrow_exception(opened->error);
     }
-    std::shared_ptr<isar::Isar> db = std::move(opened.db);
+    std::shared_ptr<isar::Isar> db = std::move(opened->db);
     log.info(QStringLiteral("isar started"));
 
     const auto repairs = repairs_;
