@@ -10,6 +10,7 @@
 #include "platform/link_attribution.h"
 #include "platform/system_chrome.h"
 #include "services/logger/logger_service.h"
+#include "services/logger/sensitive_encoder.h"
 #include "shared/components/treats/treats_layer_images.h"
 
 #include <QCoroFuture>
@@ -32,6 +33,9 @@ void registerQmlModule() {
 }
 
 QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
+    // The log's masking patterns compile on a worker while the services are bound; the
+    // first line logged takes them from there.
+    QFuture<void> masking = QtConcurrent::run([] { prepareSensitiveMasking(); });
     composeServices(context);
     registerQmlModule();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));

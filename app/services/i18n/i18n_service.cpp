@@ -159,7 +159,8 @@ void I18nService::initSync() {
         i18nLog().warning(QStringLiteral("Could not read the saved interface locale"), e);
     }
     current_ = i18n::startLocale(supported_, saved);
-    loadTable();
+    // The constructor loaded English already: a start in English does not read it twice.
+    if (loadedLocale_ != current_) loadTable();
     emit localeChanged();
 }
 
@@ -187,6 +188,7 @@ bool I18nService::setLocale(const UiLocale& locale) {
 void I18nService::loadTable() {
     texts_.clear();
     flatten(loader_.load(i18n::kTranslationsFolder, current_), {}, texts_);
+    loadedLocale_ = current_;
 }
 
 QString I18nService::translate(const QString& key) const { return texts_.value(key, key); }

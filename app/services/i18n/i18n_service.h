@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace tavirol {
@@ -121,6 +122,7 @@ private:
     std::vector<UiLocale> supported_{i18n::kDefaultLocale};
     UiLocale current_ = i18n::kDefaultLocale;
     QHash<QString, QString> texts_;
+    std::optional<UiLocale> loadedLocale_;  // whose table texts_ holds
 };
 
 extern const Pod<I18nService> i18nServicePod;

@@ -3,6 +3,7 @@
 #include "services/file_system/file_system_service.h"
 #include "services/logger/logger_service.h"
 
+#include <QCoroFuture>
 #include <QCoroSignal>
 #include <QDir>
 #include <QException>
@@ -88,26 +89,44 @@ QCoro::Task<void> IsarService::init() {
     if (state_ != State::NotStarted) throw isar::IsarError("the database is already initialised");
     state_ = State::Running;
     auto& log = isarLog();
-    std::shared_ptr<isar::Isar> db;
-    try {
-        const QString folder = databaseFolder();
-        if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
-            throw isar::IsarError("cannot create the database folder " + folder.toStdString());
-        }
+    // The open (with a new or older file's schema work) runs on a worker, so that the
+    // interface thread goes on with the rest of the start meanwhile; the handle is used
+    // only here once the worker has handed it over. The worker leaves it in a record of
+    // its own rather than in the future's result, which would keep a second reference to
+    // the handle for as long as the future's state lives.
+    struct Opened {
+        std::shared_ptr<isar::Isar> db;
+        std::exception_ptr error;
+    };
+    auto opened = std::make_shared<Opened>();
+    const QString folder = databaseFolder();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+        opened->error = std::make_exception_ptr(
+            isar::IsarError("cannot create the database folder " + folder.toStdString()));
+    } else {
         logInit(folder);
         log.info(QStringLiteral("starting isar"));
-        db = isar::Isar::open({.directory = folder,
-                               .name = instanceName(),
-                               .schemas = collections_,
-                               .maxSizeMiB = kMaxSizeMiB,
-                               .readOnly = false});
-        log.info(QStringLiteral("isar started"));
-    } catch (const std::exception& e) {
-        state_ = State::Failed;
-        failure_ = QString::fromUtf8(e.what());
-        emit settled();
-        throw;
+        QFuture<void> opening = QtConcurrent::run([opened, options = isar::Isar::Options{.directory = folder,
+                                                                                         .name = instanceName(),
+                                                                                         .schemas = collections_,
+                                                                                         .maxSizeMiB = kMaxSizeMiB,
+                                                                                         .readOnly = false}] {
+            try {
+                opened->db = isar::Isar::open(options);
+            } catch (...) {
+                opened->error = std::current_exception();
+            }
+        });
+        co_await opening;
     }
+    if (opened->error) {
+        state_ = State::Failed;
+        failure_ = errorText(opened->error);
+        emit settled();
+        std::rethrow_exception(opened->error);
+    }
+    std::shared_ptr<isar::Isar> db = std::move(opened->db);
+    log.info(QStringLiteral("isar started"));
 
     const auto repairs = repairs_;
     log.info(QStringLiteral("running language pair migration"));

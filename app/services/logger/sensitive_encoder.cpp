@@ -66,9 +66,15 @@ struct Patterns {
                                       QStringLiteral(")\\s*:\\s*([^,)]*?)(?=\\s*[,)])"),
                                   CI);
         }
-        // Compiled up front: each is matched against every message.
+        // Compiled up front: each is matched against every message. Every pattern is
+        // compiled before the set is published, so no thread ever compiles one that
+        // another may be matching.
         for (auto* list : {&keyValue, &jsonPair, &dumpPair}) {
             for (auto& re : *list) re.optimize();
+        }
+        for (auto* re : {&authorization, &cookie, &cloudApiKey, &dottedToken, &longWord, &userDump, &email,
+                         &excessRun, &keepLength}) {
+            re->optimize();
         }
     }
 };
@@ -107,6 +113,8 @@ QString maskInitial(const QString& s) {
 QString maskSecrets(const QString& text) { return maskedSecretsPod().mask(text); }
 
 }  // namespace
+
+void prepareSensitiveMasking() { patterns(); }
 
 const Pod<MaskedSecrets> maskedSecretsPod([] { return std::make_shared<MaskedSecrets>(); });
 

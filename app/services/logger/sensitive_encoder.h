@@ -14,6 +14,10 @@ namespace tavirol {
 // The masked text; an empty text is returned unchanged.
 QString sanitizeSensitive(const QString& text);
 
+// Compiles the masking's patterns now (they are otherwise compiled at the first message).
+// Safe to call from any thread; a message logged meanwhile waits for the compile.
+void prepareSensitiveMasking();
+
 // The sensitive keys, in the order their patterns are applied.
 const QStringList& sensitiveKeys();
 
