@@ -117,7 +117,8 @@ TEST_F(DesktopCloudAuthTest, TheLogHoldsNeitherAddressNorToken) {
     s.startListeningUserMessages();
     run(s.signInAnonymously());
     run(s.signInWithEmail({QStringLiteral("private.person@example.com"), QStringLiteral("hunter22")}));
-    waitUntil([&] { return s.backendBootstrapState().isSyncedFor(desk->currentUser()->uid); });
+    // The e-mail user may count as synced before its own login has reached the backend.
+    waitUntil([&] { return s.backendBootstrapState().isSyncedFor(desk->currentUser()->uid) && loginRequests() >= 2u; });
     const auto token = run(desk->idToken(false));
     ASSERT_TRUE(token.has_value());
     EXPECT_GE(loginRequests(), 2u);
