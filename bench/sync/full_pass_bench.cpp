@@ -1,7 +1,9 @@
 // One full sync of 50,000 changed terms against a started development backend: the engine
 // runs passes (push, then download; at most 100 requests each) until no term is pending.
 // The counter "ui_gap_ms" is the longest time the event loop went without turning while it
-// ran, "passes" the number of passes it took.
+// ran, "ui_gap_cpu_ms" the most processor time the interface thread spent between two turns
+// (the longest step, without the waits for a processor on a loaded machine), "passes" the
+// number of passes it took.
 #include "api/client_environment.h"
 #include "api/public_api/public_api_service.h"
 #include "api/user_terms/user_terms_api.h"
@@ -87,8 +89,16 @@ void BM_FullPass50k(benchmark::State& state) {
                                                        QStringLiteral("es-ES"), kUser);
         course.syncStatus = LearningCourseSyncStatus::pendingCreate;
         db.writeTxn([&] { db.collection<LearningCourse>().put(course); });
-        QCoro::waitFor(LearningCoursesService().pushToServer());
+        // The course goes up through this run's backend (the application's course service
+        // would keep the client of the first run's backend).
+        QCoro::waitFor(
+            LearningCoursesService(std::make_shared<LearningCoursesRepository>(), std::make_shared<UserDataApi>(api))
+                .pushToServer());
         course = *db.collection<LearningCourse>().get(course.id);
+        if (!course.remoteId) {
+            state.SkipWithError("the course did not reach the backend");
+            return;
+        }
         db.writeTxn([&] {
             for (int i = 0; i < kPendingTerms; ++i) {
                 const QString text = QStringLiteral("palabra %1").arg(i);
@@ -121,9 +131,11 @@ void BM_FullPass50k(benchmark::State& state) {
             pending = !QCoro::waitFor(repo.pendingWords(kUser, 1)).empty();
         }
         const qint64 gapNs = meter.longestNsUntilNow();
+        const qint64 gapCpuNs = meter.longestCpuNsUntilNow();
 
         state.PauseTiming();
         state.counters["ui_gap_ms"] = static_cast<double>(gapNs) / 1e6;
+        state.counters["ui_gap_cpu_ms"] = static_cast<double>(gapCpuNs) / 1e6;
         state.counters["passes"] = passes;
         if (pending) state.SkipWithError("terms were still pending after 10 passes");
         engine->dispose();

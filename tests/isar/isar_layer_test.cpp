@@ -772,6 +772,16 @@ TEST_F(IsarLayerTest, ConditionsGroupsSortingAndPaging) {
     EXPECT_EQ(byRank, (std::vector<QString>{"d", "a", "e", "c", "b"}));
     auto page = notes.where().sortBy("title").offset(1).limit(2).property("title", &Note::title);
     EXPECT_EQ(page, (std::vector<QString>{"b", "c"}));
+    // Ids with one property in one read: what findIds() and property() give apart.
+    const auto ranked = notes.filter(Condition::isNotNull("rank")).sortByDesc("rank").limit(3);
+    const auto ids = ranked.findIds();
+    const auto pairs = ranked.idsWithProperty("rank", &Note::rank);
+    ASSERT_EQ(ids.size(), 3u);
+    ASSERT_EQ(pairs.size(), 3u);
+    const std::vector<std::optional<std::int64_t>> ranks{5, 3, 2};
+    for (std::size_t i = 0; i < pairs.size(); ++i) EXPECT_EQ(pairs[i], std::make_pair(ids[i], ranks[i]));
+    EXPECT_EQ(notes.get(pairs[0].first)->title, "d");
+    EXPECT_THROW(ranked.idsWithProperty("nope", &Note::rank), isar::IsarError);
     EXPECT_EQ(notes.where().sortBy("title").offset(1).limit(2).count(), 2);
     EXPECT_EQ(notes.filter(Condition::equalTo("owner", "bob")).sortBy("rank").findFirst()->title, "c");
     EXPECT_FALSE(notes.filter(Condition::equalTo("owner", "nobody")).findFirst());

@@ -16,6 +16,8 @@
 #include <atomic>
 #include <future>
 #include <random>
+#include <set>
+#include <utility>
 
 namespace tavirol::test {
 
@@ -520,6 +522,109 @@ TEST_F(WordsSyncServiceTest, ATermAnswerThatSettlesNothingLetsThePassGoOn) {
     EXPECT_GE(proxy->requestCount(UserTermsApi::kListsPath.toStdString()), 1);  // the lists went up
     EXPECT_EQ(a.db().collection<WordsSyncState>().findAll().size(), 1u);      // and the download ran
     EXPECT_TRUE(terms(a)[0].syncPending);
+}
+
+// A downloaded page is written a slice of terms at a time. A lesson that opens, or a
+// sign-out, while it is written stops it after the slice under way: the download position
+// stays, and the next pass brings the whole page, each term once.
+TEST_F(WordsSyncServiceTest, APageStoppedBetweenSlicesKeepsItsPositionAndArrivesWholeLater) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const int count = 2 * static_cast<int>(WordsSyncService::kApplySlice) + 20;
+    for (int i = 0; i < count; ++i) addTerm(a, course, QStringLiteral("word %1").arg(i), QStringLiteral("t"));
+    ASSERT_TRUE(syncOn(a));
+
+    struct Case {
+        const char* name;
+        bool signOut;  // else a lesson opens
+    };
+    int device = 0;
+    for (const Case c : {Case{"a lesson opens", false}, Case{"the user signs out", true}}) {
+        SCOPED_TRACE(c.name);
+        if (b.engine) b.engine->dispose();
+        open(b, QStringLiteral("device-b%1").arg(++device));
+        b.db().writeTxn([&] {
+            LearningCourse copy = course;
+            copy.id = kUnsavedRecordId;
+            b.db().collection<LearningCourse>().put(copy);
+        });
+        b.busy = false;
+        {
+            QObject watching;
+            bool stopped = false;
+            b.db().collection<WordIsar>().watchLazy(&watching, [&] {
+                if (std::exchange(stopped, true)) return;
+                if (c.signOut) b.engine->setUser(std::nullopt);
+                else b.busy = true;
+            });
+            syncOn(b);
+            settle(b);
+            ASSERT_TRUE(stopped);
+        }
+        EXPECT_EQ(terms(b).size(), WordsSyncService::kApplySlice);
+        EXPECT_TRUE(b.db().collection<WordsSyncState>().findAll().empty());
+
+        b.busy = false;
+        EXPECT_TRUE(syncOn(b));
+        std::set<QString> texts;
+        for (const auto& t : terms(b)) {
+            texts.insert(textOf(t));
+            EXPECT_FALSE(t.syncPending) << textOf(t).toStdString();
+        }
+        EXPECT_EQ(terms(b).size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(texts.size(), static_cast<std::size_t>(count));
+        const auto state = b.db().collection<WordsSyncState>().findAll();
+        ASSERT_EQ(state.size(), 1u);
+        EXPECT_TRUE(state[0].lastFullPullAt);
+    }
+}
+
+// An upload answer is written a slice of terms at a time too. A sign-out while it is
+// written leaves the later slices pending; signed in again, the next pass settles them and
+// the backend holds each term once.
+TEST_F(WordsSyncServiceTest, AnUploadAnswerStoppedBetweenSlicesIsSettledByTheNextPass) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const int count = 2 * static_cast<int>(WordsSyncService::kApplySlice) + 20;
+    for (int i = 0; i < count; ++i) addTerm(a, course, QStringLiteral("word %1").arg(i), QStringLiteral("t"));
+    std::atomic<bool> sent{false};
+    proxy->setSchedule([&](const std::string& method, const std::string& path, int) {
+        if (method == "POST" && QString::fromStdString(path) == UserTermsApi::kTermsPath) sent = true;
+        return ProxyFault::none;
+    });
+    {
+        QObject watching;
+        bool stopped = false;
+        // The first term write after the batch went out is the answer's first slice.
+        a.db().collection<WordIsar>().watchLazy(&watching, [&] {
+            if (!sent || std::exchange(stopped, true)) return;
+            a.engine->setUser(std::nullopt);
+        });
+        a.use();
+        a.engine->setUser(QStringLiteral("u1"));
+        settle(a, 60'000);
+        ASSERT_TRUE(stopped);
+    }
+    const auto all = terms(a);
+    const auto pending = std::count_if(all.begin(), all.end(), [](const WordIsar& t) { return t.syncPending; });
+    EXPECT_EQ(pending, count - static_cast<int>(WordsSyncService::kApplySlice));
+
+    EXPECT_TRUE(syncOn(a, false));
+    for (const auto& t : terms(a)) {
+        EXPECT_FALSE(t.syncPending) << textOf(t).toStdString();
+        EXPECT_TRUE(t.remoteId) << textOf(t).toStdString();
+    }
+    open(b, "device-b");
+    b.db().writeTxn([&] {
+        LearningCourse copy = course;
+        copy.id = kUnsavedRecordId;
+        b.db().collection<LearningCourse>().put(copy);
+    });
+    EXPECT_TRUE(syncOn(b));
+    std::set<QString> texts;
+    for (const auto& t : terms(b)) texts.insert(textOf(t));
+    EXPECT_EQ(terms(b).size(), static_cast<std::size_t>(count));
+    EXPECT_EQ(texts.size(), static_cast<std::size_t>(count));
 }
 
 using SyncFault = WordsSyncServiceTest;

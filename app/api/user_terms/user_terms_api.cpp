@@ -1,5 +1,7 @@
 #include "api/user_terms/user_terms_api.h"
 
+#include "base/async/in_background.h"
+
 namespace tavirol {
 
 namespace {
@@ -10,6 +12,18 @@ Json batchOf(const char* key, const std::vector<T>& items) {
     Json body = Json::object();
     body[key] = std::move(array);
     return body;
+}
+
+// A page of 500 terms or the verdicts on 200 take milliseconds to read into records: they
+// are read on a worker, which also frees the parsed tree. A failure of the read (a value of
+// the wrong type) is rethrown here.
+template <class R>
+QCoro::Task<R> readUserTermsAnswer(Json body) {
+    QCoro::Task<R> reading = inBackground([body = std::move(body)]() mutable {
+        const Json tree = std::move(body);
+        return R::fromJson(tree);
+    });
+    co_return co_await std::move(reading);
 }
 }  // namespace
 
@@ -30,14 +44,20 @@ QCoro::Task<UserTermsPage> UserTermsApi::download(std::int64_t since) {
                                                    {QStringLiteral("limit"), QString::number(kPageLimit)}};
     auto sending = requestObject(*api_, makeRequest("GET", kTermsPath, std::nullopt, std::move(query)),
                                  call("Failed to download words", "download"));
-    const Json body = co_await std::move(sending);
-    co_return UserTermsPage::fromJson(body);
+    Json body = co_await std::move(sending);
+    QCoro::Task<UserTermsPage> reading = readUserTermsAnswer<UserTermsPage>(std::move(body));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<UserTermChangesResponse> UserTermsApi::upload(std::vector<UserTermChange> changes) {
-    auto sending = post(kTermsPath, batchOf("changes", changes), call("Failed to upload words", "upload"));
-    const Json body = co_await std::move(sending);
-    co_return UserTermChangesResponse::fromJson(body);
+    // The body of 200 terms is built on a worker as well.
+    QCoro::Task<Json> building =
+        inBackground([changes = std::move(changes)] { return batchOf("changes", changes); });
+    Json batch = co_await std::move(building);
+    auto sending = post(kTermsPath, std::move(batch), call("Failed to upload words", "upload"));
+    Json body = co_await std::move(sending);
+    QCoro::Task<UserTermChangesResponse> reading = readUserTermsAnswer<UserTermChangesResponse>(std::move(body));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<UserTermListChangesResponse> UserTermsApi::uploadLists(std::vector<UserTermListChange> lists) {

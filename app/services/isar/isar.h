@@ -33,6 +33,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace tavirol::isar {
@@ -284,6 +285,27 @@ public:
             T tmp{};
             reader(tmp, st.get(), 0);
             out.push_back(std::invoke(get, std::as_const(tmp)));
+        }
+        return out;
+    }
+    // The ids of the matching records, each with the value of one property (as property()
+    // reads it), in one statement: what findIds() and property() give, without running the
+    // query twice.
+    template <class Get>
+    auto idsWithProperty(const std::string& name, Get get) const {
+        const int col = table_->schema->columnIndex(name);
+        if (col < 0) throw IsarError("unknown property " + name + " of " + table_->schema->name());
+        std::vector<Value> params;
+        Statement st = db_->prepare(
+            selectSql("SELECT t0.id, t0.\"" + name + "\" FROM " + table_->quoted + " AS t0", params));
+        st.bindAll(params);
+        using R = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
+        std::vector<std::pair<Id, R>> out;
+        const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
+        while (st.step()) {
+            T tmp{};
+            reader(tmp, st.get(), 1);
+            out.emplace_back(sqlite3_column_int64(st.get(), 0), std::invoke(get, std::as_const(tmp)));
         }
         return out;
     }

@@ -1,11 +1,15 @@
 // The download of a full pass: pages of changes from the stored cursor (from the start when
-// a full download is due), each applied in a few transactions, and the dictionary details
-// of downloaded terms afterwards.
+// a full download is due), each applied in slices of terms with the event loop turning
+// between them, and the dictionary details of downloaded terms afterwards.
+#include "base/async/sleep.h"
 #include "base/time/clock.h"
 #include "shared/services/words_sync/settings_sync.h"
 #include "shared/services/words_sync/sync_failures.h"
 #include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace tavirol {
 
@@ -37,10 +41,6 @@ QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
             throw;
         }
         if (!page.enabled || !pass.current()) co_return false;
-        QCoro::Task<PageResult> applying = applyPage(pass.userId, page, coursesSynced);
-        const PageResult result = co_await std::move(applying);
-        coursesSynced = coursesSynced || result.coursesSynced;
-        unknownCourseSeen = unknownCourseSeen || result.unknownCourseSeen;
         for (const auto& l : page.lists) {
             if (!keptLists.contains(l.id)) keptListOrder.push_back(l.id);
             keptLists[l.id] = l;
@@ -49,10 +49,18 @@ QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
             if (!keptLessons.contains(l.clientId)) keptLessonOrder.push_back(l.clientId);
             keptLessons[l.clientId] = l;
         }
-        since = page.nextSince;
-        state.cursor = std::max(state.cursor, page.nextSince);
+        const std::int64_t nextSince = page.nextSince;
+        const bool hasMore = page.hasMore;
+        QCoro::Task<PageResult> applying = applyPage(pass, std::move(page), coursesSynced);
+        const PageResult result = co_await std::move(applying);
+        // A page left unfinished (the pass went stale or a lesson opened) moves no cursor.
+        if (!result.complete || !pass.current()) co_return false;
+        coursesSynced = coursesSynced || result.coursesSynced;
+        unknownCourseSeen = unknownCourseSeen || result.unknownCourseSeen;
+        since = nextSince;
+        state.cursor = std::max(state.cursor, nextSince);
         ++pages;
-        if (page.hasMore) {
+        if (hasMore) {
             if (full) state.fullPullSince = since;
             QCoro::Task<std::int64_t> saving = repo_.saveState(state);
             state.id = co_await std::move(saving);
@@ -93,9 +101,10 @@ QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
     co_return true;
 }
 
-QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString userId, UserTermsPage page,
+QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(SyncPassContext pass, UserTermsPage page,
                                                                       bool coursesSynced) {
-    PageResult result{coursesSynced, false};
+    const QString userId = pass.userId;
+    PageResult result{coursesSynced, false, false};
     std::map<std::int64_t, bool> liveOnBackend;  // course id -> not deleted
     for (const auto& c : page.courses) liveOnBackend[c.id] = !c.deleted;
     const auto listedLive = [&](std::int64_t id) {
@@ -120,58 +129,78 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
         if (course && course->deletedAt) co_return std::nullopt;
         co_return course;
     };
-
-    // The page's terms that this device knows by remote or sync id, found in one read; the
-    // loop below writes no term, so these are the answers of one lookup per term.
-    WordsSyncRepository::TermMatches known;
-    {
-        std::set<std::int64_t> remoteIds;
-        std::set<QString> syncIds;
-        for (const auto& remote : page.terms) {
-            remoteIds.insert(remote.id);
-            if (!remote.clientId.isEmpty()) syncIds.insert(remote.clientId);
-        }
-        QCoro::Task<WordsSyncRepository::TermMatches> reading = repo_.termMatches(userId, remoteIds, syncIds);
-        known = co_await std::move(reading);
-    }
-    const auto knownId = [&known](const UserTerm& remote) -> std::optional<std::int64_t> {
-        if (const auto it = known.byRemoteId.find(remote.id); it != known.byRemoteId.end()) return it->second;
-        if (remote.clientId.isEmpty()) return std::nullopt;
-        if (const auto it = known.bySyncId.find(remote.clientId.toLower()); it != known.bySyncId.end()) return it->second;
-        return std::nullopt;
+    // The page is read and written a slice of terms at a time, with a turn of the event
+    // loop after each slice, so the interface never waits for a whole page. After every
+    // turn the pass must still be current and no lesson open; otherwise the rest of the page
+    // is left alone (the page is downloaded again, and what was written is found again).
+    const auto busy = [this] { return c_.isBusy && c_.isBusy(); };
+    const std::function<bool()> goOn = [current = pass.current, busy] { return current() && !busy(); };
+    const auto mayGoOn = [&]() -> QCoro::Task<bool> {
+        QCoro::Task<void> turning = nextEventLoopTurn();
+        co_await std::move(turning);
+        co_return goOn();
     };
 
     std::vector<WordIsar> inserts;
     std::map<std::int64_t, UserTerm> matched;
     std::vector<std::int64_t> toDelete;
-    for (auto& remote : page.terms) {
-        if (remote.senseId && *remote.senseId <= 0) remote.senseId.reset();
-        if (!remote.deletedAt) {
-            QCoro::Task<std::optional<LearningCourse>> looking = courseOf(remote.learningCourseId, true);
-            const auto course = co_await std::move(looking);
-            if (!course) continue;
-            std::optional<std::int64_t> local = knownId(remote);
-            if (!local) {
-                QCoro::Task<std::optional<std::int64_t>> finding = findUnsynced(userId, remote, *course);
-                local = co_await std::move(finding);
-            }
-            if (local) {
-                matched[*local] = remote;
-            } else {
-                // The same backend term twice in one page: the later copy wins.
-                bool replaced = false;
-                WordIsar fresh = WordsSyncMapper::newWord(remote, *course);
-                fresh.userId = userId;
-                for (auto& w : inserts)
-                    if (w.remoteId == remote.id) {
-                        w = fresh;
-                        replaced = true;
-                    }
-                if (!replaced) inserts.push_back(std::move(fresh));
-            }
-            continue;
+    for (std::size_t from = 0; from < page.terms.size(); from += kApplySlice) {
+        if (from > 0) {
+            QCoro::Task<bool> turning = mayGoOn();
+            if (!co_await std::move(turning)) co_return result;
         }
-        if (const auto local = knownId(remote)) toDelete.push_back(*local);
+        const std::size_t to = std::min(page.terms.size(), from + kApplySlice);
+        // The slice's terms that this device knows by remote or sync id, found in one read;
+        // nothing writes terms until every slice is matched, so these are the answers of one
+        // lookup per term.
+        WordsSyncRepository::TermMatches known;
+        {
+            std::set<std::int64_t> remoteIds;
+            std::set<QString> syncIds;
+            for (std::size_t i = from; i < to; ++i) {
+                remoteIds.insert(page.terms[i].id);
+                if (!page.terms[i].clientId.isEmpty()) syncIds.insert(page.terms[i].clientId);
+            }
+            QCoro::Task<WordsSyncRepository::TermMatches> reading = repo_.termMatches(userId, remoteIds, syncIds);
+            known = co_await std::move(reading);
+        }
+        const auto knownId = [&known](const UserTerm& remote) -> std::optional<std::int64_t> {
+            if (const auto it = known.byRemoteId.find(remote.id); it != known.byRemoteId.end()) return it->second;
+            if (remote.clientId.isEmpty()) return std::nullopt;
+            if (const auto it = known.bySyncId.find(remote.clientId.toLower()); it != known.bySyncId.end())
+                return it->second;
+            return std::nullopt;
+        };
+        for (std::size_t i = from; i < to; ++i) {
+            UserTerm& remote = page.terms[i];
+            if (remote.senseId && *remote.senseId <= 0) remote.senseId.reset();
+            if (!remote.deletedAt) {
+                QCoro::Task<std::optional<LearningCourse>> looking = courseOf(remote.learningCourseId, true);
+                const auto course = co_await std::move(looking);
+                if (!course) continue;
+                std::optional<std::int64_t> local = knownId(remote);
+                if (!local) {
+                    QCoro::Task<std::optional<std::int64_t>> finding = findUnsynced(userId, remote, *course);
+                    local = co_await std::move(finding);
+                }
+                if (local) {
+                    matched[*local] = remote;
+                } else {
+                    // The same backend term twice in one page: the later copy wins.
+                    bool replaced = false;
+                    WordIsar fresh = WordsSyncMapper::newWord(remote, *course);
+                    fresh.userId = userId;
+                    for (auto& w : inserts)
+                        if (w.remoteId == remote.id) {
+                            w = fresh;
+                            replaced = true;
+                        }
+                    if (!replaced) inserts.push_back(std::move(fresh));
+                }
+                continue;
+            }
+            if (const auto local = knownId(remote)) toDelete.push_back(*local);
+        }
     }
     for (const auto& lesson : page.lessons) {
         QCoro::Task<std::optional<LearningCourse>> looking = courseOf(lesson.learningCourseId, true);
@@ -182,41 +211,65 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
         QCoro::Task<std::optional<LearningCourse>> looking = courseOf(list.learningCourseId, false);
         co_await std::move(looking);
     }
-    const bool termsChanged = !inserts.empty() || !matched.empty() || !toDelete.empty();
-    if (!inserts.empty()) {
-        QCoro::Task<void> inserting = repo_.insertWords(std::move(inserts));
+
+    // The writes, a slice per transaction: new terms, then the matched ones.
+    for (std::size_t from = 0; from < inserts.size(); from += kApplySlice) {
+        QCoro::Task<bool> turning = mayGoOn();
+        if (!co_await std::move(turning)) co_return result;
+        const auto first = inserts.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = inserts.begin() + static_cast<std::ptrdiff_t>(std::min(inserts.size(), from + kApplySlice));
+        QCoro::Task<void> inserting = repo_.insertWords(std::vector<WordIsar>(std::make_move_iterator(first),
+                                                                              std::make_move_iterator(last)));
         co_await std::move(inserting);
+        deckChanged_ = true;
     }
     if (!matched.empty()) {
+        QCoro::Task<bool> turning = mayGoOn();
+        if (!co_await std::move(turning)) co_return result;
         std::vector<std::int64_t> ids;
+        ids.reserve(matched.size());
         for (const auto& [id, _] : matched) ids.push_back(id);
         std::set<std::int64_t> renamed;
-        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& term) {
-            const UserTerm& t = matched.at(term.id);
-            if (!term.remoteId) {
-                if (term.syncId != t.clientId) renamed.insert(term.id);
-                term.remoteId = t.id;
-                term.syncId = t.clientId;
-                term.syncedRepetitions.reset();
-                term.syncPending = true;
-                term.syncRejected = false;
+        QCoro::Task<SlicedUpdate> updating = updateWordsInSlices(
+            userId, std::move(ids),
+            [&](WordIsar& term) {
+                const UserTerm& t = matched.at(term.id);
+                if (!term.remoteId) {
+                    if (term.syncId != t.clientId) renamed.insert(term.id);
+                    term.remoteId = t.id;
+                    term.syncId = t.clientId;
+                    term.syncedRepetitions.reset();
+                    term.syncPending = true;
+                    term.syncRejected = false;
+                    return true;
+                }
+                if (term.syncPending) return false;
+                WordsSyncMapper::applyProgress(term, t);
+                WordsSyncMapper::applyContent(term, t);
+                WordsSyncMapper::markSynced(term, t);
                 return true;
-            }
-            if (term.syncPending) return false;
-            WordsSyncMapper::applyProgress(term, t);
-            WordsSyncMapper::applyContent(term, t);
-            WordsSyncMapper::markSynced(term, t);
-            return true;
-        });
-        co_await std::move(updating);
+            },
+            goOn);
+        const SlicedUpdate updated = co_await std::move(updating);
+        deckChanged_ = true;
+        // Lists holding renamed terms go up with their new members, also after a stop.
         QCoro::Task<void> marking = repo_.markListsHolding(userId, renamed);
         co_await std::move(marking);
+        if (!updated.complete) co_return result;
     }
-    if (!toDelete.empty() && c_.deleteWords) {
-        QCoro::Task<void> deleting = c_.deleteWords(toDelete);
-        co_await std::move(deleting);
+    if (!toDelete.empty()) {
+        QCoro::Task<bool> turning = mayGoOn();
+        if (!co_await std::move(turning)) co_return result;
+        if (c_.deleteWords) {
+            QCoro::Task<void> deleting = c_.deleteWords(toDelete);
+            co_await std::move(deleting);
+        }
+        deckChanged_ = true;
     }
-    if (termsChanged) deckChanged_ = true;
+    if (!page.terms.empty()) {
+        QCoro::Task<bool> turning = mayGoOn();
+        if (!co_await std::move(turning)) co_return result;
+    }
     {
         QCoro::Task<void> applying = applyLists(userId, page.lists, cache.get());
         co_await std::move(applying);
@@ -232,6 +285,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(QString us
         QCoro::Task<void> applying = c_.settingsSync->applyDownloaded(userId, page.settings);
         co_await std::move(applying);
     }
+    result.complete = true;
     co_return result;
 }
 

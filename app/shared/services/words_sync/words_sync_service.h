@@ -91,6 +91,9 @@ public:
     static constexpr int kListBatch = 50;
     static constexpr int kListMembersPerBatch = 10'000;
     static constexpr int kDetailsBatch = 100;
+    // The terms read, matched or written between two turns of the event loop while a batch
+    // is prepared or an answer or a downloaded page is applied.
+    static constexpr std::size_t kApplySlice = 50;
     static constexpr std::int64_t kFullPullAfterSeconds = 604'800;
     static constexpr std::int64_t kUnknownCourseFullPullAgeSeconds = 518'400;
     static constexpr std::int64_t kFeedVersion = 3;
@@ -147,9 +150,17 @@ private:
         std::set<std::int64_t> newlyIdentified;
         bool changed = false;
     };
+    // repo_.updateWords a slice of terms at a time (one transaction each, in id order), the
+    // event loop turning between slices; stops before a slice once `goOn` answers false.
+    struct SlicedUpdate {
+        std::set<std::int64_t> found;
+        bool complete = true;  // every slice was written
+    };
+    QCoro::Task<SlicedUpdate> updateWordsInSlices(QString userId, std::vector<std::int64_t> ids,
+                                                  WordsSyncRepository::WordUpdate update, std::function<bool()> goOn);
     QCoro::Task<bool> pushAll(SyncPassContext pass);
-    QCoro::Task<PreparedBatch> prepareBatch(QString userId, std::vector<WordIsar> pending);
-    QCoro::Task<bool> applyUploadResults(QString userId, std::vector<UserTermResult> results,
+    QCoro::Task<PreparedBatch> prepareBatch(SyncPassContext pass, std::vector<WordIsar> pending);
+    QCoro::Task<bool> applyUploadResults(SyncPassContext pass, std::vector<UserTermResult> results,
                                          std::vector<WordSyncTombstone> tombstones, std::vector<SentWord> sent);
     void applyAccepted(WordIsar& term, const UserTerm& remote, const SentWord& sent);
     static bool wordingDiffers(const WordIsar& term, const UserTerm& remote);
@@ -177,9 +188,11 @@ private:
     struct PageResult {
         bool coursesSynced = false;
         bool unknownCourseSeen = false;
+        // False when the apply stopped part way (the pass went stale or a lesson opened).
+        bool complete = false;
     };
     QCoro::Task<bool> pullAll(SyncPassContext pass);
-    QCoro::Task<PageResult> applyPage(QString userId, UserTermsPage page, bool coursesSynced);
+    QCoro::Task<PageResult> applyPage(SyncPassContext pass, UserTermsPage page, bool coursesSynced);
     // A backend term that no local term knows by remote or sync id: the local term not sent
     // yet that it matches (by sense, or by wording when it has none).
     QCoro::Task<std::optional<std::int64_t>> findUnsynced(QString userId, UserTerm remote, LearningCourse course);

@@ -223,33 +223,31 @@ QCoro::Task<WordsSyncRepository::TermMatches> WordsSyncRepository::termMatches(Q
     db->readTxn([&] {
         auto terms = db->collection<WordIsar>();
         std::vector<isar::Value> keys;
-        const auto flush = [&](const char* property, auto record) {
+        const auto query = [&](const char* property) {
+            return terms.filter(WordIsarQuery::userIdEqualTo(userId) && Condition::anyOf(property, keys)).sortBy("id");
+        };
+        const auto byRemote = [&] {
             if (keys.empty()) return;
-            auto query = terms.filter(WordIsarQuery::userIdEqualTo(userId) && Condition::anyOf(property, keys)).sortBy("id");
-            const auto ids = query.findIds();
-            record(ids, query);
+            for (const auto& [id, value] : query("remoteId").idsWithProperty("remoteId", &WordIsar::remoteId))
+                if (value) out.byRemoteId.emplace(*value, id);
             keys.clear();
         };
-        const auto byRemote = [&](const std::vector<isar::Id>& ids, const isar::Query<WordIsar>& query) {
-            const auto values = query.property("remoteId", &WordIsar::remoteId);
-            for (std::size_t i = 0; i < ids.size() && i < values.size(); ++i)
-                if (values[i]) out.byRemoteId.emplace(*values[i], ids[i]);
-        };
-        const auto bySync = [&](const std::vector<isar::Id>& ids, const isar::Query<WordIsar>& query) {
-            const auto values = query.property("syncId", &WordIsar::syncId);
-            for (std::size_t i = 0; i < ids.size() && i < values.size(); ++i)
-                if (values[i]) out.bySyncId.emplace(*values[i], ids[i]);
+        const auto bySync = [&] {
+            if (keys.empty()) return;
+            for (const auto& [id, value] : query("syncId").idsWithProperty("syncId", &WordIsar::syncId))
+                if (value) out.bySyncId.emplace(*value, id);
+            keys.clear();
         };
         for (const auto id : remoteIds) {
             keys.emplace_back(id);
-            if (keys.size() == kSlice) flush("remoteId", byRemote);
+            if (keys.size() == kSlice) byRemote();
         }
-        flush("remoteId", byRemote);
+        byRemote();
         for (const auto& id : syncIds) {
             keys.emplace_back(id.toLower());
-            if (keys.size() == kSlice) flush("syncId", bySync);
+            if (keys.size() == kSlice) bySync();
         }
-        flush("syncId", bySync);
+        bySync();
     });
     co_return out;
 }
@@ -330,15 +328,18 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString use
         for (std::size_t k = 0; k < owners.size(); ++k)
             if (infos[k]) mine[owners[k]].information = std::move(*infos[k]);
         // Written back as updates: the index entries of unchanged keys (sync ids, remote ids,
-        // language codes) stay as they are.
+        // language codes) stay as they are. An information the update left as it was is not
+        // written (most updates touch only the term's own sync fields and progress).
         std::vector<WordIsar> changed;
         std::vector<TermInformation> informations;
         std::vector<TermInformation> newInformations;
         for (auto& term : mine) {
+            const Linked<TermInformation> before = term.information;
             if (!update(term)) continue;
-            if (term.information)
-                (term.information->id == isar::kAutoIncrement ? newInformations : informations)
-                    .push_back(*term.information);
+            if (term.information) {
+                if (term.information->id == isar::kAutoIncrement) newInformations.push_back(*term.information);
+                else if (term.information != before) informations.push_back(*term.information);
+            }
             changed.push_back(std::move(term));
         }
         auto infoCollection = db->collection<TermInformation>();

@@ -8,6 +8,7 @@
 #include "shared/services/words_sync/words_sync_service.h"
 
 #include <QUuid>
+#include <algorithm>
 
 namespace tavirol {
 
@@ -23,6 +24,30 @@ std::optional<std::int64_t> decimalRemoteId(const Linked<LearningCourse>& course
 QString newTermSyncId() { return QUuid::createUuid().toString(QUuid::WithoutBraces); }
 
 }  // namespace
+
+QCoro::Task<WordsSyncService::SlicedUpdate> WordsSyncService::updateWordsInSlices(
+    QString userId, std::vector<std::int64_t> ids, WordsSyncRepository::WordUpdate update, std::function<bool()> goOn) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+    SlicedUpdate out;
+    for (std::size_t from = 0; from < ids.size(); from += kApplySlice) {
+        if (from > 0) {
+            QCoro::Task<void> turning = nextEventLoopTurn();
+            co_await std::move(turning);
+            if (!goOn()) {
+                out.complete = false;
+                break;
+            }
+        }
+        const auto first = ids.begin() + static_cast<std::ptrdiff_t>(from);
+        const auto last = ids.begin() + static_cast<std::ptrdiff_t>(std::min(ids.size(), from + kApplySlice));
+        QCoro::Task<std::set<std::int64_t>> updating =
+            repo_.updateWords(userId, std::vector<std::int64_t>(first, last), update);
+        std::set<std::int64_t> found = co_await std::move(updating);
+        out.found.merge(found);
+    }
+    co_return out;
+}
 
 QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
     {
@@ -50,12 +75,20 @@ QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
             pending = co_await std::move(reading);
         }
         if (tombstones.empty() && pending.empty()) co_return true;
-        QCoro::Task<PreparedBatch> preparing = prepareBatch(pass.userId, std::move(pending));
+        // The batch was read; it is prepared after a turn of the event loop.
+        QCoro::Task<void> read = nextEventLoopTurn();
+        co_await std::move(read);
+        if (!pass.current()) co_return false;
+        QCoro::Task<PreparedBatch> preparing = prepareBatch(pass, std::move(pending));
         PreparedBatch batch = co_await std::move(preparing);
+        if (!pass.current()) co_return false;
         if (tombstones.empty() && batch.sent.empty()) {
             if (!batch.changed) co_return true;
             continue;
         }
+        // The event loop turns between preparing a batch and sending it, too.
+        QCoro::Task<void> turning = nextEventLoopTurn();
+        co_await std::move(turning);
         if (!pass.current() || !pass.take()) co_return false;
         std::vector<UserTermChange> changes;
         changes.reserve(tombstones.size() + batch.sent.size());
@@ -71,7 +104,7 @@ QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
         }
         if (!response.enabled || !pass.current()) co_return false;
         QCoro::Task<bool> applying =
-            applyUploadResults(pass.userId, std::move(response.results), std::move(tombstones), std::move(batch.sent));
+            applyUploadResults(pass, std::move(response.results), std::move(tombstones), std::move(batch.sent));
         const bool settled = co_await std::move(applying);
         QCoro::Task<void> marking = repo_.markListsHolding(pass.userId, batch.newlyIdentified);
         co_await std::move(marking);
@@ -82,14 +115,15 @@ QCoro::Task<bool> WordsSyncService::pushAll(SyncPassContext pass) {
         }
         // The event loop turns between an answer's apply and the next batch's reading and
         // preparing: the interface never waits for both in one go.
-        QCoro::Task<void> turning = nextEventLoopTurn();
-        co_await std::move(turning);
+        QCoro::Task<void> applied = nextEventLoopTurn();
+        co_await std::move(applied);
     }
     co_return false;
 }
 
-QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(QString userId,
+QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(SyncPassContext pass,
                                                                             std::vector<WordIsar> pending) {
+    const QString userId = pass.userId;
     PreparedBatch batch;
     std::map<std::int64_t, QString> newIds;
     std::map<std::int64_t, std::optional<Instant>> unchanged;
@@ -119,18 +153,25 @@ QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(QStr
     for (const auto& [id, _] : empty) ids.push_back(id);
     std::set<std::int64_t> found;
     if (!ids.empty()) {
-        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& stored) {
-            if (const auto it = newIds.find(stored.id); it != newIds.end() && (!stored.syncId || stored.syncId->isEmpty()))
-                stored.syncId = it->second;
-            if (const auto it = unchanged.find(stored.id); it != unchanged.end() && stored.syncChangedAt == it->second)
-                stored.syncPending = false;
-            if (const auto it = empty.find(stored.id); it != empty.end() && stored.syncChangedAt == it->second) {
-                stored.syncRejected = true;
-                stored.syncPending = false;
-            }
-            return true;
-        });
-        found = co_await std::move(updating);
+        QCoro::Task<SlicedUpdate> updating = updateWordsInSlices(
+            userId, std::move(ids),
+            [&](WordIsar& stored) {
+                if (const auto it = newIds.find(stored.id);
+                    it != newIds.end() && (!stored.syncId || stored.syncId->isEmpty()))
+                    stored.syncId = it->second;
+                if (const auto it = unchanged.find(stored.id); it != unchanged.end() && stored.syncChangedAt == it->second)
+                    stored.syncPending = false;
+                if (const auto it = empty.find(stored.id); it != empty.end() && stored.syncChangedAt == it->second) {
+                    stored.syncRejected = true;
+                    stored.syncPending = false;
+                }
+                return true;
+            },
+            pass.current);
+        // A stop part way leaves terms without their new sync ids out of the batch; the pass
+        // is stale then and sends nothing.
+        SlicedUpdate updated = co_await std::move(updating);
+        found = std::move(updated.found);
     }
     std::erase_if(batch.sent, [&](const SentWord& s) { return newIds.contains(s.wordId) && !found.contains(s.wordId); });
     for (const auto& [id, _] : newIds)
@@ -139,9 +180,10 @@ QCoro::Task<WordsSyncService::PreparedBatch> WordsSyncService::prepareBatch(QStr
     co_return batch;
 }
 
-QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vector<UserTermResult> results,
+QCoro::Task<bool> WordsSyncService::applyUploadResults(SyncPassContext pass, std::vector<UserTermResult> results,
                                                        std::vector<WordSyncTombstone> tombstones,
                                                        std::vector<SentWord> sent) {
+    const QString userId = pass.userId;
     auto verdicts = sortUploadVerdicts<UserTerm>(
         results, tombstones, sent, [](const SentWord& s) { return s.wordId; },
         [](UserTermResult& r) -> std::optional<UserTerm>& { return r.term; },
@@ -157,10 +199,13 @@ QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vect
         co_await std::move(removing);
     }
     std::set<std::int64_t> renamed;
+    bool complete = true;
     if (!kept.empty()) {
         std::vector<std::int64_t> ids;
         for (const auto& [id, _] : kept) ids.push_back(id);
-        QCoro::Task<std::set<std::int64_t>> updating = repo_.updateWords(userId, ids, [&](WordIsar& term) {
+        // A stop part way (the pass went stale) leaves the rest pending: sent again, the
+        // backend knows them by their sync ids.
+        QCoro::Task<SlicedUpdate> updating = updateWordsInSlices(userId, std::move(ids), [&](WordIsar& term) {
             const auto& k = kept.at(term.id);
             switch (k.status) {
             case UserTermResultStatus::rejected:
@@ -181,14 +226,15 @@ QCoro::Task<bool> WordsSyncService::applyUploadResults(QString userId, std::vect
             case UserTermResultStatus::deleted: break;
             }
             return true;
-        });
-        co_await std::move(updating);
+        }, pass.current);
+        const SlicedUpdate updated = co_await std::move(updating);
+        complete = updated.complete;
     }
     {
         QCoro::Task<void> marking = repo_.markListsHolding(userId, renamed);
         co_await std::move(marking);
     }
-    if (!toDelete.empty()) {
+    if (complete && !toDelete.empty()) {
         if (c_.deleteWords) {
             QCoro::Task<void> deleting = c_.deleteWords(toDelete);
             co_await std::move(deleting);
