@@ -96,8 +96,9 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
         }
         std::vector<UserWordExportRow> rows;
         rows.reserve(terms.size());
+        WordsCsv::LocalZone zone;
         for (const auto& t : terms) {
-            auto row = UserWordExportRow::fromWordIsar(t);
+            auto row = UserWordExportRow::fromWordIsar(t, &zone);
             row.wordLists = namesByTerm.value(t.id).join(QStringLiteral(", "));
             rows.push_back(std::move(row));
         }
