@@ -2,19 +2,11 @@
 
 #include "base/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
+#include "shared/services/words_sync/words_sync_repository.h"
 
 #include <QSet>
 
 namespace tavirol {
-
-namespace {
-
-// The cache key of a list: the pair's stored text and the name in lower case.
-QString listCacheKey(const LanguagePair& pair, const QString& name) {
-    return LanguagePairX::stringValue(pair) + u'\n' + name.trimmed().toLower();
-}
-
-}  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
@@ -124,9 +116,12 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     ListCache listCache;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
+        auto opening = words_.database();
+        const auto db = co_await opening;
         for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
             const std::size_t end = std::min(drafts.size(), start + kImportChunk);
-            std::vector<Stored> chunk;
+            std::vector<WordIsar> terms;
+            std::vector<const WordDraft*> sources;
             for (std::size_t i = start; i < end; ++i) {
                 const WordDraft& draft = drafts[i];
                 const std::size_t number = i + 1;
@@ -154,7 +149,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         pairs.push_back(*draft.languagePair);
                     }
                     keys.insert(key);
-                    chunk.push_back({&draft, std::move(term)});
+                    terms.push_back(std::move(term));
+                    sources.push_back(&draft);
                     ++imported;
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
@@ -163,29 +159,54 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     ++skipped;
                 }
             }
-            if (chunk.empty()) continue;
-            std::vector<WordIsar> terms;
-            terms.reserve(chunk.size());
-            for (const auto& s : chunk) terms.push_back(s.term);
-            const auto ids = co_await words_.saveList(std::move(terms));
-            for (std::size_t k = 0; k < chunk.size() && k < ids.size(); ++k) chunk[k].term.id = ids[k];
-            auto assigning = assignToLists(std::move(chunk), wordListId, listCache);
-            co_await assigning;
+            if (terms.empty()) continue;
+            std::vector<LanguagePair> termPairs;
+            termPairs.reserve(terms.size());
+            for (const auto& t : terms) termPairs.push_back(WordIsarX::languagePair(t));
+            auto resolving = listsFor(std::move(sources), std::move(termPairs), wordListId, listCache);
+            const auto listIds = co_await resolving;
+            // The chunk's terms and their list memberships in one transaction.
+            WordsRepository::prepareList(*db, terms);
+            db->writeTxn([&] {
+                const auto ids = WordsRepository::writeListWithin(*db, std::move(terms));
+                QHash<std::int64_t, std::vector<std::int64_t>> added;
+                for (std::size_t k = 0; k < ids.size() && k < listIds.size(); ++k) {
+                    for (const auto listId : listIds[k]) {
+                        CachedList& list = listCache.byId[listId];
+                        if (list.members.contains(ids[k])) continue;
+                        list.members.insert(ids[k]);
+                        ++list.assigned;
+                        added[listId].push_back(ids[k]);
+                    }
+                }
+                try {
+                    WordListsRepository::addWordIdsWithin(*db, added);
+                } catch (const std::exception& e) {
+                    log_.error(QStringLiteral("Failed to assign words to word lists: ") + QString::fromUtf8(e.what()), e);
+                }
+            });
+            WordsSyncRepository::notifyLocalChange();
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
         co_return ImportResult::error(text);
     }
+    // One log line per list: a line per term (or per chunk) would cost more than storing it.
+    for (auto it = listCache.byId.cbegin(); it != listCache.byId.cend(); ++it) {
+        if (it->assigned > 0) {
+            log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it->assigned).arg(it->name));
+        }
+    }
     co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
 }
 
-QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
-                                                        ListCache& cache) const {
-    // Memberships are gathered per list and the new links of the chunk are written in one
-    // transaction. A list is looked up once per import (by name or id) and kept with the
-    // ids of its members.
-    QHash<std::int64_t, std::vector<std::int64_t>> added;
+QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::listsFor(
+    std::vector<const WordDraft*> drafts, std::vector<LanguagePair> pairs, std::optional<QString> wordListId,
+    ListCache& cache) const {
+    // A list is looked up once per import (by name or id) and kept with the ids of its
+    // members.
+    std::vector<std::vector<std::int64_t>> out(drafts.size());
     try {
         auto opening = lists_.database();
         const auto db = co_await opening;
@@ -210,67 +231,54 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
                 }
             }
         }
-        for (const auto& stored : chunk) {
-            const WordIsar& term = stored.term;
-            const auto addTo = [&](std::int64_t listId) {
-                CachedList& list = cache.byId[listId];
-                if (list.members.contains(term.id)) return;
-                list.members.insert(term.id);
-                added[listId].push_back(term.id);
-            };
-            if (!stored.draft->wordLists.empty()) {
-                const LanguagePair pair = WordIsarX::languagePair(term);
-                for (const auto& rawName : stored.draft->wordLists) {
-                    const QString cacheKey = listCacheKey(pair, rawName);
-                    try {
-                        if (!cache.idsByName.contains(cacheKey)) {
-                            const bool favourites =
-                                rawName.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0;
-                            std::optional<WordList> found;
-                            if (favourites) {
-                                auto getting = lists_.getOrCreateFavouriteList(std::nullopt, pair);
-                                found = co_await getting;
-                            } else {
-                                auto looking = lists_.getWordListByName(pair, rawName.trimmed());
-                                found = co_await looking;
-                            }
-                            if (!found) {
-                                const QString name = WordList::formatName(rawName);
-                                WordList list = WordList::create(
-                                    name, {.languagePair = pair, .source = WordListSource::createdByUser});
-                                auto saving = lists_.save(list);
-                                list.id = co_await saving;
-                                log_.info(QStringLiteral("Created new word list: ") + name);
-                                found = std::move(list);
-                            }
-                            const std::int64_t id = found->id;
-                            cache.idsByName.insert(cacheKey, id);
-                            if (!cache.byId.contains(id)) cache.byId.insert(id, CachedList{found->wordListName, membersOf(id)});
+        for (std::size_t k = 0; k < drafts.size(); ++k) {
+            const WordDraft& draft = *drafts[k];
+            if (draft.wordLists.empty()) {
+                if (cache.chosenId) out[k].push_back(*cache.chosenId);
+                continue;
+            }
+            const LanguagePair& pair = pairs[k];
+            const QString pairText = LanguagePairX::stringValue(pair) + u'\n';
+            for (const auto& rawName : draft.wordLists) {
+                const QString cacheKey = pairText + rawName.trimmed().toLower();
+                try {
+                    auto known = cache.idsByName.constFind(cacheKey);
+                    if (known == cache.idsByName.constEnd()) {
+                        const bool favourites =
+                            rawName.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0;
+                        std::optional<WordList> found;
+                        if (favourites) {
+                            auto getting = lists_.getOrCreateFavouriteList(std::nullopt, pair);
+                            found = co_await getting;
+                        } else {
+                            auto looking = lists_.getWordListByName(pair, rawName.trimmed());
+                            found = co_await looking;
                         }
-                        addTo(cache.idsByName.value(cacheKey));
-                    } catch (const std::exception& e) {
-                        log_.error(QStringLiteral("Failed to assign word to list \"%1\": %2")
-                                       .arg(rawName, QString::fromUtf8(e.what())),
-                                   e);
+                        if (!found) {
+                            const QString name = WordList::formatName(rawName);
+                            WordList list =
+                                WordList::create(name, {.languagePair = pair, .source = WordListSource::createdByUser});
+                            auto saving = lists_.save(list);
+                            list.id = co_await saving;
+                            log_.info(QStringLiteral("Created new word list: ") + name);
+                            found = std::move(list);
+                        }
+                        const std::int64_t id = found->id;
+                        known = cache.idsByName.insert(cacheKey, id);
+                        if (!cache.byId.contains(id)) cache.byId.insert(id, CachedList{found->wordListName, membersOf(id)});
                     }
+                    out[k].push_back(*known);
+                } catch (const std::exception& e) {
+                    log_.error(QStringLiteral("Failed to assign word to list \"%1\": %2")
+                                   .arg(rawName, QString::fromUtf8(e.what())),
+                               e);
                 }
-            } else if (cache.chosenId) {
-                addTo(*cache.chosenId);
             }
         }
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to assign words from drafts: ") + QString::fromUtf8(e.what()), e);
     }
-    // One log line per list and chunk: a line per term would cost more than storing it.
-    for (auto it = added.cbegin(); it != added.cend(); ++it) {
-        log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it.value().size()).arg(cache.byId.value(it.key()).name));
-    }
-    try {
-        auto updating = lists_.addWordIdsToWordLists(std::move(added));
-        co_await updating;
-    } catch (const std::exception& e) {
-        log_.error(QStringLiteral("Failed to assign words to word lists: ") + QString::fromUtf8(e.what()), e);
-    }
+    co_return out;
 }
 
 }  // namespace tavirol
