@@ -1,12 +1,44 @@
 #include "user_words_export_service.h"
 
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
 #include <QSet>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
 
 namespace tavirol {
+
+namespace {
+
+// A block of an export needs at least this many terms to go to a worker of its own.
+constexpr std::size_t kExportBlockTerms = 4000;
+
+struct ExportInput {
+    std::vector<WordIsar> terms;
+    QHash<std::int64_t, QStringList> namesByTerm;  // escaped list names
+};
+
+// The CSV rows of terms [begin, end), joined by line ends.
+QString exportBlockText(const ExportInput& input, std::size_t begin, std::size_t end) {
+    WordsCsv::LocalZone zone;
+    QString out;
+    out.reserve(static_cast<qsizetype>(end - begin) * 320);
+    for (std::size_t i = begin; i < end; ++i) {
+        const WordIsar& t = input.terms[i];
+        auto row = UserWordExportRow::fromWordIsar(t, &zone);
+        row.wordLists = input.namesByTerm.value(t.id).join(QStringLiteral(", "));
+        if (i != begin) out += QLatin1StringView("\r\n");
+        WordsCsv::appendRow(out, row.toTavirolRow(&UserWordsExportService::encryptRepetitions));
+    }
+    return out;
+}
+
+}  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
@@ -64,7 +96,7 @@ QString UserWordsExportService::generateTavirolCSV(const std::vector<UserWordExp
 QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId) const {
     if (userId.isEmpty()) co_return ExportResult::error();
     try {
-        const auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
+        auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
         if (terms.empty()) co_return ExportResult::makeSuccess(QString(), 0);
         // One query for the lists of every term, turned into term id → list names.
         QSet<std::int64_t> ids;
@@ -86,15 +118,37 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
                 }
             }
         }
-        std::vector<UserWordExportRow> rows;
-        rows.reserve(terms.size());
-        WordsCsv::LocalZone zone;
-        for (const auto& t : terms) {
-            auto row = UserWordExportRow::fromWordIsar(t, &zone);
-            row.wordLists = namesByTerm.value(t.id).join(QStringLiteral(", "));
-            rows.push_back(std::move(row));
+        // The rows are built and written in blocks, by workers and by this thread, and the
+        // blocks joined in order.
+        const auto shared = std::make_shared<const ExportInput>(ExportInput{std::move(terms), std::move(namesByTerm)});
+        const std::size_t count = shared->terms.size();
+        const std::size_t blocks =
+            std::clamp<std::size_t>(count / kExportBlockTerms, 1, std::max(2, QThread::idealThreadCount()));
+        const auto boundary = [&](std::size_t b) { return count * b / blocks; };
+        std::vector<QCoro::Task<QString>> workers;
+        for (std::size_t b = 1; b < blocks; ++b) {
+            workers.push_back(inBackground([shared, begin = boundary(b), end = boundary(b + 1)] {
+                return exportBlockText(*shared, begin, end);
+            }));
         }
-        co_return ExportResult::makeSuccess(generateTavirolCSV(rows), static_cast<int>(terms.size()));
+        std::vector<QString> texts;
+        texts.push_back(exportBlockText(*shared, 0, boundary(1)));
+        for (auto& worker : workers) {
+            QString text = co_await worker;
+            texts.push_back(std::move(text));
+        }
+        QString header;
+        WordsCsv::appendRow(header, ExportHeaders::tavirolHeaders());
+        qsizetype size = header.size();
+        for (const auto& t : texts) size += t.size() + 2;
+        QString content;
+        content.reserve(size);
+        content += header;
+        for (const auto& t : texts) {
+            content += QLatin1StringView("\r\n");
+            content += t;
+        }
+        co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
         co_return ExportResult::error();

@@ -455,23 +455,37 @@ QString WordsCsv::write(const std::vector<QStringList>& rows) {
     for (const auto& row : rows) {
         if (!firstRow) out += QLatin1StringView("\r\n");
         firstRow = false;
-        bool firstCell = true;
-        for (const QString& cell : row) {
-            if (!firstCell) out += u',';
-            firstCell = false;
-            const bool formula = startsFormulaAfterQuotes(cell);
-            const bool quoted = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') || cell.contains(u'\n');
-            if (quoted) out += u'"';
-            if (formula) out += u'\'';
-            if (quoted && cell.contains(u'"')) {
-                out += QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            } else {
-                out += cell;
-            }
-            if (quoted) out += u'"';
-        }
+        appendRow(out, row);
     }
     return out;
+}
+
+void WordsCsv::appendRow(QString& out, const QStringList& row) {
+    bool firstCell = true;
+    for (const QString& cell : row) {
+        if (!firstCell) out += u',';
+        firstCell = false;
+        const bool formula = startsFormulaAfterQuotes(cell);
+        bool quoted = false, quotes = false;
+        for (const QChar c : cell) {
+            if (c == u'"') {
+                quoted = quotes = true;
+                break;
+            }
+            if (c == u',' || c == u'\r' || c == u'\n') quoted = true;
+        }
+        if (quoted) out += u'"';
+        if (formula) out += u'\'';
+        if (quotes) {
+            for (const QChar c : cell) {
+                if (c == u'"') out += u'"';
+                out += c;
+            }
+        } else {
+            out += cell;
+        }
+        if (quoted) out += u'"';
+    }
 }
 
 std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {

@@ -191,6 +191,8 @@ namespace WordsCsv {
 // A CSV text in the written dialect: "," between fields, CR LF between rows, none after the
 // last; quotes only where needed; formula-like cells guarded by "'".
 QString write(const std::vector<QStringList>& rows);
+// Appends one row of `write` (without a line end) to `out`.
+void appendRow(QString& out, const QStringList& row);
 // Reads `text` with `separator`: quotes may hold separators and line breaks, LF, CR and
 // CR LF end a row outside quotes. Throws WordsImportError on a quote open at the end.
 std::vector<QStringList> read(const QString& text, QChar separator);
