@@ -115,6 +115,89 @@ TEST(WordsCsvTest, TimesRoundTripInLocalTimeWithMicroseconds) {
     }
 }
 
+TEST(WordsCsvTest, ReadsEachTimeFormAndRefusesNearMisses) {
+    ScopedTimeZone zone("Europe/Berlin");
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s, std::int64_t micros) {
+        return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc())).addMicros(micros);
+    };
+    const auto local = [](int y, int mo, int d, int h, int mi) {
+        return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi)));
+    };
+    const struct {
+        const char* text;
+        std::optional<Instant> at;
+    } cases[] = {
+        {"2024-01-02T10:30:00,5Z", utc(2024, 1, 2, 10, 30, 0, 500000)},
+        {"2024-01-02T10:30:00.1234567Z", utc(2024, 1, 2, 10, 30, 0, 123456)},
+        {"2024-0102T103000Z", utc(2024, 1, 2, 10, 30, 0, 0)},
+        {"2024-01-02T10+05", utc(2024, 1, 2, 5, 0, 0, 0)},
+        {"2024-01-02 10:30-0130", utc(2024, 1, 2, 12, 0, 0, 0)},
+        {"  2024-01-02T10:30  ", local(2024, 1, 2, 10, 30)},
+        {"2024-01-02T10", local(2024, 1, 2, 10, 0)},
+        {"2024-01-02T10:30:", std::nullopt},
+        {"2024-01-02T10:30:00.", std::nullopt},
+        {"2024-01-02T10:30+05:3", std::nullopt},
+        {"2024-01-02T1", std::nullopt},
+        {"2024-01-02t10:30", std::nullopt},
+        {"2024-01-02T10:30Zulu", std::nullopt},
+        {"2024-02-30", std::nullopt},
+        {"202-01-02", std::nullopt},
+        {"\uFF12\uFF10\uFF12\uFF14-01-02", std::nullopt},  // digits of another script
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WordsCsv::parseTime(QString::fromUtf8(c.text)), c.at) << c.text;
+        WordsCsv::LocalZone localZone;
+        EXPECT_EQ(WordsCsv::parseTime(QString::fromUtf8(c.text), &localZone), c.at) << c.text;
+    }
+}
+
+// Whether a wall time read through a zone cache reads as QDateTime reads it. A repeated
+// wall time may read as either of its instants (the C library's choice depends on its
+// earlier calls), so there both must show that wall time again.
+::testing::AssertionResult readsAsTheLocalClock(const QString& text, WordsCsv::LocalZone& cache) {
+    const auto cached = WordsCsv::parseTime(text, &cache);
+    const auto plain = WordsCsv::parseTime(text);
+    if (cached == plain) return ::testing::AssertionSuccess();
+    if (cached && plain && WordsCsv::formatTime(*cached) == text && WordsCsv::formatTime(*plain) == text) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text.toStdString() << " reads " << (cached ? cached->micros : -1)
+                                         << " through the cache, " << (plain ? plain->micros : -1) << " without";
+}
+
+TEST(WordsCsvTest, ALocalZoneGivesTheTimesOfTheProcessZoneAroundEveryChangeOfClocks) {
+    // A year in steps that cross every change of clocks (skipped and repeated wall times
+    // among them), and a span before 1970 and after the cache's years, through one zone
+    // cache and without one.
+    for (const char* name : {"Europe/Berlin", "America/Santiago", "Pacific/Chatham", "Asia/Kathmandu", "UTC"}) {
+        ScopedTimeZone zone(name);
+        WordsCsv::LocalZone cache;
+        const std::int64_t step = 23 * Instant::kMicrosPerMinute + 7 * Instant::kMicrosPerMilli;
+        const Instant from = Instant::fromDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        std::vector<Instant> instants;
+        for (Instant t = from; t < from.addDays(366); t = t.addMicros(step)) instants.push_back(t);
+        for (int i = 0; i < 200; ++i) {
+            instants.push_back(Instant::fromMicros(-2 * Instant::kMicrosPerDay * 365 + i * step));
+            instants.push_back(Instant::fromMicros(4'102'444'800'000'000 - 100 * step + i * step));
+        }
+        for (const Instant t : instants) {
+            const QString text = WordsCsv::formatTime(t);
+            ASSERT_EQ(WordsCsv::formatTime(t, &cache), text) << name << " " << t.micros;
+            // The wall time read back: the same instant as QDateTime reads it.
+            ASSERT_TRUE(readsAsTheLocalClock(text, cache)) << name;
+        }
+        // Wall times the clocks skip or repeat, read through the cache as without it.
+        const Instant day = Instant::fromDateTime(QDateTime(QDate(2024, 3, 31), QTime(0, 0), QTimeZone::utc()));
+        for (int minutes = -26 * 60; minutes < 26 * 60; minutes += 10) {
+            for (const Instant base : {day, day.addDays(210)}) {
+                const QDateTime wall = QDateTime(base.toUtc().date(), QTime(0, 0), QTimeZone::utc()).addSecs(minutes * 60);
+                const QString text = wall.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+                ASSERT_TRUE(readsAsTheLocalClock(text, cache)) << name;
+            }
+        }
+    }
+}
+
 TEST(WordsCsvTest, HistoryUnscramblesAndPlainHistoriesStay) {
     const struct {
         QString cell;
