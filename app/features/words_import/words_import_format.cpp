@@ -3,7 +3,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tavirol {
 
@@ -172,6 +177,9 @@ std::optional<QString> firstNonBlankLine(const QString& text) {
 }
 
 const std::array<QChar, 3> kSeparators = {u',', u';', u'\t'};
+
+// A block of an import's rows needs at least this many to go to a worker of its own.
+constexpr std::size_t kParseBlockRows = 4000;
 
 bool rowIsBlank(const QStringList& row) {
     for (const auto& c : row) {
@@ -874,39 +882,72 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         if (rows.size() < 2) throw WordsImportError(QStringLiteral("CSV contains no data rows"));
         refuseTooManyRows(static_cast<qsizetype>(rows.size()) - 1);
 
-        UserWordsImportParseResult result;
-        WordsCsv::LocalZone zone;
-        for (std::size_t index = 1; index < rows.size(); ++index) {
-            const int number = static_cast<int>(index) + 1;
-            QStringList cells;
-            cells.reserve(rows[index].size());
-            for (const auto& c : rows[index]) cells << sanitizeCell(c);
-            if (rowIsBlank(cells)) continue;
-            for (qsizetype i = 0; i < cells.size(); ++i) {
-                const bool beyond = i >= keys.size() || keys[i].isEmpty();
-                if (beyond) {
-                    if (!cells[i].isEmpty()) {
-                        throw WordsImportError(QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
-                                                              "that contain commas, semicolons, or tabs.")
-                                                   .arg(number),
-                                               WordsImportError::Kind::format);
+        // The rows are read in blocks, by workers and by this thread; a block stops at its
+        // first bad row, and the earliest block's error is the file's.
+        struct Block {
+            std::vector<WordDraft> drafts;
+            std::vector<int> skippedRows;
+            std::optional<WordsImportError> error;
+        };
+        const auto readBlock = [this, &rows, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
+            Block block;
+            block.drafts.reserve(end - begin);
+            WordsCsv::LocalZone zone;
+            try {
+                for (std::size_t index = begin; index < end; ++index) {
+                    const int number = static_cast<int>(index) + 1;
+                    QStringList cells;
+                    cells.reserve(rows[index].size());
+                    for (const auto& c : rows[index]) cells << sanitizeCell(c);
+                    if (rowIsBlank(cells)) continue;
+                    for (qsizetype i = 0; i < cells.size(); ++i) {
+                        const bool beyond = i >= keys.size() || keys[i].isEmpty();
+                        if (beyond && !cells[i].isEmpty()) {
+                            throw WordsImportError(
+                                QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
+                                               "that contain commas, semicolons, or tabs.")
+                                    .arg(number),
+                                WordsImportError::Kind::format);
+                        }
                     }
+                    const UserWordImportRow row(columns, cells);
+                    if (row.front().isEmpty()) {
+                        throw WordsImportError(
+                            QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
+                            WordsImportError::Kind::format);
+                    }
+                    if (row.back().isEmpty()) {
+                        // A term saved without a translation: left out, and named in the report.
+                        block.skippedRows.push_back(number);
+                        continue;
+                    }
+                    WordDraft draft = WordDraft::fromCsvRow(row, &zone);
+                    if (pair && !draft.languagePair) draft.languagePair = pair;
+                    block.drafts.push_back(std::move(draft));
                 }
+            } catch (const WordsImportError& e) {
+                block.error = e;
             }
-            const UserWordImportRow row(columns, cells);
-            if (row.front().isEmpty()) {
-                throw WordsImportError(
-                    QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
-                    WordsImportError::Kind::format);
-            }
-            if (row.back().isEmpty()) {
-                // A term saved without a translation: left out, and named in the report.
-                result.skippedRows.push_back(number);
-                continue;
-            }
-            WordDraft draft = WordDraft::fromCsvRow(row, &zone);
-            if (pair && !draft.languagePair) draft.languagePair = pair;
-            result.drafts.push_back(std::move(draft));
+            return block;
+        };
+        const std::size_t count = rows.size() - 1;
+        const std::size_t blockCount = std::clamp<std::size_t>(count / kParseBlockRows, 1,
+                                                               std::max(2, QThread::idealThreadCount()));
+        const auto boundary = [&](std::size_t b) { return 1 + count * b / blockCount; };
+        std::vector<QFuture<Block>> workers;
+        for (std::size_t b = 1; b < blockCount; ++b) {
+            workers.push_back(QtConcurrent::run(readBlock, boundary(b), boundary(b + 1)));
+        }
+        std::vector<Block> blocks;
+        blocks.push_back(readBlock(1, boundary(1)));
+        // Every worker is waited for before the rows they read go out of scope.
+        for (auto& worker : workers) blocks.push_back(worker.result());
+        UserWordsImportParseResult result;
+        result.drafts.reserve(count);
+        for (auto& block : blocks) {
+            std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
+            if (block.error) throw *block.error;
         }
         result.hasWordLists = hasListColumn && !result.drafts.empty() &&
                               std::all_of(result.drafts.begin(), result.drafts.end(),
