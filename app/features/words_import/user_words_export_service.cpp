@@ -38,9 +38,39 @@ QString exportBlockText(const ExportInput& input, std::size_t begin, std::size_t
     return out;
 }
 
+// The texts an import works out once per language pair rather than once per term.
+struct ImportPairTexts {
+    std::optional<LanguagePair> pair;
+    QString originCode, translationCode;  // full language codes
+    QString courseKey;                    // the normalised pair text of the duplicate key
+    QString listKeyPrefix;                // the pair's text and a line end
+
+    const ImportPairTexts& of(const LanguagePair& p) {
+        if (pair != p) {
+            pair = p;
+            originCode = LocaleX::fullLanguageCode(p.originLanguage);
+            translationCode = LocaleX::fullLanguageCode(p.translationLanguage);
+            const QString text = LanguagePairX::stringValue(p);
+            courseKey = LegacyLanguagePairNormalizer::normalize(text);
+            listKeyPrefix = text + u'\n';
+        }
+        return *this;
+    }
+};
+
+WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts);
+
 }  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
+    if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
+    ImportPairTexts texts;
+    return importedWordIsar(draft, userId, texts.of(*draft.languagePair));
+}
+
+namespace {
+
+WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
     const LanguagePair& pair = *draft.languagePair;
     TermInformationDetails details;
@@ -57,9 +87,8 @@ WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     details.antonyms = draft.antonyms;
     details.collocations = draft.collocations;
     details.translationAlternatives = draft.translationAlternatives;
-    TermInformation info =
-        TermInformation::create(LocaleX::fullLanguageCode(pair.originLanguage), draft.studyTerm, draft.nativeTerm,
-                                LocaleX::fullLanguageCode(pair.translationLanguage), std::move(details));
+    TermInformation info = TermInformation::create(texts.originCode, draft.studyTerm, draft.nativeTerm,
+                                                   texts.translationCode, std::move(details));
 
     WordIsar term = WordIsar::create(
         userId, {.languagePair = pair, .repetitions = draft.repetitions.value_or(QString()), .source = draft.source});
@@ -77,6 +106,8 @@ WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     term.information = std::move(info);
     return term;
 }
+
+}  // namespace
 
 UserWordsExportService::UserWordsExportService() = default;
 
@@ -168,6 +199,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
+    ImportPairTexts pairTexts;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
         auto opening = words_.database();
@@ -184,9 +216,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         ++skipped;
                         continue;
                     }
-                    const QString courseKey =
-                        LegacyLanguagePairNormalizer::normalize(LanguagePairX::stringValue(*draft.languagePair));
-                    const QString key = WordsRepository::duplicateKey(userId, courseKey, draft.studyTerm,
+                    const ImportPairTexts& texts = pairTexts.of(*draft.languagePair);
+                    const QString key = WordsRepository::duplicateKey(userId, texts.courseKey, draft.studyTerm,
                                                                       draft.nativeTerm, draft.lexicalCategory);
                     if (keys.contains(key)) {
                         ++skipped;
@@ -198,7 +229,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
                         WordList::validateName(WordList::formatName(name));
                     }
-                    WordIsar term = WordDrafts::toWordIsar(draft, userId);
+                    WordIsar term = importedWordIsar(draft, userId, texts);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
@@ -216,7 +247,14 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             if (terms.empty()) continue;
             std::vector<LanguagePair> termPairs;
             termPairs.reserve(terms.size());
-            for (const auto& t : terms) termPairs.push_back(WordIsarX::languagePair(t));
+            for (const auto& t : terms) {
+                // Terms of one pair follow each other: its text is read once per run.
+                if (termPairs.empty() || t.languagePairString != terms[termPairs.size() - 1].languagePairString) {
+                    termPairs.push_back(WordIsarX::languagePair(t));
+                } else {
+                    termPairs.push_back(termPairs.back());
+                }
+            }
             auto resolving = listsFor(std::move(sources), std::move(termPairs), wordListId, listCache);
             const auto listIds = co_await resolving;
             // The chunk's terms and their list memberships in one transaction.
@@ -285,6 +323,7 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                 }
             }
         }
+        ImportPairTexts pairTexts;
         for (std::size_t k = 0; k < drafts.size(); ++k) {
             const WordDraft& draft = *drafts[k];
             if (draft.wordLists.empty()) {
@@ -292,7 +331,7 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                 continue;
             }
             const LanguagePair& pair = pairs[k];
-            const QString pairText = LanguagePairX::stringValue(pair) + u'\n';
+            const QString& pairText = pairTexts.of(pair).listKeyPrefix;
             for (const auto& rawName : draft.wordLists) {
                 const QString cacheKey = pairText + rawName.trimmed().toLower();
                 try {
