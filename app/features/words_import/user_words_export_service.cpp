@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <memory>
@@ -58,19 +59,55 @@ struct ImportPairTexts {
     }
 };
 
-WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts);
+WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts, Instant now);
+
+// A draft turned into its term ahead of the checks that decide whether it is stored.
+struct ConvertedDraft {
+    std::optional<WordIsar> term;
+    QString error;  // why it could not be turned into one
+};
+
+// Drafts [begin, end) turned into terms, in blocks on workers and on this thread.
+constexpr std::size_t kConvertWindow = 2000;
+constexpr std::size_t kConvertBlock = 500;
+static_assert(kConvertWindow % UserWordsExportService::kImportChunk == 0);
+
+std::vector<ConvertedDraft> convertDrafts(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end,
+                                          const QString& userId, Instant now) {
+    std::vector<ConvertedDraft> out(end - begin);
+    const auto convert = [&drafts, &out, &userId, now, begin](std::size_t from, std::size_t to) {
+        ImportPairTexts texts;
+        for (std::size_t i = from; i < to; ++i) {
+            const WordDraft& draft = drafts[i];
+            if (!draft.hasMinimalData() || !draft.languagePair) continue;
+            try {
+                out[i - begin].term = importedWordIsar(draft, userId, texts.of(*draft.languagePair), now);
+            } catch (const std::exception& e) {
+                out[i - begin].error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    std::vector<QFuture<void>> workers;
+    for (std::size_t from = begin + kConvertBlock; from < end; from += kConvertBlock) {
+        workers.push_back(QtConcurrent::run(convert, from, std::min(end, from + kConvertBlock)));
+    }
+    convert(begin, std::min(end, begin + kConvertBlock));
+    // Every worker is waited for before `out` is handed back.
+    for (auto& worker : workers) worker.waitForFinished();
+    return out;
+}
 
 }  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
     ImportPairTexts texts;
-    return importedWordIsar(draft, userId, texts.of(*draft.languagePair));
+    return importedWordIsar(draft, userId, texts.of(*draft.languagePair), clockPod().now());
 }
 
 namespace {
 
-WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts) {
+WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts, Instant now) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
     const LanguagePair& pair = *draft.languagePair;
     TermInformationDetails details;
@@ -92,7 +129,6 @@ WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const I
 
     WordIsar term = WordIsar::create(
         userId, {.languagePair = pair, .repetitions = draft.repetitions.value_or(QString()), .source = draft.source});
-    const Instant now = clockPod().now();
     term.createdAt = draft.createdAt.value_or(now);
     term.lastRepetitionDate = draft.lastRepetitionDate.value_or(now);
     if (draft.nextRepetitionDate) {
@@ -204,8 +240,15 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
         auto opening = words_.database();
         const auto db = co_await opening;
+        const Instant now = clockPod().now();
+        std::vector<ConvertedDraft> converted;
+        std::size_t convertedFrom = 0;
         for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
             const std::size_t end = std::min(drafts.size(), start + kImportChunk);
+            if (start % kConvertWindow == 0) {
+                convertedFrom = start;
+                converted = convertDrafts(drafts, start, std::min(drafts.size(), start + kConvertWindow), userId, now);
+            }
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
             for (std::size_t i = start; i < end; ++i) {
@@ -229,7 +272,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
                         WordList::validateName(WordList::formatName(name));
                     }
-                    WordIsar term = importedWordIsar(draft, userId, texts);
+                    ConvertedDraft& ready = converted[i - convertedFrom];
+                    if (!ready.term) throw AppError(ready.error);
+                    WordIsar term = std::move(*ready.term);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
