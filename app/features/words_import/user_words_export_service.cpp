@@ -17,15 +17,15 @@ namespace tavirol {
 namespace {
 
 // A block of an export needs at least this many terms to go to a worker of its own.
-constexpr std::size_t kExportBlockTerms = 4000;
+constexpr std::size_t kWordsExportBlockTerms = 4000;
 
-struct ExportInput {
+struct WordsExportInput {
     std::vector<WordIsar> terms;
     QHash<std::int64_t, QStringList> namesByTerm;  // escaped list names
 };
 
 // The CSV rows of terms [begin, end), joined by line ends.
-QString exportBlockText(const ExportInput& input, std::size_t begin, std::size_t end) {
+QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
     WordsCsv::LocalZone zone;
     QString out;
     out.reserve(static_cast<qsizetype>(end - begin) * 320);
@@ -40,13 +40,13 @@ QString exportBlockText(const ExportInput& input, std::size_t begin, std::size_t
 }
 
 // The texts an import works out once per language pair rather than once per term.
-struct ImportPairTexts {
+struct WordsImportPairTexts {
     std::optional<LanguagePair> pair;
     QString originCode, translationCode;  // full language codes
     QString courseKey;                    // the normalised pair text of the duplicate key
     QString listKeyPrefix;                // the pair's text and a line end
 
-    const ImportPairTexts& of(const LanguagePair& p) {
+    const WordsImportPairTexts& of(const LanguagePair& p) {
         if (pair != p) {
             pair = p;
             originCode = LocaleX::fullLanguageCode(p.originLanguage);
@@ -59,39 +59,39 @@ struct ImportPairTexts {
     }
 };
 
-WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts, Instant now);
+WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now);
 
 // A draft turned into its term ahead of the checks that decide whether it is stored.
-struct ConvertedDraft {
+struct WordsImportConvertedDraft {
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
 };
 
 // Drafts [begin, end) turned into terms, in blocks on workers and on this thread.
-constexpr std::size_t kConvertWindow = 2000;
-constexpr std::size_t kConvertBlock = 500;
-static_assert(kConvertWindow % UserWordsExportService::kImportChunk == 0);
+constexpr std::size_t kWordsImportConvertWindow = 2000;
+constexpr std::size_t kWordsImportConvertBlock = 500;
+static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk == 0);
 
-std::vector<ConvertedDraft> convertDrafts(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end,
+std::vector<WordsImportConvertedDraft> wordsImportConvertDrafts(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end,
                                           const QString& userId, Instant now) {
-    std::vector<ConvertedDraft> out(end - begin);
+    std::vector<WordsImportConvertedDraft> out(end - begin);
     const auto convert = [&drafts, &out, &userId, now, begin](std::size_t from, std::size_t to) {
-        ImportPairTexts texts;
+        WordsImportPairTexts texts;
         for (std::size_t i = from; i < to; ++i) {
             const WordDraft& draft = drafts[i];
             if (!draft.hasMinimalData() || !draft.languagePair) continue;
             try {
-                out[i - begin].term = importedWordIsar(draft, userId, texts.of(*draft.languagePair), now);
+                out[i - begin].term = wordsImportTerm(draft, userId, texts.of(*draft.languagePair), now);
             } catch (const std::exception& e) {
                 out[i - begin].error = QString::fromUtf8(e.what());
             }
         }
     };
     std::vector<QFuture<void>> workers;
-    for (std::size_t from = begin + kConvertBlock; from < end; from += kConvertBlock) {
-        workers.push_back(QtConcurrent::run(convert, from, std::min(end, from + kConvertBlock)));
+    for (std::size_t from = begin + kWordsImportConvertBlock; from < end; from += kWordsImportConvertBlock) {
+        workers.push_back(QtConcurrent::run(convert, from, std::min(end, from + kWordsImportConvertBlock)));
     }
-    convert(begin, std::min(end, begin + kConvertBlock));
+    convert(begin, std::min(end, begin + kWordsImportConvertBlock));
     // Every worker is waited for before `out` is handed back.
     for (auto& worker : workers) worker.waitForFinished();
     return out;
@@ -101,13 +101,13 @@ std::vector<ConvertedDraft> convertDrafts(const std::vector<WordDraft>& drafts, 
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
-    ImportPairTexts texts;
-    return importedWordIsar(draft, userId, texts.of(*draft.languagePair), clockPod().now());
+    WordsImportPairTexts texts;
+    return wordsImportTerm(draft, userId, texts.of(*draft.languagePair), clockPod().now());
 }
 
 namespace {
 
-WordIsar importedWordIsar(const WordDraft& draft, const QString& userId, const ImportPairTexts& texts, Instant now) {
+WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
     const LanguagePair& pair = *draft.languagePair;
     TermInformationDetails details;
@@ -187,19 +187,19 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
         }
         // The rows are built and written in blocks, by workers and by this thread, and the
         // blocks joined in order.
-        const auto shared = std::make_shared<const ExportInput>(ExportInput{std::move(terms), std::move(namesByTerm)});
+        const auto shared = std::make_shared<const WordsExportInput>(WordsExportInput{std::move(terms), std::move(namesByTerm)});
         const std::size_t count = shared->terms.size();
         const std::size_t blocks =
-            std::clamp<std::size_t>(count / kExportBlockTerms, 1, std::max(2, QThread::idealThreadCount()));
+            std::clamp<std::size_t>(count / kWordsExportBlockTerms, 1, std::max(2, QThread::idealThreadCount()));
         const auto boundary = [&](std::size_t b) { return count * b / blocks; };
         std::vector<QCoro::Task<QString>> workers;
         for (std::size_t b = 1; b < blocks; ++b) {
             workers.push_back(inBackground([shared, begin = boundary(b), end = boundary(b + 1)] {
-                return exportBlockText(*shared, begin, end);
+                return wordsExportBlockText(*shared, begin, end);
             }));
         }
         std::vector<QString> texts;
-        texts.push_back(exportBlockText(*shared, 0, boundary(1)));
+        texts.push_back(wordsExportBlockText(*shared, 0, boundary(1)));
         for (auto& worker : workers) {
             QString text = co_await worker;
             texts.push_back(std::move(text));
@@ -235,19 +235,19 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
-    ImportPairTexts pairTexts;
+    WordsImportPairTexts pairTexts;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
         auto opening = words_.database();
         const auto db = co_await opening;
         const Instant now = clockPod().now();
-        std::vector<ConvertedDraft> converted;
+        std::vector<WordsImportConvertedDraft> converted;
         std::size_t convertedFrom = 0;
         for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
             const std::size_t end = std::min(drafts.size(), start + kImportChunk);
-            if (start % kConvertWindow == 0) {
+            if (start % kWordsImportConvertWindow == 0) {
                 convertedFrom = start;
-                converted = convertDrafts(drafts, start, std::min(drafts.size(), start + kConvertWindow), userId, now);
+                converted = wordsImportConvertDrafts(drafts, start, std::min(drafts.size(), start + kWordsImportConvertWindow), userId, now);
             }
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
@@ -259,7 +259,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         ++skipped;
                         continue;
                     }
-                    const ImportPairTexts& texts = pairTexts.of(*draft.languagePair);
+                    const WordsImportPairTexts& texts = pairTexts.of(*draft.languagePair);
                     const QString key = WordsRepository::duplicateKey(userId, texts.courseKey, draft.studyTerm,
                                                                       draft.nativeTerm, draft.lexicalCategory);
                     if (keys.contains(key)) {
@@ -272,7 +272,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
                         WordList::validateName(WordList::formatName(name));
                     }
-                    ConvertedDraft& ready = converted[i - convertedFrom];
+                    WordsImportConvertedDraft& ready = converted[i - convertedFrom];
                     if (!ready.term) throw AppError(ready.error);
                     WordIsar term = std::move(*ready.term);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
@@ -368,7 +368,7 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                 }
             }
         }
-        ImportPairTexts pairTexts;
+        WordsImportPairTexts pairTexts;
         for (std::size_t k = 0; k < drafts.size(); ++k) {
             const WordDraft& draft = *drafts[k];
             if (draft.wordLists.empty()) {

@@ -163,7 +163,7 @@ QStringList nonBlankLines(const QString& text) {
 }
 
 // The first line (ended by CR LF, CR or LF) that is not blank, or none.
-std::optional<QString> firstNonBlankLine(const QString& text) {
+std::optional<QString> wordsImportFirstNonBlankLine(const QString& text) {
     qsizetype start = 0;
     while (start <= text.size()) {
         qsizetype end = start;
@@ -179,7 +179,7 @@ std::optional<QString> firstNonBlankLine(const QString& text) {
 const std::array<QChar, 3> kSeparators = {u',', u';', u'\t'};
 
 // A block of an import's rows needs at least this many to go to a worker of its own.
-constexpr std::size_t kParseBlockRows = 4000;
+constexpr std::size_t kWordsImportParseBlockRows = 4000;
 
 bool rowIsBlank(const QStringList& row) {
     for (const auto& c : row) {
@@ -302,7 +302,7 @@ QStringList UserWordExportRow::toTavirolRow(const std::function<QString(const QS
 namespace {
 
 // The normalised header of each field of UserWordImportRow, in the order of its fields.
-const std::array<QString, UserWordImportRow::fieldCount>& importRowHeaders() {
+const std::array<QString, UserWordImportRow::fieldCount>& wordsImportRowHeaders() {
     static const std::array<QString, UserWordImportRow::fieldCount> headers{
         WordsExportCsvHeaders::front,
         QStringLiteral("front"),
@@ -336,7 +336,7 @@ const std::array<QString, UserWordImportRow::fieldCount>& importRowHeaders() {
 UserWordImportRow::Columns UserWordImportRow::columnsOf(const QStringList& normalizedHeaders) {
     Columns columns;
     columns.fill(-1);
-    const auto& headers = importRowHeaders();
+    const auto& headers = wordsImportRowHeaders();
     for (qsizetype i = 0; i < normalizedHeaders.size(); ++i) {
         for (int f = 0; f < fieldCount; ++f) {
             if (normalizedHeaders[i] == headers[f]) columns[f] = i;
@@ -346,7 +346,7 @@ UserWordImportRow::Columns UserWordImportRow::columnsOf(const QStringList& norma
 }
 
 UserWordImportRow::UserWordImportRow(const QHash<QString, QString>& cells) {
-    const auto& headers = importRowHeaders();
+    const auto& headers = wordsImportRowHeaders();
     for (int f = 0; f < fieldCount; ++f) {
         if (const auto it = cells.constFind(headers[f]); it != cells.constEnd()) {
             values_[f] = *it;
@@ -832,7 +832,7 @@ ImportFormat UserWordsImportParser::detectCsvFormat(const QStringList& headerCel
 }
 
 bool UserWordsImportParser::looksLikeCsv(const QString& text) const {
-    const auto line = firstNonBlankLine(text);
+    const auto line = wordsImportFirstNonBlankLine(text);
     if (!line) return false;
     for (QChar separator : kSeparators) {
         try {
@@ -931,7 +931,7 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             return block;
         };
         const std::size_t count = rows.size() - 1;
-        const std::size_t blockCount = std::clamp<std::size_t>(count / kParseBlockRows, 1,
+        const std::size_t blockCount = std::clamp<std::size_t>(count / kWordsImportParseBlockRows, 1,
                                                                std::max(2, QThread::idealThreadCount()));
         const auto boundary = [&](std::size_t b) { return 1 + count * b / blockCount; };
         std::vector<QFuture<Block>> workers;
