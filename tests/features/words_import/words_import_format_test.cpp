@@ -3,6 +3,7 @@
 #include "features/words_import/words_import_format.h"
 #include "support/time_zone.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -289,6 +290,55 @@ TEST(UserWordsImportParserTest, RefusesMoreThanTheRowLimitInEitherForm) {
         const QString error = errorOf([&] { parser().parseContent(text); });
         EXPECT_EQ(error.contains("The file has more than 100,000 rows. Split it into smaller files."), c.refused)
             << c.what << ": " << error.toStdString();
+    }
+}
+
+TEST(UserWordsImportParserTest, ALargeFileReadsInOrderAndNamesItsFirstBadRow) {
+    // Large enough to be read in several blocks, and read from a worker as the wizard does.
+    constexpr int kRows = 30'000;
+    const auto file = [](const std::vector<int>& withoutTranslation, const std::vector<int>& bad) {
+        QString text = QStringLiteral("Study Term,Native Term,Created At\n");
+        for (int i = 0; i < kRows; ++i) {
+            const bool empty = std::find(withoutTranslation.begin(), withoutTranslation.end(), i) != withoutTranslation.end();
+            const bool extra = std::find(bad.begin(), bad.end(), i) != bad.end();
+            text += QStringLiteral("w%1,%2,2024-01-02T10:%3:00Z%4\n")
+                        .arg(i)
+                        .arg(empty ? QString() : QStringLiteral("t%1").arg(i))
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(extra ? QStringLiteral(",x") : QString());
+        }
+        return text;
+    };
+    const auto parseInWorker = [](const QString& text) {
+        std::exception_ptr failure;
+        auto result = QtConcurrent::run([text, &failure] {
+                          try {
+                              return parser().parseContent(text);
+                          } catch (...) {
+                              failure = std::current_exception();
+                              return UserWordsImportParseResult{};
+                          }
+                      }).result();
+        if (failure) std::rethrow_exception(failure);
+        return result;
+    };
+    // Rows are numbered from 2: row index i is file row i + 2.
+    const auto r = parseInWorker(file({5, 15'000, 29'999}, {}));
+    ASSERT_EQ(r.drafts.size(), std::size_t(kRows - 3));
+    EXPECT_EQ(r.skippedRows, (std::vector<int>{7, 15'002, 30'001}));
+    for (std::size_t k = 0, i = 0; i < kRows; ++i) {
+        if (i == 5 || i == 15'000 || i == 29'999) continue;
+        ASSERT_EQ(r.drafts[k].studyTerm, QStringLiteral("w%1").arg(i)) << i;
+        ASSERT_EQ(r.drafts[k].createdAt,
+                  Instant::fromDateTime(QDateTime(QDate(2024, 1, 2), QTime(10, int(i % 60)), QTimeZone::utc())))
+            << i;
+        ++k;
+    }
+    // Bad rows at the start and the end: the first is the one named.
+    for (const auto& [bad, named] : std::vector<std::pair<std::vector<int>, int>>{{{29'000}, 29'002}, {{28'000, 100}, 102}}) {
+        EXPECT_TRUE(errorOf([&] { parseInWorker(file({}, bad)); })
+                        .contains(QStringLiteral("CSV row %1 has more columns than the header").arg(named)))
+            << named;
     }
 }
 
