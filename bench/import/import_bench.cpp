@@ -31,7 +31,9 @@ ImportFixture& importFixture() {
 
 void BM_Import50k(benchmark::State& state) {
     auto& f = importFixture();
-    int round = 0;
+    // Every round, in every repetition, imports into a user of its own (an import into a user
+    // who has the terms already would only skip duplicates).
+    static int round = 0;
     int imported = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -86,6 +88,7 @@ QString joined(const std::vector<QString>& values) {
 void BM_RawPut50k(benchmark::State& state) {
     auto& f = importFixture();
     sqlite3* db = f.base.service->published()->raw();
+    static int round = 0;
     exec(db,
          "CREATE TABLE IF NOT EXISTS bench_information (id INTEGER PRIMARY KEY, text TEXT, translation TEXT, "
          "definition TEXT, example TEXT, synonyms TEXT, antonyms TEXT, collocations TEXT, lexicalCategory TEXT, "
@@ -96,7 +99,6 @@ void BM_RawPut50k(benchmark::State& state) {
          "CREATE INDEX IF NOT EXISTS bench_term_user ON bench_term (userId);"
          "CREATE TABLE IF NOT EXISTS bench_list (id INTEGER PRIMARY KEY, userId TEXT, name TEXT);"
          "CREATE TABLE IF NOT EXISTS bench_list_term (src INTEGER, dst INTEGER, PRIMARY KEY (src, dst));");
-    int round = 0;
     for (auto _ : state) {
         const std::string user = "raw-" + std::to_string(++round);
         Statement info(db, "INSERT INTO bench_information (text, translation, definition, example, synonyms, antonyms, "

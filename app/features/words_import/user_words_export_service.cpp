@@ -1,22 +1,113 @@
 #include "user_words_export_service.h"
 
+#include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/managers/spaced_repetition.h"
+#include "shared/services/words_sync/words_sync_repository.h"
 
 #include <QSet>
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <memory>
 
 namespace tavirol {
 
 namespace {
 
-// The cache key of a list: the pair's stored text and the name in lower case.
-QString listCacheKey(const LanguagePair& pair, const QString& name) {
-    return LanguagePairX::stringValue(pair) + u'\n' + name.trimmed().toLower();
+// A block of an export needs at least this many terms to go to a worker of its own.
+constexpr std::size_t kWordsExportBlockTerms = 4000;
+
+struct WordsExportInput {
+    std::vector<WordIsar> terms;
+    QHash<std::int64_t, QStringList> namesByTerm;  // escaped list names
+};
+
+// The CSV rows of terms [begin, end), joined by line ends.
+QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
+    WordsCsv::LocalZone zone;
+    QString out;
+    out.reserve(static_cast<qsizetype>(end - begin) * 320);
+    for (std::size_t i = begin; i < end; ++i) {
+        const WordIsar& t = input.terms[i];
+        auto row = UserWordExportRow::fromWordIsar(t, &zone);
+        row.wordLists = input.namesByTerm.value(t.id).join(QStringLiteral(", "));
+        if (i != begin) out += QLatin1StringView("\r\n");
+        WordsCsv::appendRow(out, row.toTavirolRow(&UserWordsExportService::encryptRepetitions));
+    }
+    return out;
+}
+
+// The texts an import works out once per language pair rather than once per term.
+struct WordsImportPairTexts {
+    std::optional<LanguagePair> pair;
+    QString originCode, translationCode;  // full language codes
+    QString courseKey;                    // the normalised pair text of the duplicate key
+    QString listKeyPrefix;                // the pair's text and a line end
+
+    const WordsImportPairTexts& of(const LanguagePair& p) {
+        if (pair != p) {
+            pair = p;
+            originCode = LocaleX::fullLanguageCode(p.originLanguage);
+            translationCode = LocaleX::fullLanguageCode(p.translationLanguage);
+            const QString text = LanguagePairX::stringValue(p);
+            courseKey = LegacyLanguagePairNormalizer::normalize(text);
+            listKeyPrefix = text + u'\n';
+        }
+        return *this;
+    }
+};
+
+WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now);
+
+// A draft turned into its term ahead of the checks that decide whether it is stored.
+struct WordsImportConvertedDraft {
+    std::optional<WordIsar> term;
+    QString error;  // why it could not be turned into one
+};
+
+// Drafts [begin, end) turned into terms, in blocks on workers and on this thread.
+constexpr std::size_t kWordsImportConvertWindow = 2000;
+constexpr std::size_t kWordsImportConvertBlock = 500;
+static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk == 0);
+
+std::vector<WordsImportConvertedDraft> wordsImportConvertDrafts(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end,
+                                          const QString& userId, Instant now) {
+    std::vector<WordsImportConvertedDraft> out(end - begin);
+    const auto convert = [&drafts, &out, &userId, now, begin](std::size_t from, std::size_t to) {
+        WordsImportPairTexts texts;
+        for (std::size_t i = from; i < to; ++i) {
+            const WordDraft& draft = drafts[i];
+            if (!draft.hasMinimalData() || !draft.languagePair) continue;
+            try {
+                out[i - begin].term = wordsImportTerm(draft, userId, texts.of(*draft.languagePair), now);
+            } catch (const std::exception& e) {
+                out[i - begin].error = QString::fromUtf8(e.what());
+            }
+        }
+    };
+    std::vector<QFuture<void>> workers;
+    for (std::size_t from = begin + kWordsImportConvertBlock; from < end; from += kWordsImportConvertBlock) {
+        workers.push_back(QtConcurrent::run(convert, from, std::min(end, from + kWordsImportConvertBlock)));
+    }
+    convert(begin, std::min(end, begin + kWordsImportConvertBlock));
+    // Every worker is waited for before `out` is handed back.
+    for (auto& worker : workers) worker.waitForFinished();
+    return out;
 }
 
 }  // namespace
 
 WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
+    if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
+    WordsImportPairTexts texts;
+    return wordsImportTerm(draft, userId, texts.of(*draft.languagePair), clockPod().now());
+}
+
+namespace {
+
+WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now) {
     if (!draft.languagePair) throw AppError(QStringLiteral("Language pair must be provided to create WordIsar"));
     const LanguagePair& pair = *draft.languagePair;
     TermInformationDetails details;
@@ -33,13 +124,11 @@ WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     details.antonyms = draft.antonyms;
     details.collocations = draft.collocations;
     details.translationAlternatives = draft.translationAlternatives;
-    TermInformation info =
-        TermInformation::create(LocaleX::fullLanguageCode(pair.originLanguage), draft.studyTerm, draft.nativeTerm,
-                                LocaleX::fullLanguageCode(pair.translationLanguage), std::move(details));
+    TermInformation info = TermInformation::create(texts.originCode, draft.studyTerm, draft.nativeTerm,
+                                                   texts.translationCode, std::move(details));
 
     WordIsar term = WordIsar::create(
         userId, {.languagePair = pair, .repetitions = draft.repetitions.value_or(QString()), .source = draft.source});
-    const Instant now = clockPod().now();
     term.createdAt = draft.createdAt.value_or(now);
     term.lastRepetitionDate = draft.lastRepetitionDate.value_or(now);
     if (draft.nextRepetitionDate) {
@@ -53,6 +142,8 @@ WordIsar WordDrafts::toWordIsar(const WordDraft& draft, const QString& userId) {
     term.information = std::move(info);
     return term;
 }
+
+}  // namespace
 
 UserWordsExportService::UserWordsExportService() = default;
 
@@ -72,7 +163,7 @@ QString UserWordsExportService::generateTavirolCSV(const std::vector<UserWordExp
 QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId) const {
     if (userId.isEmpty()) co_return ExportResult::error();
     try {
-        const auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
+        auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
         if (terms.empty()) co_return ExportResult::makeSuccess(QString(), 0);
         // One query for the lists of every term, turned into term id → list names.
         QSet<std::int64_t> ids;
@@ -94,14 +185,37 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
                 }
             }
         }
-        std::vector<UserWordExportRow> rows;
-        rows.reserve(terms.size());
-        for (const auto& t : terms) {
-            auto row = UserWordExportRow::fromWordIsar(t);
-            row.wordLists = namesByTerm.value(t.id).join(QStringLiteral(", "));
-            rows.push_back(std::move(row));
+        // The rows are built and written in blocks, by workers and by this thread, and the
+        // blocks joined in order.
+        const auto shared = std::make_shared<const WordsExportInput>(WordsExportInput{std::move(terms), std::move(namesByTerm)});
+        const std::size_t count = shared->terms.size();
+        const std::size_t blocks =
+            std::clamp<std::size_t>(count / kWordsExportBlockTerms, 1, std::max(2, QThread::idealThreadCount()));
+        const auto boundary = [&](std::size_t b) { return count * b / blocks; };
+        std::vector<QCoro::Task<QString>> workers;
+        for (std::size_t b = 1; b < blocks; ++b) {
+            workers.push_back(inBackground([shared, begin = boundary(b), end = boundary(b + 1)] {
+                return wordsExportBlockText(*shared, begin, end);
+            }));
         }
-        co_return ExportResult::makeSuccess(generateTavirolCSV(rows), static_cast<int>(terms.size()));
+        std::vector<QString> texts;
+        texts.push_back(wordsExportBlockText(*shared, 0, boundary(1)));
+        for (auto& worker : workers) {
+            QString text = co_await worker;
+            texts.push_back(std::move(text));
+        }
+        QString header;
+        WordsCsv::appendRow(header, ExportHeaders::tavirolHeaders());
+        qsizetype size = header.size();
+        for (const auto& t : texts) size += t.size() + 2;
+        QString content;
+        content.reserve(size);
+        content += header;
+        for (const auto& t : texts) {
+            content += QLatin1StringView("\r\n");
+            content += t;
+        }
+        co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
         co_return ExportResult::error();
@@ -121,11 +235,22 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
+    WordsImportPairTexts pairTexts;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
+        auto opening = words_.database();
+        const auto db = co_await opening;
+        const Instant now = clockPod().now();
+        std::vector<WordsImportConvertedDraft> converted;
+        std::size_t convertedFrom = 0;
         for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
             const std::size_t end = std::min(drafts.size(), start + kImportChunk);
-            std::vector<Stored> chunk;
+            if (start % kWordsImportConvertWindow == 0) {
+                convertedFrom = start;
+                converted = wordsImportConvertDrafts(drafts, start, std::min(drafts.size(), start + kWordsImportConvertWindow), userId, now);
+            }
+            std::vector<WordIsar> terms;
+            std::vector<const WordDraft*> sources;
             for (std::size_t i = start; i < end; ++i) {
                 const WordDraft& draft = drafts[i];
                 const std::size_t number = i + 1;
@@ -134,9 +259,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         ++skipped;
                         continue;
                     }
-                    const QString courseKey =
-                        LegacyLanguagePairNormalizer::normalize(LanguagePairX::stringValue(*draft.languagePair));
-                    const QString key = WordsRepository::duplicateKey(userId, courseKey, draft.studyTerm,
+                    const WordsImportPairTexts& texts = pairTexts.of(*draft.languagePair);
+                    const QString key = WordsRepository::duplicateKey(userId, texts.courseKey, draft.studyTerm,
                                                                       draft.nativeTerm, draft.lexicalCategory);
                     if (keys.contains(key)) {
                         ++skipped;
@@ -148,12 +272,15 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
                         WordList::validateName(WordList::formatName(name));
                     }
-                    WordIsar term = WordDrafts::toWordIsar(draft, userId);
+                    WordsImportConvertedDraft& ready = converted[i - convertedFrom];
+                    if (!ready.term) throw AppError(ready.error);
+                    WordIsar term = std::move(*ready.term);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
                     keys.insert(key);
-                    chunk.push_back({&draft, std::move(term)});
+                    terms.push_back(std::move(term));
+                    sources.push_back(&draft);
                     ++imported;
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
@@ -162,29 +289,61 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     ++skipped;
                 }
             }
-            if (chunk.empty()) continue;
-            std::vector<WordIsar> terms;
-            terms.reserve(chunk.size());
-            for (const auto& s : chunk) terms.push_back(s.term);
-            const auto ids = co_await words_.saveList(std::move(terms));
-            for (std::size_t k = 0; k < chunk.size() && k < ids.size(); ++k) chunk[k].term.id = ids[k];
-            auto assigning = assignToLists(std::move(chunk), wordListId, listCache);
-            co_await assigning;
+            if (terms.empty()) continue;
+            std::vector<LanguagePair> termPairs;
+            termPairs.reserve(terms.size());
+            for (const auto& t : terms) {
+                // Terms of one pair follow each other: its text is read once per run.
+                if (termPairs.empty() || t.languagePairString != terms[termPairs.size() - 1].languagePairString) {
+                    termPairs.push_back(WordIsarX::languagePair(t));
+                } else {
+                    termPairs.push_back(termPairs.back());
+                }
+            }
+            auto resolving = listsFor(std::move(sources), std::move(termPairs), wordListId, listCache);
+            const auto listIds = co_await resolving;
+            // The chunk's terms and their list memberships in one transaction.
+            WordsRepository::prepareList(*db, terms);
+            db->writeTxn([&] {
+                const auto ids = WordsRepository::writeListWithin(*db, std::move(terms));
+                QHash<std::int64_t, std::vector<std::int64_t>> added;
+                for (std::size_t k = 0; k < ids.size() && k < listIds.size(); ++k) {
+                    for (const auto listId : listIds[k]) {
+                        CachedList& list = listCache.byId[listId];
+                        if (list.members.contains(ids[k])) continue;
+                        list.members.insert(ids[k]);
+                        ++list.assigned;
+                        added[listId].push_back(ids[k]);
+                    }
+                }
+                try {
+                    WordListsRepository::addWordIdsWithin(*db, added);
+                } catch (const std::exception& e) {
+                    log_.error(QStringLiteral("Failed to assign words to word lists: ") + QString::fromUtf8(e.what()), e);
+                }
+            });
+            WordsSyncRepository::notifyLocalChange();
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
         co_return ImportResult::error(text);
     }
+    // One log line per list: a line per term (or per chunk) would cost more than storing it.
+    for (auto it = listCache.byId.cbegin(); it != listCache.byId.cend(); ++it) {
+        if (it->assigned > 0) {
+            log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it->assigned).arg(it->name));
+        }
+    }
     co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
 }
 
-QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
-                                                        ListCache& cache) const {
-    // Memberships are gathered per list and the new links of the chunk are written in one
-    // transaction. A list is looked up once per import (by name or id) and kept with the
-    // ids of its members.
-    QHash<std::int64_t, std::vector<std::int64_t>> added;
+QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::listsFor(
+    std::vector<const WordDraft*> drafts, std::vector<LanguagePair> pairs, std::optional<QString> wordListId,
+    ListCache& cache) const {
+    // A list is looked up once per import (by name or id) and kept with the ids of its
+    // members.
+    std::vector<std::vector<std::int64_t>> out(drafts.size());
     try {
         auto opening = lists_.database();
         const auto db = co_await opening;
@@ -209,67 +368,55 @@ QCoro::Task<void> UserWordsExportService::assignToLists(std::vector<Stored> chun
                 }
             }
         }
-        for (const auto& stored : chunk) {
-            const WordIsar& term = stored.term;
-            const auto addTo = [&](std::int64_t listId) {
-                CachedList& list = cache.byId[listId];
-                if (list.members.contains(term.id)) return;
-                list.members.insert(term.id);
-                added[listId].push_back(term.id);
-            };
-            if (!stored.draft->wordLists.empty()) {
-                const LanguagePair pair = WordIsarX::languagePair(term);
-                for (const auto& rawName : stored.draft->wordLists) {
-                    const QString cacheKey = listCacheKey(pair, rawName);
-                    try {
-                        if (!cache.idsByName.contains(cacheKey)) {
-                            const bool favourites =
-                                rawName.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0;
-                            std::optional<WordList> found;
-                            if (favourites) {
-                                auto getting = lists_.getOrCreateFavouriteList(std::nullopt, pair);
-                                found = co_await getting;
-                            } else {
-                                auto looking = lists_.getWordListByName(pair, rawName.trimmed());
-                                found = co_await looking;
-                            }
-                            if (!found) {
-                                const QString name = WordList::formatName(rawName);
-                                WordList list = WordList::create(
-                                    name, {.languagePair = pair, .source = WordListSource::createdByUser});
-                                auto saving = lists_.save(list);
-                                list.id = co_await saving;
-                                log_.info(QStringLiteral("Created new word list: ") + name);
-                                found = std::move(list);
-                            }
-                            const std::int64_t id = found->id;
-                            cache.idsByName.insert(cacheKey, id);
-                            if (!cache.byId.contains(id)) cache.byId.insert(id, CachedList{found->wordListName, membersOf(id)});
+        WordsImportPairTexts pairTexts;
+        for (std::size_t k = 0; k < drafts.size(); ++k) {
+            const WordDraft& draft = *drafts[k];
+            if (draft.wordLists.empty()) {
+                if (cache.chosenId) out[k].push_back(*cache.chosenId);
+                continue;
+            }
+            const LanguagePair& pair = pairs[k];
+            const QString& pairText = pairTexts.of(pair).listKeyPrefix;
+            for (const auto& rawName : draft.wordLists) {
+                const QString cacheKey = pairText + rawName.trimmed().toLower();
+                try {
+                    auto known = cache.idsByName.constFind(cacheKey);
+                    if (known == cache.idsByName.constEnd()) {
+                        const bool favourites =
+                            rawName.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0;
+                        std::optional<WordList> found;
+                        if (favourites) {
+                            auto getting = lists_.getOrCreateFavouriteList(std::nullopt, pair);
+                            found = co_await getting;
+                        } else {
+                            auto looking = lists_.getWordListByName(pair, rawName.trimmed());
+                            found = co_await looking;
                         }
-                        addTo(cache.idsByName.value(cacheKey));
-                    } catch (const std::exception& e) {
-                        log_.error(QStringLiteral("Failed to assign word to list \"%1\": %2")
-                                       .arg(rawName, QString::fromUtf8(e.what())),
-                                   e);
+                        if (!found) {
+                            const QString name = WordList::formatName(rawName);
+                            WordList list =
+                                WordList::create(name, {.languagePair = pair, .source = WordListSource::createdByUser});
+                            auto saving = lists_.save(list);
+                            list.id = co_await saving;
+                            log_.info(QStringLiteral("Created new word list: ") + name);
+                            found = std::move(list);
+                        }
+                        const std::int64_t id = found->id;
+                        known = cache.idsByName.insert(cacheKey, id);
+                        if (!cache.byId.contains(id)) cache.byId.insert(id, CachedList{found->wordListName, membersOf(id)});
                     }
+                    out[k].push_back(*known);
+                } catch (const std::exception& e) {
+                    log_.error(QStringLiteral("Failed to assign word to list \"%1\": %2")
+                                   .arg(rawName, QString::fromUtf8(e.what())),
+                               e);
                 }
-            } else if (cache.chosenId) {
-                addTo(*cache.chosenId);
             }
         }
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to assign words from drafts: ") + QString::fromUtf8(e.what()), e);
     }
-    // One log line per list and chunk: a line per term would cost more than storing it.
-    for (auto it = added.cbegin(); it != added.cend(); ++it) {
-        log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it.value().size()).arg(cache.byId.value(it.key()).name));
-    }
-    try {
-        auto updating = lists_.addWordIdsToWordLists(std::move(added));
-        co_await updating;
-    } catch (const std::exception& e) {
-        log_.error(QStringLiteral("Failed to assign words to word lists: ") + QString::fromUtf8(e.what()), e);
-    }
+    co_return out;
 }
 
 }  // namespace tavirol

@@ -57,13 +57,10 @@ public:
                                                std::optional<QString> wordListId = {}) const;
 
 private:
-    struct Stored {
-        const WordDraft* draft;
-        WordIsar term;
-    };
     struct CachedList {
         QString name;
         QSet<std::int64_t> members;  // term ids
+        int assigned = 0;            // terms this import put in
     };
     struct ListCache {
         QHash<QString, std::int64_t> idsByName;  // pair text and lower-case name → id
@@ -71,8 +68,12 @@ private:
         bool chosenLooked = false;
         std::optional<std::int64_t> chosenId;
     };
-    QCoro::Task<void> assignToLists(std::vector<Stored> chunk, std::optional<QString> wordListId,
-                                    ListCache& cache) const;
+    // The lists each of a chunk's terms goes into (by the draft's names, else the chosen
+    // list), looked up once per import or created.
+    QCoro::Task<std::vector<std::vector<std::int64_t>>> listsFor(std::vector<const WordDraft*> drafts,
+                                                                 std::vector<LanguagePair> pairs,
+                                                                 std::optional<QString> wordListId,
+                                                                 ListCache& cache) const;
 
     WordsRepository words_;
     WordListsRepository lists_;

@@ -3,7 +3,12 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
+#include <QThread>
 #include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <iterator>
 
 namespace tavirol {
 
@@ -46,18 +51,21 @@ QString joinEscaped(const std::vector<QString>& items, QChar joiner, const QStri
 QStringList splitEscaped(const QString& text, QChar joiner) {
     QStringList parts;
     QString current;
+    qsizetype run = 0;  // start of the text not yet added to `current`
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == joiner)) {
-            current += text[++i];
+            current.append(QStringView(text).mid(run, i - run));
+            run = ++i;
         } else if (c == joiner) {
-            parts << current;
-            current.clear();
-        } else {
-            current += c;
+            current.append(QStringView(text).mid(run, i - run));
+            parts << std::move(current);
+            current = QString();
+            run = i + 1;
         }
     }
-    parts << current;
+    current.append(QStringView(text).mid(run));
+    parts << std::move(current);
     return parts;
 }
 
@@ -154,7 +162,24 @@ QStringList nonBlankLines(const QString& text) {
     return out;
 }
 
+// The first line (ended by CR LF, CR or LF) that is not blank, or none.
+std::optional<QString> wordsImportFirstNonBlankLine(const QString& text) {
+    qsizetype start = 0;
+    while (start <= text.size()) {
+        qsizetype end = start;
+        while (end < text.size() && text[end] != u'\r' && text[end] != u'\n') ++end;
+        const QStringView line = QStringView(text).mid(start, end - start);
+        if (!line.trimmed().isEmpty()) return line.toString();
+        if (end >= text.size()) break;
+        start = end + (text[end] == u'\r' && end + 1 < text.size() && text[end + 1] == u'\n' ? 2 : 1);
+    }
+    return std::nullopt;
+}
+
 const std::array<QChar, 3> kSeparators = {u',', u';', u'\t'};
+
+// A block of an import's rows needs at least this many to go to a worker of its own.
+constexpr std::size_t kWordsImportParseBlockRows = 4000;
 
 bool rowIsBlank(const QStringList& row) {
     for (const auto& c : row) {
@@ -203,7 +228,7 @@ QString normalizeCsvHeader(const QString& header) {
 
 // ---- export row ------------------------------------------------------------------------
 
-UserWordExportRow UserWordExportRow::fromWordIsar(const WordIsar& term) {
+UserWordExportRow UserWordExportRow::fromWordIsar(const WordIsar& term, WordsCsv::LocalZone* zone) {
     UserWordExportRow row;
     const TermInformation* info = term.information ? &*term.information : nullptr;
     const auto detailOr = [](const TermInformation* i, QString TermInformation::*field, const QString& own) {
@@ -220,9 +245,9 @@ UserWordExportRow UserWordExportRow::fromWordIsar(const WordIsar& term) {
         row.languagePair = LegacyLanguagePairNormalizer::normalize(pair);
     }
     if (!term.repetitions.isEmpty()) row.repetitions = term.repetitions;
-    row.createdAt = WordsCsv::formatTime(term.createdAt);
-    row.lastRepetitionDate = WordsCsv::formatTime(term.lastRepetitionDate);
-    row.nextRepetitionDate = WordsCsv::formatTime(term.nextRepetitionDate);
+    row.createdAt = WordsCsv::formatTime(term.createdAt, zone);
+    row.lastRepetitionDate = WordsCsv::formatTime(term.lastRepetitionDate, zone);
+    row.nextRepetitionDate = WordsCsv::formatTime(term.nextRepetitionDate, zone);
     row.source = term.source == WordIsarSource::manual ? QStringLiteral("manual") : QStringLiteral("imported");
     if (!info) return row;
     row.lexicalCategory = TermLexicalCategories::displayName(info->lexicalCategory);
@@ -274,17 +299,72 @@ QStringList UserWordExportRow::toTavirolRow(const std::function<QString(const QS
 
 // ---- import row and draft --------------------------------------------------------------
 
-QString UserWordImportRow::front() const {
-    if (cells_.contains(WordsExportCsvHeaders::front)) return get(WordsExportCsvHeaders::front);
-    return get(QStringLiteral("front"));
+namespace {
+
+// The normalised header of each field of UserWordImportRow, in the order of its fields.
+const std::array<QString, UserWordImportRow::fieldCount>& wordsImportRowHeaders() {
+    static const std::array<QString, UserWordImportRow::fieldCount> headers{
+        WordsExportCsvHeaders::front,
+        QStringLiteral("front"),
+        WordsExportCsvHeaders::back,
+        QStringLiteral("back"),
+        QStringLiteral("languagepair"),
+        QStringLiteral("lexicalcategory"),
+        QStringLiteral("definition"),
+        QStringLiteral("example"),
+        QStringLiteral("transcription"),
+        QStringLiteral("repetitions"),
+        QStringLiteral("synonyms"),
+        QStringLiteral("antonyms"),
+        QStringLiteral("collocations"),
+        QStringLiteral("createdat"),
+        QStringLiteral("lastrepetitiondate"),
+        QStringLiteral("wordlists"),
+        QStringLiteral("source"),
+        QStringLiteral("proficiency"),
+        QStringLiteral("nextrepetitiondate"),
+        QStringLiteral("translationalternatives"),
+        QStringLiteral("definitiontranslation"),
+        QStringLiteral("exampletranslation"),
+        QStringLiteral("prefix"),
+        QStringLiteral("transcriptions")};
+    return headers;
 }
 
-QString UserWordImportRow::back() const {
-    if (cells_.contains(WordsExportCsvHeaders::back)) return get(WordsExportCsvHeaders::back);
-    return get(QStringLiteral("back"));
+}  // namespace
+
+UserWordImportRow::Columns UserWordImportRow::columnsOf(const QStringList& normalizedHeaders) {
+    Columns columns;
+    columns.fill(-1);
+    const auto& headers = wordsImportRowHeaders();
+    for (qsizetype i = 0; i < normalizedHeaders.size(); ++i) {
+        for (int f = 0; f < fieldCount; ++f) {
+            if (normalizedHeaders[i] == headers[f]) columns[f] = i;
+        }
+    }
+    return columns;
 }
 
-WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row) {
+UserWordImportRow::UserWordImportRow(const QHash<QString, QString>& cells) {
+    const auto& headers = wordsImportRowHeaders();
+    for (int f = 0; f < fieldCount; ++f) {
+        if (const auto it = cells.constFind(headers[f]); it != cells.constEnd()) {
+            values_[f] = *it;
+            has_[f] = true;
+        }
+    }
+}
+
+UserWordImportRow::UserWordImportRow(const Columns& columns, const QStringList& cells) {
+    for (int f = 0; f < fieldCount; ++f) {
+        if (columns[f] >= 0 && columns[f] < cells.size()) {
+            values_[f] = cells[columns[f]];
+            has_[f] = true;
+        }
+    }
+}
+
+WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row, WordsCsv::LocalZone* zone) {
     WordDraft d;
     d.studyTerm = row.front();
     d.nativeTerm = row.back();
@@ -297,11 +377,15 @@ WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row) {
     if (!row.lexicalCategory().trimmed().isEmpty()) {
         d.lexicalCategory = TermLexicalCategories::fromString(row.lexicalCategory());
     }
+    static const std::array<QString, 8> levels = [] {
+        std::array<QString, 8> names;
+        for (int i = 0; i <= 7; ++i) names[i] = TermProficiencies::name(static_cast<TermProficiency>(i)).toLower();
+        return names;
+    }();
     const QString level = row.proficiency().trimmed().toLower();
     for (int i = 0; i <= 7 && !level.isEmpty(); ++i) {
-        const auto p = static_cast<TermProficiency>(i);
-        if (TermProficiencies::name(p).toLower() == level) {
-            d.proficiency = p;
+        if (levels[i] == level) {
+            d.proficiency = static_cast<TermProficiency>(i);
             break;
         }
     }
@@ -311,9 +395,9 @@ WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row) {
     d.source = row.source().trimmed().toLower() == QStringLiteral("manual") ? WordIsarSource::manual
                                                                             : WordIsarSource::imported;
     d.repetitions = WordsCsv::unscrambleHistory(row.repetitions());
-    d.createdAt = WordsCsv::parseTime(row.createdAt());
-    d.lastRepetitionDate = WordsCsv::parseTime(row.lastRepetitionDate());
-    d.nextRepetitionDate = WordsCsv::parseTime(row.nextRepetitionDate());
+    d.createdAt = WordsCsv::parseTime(row.createdAt(), zone);
+    d.lastRepetitionDate = WordsCsv::parseTime(row.lastRepetitionDate(), zone);
+    d.nextRepetitionDate = WordsCsv::parseTime(row.nextRepetitionDate(), zone);
     if (!row.wordLists().isEmpty()) d.wordLists = splitTrimmed(row.wordLists(), u',', true);
     if (!row.translationAlternatives().trimmed().isEmpty()) {
         d.translationAlternatives = splitTrimmed(row.translationAlternatives(), u';', true);
@@ -379,60 +463,102 @@ QString WordsCsv::write(const std::vector<QStringList>& rows) {
     for (const auto& row : rows) {
         if (!firstRow) out += QLatin1StringView("\r\n");
         firstRow = false;
-        bool firstCell = true;
-        for (const QString& cell : row) {
-            if (!firstCell) out += u',';
-            firstCell = false;
-            const bool formula = startsFormulaAfterQuotes(cell);
-            const bool quoted = cell.contains(u',') || cell.contains(u'"') || cell.contains(u'\r') || cell.contains(u'\n');
-            if (quoted) out += u'"';
-            if (formula) out += u'\'';
-            if (quoted && cell.contains(u'"')) {
-                out += QString(cell).replace(QStringLiteral("\""), QStringLiteral("\"\""));
-            } else {
-                out += cell;
-            }
-            if (quoted) out += u'"';
-        }
+        appendRow(out, row);
     }
     return out;
+}
+
+void WordsCsv::appendRow(QString& out, const QStringList& row) {
+    bool firstCell = true;
+    for (const QString& cell : row) {
+        if (!firstCell) out += u',';
+        firstCell = false;
+        const bool formula = startsFormulaAfterQuotes(cell);
+        bool quoted = false, quotes = false;
+        for (const QChar c : cell) {
+            if (c == u'"') {
+                quoted = quotes = true;
+                break;
+            }
+            if (c == u',' || c == u'\r' || c == u'\n') quoted = true;
+        }
+        if (quoted) out += u'"';
+        if (formula) out += u'\'';
+        if (quotes) {
+            for (const QChar c : cell) {
+                if (c == u'"') out += u'"';
+                out += c;
+            }
+        } else {
+            out += cell;
+        }
+        if (quoted) out += u'"';
+    }
 }
 
 std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
     std::vector<QStringList> rows;
     QStringList row;
     QString field;
+    qsizetype rowSize = 0;  // the cells of the last row, to size the next
     bool inQuotes = false;
     bool quoted = false;  // the field opened with a quote
+    const QChar* const data = text.constData();
+    const qsizetype size = text.size();
     const auto endField = [&] {
-        row << field;
-        field.clear();
+        row << std::move(field);
+        field = QString();
         quoted = false;
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = data[i];
         if (inQuotes) {
-            if (c == u'"') {
-                if (i + 1 < text.size() && text[i + 1] == u'"') {
-                    field += u'"';
-                    ++i;
-                } else {
-                    inQuotes = false;
-                }
+            // Up to the next quote in one piece.
+            qsizetype end = i;
+            while (end < size && data[end] != u'"') ++end;
+            field.append(QStringView(data + i, end - i));
+            if (end >= size) {
+                i = end;
+                break;
+            }
+            if (end + 1 < size && data[end + 1] == u'"') {
+                field += u'"';
+                i = end + 2;
             } else {
-                field += c;
+                inQuotes = false;
+                i = end + 1;
             }
         } else if (c == u'"' && field.isEmpty() && !quoted) {
             inQuotes = quoted = true;
+            ++i;
         } else if (c == separator) {
             endField();
+            ++i;
         } else if (c == u'\r' || c == u'\n') {
             endField();
+            rowSize = row.size();
             rows.push_back(std::move(row));
-            row = {};
-            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n') ++i;
+            row = QStringList();
+            row.reserve(rowSize);
+            i += c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
         } else {
-            field += c;
+            // Plain text up to the next separator, line end or quote, in one piece.
+            qsizetype end = i + 1;
+            while (end < size && data[end] != separator && data[end] != u'\r' && data[end] != u'\n' &&
+                   data[end] != u'"')
+                ++end;
+            if (field.isEmpty()) {
+                field = QString(data + i, end - i);
+            } else {
+                field.append(QStringView(data + i, end - i));
+            }
+            // A quote inside a field that did not open with one is text.
+            if (end < size && data[end] == u'"' && !field.isEmpty()) {
+                field += u'"';
+                ++end;
+            }
+            i = end;
         }
     }
     if (inQuotes) throw WordsImportError(QStringLiteral("A quoted field is not closed"), WordsImportError::Kind::format);
@@ -443,14 +569,88 @@ std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
     return rows;
 }
 
-QString WordsCsv::formatTime(Instant t) {
+namespace {
+
+constexpr std::int64_t kWordsCsvDayMs = 86'400'000;
+constexpr std::int64_t kWordsCsvHourMs = 3'600'000;
+// The span the zone cache covers: 1970 up to 2100; other times are looked up one by one.
+constexpr std::int64_t kWordsCsvZoneCacheEnd = 4'102'444'800'000;
+// A UTC day on which the offset changes.
+constexpr int kWordsCsvOffsetVaries = std::numeric_limits<int>::min();
+
+std::int64_t wordsCsvFloorDiv(std::int64_t value, std::int64_t by) {
+    return value >= 0 ? value / by : -((-value + by - 1) / by);
+}
+
+int wordsCsvLocalOffsetAt(std::int64_t utcMs) { return QDateTime::fromMSecsSinceEpoch(utcMs).offsetFromUtc(); }
+
+bool wordsCsvIsDigit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// The number of `count` ASCII digits at `at`, or -1 when there are fewer.
+int wordsCsvDigits(QStringView s, qsizetype at, int count) {
+    if (at + count > s.size()) return -1;
+    int value = 0;
+    for (int i = 0; i < count; ++i) {
+        const QChar c = s[at + i];
+        if (!wordsCsvIsDigit(c)) return -1;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return value;
+}
+
+// ":?dd" at `at`: the two digits, moving `at` past them; -1 (and `at` kept) when absent.
+int wordsCsvColonDigits(QStringView s, qsizetype& at) {
+    qsizetype p = at;
+    if (p < s.size() && s[p] == u':') ++p;
+    const int value = wordsCsvDigits(s, p, 2);
+    if (value >= 0) at = p + 2;
+    return value;
+}
+
+}  // namespace
+
+int WordsCsv::LocalZone::offsetAt(std::int64_t utcMs) {
+    if (utcMs < 0 || utcMs >= kWordsCsvZoneCacheEnd) return wordsCsvLocalOffsetAt(utcMs);
+    const std::int64_t day = utcMs / kWordsCsvDayMs;
+    if (day != lastDay_) {
+        auto it = byDay_.find(day);
+        if (it == byDay_.end()) {
+            // Clocks change at most once a day: the same offset at both ends means none.
+            const int first = wordsCsvLocalOffsetAt(day * kWordsCsvDayMs);
+            const int last = wordsCsvLocalOffsetAt(day * kWordsCsvDayMs + kWordsCsvDayMs - 1);
+            it = byDay_.emplace(day, first == last ? first : kWordsCsvOffsetVaries).first;
+        }
+        lastDay_ = day;
+        lastOffset_ = it->second;
+    }
+    return lastOffset_ == kWordsCsvOffsetVaries ? wordsCsvLocalOffsetAt(utcMs) : lastOffset_;
+}
+
+std::optional<std::int64_t> WordsCsv::LocalZone::utcOf(std::int64_t localMs) {
+    // Every offset is within a day of UTC; the margin keeps the look-ups below in the cache.
+    if (localMs < 3 * kWordsCsvDayMs || localMs >= kWordsCsvZoneCacheEnd - 3 * kWordsCsvDayMs) return std::nullopt;
+    const int guess = offsetAt(localMs);
+    std::int64_t utc = localMs - std::int64_t(guess) * 1000;
+    int offset = offsetAt(utc);
+    if (offset != guess) {
+        utc = localMs - std::int64_t(offset) * 1000;
+        if (offsetAt(utc) != offset) return std::nullopt;  // a wall time the clocks skip
+    }
+    // A wall time is repeated or skipped only next to a change of clocks: with the same
+    // offset a day and more on either side, the answer is the only one.
+    const std::int64_t margin = 26 * kWordsCsvHourMs;
+    if (offsetAt(utc - margin) != offset || offsetAt(utc + margin) != offset) return std::nullopt;
+    return utc;
+}
+
+QString WordsCsv::formatTime(Instant t, LocalZone* zone) {
     // Written digit by digit from the local offset (one zone look-up): a formatting pattern
     // costs several times more, fifty thousand terms having three times each.
-    const std::int64_t offsetMs = std::int64_t(t.toLocal().offsetFromUtc()) * 1000;
+    const std::int64_t offsetMs =
+        std::int64_t(zone ? zone->offsetAt(t.millis()) : t.toLocal().offsetFromUtc()) * 1000;
     const std::int64_t localMs = t.millis() + offsetMs;
-    const std::int64_t msPerDay = 86'400'000;
-    const std::int64_t days = localMs >= 0 ? localMs / msPerDay : -((-localMs + msPerDay - 1) / msPerDay);
-    const std::int64_t inDay = localMs - days * msPerDay;
+    const std::int64_t days = wordsCsvFloorDiv(localMs, kWordsCsvDayMs);
+    const std::int64_t inDay = localMs - days * kWordsCsvDayMs;
     const QDate date = QDate::fromJulianDay(days + 2'440'588);
     QString text;
     text.reserve(26);
@@ -484,32 +684,78 @@ QString WordsCsv::formatTime(Instant t) {
     return text;
 }
 
-std::optional<Instant> WordsCsv::parseTime(const QString& text) {
-    static const QRegularExpression iso(QStringLiteral(
-        "^(\\d{4})-?(\\d{2})-?(\\d{2})(?:[T ](\\d{2})(?::?(\\d{2})(?::?(\\d{2})(?:[.,](\\d+))?)?)?)?"
-        "(Z|[+-]\\d{2}(?::?\\d{2})?)?$"));
+std::optional<Instant> WordsCsv::parseTime(const QString& text, LocalZone* localZone) {
+    // The forms taken, read left to right (ASCII digits only):
+    //   yyyy[-]MM[-]dd [ (T|" ")HH [ [:]mm [ [:]ss [ (.|,)fraction ] ] ] ] [ Z | (+|-)hh[[:]mm] ]
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty()) return std::nullopt;
-    const auto m = iso.match(trimmed);
-    if (!m.hasMatch()) return std::nullopt;
-    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
-    const QTime time(m.captured(4).toInt(), m.captured(5).toInt(), m.captured(6).toInt());
-    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    const QStringView s(trimmed);
+    if (s.isEmpty()) return std::nullopt;
+    qsizetype at = 0;
+    const int year = wordsCsvDigits(s, at, 4);
+    if (year < 0) return std::nullopt;
+    at += 4;
+    if (at < s.size() && s[at] == u'-') ++at;
+    const int month = wordsCsvDigits(s, at, 2);
+    if (month < 0) return std::nullopt;
+    at += 2;
+    if (at < s.size() && s[at] == u'-') ++at;
+    const int day = wordsCsvDigits(s, at, 2);
+    if (day < 0) return std::nullopt;
+    at += 2;
+    int hour = 0, minute = 0, second = 0;
     std::int64_t fraction = 0;
-    if (m.hasCaptured(7)) fraction = m.captured(7).left(6).leftJustified(6, u'0').toLongLong();
-    const QString zone = m.captured(8);
-    QDateTime dt;
-    if (zone.isEmpty()) {
-        dt = QDateTime(date, time);
-    } else if (zone == u"Z") {
-        dt = QDateTime(date, time, QTimeZone::utc());
-    } else {
-        const QString digits = QString(zone.mid(1)).remove(u':');
-        const int seconds = (digits.left(2).toInt() * 60 + digits.mid(2).toInt()) * 60;
-        dt = QDateTime(date, time, QTimeZone(zone.startsWith(u'-') ? -seconds : seconds));
+    if (at < s.size() && (s[at] == u'T' || s[at] == u' ')) {
+        hour = wordsCsvDigits(s, at + 1, 2);
+        if (hour < 0) return std::nullopt;
+        at += 3;
+        minute = wordsCsvColonDigits(s, at);
+        if (minute < 0) {
+            minute = 0;
+        } else {
+            second = wordsCsvColonDigits(s, at);
+            if (second < 0) {
+                second = 0;
+            } else if (at + 1 < s.size() && (s[at] == u'.' || s[at] == u',') && wordsCsvIsDigit(s[at + 1])) {
+                // The first six digits are the microseconds; more are dropped.
+                ++at;
+                int taken = 0;
+                for (; at < s.size() && wordsCsvIsDigit(s[at]); ++at) {
+                    if (taken < 6) {
+                        fraction = fraction * 10 + (s[at].unicode() - u'0');
+                        ++taken;
+                    }
+                }
+                for (; taken < 6; ++taken) fraction *= 10;
+            }
+        }
     }
+    enum class Zone { local, utc, offset } zone = Zone::local;
+    int offsetSeconds = 0;
+    if (at < s.size() && s[at] == u'Z') {
+        zone = Zone::utc;
+        ++at;
+    } else if (at < s.size() && (s[at] == u'+' || s[at] == u'-')) {
+        const bool west = s[at] == u'-';
+        const int hours = wordsCsvDigits(s, at + 1, 2);
+        if (hours < 0) return std::nullopt;
+        at += 3;
+        const int minutes = std::max(0, wordsCsvColonDigits(s, at));
+        offsetSeconds = (hours * 60 + minutes) * 60 * (west ? -1 : 1);
+        zone = Zone::offset;
+    }
+    if (at != s.size()) return std::nullopt;
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid()) return std::nullopt;
+    const std::int64_t naiveMs = (date.toJulianDay() - 2'440'588) * kWordsCsvDayMs + time.msecsSinceStartOfDay();
+    const auto at_ = [fraction](std::int64_t ms) { return Instant::fromMicros(ms * Instant::kMicrosPerMilli + fraction); };
+    if (zone == Zone::utc) return at_(naiveMs);
+    if (zone == Zone::local && localZone) {
+        if (const auto utc = localZone->utcOf(naiveMs)) return at_(*utc);
+    }
+    const QDateTime dt = zone == Zone::local ? QDateTime(date, time) : QDateTime(date, time, QTimeZone(offsetSeconds));
     if (!dt.isValid()) return std::nullopt;
-    return Instant::fromMicros(dt.toMSecsSinceEpoch() * Instant::kMicrosPerMilli + fraction);
+    return at_(dt.toMSecsSinceEpoch());
 }
 
 QString WordsCsv::scrambleHistory(const QString& history) {
@@ -566,14 +812,13 @@ QString UserWordsImportParser::decodeFileBytes(const QByteArray& input) const {
 
 QString UserWordsImportParser::sanitizeCell(const std::optional<QString>& cell) const {
     if (!cell) return {};
-    QString out;
-    const QString trimmed = cell->trimmed();
-    out.reserve(trimmed.size());
-    for (QChar c : trimmed) {
+    const auto control = [](QChar c) {
         const char16_t u = c.unicode();
-        const bool control = (u <= 0x08) || u == 0x0B || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
-        if (!control) out += c;
-    }
+        return (u <= 0x08) || u == 0x0B || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
+    };
+    QString out = cell->trimmed();
+    // Most cells hold no control character: they are kept as they are, without a copy.
+    if (std::any_of(out.cbegin(), out.cend(), control)) out.removeIf(control);
     if (out.startsWith(u'\'') && startsFormulaAfterQuotes(out)) out.remove(0, 1);
     return out;
 }
@@ -587,11 +832,11 @@ ImportFormat UserWordsImportParser::detectCsvFormat(const QStringList& headerCel
 }
 
 bool UserWordsImportParser::looksLikeCsv(const QString& text) const {
-    const QStringList lines = nonBlankLines(text);
-    if (lines.isEmpty()) return false;
+    const auto line = wordsImportFirstNonBlankLine(text);
+    if (!line) return false;
     for (QChar separator : kSeparators) {
         try {
-            const auto rows = WordsCsv::read(lines.first(), separator);
+            const auto rows = WordsCsv::read(*line, separator);
             if (rows.empty() || rows.front().size() <= 1) continue;
             QStringList cells;
             for (const auto& c : rows.front()) cells << sanitizeCell(c);
@@ -633,43 +878,76 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             keys << normalizeCsvHeader(h);
             if (keys.back() == QStringLiteral("wordlists")) hasListColumn = true;
         }
+        const auto columns = UserWordImportRow::columnsOf(keys);
         if (rows.size() < 2) throw WordsImportError(QStringLiteral("CSV contains no data rows"));
         refuseTooManyRows(static_cast<qsizetype>(rows.size()) - 1);
 
-        UserWordsImportParseResult result;
-        for (std::size_t index = 1; index < rows.size(); ++index) {
-            const int number = static_cast<int>(index) + 1;
-            QStringList cells;
-            for (const auto& c : rows[index]) cells << sanitizeCell(c);
-            if (rowIsBlank(cells)) continue;
-            QHash<QString, QString> map;
-            for (qsizetype i = 0; i < cells.size(); ++i) {
-                const bool beyond = i >= keys.size() || keys[i].isEmpty();
-                if (beyond) {
-                    if (!cells[i].isEmpty()) {
-                        throw WordsImportError(QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
-                                                              "that contain commas, semicolons, or tabs.")
-                                                   .arg(number),
-                                               WordsImportError::Kind::format);
+        // The rows are read in blocks, by workers and by this thread; a block stops at its
+        // first bad row, and the earliest block's error is the file's.
+        struct Block {
+            std::vector<WordDraft> drafts;
+            std::vector<int> skippedRows;
+            std::optional<WordsImportError> error;
+        };
+        const auto readBlock = [this, &rows, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
+            Block block;
+            block.drafts.reserve(end - begin);
+            WordsCsv::LocalZone zone;
+            try {
+                for (std::size_t index = begin; index < end; ++index) {
+                    const int number = static_cast<int>(index) + 1;
+                    QStringList cells;
+                    cells.reserve(rows[index].size());
+                    for (const auto& c : rows[index]) cells << sanitizeCell(c);
+                    if (rowIsBlank(cells)) continue;
+                    for (qsizetype i = 0; i < cells.size(); ++i) {
+                        const bool beyond = i >= keys.size() || keys[i].isEmpty();
+                        if (beyond && !cells[i].isEmpty()) {
+                            throw WordsImportError(
+                                QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
+                                               "that contain commas, semicolons, or tabs.")
+                                    .arg(number),
+                                WordsImportError::Kind::format);
+                        }
                     }
-                    continue;
+                    const UserWordImportRow row(columns, cells);
+                    if (row.front().isEmpty()) {
+                        throw WordsImportError(
+                            QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
+                            WordsImportError::Kind::format);
+                    }
+                    if (row.back().isEmpty()) {
+                        // A term saved without a translation: left out, and named in the report.
+                        block.skippedRows.push_back(number);
+                        continue;
+                    }
+                    WordDraft draft = WordDraft::fromCsvRow(row, &zone);
+                    if (pair && !draft.languagePair) draft.languagePair = pair;
+                    block.drafts.push_back(std::move(draft));
                 }
-                map.insert(keys[i], cells[i]);
+            } catch (const WordsImportError& e) {
+                block.error = e;
             }
-            const UserWordImportRow row(std::move(map));
-            if (row.front().isEmpty()) {
-                throw WordsImportError(
-                    QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
-                    WordsImportError::Kind::format);
-            }
-            if (row.back().isEmpty()) {
-                // A term saved without a translation: left out, and named in the report.
-                result.skippedRows.push_back(number);
-                continue;
-            }
-            WordDraft draft = WordDraft::fromCsvRow(row);
-            if (pair && !draft.languagePair) draft.languagePair = pair;
-            result.drafts.push_back(std::move(draft));
+            return block;
+        };
+        const std::size_t count = rows.size() - 1;
+        const std::size_t blockCount = std::clamp<std::size_t>(count / kWordsImportParseBlockRows, 1,
+                                                               std::max(2, QThread::idealThreadCount()));
+        const auto boundary = [&](std::size_t b) { return 1 + count * b / blockCount; };
+        std::vector<QFuture<Block>> workers;
+        for (std::size_t b = 1; b < blockCount; ++b) {
+            workers.push_back(QtConcurrent::run(readBlock, boundary(b), boundary(b + 1)));
+        }
+        std::vector<Block> blocks;
+        blocks.push_back(readBlock(1, boundary(1)));
+        // Every worker is waited for before the rows they read go out of scope.
+        for (auto& worker : workers) blocks.push_back(worker.result());
+        UserWordsImportParseResult result;
+        result.drafts.reserve(count);
+        for (auto& block : blocks) {
+            std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
+            if (block.error) throw *block.error;
         }
         result.hasWordLists = hasListColumn && !result.drafts.empty() &&
                               std::all_of(result.drafts.begin(), result.drafts.end(),

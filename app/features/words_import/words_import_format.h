@@ -19,7 +19,9 @@
 #include <QStringList>
 #include <array>
 #include <functional>
+#include <limits>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace tavirol {
@@ -61,6 +63,27 @@ inline const QStringList backBackwardCompatibility{QStringLiteral("back")};
 
 enum class ImportFormat { tavirol, unknown };
 
+namespace WordsCsv {
+// The process's local time zone over one export or import: the offset is looked up once per
+// UTC day without a change of clocks, and exactly (as QDateTime does) on a day with one and
+// for wall times next to one. Meant to live for one operation: a change of the process's
+// zone meanwhile is not seen.
+class LocalZone {
+public:
+    // Seconds east of UTC of the local time at `utcMs`.
+    int offsetAt(std::int64_t utcMs);
+    // The UTC time of the local wall time `localMs` (milliseconds of a naive local clock since
+    // 1970-01-01T00:00); none when the wall time is skipped, repeated or near a change of
+    // clocks, or out of the years the cache covers: the caller asks QDateTime then.
+    std::optional<std::int64_t> utcOf(std::int64_t localMs);
+
+private:
+    std::unordered_map<std::int64_t, int> byDay_;  // UTC day → its offset, or kVaries
+    std::int64_t lastDay_ = std::numeric_limits<std::int64_t>::min();
+    int lastOffset_ = 0;
+};
+}  // namespace WordsCsv
+
 // One exported term: the 22 cells, each optional.
 struct UserWordExportRow {
     std::optional<QString> studyTerm, nativeTerm, languagePair, lexicalCategory, definition, example, transcription,
@@ -68,41 +91,56 @@ struct UserWordExportRow {
         nextRepetitionDate, translationAlternatives, definitionTranslation, exampleTranslation, prefix, transcriptions;
 
     // Every column but "Word Lists"; the term comes with its details and course loaded.
-    static UserWordExportRow fromWordIsar(const WordIsar& term);
+    static UserWordExportRow fromWordIsar(const WordIsar& term, WordsCsv::LocalZone* zone = nullptr);
     // The 22 cells in column order; the history goes through `scramble` when not empty.
     QStringList toTavirolRow(const std::function<QString(const QString&)>& scramble) const;
 };
 
-// One data row of an import: normalised header → cell.
+// One data row of an import: the cells of the columns it reads, by normalised header.
 class UserWordImportRow {
 public:
-    explicit UserWordImportRow(QHash<QString, QString> cells) : cells_(std::move(cells)) {}
-    QString front() const;
-    QString back() const;
-    QString languagePair() const { return get(QStringLiteral("languagepair")); }
-    QString lexicalCategory() const { return get(QStringLiteral("lexicalcategory")); }
-    QString definition() const { return get(QStringLiteral("definition")); }
-    QString example() const { return get(QStringLiteral("example")); }
-    QString transcription() const { return get(QStringLiteral("transcription")); }
-    QString repetitions() const { return get(QStringLiteral("repetitions")); }
-    QString synonyms() const { return get(QStringLiteral("synonyms")); }
-    QString antonyms() const { return get(QStringLiteral("antonyms")); }
-    QString collocations() const { return get(QStringLiteral("collocations")); }
-    QString createdAt() const { return get(QStringLiteral("createdat")); }
-    QString lastRepetitionDate() const { return get(QStringLiteral("lastrepetitiondate")); }
-    QString wordLists() const { return get(QStringLiteral("wordlists")); }
-    QString source() const { return get(QStringLiteral("source")); }
-    QString proficiency() const { return get(QStringLiteral("proficiency")); }
-    QString nextRepetitionDate() const { return get(QStringLiteral("nextrepetitiondate")); }
-    QString translationAlternatives() const { return get(QStringLiteral("translationalternatives")); }
-    QString definitionTranslation() const { return get(QStringLiteral("definitiontranslation")); }
-    QString exampleTranslation() const { return get(QStringLiteral("exampletranslation")); }
-    QString prefix() const { return get(QStringLiteral("prefix")); }
-    QString transcriptions() const { return get(QStringLiteral("transcriptions")); }
+    enum Field {
+        studyTermField, frontField, nativeTermField, backField, languagePairField, lexicalCategoryField,
+        definitionField, exampleField, transcriptionField, repetitionsField, synonymsField, antonymsField,
+        collocationsField, createdAtField, lastRepetitionDateField, wordListsField, sourceField, proficiencyField,
+        nextRepetitionDateField, translationAlternativesField, definitionTranslationField, exampleTranslationField,
+        prefixField, transcriptionsField, fieldCount
+    };
+    // Each field's column in a table, or -1: where two columns have one header, the later.
+    using Columns = std::array<qsizetype, fieldCount>;
+    static Columns columnsOf(const QStringList& normalizedHeaders);
+
+    // Normalised header → cell; headers that are no field are left out.
+    explicit UserWordImportRow(const QHash<QString, QString>& cells);
+    // The cells of one row of a table whose headers gave `columns`; a row shorter than its
+    // header lacks the missing columns.
+    UserWordImportRow(const Columns& columns, const QStringList& cells);
+    QString front() const { return has_[studyTermField] ? values_[studyTermField] : values_[frontField]; }
+    QString back() const { return has_[nativeTermField] ? values_[nativeTermField] : values_[backField]; }
+    QString languagePair() const { return values_[languagePairField]; }
+    QString lexicalCategory() const { return values_[lexicalCategoryField]; }
+    QString definition() const { return values_[definitionField]; }
+    QString example() const { return values_[exampleField]; }
+    QString transcription() const { return values_[transcriptionField]; }
+    QString repetitions() const { return values_[repetitionsField]; }
+    QString synonyms() const { return values_[synonymsField]; }
+    QString antonyms() const { return values_[antonymsField]; }
+    QString collocations() const { return values_[collocationsField]; }
+    QString createdAt() const { return values_[createdAtField]; }
+    QString lastRepetitionDate() const { return values_[lastRepetitionDateField]; }
+    QString wordLists() const { return values_[wordListsField]; }
+    QString source() const { return values_[sourceField]; }
+    QString proficiency() const { return values_[proficiencyField]; }
+    QString nextRepetitionDate() const { return values_[nextRepetitionDateField]; }
+    QString translationAlternatives() const { return values_[translationAlternativesField]; }
+    QString definitionTranslation() const { return values_[definitionTranslationField]; }
+    QString exampleTranslation() const { return values_[exampleTranslationField]; }
+    QString prefix() const { return values_[prefixField]; }
+    QString transcriptions() const { return values_[transcriptionsField]; }
 
 private:
-    QString get(const QString& key) const { return cells_.value(key); }
-    QHash<QString, QString> cells_;
+    std::array<QString, fieldCount> values_;
+    std::array<bool, fieldCount> has_{};
 };
 
 // One term read from a row or a line, before it is stored.
@@ -122,7 +160,7 @@ struct WordDraft {
     std::optional<QString> definitionTranslation, exampleTranslation, prefix;
     std::vector<TermTranscription> transcriptions;
 
-    static WordDraft fromCsvRow(const UserWordImportRow& row);
+    static WordDraft fromCsvRow(const UserWordImportRow& row, WordsCsv::LocalZone* zone = nullptr);
     static WordDraft fromTxtLine(const QString& studyTerm, const QString& nativeTerm);
     WordDraft copyWithLanguagePair(std::optional<LanguagePair> pair) const;
     bool hasMinimalData() const { return !studyTerm.isEmpty() && !nativeTerm.isEmpty(); }
@@ -153,13 +191,17 @@ namespace WordsCsv {
 // A CSV text in the written dialect: "," between fields, CR LF between rows, none after the
 // last; quotes only where needed; formula-like cells guarded by "'".
 QString write(const std::vector<QStringList>& rows);
+// Appends one row of `write` (without a line end) to `out`.
+void appendRow(QString& out, const QStringList& row);
 // Reads `text` with `separator`: quotes may hold separators and line breaks, LF, CR and
 // CR LF end a row outside quotes. Throws WordsImportError on a quote open at the end.
 std::vector<QStringList> read(const QString& text, QChar separator);
-// Local ISO-8601 without zone, milliseconds, microseconds when not zero.
-QString formatTime(Instant t);
-// A date or date-time in ISO-8601 (see the reader); none when it is not one.
-std::optional<Instant> parseTime(const QString& text);
+// Local ISO-8601 without zone, milliseconds, microseconds when not zero. `zone`, when given,
+// spares the zone look-up of every call.
+QString formatTime(Instant t, LocalZone* zone = nullptr);
+// A date or date-time in ISO-8601 (see the reader); none when it is not one. A time without
+// a zone is local (through `zone` when given).
+std::optional<Instant> parseTime(const QString& text, LocalZone* zone = nullptr);
 // The history scrambling of the "Repetitions" column.
 QString scrambleHistory(const QString& history);
 std::optional<QString> unscrambleHistory(const QString& cell);

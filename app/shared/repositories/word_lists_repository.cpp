@@ -101,20 +101,23 @@ QCoro::Task<void> WordListsRepository::addWordIdsToWordLists(
     QHash<std::int64_t, std::vector<std::int64_t>> termIdsByList) const {
     if (termIdsByList.isEmpty()) co_return;
     auto db = co_await database();
-    const bool changed = db->writeTxn([&] {
-        auto lists = db->collection<WordList>();
-        bool any = false;
-        for (auto it = termIdsByList.cbegin(); it != termIdsByList.cend(); ++it) {
-            auto list = lists.get(it.key());
-            if (!list || it.value().empty()) continue;
-            WordsSyncRepository::markListChanged(*list);
-            lists.put(*list);
-            lists.updateLinks(it.key(), "words", it.value(), {}, false);
-            any = true;
-        }
-        return any;
-    });
+    const bool changed = db->writeTxn([&] { return addWordIdsWithin(*db, termIdsByList); });
     if (changed) WordsSyncRepository::notifyLocalChange();
+}
+
+bool WordListsRepository::addWordIdsWithin(isar::Isar& db,
+                                           const QHash<std::int64_t, std::vector<std::int64_t>>& termIdsByList) {
+    auto lists = db.collection<WordList>();
+    bool any = false;
+    for (auto it = termIdsByList.cbegin(); it != termIdsByList.cend(); ++it) {
+        auto list = lists.get(it.key());
+        if (!list || it.value().empty()) continue;
+        WordsSyncRepository::markListChanged(*list);
+        lists.put(*list);
+        lists.updateLinks(it.key(), "words", it.value(), {}, false);
+        any = true;
+    }
+    return any;
 }
 
 QCoro::Task<void> WordListsRepository::rename(std::int64_t id, QString newName) const {

@@ -30,6 +30,9 @@ public:
     // Adds stored terms to stored lists (list id → term ids) in one transaction, without
     // reading the lists' members; each list is marked changed. Missing lists are skipped.
     QCoro::Task<void> addWordIdsToWordLists(QHash<std::int64_t, std::vector<std::int64_t>> termIdsByList) const;
+    // addWordIdsToWordLists inside the caller's write transaction (the caller sends the
+    // local-change signal after it when this returns true).
+    static bool addWordIdsWithin(isar::Isar& db, const QHash<std::int64_t, std::vector<std::int64_t>>& termIdsByList);
     // The new name is stored as given (callers validate it); nothing happens for the same name.
     QCoro::Task<void> rename(std::int64_t id, QString newName) const;
     // Whether a list was deleted; its members stay.

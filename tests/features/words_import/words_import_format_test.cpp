@@ -3,6 +3,7 @@
 #include "features/words_import/words_import_format.h"
 #include "support/time_zone.h"
 
+#include <QtConcurrent/QtConcurrentRun>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -115,6 +116,89 @@ TEST(WordsCsvTest, TimesRoundTripInLocalTimeWithMicroseconds) {
     }
 }
 
+TEST(WordsCsvTest, ReadsEachTimeFormAndRefusesNearMisses) {
+    ScopedTimeZone zone("Europe/Berlin");
+    const auto utc = [](int y, int mo, int d, int h, int mi, int s, std::int64_t micros) {
+        return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi, s), QTimeZone::utc())).addMicros(micros);
+    };
+    const auto local = [](int y, int mo, int d, int h, int mi) {
+        return Instant::fromDateTime(QDateTime(QDate(y, mo, d), QTime(h, mi)));
+    };
+    const struct {
+        const char* text;
+        std::optional<Instant> at;
+    } cases[] = {
+        {"2024-01-02T10:30:00,5Z", utc(2024, 1, 2, 10, 30, 0, 500000)},
+        {"2024-01-02T10:30:00.1234567Z", utc(2024, 1, 2, 10, 30, 0, 123456)},
+        {"2024-0102T103000Z", utc(2024, 1, 2, 10, 30, 0, 0)},
+        {"2024-01-02T10+05", utc(2024, 1, 2, 5, 0, 0, 0)},
+        {"2024-01-02 10:30-0130", utc(2024, 1, 2, 12, 0, 0, 0)},
+        {"  2024-01-02T10:30  ", local(2024, 1, 2, 10, 30)},
+        {"2024-01-02T10", local(2024, 1, 2, 10, 0)},
+        {"2024-01-02T10:30:", std::nullopt},
+        {"2024-01-02T10:30:00.", std::nullopt},
+        {"2024-01-02T10:30+05:3", std::nullopt},
+        {"2024-01-02T1", std::nullopt},
+        {"2024-01-02t10:30", std::nullopt},
+        {"2024-01-02T10:30Zulu", std::nullopt},
+        {"2024-02-30", std::nullopt},
+        {"202-01-02", std::nullopt},
+        {"\uFF12\uFF10\uFF12\uFF14-01-02", std::nullopt},  // digits of another script
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WordsCsv::parseTime(QString::fromUtf8(c.text)), c.at) << c.text;
+        WordsCsv::LocalZone localZone;
+        EXPECT_EQ(WordsCsv::parseTime(QString::fromUtf8(c.text), &localZone), c.at) << c.text;
+    }
+}
+
+// Whether a wall time read through a zone cache reads as QDateTime reads it. A repeated
+// wall time may read as either of its instants (the C library's choice depends on its
+// earlier calls), so there both must show that wall time again.
+::testing::AssertionResult readsAsTheLocalClock(const QString& text, WordsCsv::LocalZone& cache) {
+    const auto cached = WordsCsv::parseTime(text, &cache);
+    const auto plain = WordsCsv::parseTime(text);
+    if (cached == plain) return ::testing::AssertionSuccess();
+    if (cached && plain && WordsCsv::formatTime(*cached) == text && WordsCsv::formatTime(*plain) == text) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << text.toStdString() << " reads " << (cached ? cached->micros : -1)
+                                         << " through the cache, " << (plain ? plain->micros : -1) << " without";
+}
+
+TEST(WordsCsvTest, ALocalZoneGivesTheTimesOfTheProcessZoneAroundEveryChangeOfClocks) {
+    // A year in steps that cross every change of clocks (skipped and repeated wall times
+    // among them), and a span before 1970 and after the cache's years, through one zone
+    // cache and without one.
+    for (const char* name : {"Europe/Berlin", "America/Santiago", "Pacific/Chatham", "Asia/Kathmandu", "UTC"}) {
+        ScopedTimeZone zone(name);
+        WordsCsv::LocalZone cache;
+        const std::int64_t step = 23 * Instant::kMicrosPerMinute + 7 * Instant::kMicrosPerMilli;
+        const Instant from = Instant::fromDateTime(QDateTime(QDate(2024, 1, 1), QTime(0, 0), QTimeZone::utc()));
+        std::vector<Instant> instants;
+        for (Instant t = from; t < from.addDays(366); t = t.addMicros(step)) instants.push_back(t);
+        for (int i = 0; i < 200; ++i) {
+            instants.push_back(Instant::fromMicros(-2 * Instant::kMicrosPerDay * 365 + i * step));
+            instants.push_back(Instant::fromMicros(4'102'444'800'000'000 - 100 * step + i * step));
+        }
+        for (const Instant t : instants) {
+            const QString text = WordsCsv::formatTime(t);
+            ASSERT_EQ(WordsCsv::formatTime(t, &cache), text) << name << " " << t.micros;
+            // The wall time read back: the same instant as QDateTime reads it.
+            ASSERT_TRUE(readsAsTheLocalClock(text, cache)) << name;
+        }
+        // Wall times the clocks skip or repeat, read through the cache as without it.
+        const Instant day = Instant::fromDateTime(QDateTime(QDate(2024, 3, 31), QTime(0, 0), QTimeZone::utc()));
+        for (int minutes = -26 * 60; minutes < 26 * 60; minutes += 10) {
+            for (const Instant base : {day, day.addDays(210)}) {
+                const QDateTime wall = QDateTime(base.toUtc().date(), QTime(0, 0), QTimeZone::utc()).addSecs(minutes * 60);
+                const QString text = wall.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss.zzz"));
+                ASSERT_TRUE(readsAsTheLocalClock(text, cache)) << name;
+            }
+        }
+    }
+}
+
 TEST(WordsCsvTest, HistoryUnscramblesAndPlainHistoriesStay) {
     const struct {
         QString cell;
@@ -206,6 +290,55 @@ TEST(UserWordsImportParserTest, RefusesMoreThanTheRowLimitInEitherForm) {
         const QString error = errorOf([&] { parser().parseContent(text); });
         EXPECT_EQ(error.contains("The file has more than 100,000 rows. Split it into smaller files."), c.refused)
             << c.what << ": " << error.toStdString();
+    }
+}
+
+TEST(UserWordsImportParserTest, ALargeFileReadsInOrderAndNamesItsFirstBadRow) {
+    // Large enough to be read in several blocks, and read from a worker as the wizard does.
+    constexpr int kRows = 30'000;
+    const auto file = [](const std::vector<int>& withoutTranslation, const std::vector<int>& bad) {
+        QString text = QStringLiteral("Study Term,Native Term,Created At\n");
+        for (int i = 0; i < kRows; ++i) {
+            const bool empty = std::find(withoutTranslation.begin(), withoutTranslation.end(), i) != withoutTranslation.end();
+            const bool extra = std::find(bad.begin(), bad.end(), i) != bad.end();
+            text += QStringLiteral("w%1,%2,2024-01-02T10:%3:00Z%4\n")
+                        .arg(i)
+                        .arg(empty ? QString() : QStringLiteral("t%1").arg(i))
+                        .arg(i % 60, 2, 10, QLatin1Char('0'))
+                        .arg(extra ? QStringLiteral(",x") : QString());
+        }
+        return text;
+    };
+    const auto parseInWorker = [](const QString& text) {
+        std::exception_ptr failure;
+        auto result = QtConcurrent::run([text, &failure] {
+                          try {
+                              return parser().parseContent(text);
+                          } catch (...) {
+                              failure = std::current_exception();
+                              return UserWordsImportParseResult{};
+                          }
+                      }).result();
+        if (failure) std::rethrow_exception(failure);
+        return result;
+    };
+    // Rows are numbered from 2: row index i is file row i + 2.
+    const auto r = parseInWorker(file({5, 15'000, 29'999}, {}));
+    ASSERT_EQ(r.drafts.size(), std::size_t(kRows - 3));
+    EXPECT_EQ(r.skippedRows, (std::vector<int>{7, 15'002, 30'001}));
+    for (std::size_t k = 0, i = 0; i < kRows; ++i) {
+        if (i == 5 || i == 15'000 || i == 29'999) continue;
+        ASSERT_EQ(r.drafts[k].studyTerm, QStringLiteral("w%1").arg(i)) << i;
+        ASSERT_EQ(r.drafts[k].createdAt,
+                  Instant::fromDateTime(QDateTime(QDate(2024, 1, 2), QTime(10, int(i % 60)), QTimeZone::utc())))
+            << i;
+        ++k;
+    }
+    // Bad rows at the start and the end: the first is the one named.
+    for (const auto& [bad, named] : std::vector<std::pair<std::vector<int>, int>>{{{29'000}, 29'002}, {{28'000, 100}, 102}}) {
+        EXPECT_TRUE(errorOf([&] { parseInWorker(file({}, bad)); })
+                        .contains(QStringLiteral("CSV row %1 has more columns than the header").arg(named)))
+            << named;
     }
 }
 
