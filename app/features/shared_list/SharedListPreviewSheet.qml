@@ -42,6 +42,7 @@ Item {
             wrapMode: Text.Wrap
             text: vm.problemTitle.length > 0 ? I18n.t(vm.problemTitle) : ""
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         Text {
