@@ -39,6 +39,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             text: loader.title
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: "#5976E8"
         }
     }

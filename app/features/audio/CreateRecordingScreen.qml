@@ -53,8 +53,9 @@ Rectangle {
             terms.lastTopMargin = terms.topMargin;
         }
         // Room below the last term, so that it scrolls clear of the footer button. A margin,
-        // not a footer item: the list's footer component never loaded here (the engine
-        // reported it "not ready"), which left the last term under the button.
+        // not a footer component: Qt 6.4's list views create their header and footer in a
+        // context of their own, which the bound components of this file refuse ("Component is
+        // not ready"), which left the last term under the button.
         bottomMargin: 69 + 80
         delegate: WordListItemWidget {
             id: termRow

@@ -35,6 +35,7 @@ Rectangle {
         text: I18n.t(guide.titleKey)
         color: page.onPrimary
         font: Theme.texts.displayLarge.font
+        renderType: Theme.texts.displayLarge.renderType
         fontSizeMode: Text.Fit
         minimumPixelSize: 20
         maximumLineCount: 4

@@ -136,6 +136,7 @@ Rectangle {
                     wrapMode: Text.WordWrap
                     text: frame.title
                     font: Theme.texts.displayMedium.font
+                    renderType: Theme.texts.displayMedium.renderType
                     color: frame.foreground
                 }
                 Text {

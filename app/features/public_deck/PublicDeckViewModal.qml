@@ -126,6 +126,7 @@ Rectangle {
                 width: parent.width
                 text: sheet.deck.name || ""
                 font: Theme.texts.displaySmall.font
+                renderType: Theme.texts.displaySmall.renderType
                 color: Theme.colors.onSurface
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.Wrap

@@ -16,6 +16,7 @@ Column {
         width: sheet.width - 16
         text: I18n.t("public_deck.create.pickFromGroup.title")
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }

@@ -21,6 +21,7 @@ Column {
         width: sheet.inner - 16
         text: sheet.model ? sheet.model.listName : ""
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
         wrapMode: Text.Wrap
     }

@@ -53,6 +53,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: sheet.model ? I18n.tArgs("public_deck.create.successTitle", [sheet.model.deckName]) : ""
             font: Theme.texts.displaySmall.font
+            renderType: Theme.texts.displaySmall.renderType
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
         }

@@ -44,6 +44,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             text: I18n.t("public_deck.delete.pageTitle")
             font: Theme.texts.displaySmall.font
+            renderType: Theme.texts.displaySmall.renderType
             color: Theme.colors.onSurface
             wrapMode: Text.Wrap
         }

@@ -13,7 +13,9 @@ ListView {
     leftMargin: 32
     rightMargin: 32
     model: tab ? tab.groups : []
-    footer: Item { width: 1; height: 80 }
+    // A margin, not a footer component: Qt 6.4's list views create their header and footer in
+    // a context of their own, which the bound components of this file refuse.
+    bottomMargin: 80
     delegate: Column {
         id: group
         required property var modelData

@@ -19,6 +19,7 @@ Column {
         wrapMode: Text.WordWrap
         text: choices.title
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Item { width: 1; height: 16 }

@@ -23,6 +23,7 @@ Column {
         wrapMode: Text.WordWrap
         text: I18n.t("shared_list.deck.details_title")
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Item { width: 1; height: 16 }

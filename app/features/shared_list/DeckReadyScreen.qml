@@ -26,6 +26,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             text: I18n.t("shared_list.ready.title")
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         Text {

@@ -22,6 +22,7 @@ Column {
     Text {
         text: I18n.t("word_list_page.sortBy.title")
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
     }
     Repeater {

@@ -23,6 +23,7 @@ Column {
         wrapMode: Text.WordWrap
         text: I18n.t("shared_list.who.title")
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     DeckVisibilityOptions {

@@ -61,6 +61,7 @@ Rectangle {
                         wrapMode: Text.WordWrap
                         text: deck.name
                         font: Theme.texts.displayMedium.font
+                        renderType: Theme.texts.displayMedium.renderType
                         color: Theme.colors.onSurface
                     }
                     Rectangle {

@@ -46,6 +46,7 @@ Column {
             wrapMode: Text.WordWrap
             text: I18n.t("shared_list.pick_list.title")
             font: Theme.texts.displaySmall.font
+            renderType: Theme.texts.displaySmall.renderType
             color: Theme.colors.onSurface
         }
     }

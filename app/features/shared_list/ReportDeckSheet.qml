@@ -28,6 +28,7 @@ Column {
         wrapMode: Text.Wrap
         text: I18n.t("shared_list.report.title")
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Item { width: 1; height: 8 }

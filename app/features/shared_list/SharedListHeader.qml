@@ -21,6 +21,7 @@ Column {
             wrapMode: Text.Wrap
             text: header.preview ? header.preview.title : ""
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         // An icon button of three horizontal dots that opens the more actions.

@@ -42,6 +42,7 @@ Item {
             wrapMode: Text.Wrap
             text: vm.problemTitle.length > 0 ? I18n.t(vm.problemTitle) : ""
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         Text {
@@ -80,7 +81,12 @@ Item {
         anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: footer.top }
         clip: true
         model: vm.tiles
-        footer: Item { width: 1; height: 16 }
+        // Room under the last tile. A margin, not a footer component: this file binds its
+        // components to it (the tiles read the sheet's ids), and Qt 6.4's list views create
+        // header and footer components in a context of their own, which a bound component
+        // refuses ("Cannot instantiate bound component outside its creation context", then
+        // "Component is not ready" on every layout).
+        bottomMargin: 16
         delegate: Item {
             id: tile
             required property var modelData

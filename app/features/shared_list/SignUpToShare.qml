@@ -15,6 +15,7 @@ Column {
         wrapMode: Text.WordWrap
         text: I18n.t("shared_list.share.title")
         font: Theme.texts.displayMedium.font
+        renderType: Theme.texts.displayMedium.renderType
         color: Theme.colors.onSurface
     }
     Item { width: 1; height: 16 }

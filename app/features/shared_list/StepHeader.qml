@@ -20,6 +20,7 @@ Column {
         wrapMode: Text.WordWrap
         text: header.title
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Text {

@@ -48,17 +48,23 @@ Rectangle {
         elide: Text.ElideLeft
     }
 
+    // The way up, above the entries. A row of the page, not the list's header component: Qt 6.4's
+    // list views create their header in a context of their own, which the bound components of
+    // this file refuse, so the row never showed.
+    ItemDelegate {
+        id: upRow
+        objectName: "photoFileChooserUp"
+        anchors { left: parent.left; right: parent.right; top: folderLine.bottom; topMargin: 8 }
+        visible: chooser.canGoUp
+        height: chooser.canGoUp ? 48 : 0
+        text: ".."
+        onClicked: chooser.up()
+    }
+
     ListView {
         id: list
-        anchors { left: parent.left; right: parent.right; top: folderLine.bottom; topMargin: 8; bottom: parent.bottom }
+        anchors { left: parent.left; right: parent.right; top: upRow.bottom; bottom: parent.bottom }
         clip: true
-        header: ItemDelegate {
-            width: list.width
-            visible: chooser.canGoUp
-            height: chooser.canGoUp ? 48 : 0
-            text: ".."
-            onClicked: chooser.up()
-        }
         model: chooser.entries
         delegate: ItemDelegate {
             id: entry

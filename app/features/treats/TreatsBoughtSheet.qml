@@ -74,6 +74,7 @@ Column {
         wrapMode: Text.WordWrap
         text: sheet.itemName
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Text {

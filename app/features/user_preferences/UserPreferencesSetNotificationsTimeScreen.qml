@@ -33,6 +33,7 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             text: model.hourText
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
 

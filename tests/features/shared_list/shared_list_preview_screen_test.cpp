@@ -10,6 +10,7 @@
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "support/empty_dictionary_words_source.h"
+#include "support/qt_message_capture.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -125,6 +126,62 @@ TEST_F(SharedListPreviewScreenTest, FootersForOwnOtherCourseAndAllAdded) {
         EXPECT_EQ(model(h)->newCount(), c.newCount);
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.name));
+    }
+}
+
+// A long list scrolled to its end: the last tile lies wholly above the footer, whichever the
+// footer shows, and the list's parts all load (a component the engine could not create is
+// logged as a plain warning, not through the engine's warnings).
+TEST_F(SharedListPreviewScreenTest, TheLastTileScrollsClearOfTheFooter) {
+    const struct {
+        const char* name;
+        bool own;
+        const char* footer;
+    } cases[] = {
+        {"shared_list_preview_end_add", false, "add"},
+        {"shared_list_preview_end_own", true, "own"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        loadDeck();
+        next.list = fruit(c.own);
+        for (int i = 0; i < 19; ++i) {
+            SharedListWord w;
+            w.text = QStringLiteral("word %1").arg(i);
+            w.translation = QStringLiteral("palabra %1").arg(i);
+            next.list->words.push_back(w);
+        }
+        const int last = static_cast<int>(next.list->words.size()) - 1;
+        QtMessageCapture log;
+        ScreenHarness h;
+        ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "list"; }));
+        if (!c.own)
+            for (int i : {0, 1, 2}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
+        ASSERT_TRUE(h.waitFor([&] { return model(h)->footer() == QLatin1String(c.footer); }));
+        auto* words = h.find(QStringLiteral("sharedListPreviewWords"));
+        auto* footer = h.find(QStringLiteral("sharedListPreviewFooter"));
+        ASSERT_TRUE(words && footer);
+        // Flicked to its end as a finger would, until it comes to rest there.
+        const QString lastName = QStringLiteral("sharedListWord_%1").arg(last);
+        ASSERT_TRUE(h.waitFor([&] {
+            if (!words->property("moving").toBool() && !words->property("atYEnd").toBool())
+                QMetaObject::invokeMethod(words, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -8000));
+            return !words->property("moving").toBool() && words->property("atYEnd").toBool() &&
+                   h.find(lastName) != nullptr;
+        }));
+        h.settle();
+        auto* tile = h.find(lastName);
+        const qreal tileBottom = tile->mapToItem(h.root(), QPointF(0, tile->height())).y();
+        const qreal footerTop = footer->mapToItem(h.root(), QPointF(0, 0)).y();
+        EXPECT_GT(footer->height(), 0);
+        EXPECT_LE(tileBottom, footerTop);
+        EXPECT_LE(footerTop + footer->height(), h.root()->height());
+        h.savePng(QString::fromLatin1(c.name));
+        EXPECT_TRUE(log.containing(QStringLiteral("not ready")).isEmpty())
+            << log.containing(QStringLiteral("not ready")).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(log.containing(QStringLiteral("bound component")).isEmpty());
+        EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -32,6 +32,7 @@ OnboardingScreenWrapper {
                 wrapMode: Text.WordWrap
                 text: I18n.t("onboarding.rating_request.title")
                 font: Theme.texts.displayLarge.font
+                renderType: Theme.texts.displayLarge.renderType
                 color: page.foreground
             }
             Text {

@@ -20,6 +20,7 @@ OnboardingScreenWrapper {
             wrapMode: Text.WordWrap
             text: I18n.t("onboarding.language_motivation.title")
             font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
             color: Theme.colors.onSurface
         }
         Text {

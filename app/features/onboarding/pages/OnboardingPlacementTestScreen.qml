@@ -75,6 +75,7 @@ Rectangle {
                 wrapMode: Text.WordWrap
                 text: page.test ? page.test.topText : ""
                 font: Theme.texts.displayMedium.font
+                renderType: Theme.texts.displayMedium.renderType
                 color: Theme.colors.onSurface
             }
             Text {

@@ -23,6 +23,7 @@ Rectangle {
             wrapMode: Text.WordWrap
             text: I18n.t("onboarding.lesson.intro.title")
             font: Theme.texts.displayLarge.font
+            renderType: Theme.texts.displayLarge.renderType
             color: Theme.colors.onSurface
         }
         Text {

@@ -92,6 +92,7 @@ OnboardingScreenWrapper {
             wrapMode: Text.WordWrap
             text: I18n.t("onboarding.universe_map.title")
             font: Theme.texts.displayLarge.font
+            renderType: Theme.texts.displayLarge.renderType
             color: page.foreground
         }
         AppButton {

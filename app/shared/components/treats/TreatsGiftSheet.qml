@@ -136,6 +136,7 @@ Column {
         wrapMode: Text.WordWrap
         text: sheet.title
         font: Theme.texts.displaySmall.font
+        renderType: Theme.texts.displaySmall.renderType
         color: Theme.colors.onSurface
     }
     Rectangle {
@@ -167,6 +168,7 @@ Column {
                             horizontalAlignment: Text.AlignHCenter
                             text: figure.modelData.number
                             font: Theme.texts.displaySmall.font
+                            renderType: Theme.texts.displaySmall.renderType
                             color: Theme.colors.onSurface
                         }
                         Text {
