@@ -202,10 +202,9 @@ QCoro::Task<void> ExploreCollectionViewModel::loadFirstPage(bool force) {
         auto fetching = dictionaryWordsSourcePod().fetchCollectionWordsPage(collection_.id, pageSize, pair_, 1, force);
         CollectionWordsPageResult result = co_await fetching;
         if (!*alive || generation != generation_) co_return;
-        words_ = std::move(result.items);
         page_ = result.page;
         hasMore_ = result.hasNext;
-        model_.reset();
+        resetWords(std::move(result.items));
     } catch (const std::exception& e) {
         if (!*alive || generation != generation_) co_return;
         log_.warning(QStringLiteral("The collection's first page failed"), LogError(e));
@@ -233,16 +232,8 @@ QCoro::Task<void> ExploreCollectionViewModel::loadNextPage(bool force) {
             auto fetching = dictionaryWordsSourcePod().fetchCollectionWordsPage(collection_.id, pageSize, pair_, n, force);
             CollectionWordsPageResult result = co_await fetching;
             if (!*alive || generation != generation_) co_return;
-            if (!result.items.empty()) {
-                const int first = wordCount();
-                words_.insert(words_.end(), std::make_move_iterator(result.items.begin()),
-                              std::make_move_iterator(result.items.end()));
-                model_.appended(first, wordCount() - 1);
-            }
-            page_ = std::max(n, result.page);
-            hasMore_ = result.hasNext;
+            appendPage(std::move(result), n);
             n = page_ + 1;
-            emit changed();
         } catch (const std::exception& e) {
             if (!*alive || generation != generation_) co_return;
             log_.warning(QStringLiteral("A following page of the collection failed"), LogError(e));
@@ -251,6 +242,26 @@ QCoro::Task<void> ExploreCollectionViewModel::loadNextPage(bool force) {
         }
     }
     isLoadingMore_ = false;
+    emit changed();
+}
+
+void ExploreCollectionViewModel::resetWords(std::vector<ExploreCollectionWordViewData> words) {
+    words_ = std::move(words);
+    selected_.clear();
+    model_.reset();
+    emit changed();
+}
+
+void ExploreCollectionViewModel::appendPage(CollectionWordsPageResult result, std::int64_t requested) {
+    if (!result.items.empty()) {
+        const int first = wordCount();
+        words_.insert(words_.end(), std::make_move_iterator(result.items.begin()),
+                      std::make_move_iterator(result.items.end()));
+        model_.appended(first, wordCount() - 1);
+    }
+    page_ = std::max(requested, result.page);
+    hasMore_ = result.hasNext;
+    pruneSelectedIndexesAgainstDeck();
     emit changed();
 }
 

@@ -8,6 +8,7 @@
 #include "shared/models/dictionary_collection.h"
 #include "shared/models/explore_collection_word.h"
 #include "shared/models/language_pair.h"
+#include "shared/services/collections/collection_notifier.h"
 #include "shared/services/words_service.h"
 
 #include <QAbstractListModel>
@@ -139,6 +140,11 @@ public:
     void termAdded(int index, const WordIsar& term);
     // Drops selected words the deck now holds (or that cannot be picked).
     void pruneSelectedIndexesAgainstDeck();
+    // The loaded words become `words` (page 1, or a reload); the selection is emptied.
+    void resetWords(std::vector<ExploreCollectionWordViewData> words);
+    // Page `requested` arrived: its words join the end, only their rows are inserted, and
+    // the selection is pruned against the deck.
+    void appendPage(CollectionWordsPageResult result, std::int64_t requested);
     // How long the footer says "done" before going back to idle.
     void setSuccessHoldMs(int ms) { successHoldMs_ = ms; }
 
