@@ -15,16 +15,12 @@ Item {
     implicitHeight: 760
     readonly property real pictureHeight: sheet.height / 4
 
-    CollectionImageView {
-        objectName: "exploreCollectionPicture"
+    ExploreCollectionPicture {
         width: sheet.width
         height: sheet.pictureHeight
         imageKey: sheet.model ? sheet.model.collectionId : ""
         thumbnailUrl: sheet.model ? sheet.model.thumbnailUrl : ""
         imageUrl: sheet.model ? sheet.model.imageUrl : ""
-        fallback: Component {
-            ImageAsset { width: sheet.width; height: sheet.pictureHeight; fillMode: Image.PreserveAspectCrop; source: Assets.image("publicDeckCover") }
-        }
     }
     ExploreTermsCounterChip {
         x: 26

@@ -95,6 +95,8 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
         << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("collection_word_5")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("exploreCollectionTitle")), QStringLiteral("Kitchen words"));
+    // without a picture of its own, the collection shows the deck cover
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFallback")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("exploreCollectionSelectAll")), t("explore.collection.selectAll"));
     EXPECT_FALSE(h.find(QStringLiteral("exploreCollectionFooter")));
     h.waitForAnimations();
