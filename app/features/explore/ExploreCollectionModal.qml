@@ -12,7 +12,8 @@ Item {
     property ExploreCollectionViewModel model
     width: parent ? parent.width : 390
     height: parent ? parent.height : 760
-    implicitHeight: 760
+    // The sheet stands at 0.9 of the window; the host's handle row takes 20 of it.
+    implicitHeight: (sheet.Window.height > 0 ? sheet.Window.height : 844) * 0.9 - 20
     readonly property real pictureHeight: sheet.height / 4
 
     ExploreCollectionPicture {
