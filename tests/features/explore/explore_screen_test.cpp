@@ -1,8 +1,12 @@
 // The explore screen: its two tabs, the catalogue rows, and the collection sheet with a
 // selection.
+#include "../../shared/repository_test_base.h"
 #include "explore_fakes.h"
 #include "features/explore/explore_collections.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/repositories/feature_reveal_repository.h"
+#include "shared/services/feature_reveal_service.h"
+#include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
@@ -13,10 +17,11 @@
 namespace tavirol {
 namespace {
 
-class ExploreScreenTest : public test::TempDirTest {
+// The database holds what the feature reveal remembers.
+class ExploreScreenTest : public test::RepositoryTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        RepositoryTest::SetUp();
         test::loadClosedLoopbackEnvironment();
         api = std::make_shared<test::ScriptedCatalogue>();
         CollectionCatalogResponse answer;
@@ -53,6 +58,27 @@ TEST_F(ExploreScreenTest, TheTabQueryPicksTheFirstTab) {
         ASSERT_TRUE(h.click(index == 0 ? QStringLiteral("explorePublicDecksTab") : QStringLiteral("exploreCatalogTab")));
         EXPECT_TRUE(h.waitFor([&] { return screen->property("currentTab").toInt() == 1 - index; })) << tab;
     }
+}
+
+TEST_F(ExploreScreenTest, TheDecksLabelPulsesOnlyWhileTheCatalogueShows) {
+    featureRevealServicePod.overrideWith(std::make_shared<FeatureRevealService>(true, std::make_shared<FeatureRevealRepository>()));
+    // Everything before the deck features is revealed: viewing a deck is the current one.
+    for (auto code : {FeatureRevealCode::wordOfTheDay, FeatureRevealCode::exploreGroups, FeatureRevealCode::typeNecessaryWord,
+                      FeatureRevealCode::listOfWords, FeatureRevealCode::manageWords, FeatureRevealCode::groupsSelection,
+                      FeatureRevealCode::createStory, FeatureRevealCode::createList})
+        test::runTask(featureRevealServicePod().revealFeature(code));
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreScreen.qml"))) << h.lastErrors().toStdString();
+    const auto pulsing = [&](const char* name) {
+        auto* wrapper = h.find(QString::fromLatin1(name));
+        return wrapper && wrapper->property("pulsing").toBool();
+    };
+    ASSERT_TRUE(h.waitFor([&] { return pulsing("explorePublicDecksHighlight"); }));
+    EXPECT_FALSE(pulsing("exploreCatalogHighlight"));
+    ASSERT_TRUE(h.click(QStringLiteral("explorePublicDecksTab")));
+    EXPECT_TRUE(h.waitFor([&] { return !pulsing("explorePublicDecksHighlight"); }));
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCatalogTab")));
+    EXPECT_TRUE(h.waitFor([&] { return pulsing("explorePublicDecksHighlight"); }));
 }
 
 TEST_F(ExploreScreenTest, CatalogueRowsByCategory) {
