@@ -106,9 +106,9 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         const QString tab = queryValue(s, QStringLiteral("tab")) == QStringLiteral("publicDecks")
                                 ? QStringLiteral("publicDecks")
                                 : QStringLiteral("catalog");
-        // The word of the day sits atop the tab until the catalogue screen is built.
         PageScreen page = placeholder(s, {QStringLiteral("tab: ") + tab});
-        page.url = qml("features/daily_word/ExploreDailyWordPage.qml");
+        page.url = qml("features/explore/ExploreScreen.qml");
+        page.properties.insert(QStringLiteral("initialTab"), tab);
         return page;
     });
     explore.tabIcon = qml("shared/widgets/AppNavigationExploreTab.qml");

@@ -1,0 +1,197 @@
+pragma ComponentBehavior: Bound
+import QtQuick
+import Tavirol
+
+// The sheet of one collection: the picture with the word counter, the title and description,
+// the select-all and builder buttons, every word as it loads, and the footer that adds the
+// selection.
+Item {
+    id: sheet
+    objectName: "exploreCollectionModal"
+    property int sheetKey: 0
+    property ExploreCollectionViewModel model
+    width: parent ? parent.width : 390
+    height: parent ? parent.height : 760
+    // The sheet stands at 0.9 of the window; the host's handle row takes 20 of it.
+    implicitHeight: (sheet.Window.height > 0 ? sheet.Window.height : 844) * 0.9 - 20
+    readonly property real pictureHeight: sheet.height / 4
+
+    ExploreCollectionPicture {
+        width: sheet.width
+        height: sheet.pictureHeight
+        imageKey: sheet.model ? sheet.model.collectionId : ""
+        thumbnailUrl: sheet.model ? sheet.model.thumbnailUrl : ""
+        imageUrl: sheet.model ? sheet.model.imageUrl : ""
+    }
+    ExploreTermsCounterChip {
+        x: 26
+        y: 26
+        spacingUnit: 6
+        radius: 16
+        count: sheet.model ? sheet.model.totalItems : 0
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "exploreCollectionScroll"
+        anchors.fill: parent
+        anchors.bottomMargin: footer.visible ? footer.height : 0
+        contentWidth: width
+        contentHeight: content.y + content.height
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: content
+            y: sheet.pictureHeight - 32
+            width: scroll.width
+            spacing: 0
+
+            Rectangle {
+                width: parent.width
+                height: 32
+                radius: 32
+                color: Theme.colors.surface
+                Rectangle { y: 16; width: parent.width; height: 16; color: Theme.colors.surface }
+            }
+            Rectangle {
+                width: parent.width
+                height: body.implicitHeight + 64
+                color: Theme.colors.surface
+                Column {
+                    id: body
+                    x: 16
+                    width: parent.width - 32
+                    spacing: 16
+                    Text {
+                        objectName: "exploreCollectionTitle"
+                        width: parent.width
+                        text: sheet.model ? sheet.model.title : ""
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font: Theme.texts.displayLarge.font
+                        color: Theme.colors.onSurface
+                    }
+                    Text {
+                        width: parent.width
+                        text: sheet.model ? sheet.model.description : ""
+                        horizontalAlignment: Text.AlignHCenter
+                        wrapMode: Text.WordWrap
+                        font: Theme.texts.bodyMedium.font
+                        color: Theme.colors.onSurface
+                    }
+                    Row {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        spacing: 16
+                        AppButton {
+                            objectName: "exploreCollectionSelectAll"
+                            visible: sheet.model && sheet.model.selectAllShown
+                            enabled: sheet.model && sheet.model.selectAllEnabled
+                            kind: "outlined"
+                            text: sheet.model && sheet.model.selectAllEnabled ? I18n.t("explore.collection.selectAll")
+                                                                              : I18n.t("explore.collection.loadingAllTerms")
+                            onClicked: sheet.model.selectAllUnselectedWords()
+                        }
+                        AppButton {
+                            objectName: "exploreCollectionVocabBuilder"
+                            kind: "outlined"
+                            text: I18n.t("explore.collections.vocabBuilder")
+                            onClicked: sheet.model.openVocabularyBuilder()
+                        }
+                    }
+                    Rectangle { width: parent.width; height: 1; color: Theme.withOpacity(Theme.colors.onSurface, 0.1) }
+
+                    Column {
+                        objectName: "exploreCollectionSkeletons"
+                        visible: sheet.model && sheet.model.isLoading
+                        width: parent.width
+                        spacing: 12
+                        Repeater {
+                            model: 3
+                            ContainerSkeleton { width: body.width; height: 92; cornerRadius: 16; kind: "background" }
+                        }
+                    }
+                    AppEmptyState {
+                        objectName: "exploreCollectionEmpty"
+                        visible: sheet.model && !sheet.model.isLoading && (sheet.model.loadFailed || sheet.model.wordCount === 0)
+                        width: parent.width
+                        title: sheet.model && sheet.model.loadFailed ? I18n.t("explore.collections.noCollectionsFound.title")
+                                                                     : I18n.t("explore.collections.noCollectionsAvailable.title")
+                        subtitle: sheet.model && sheet.model.loadFailed ? I18n.t("explore.collections.noCollectionsFound.subtitle")
+                                                                        : I18n.t("explore.collections.noCollectionsAvailable.subtitle")
+                        onRefreshRequested: sheet.model.refresh()
+                    }
+                    Column {
+                        objectName: "exploreCollectionWords"
+                        visible: sheet.model && !sheet.model.isLoading && !sheet.model.loadFailed
+                        width: parent.width
+                        spacing: 12
+                        Repeater {
+                            model: sheet.model ? sheet.model.words : null
+                            delegate: ExploreWordTile {
+                                required property int index
+                                required property var model
+                                objectName: "collection_word_" + index
+                                wordText: model.text
+                                wordTranslation: model.translation
+                                wordPrefix: model.prefix
+                                isPickable: model.pickable
+                                isPresent: model.present
+                                isSelected: model.selected
+                                width: body.width
+                                onToggled: sheet.model.toggleWord(index)
+                                onTapped: sheet.model.openWord(index)
+                            }
+                        }
+                        Repeater {
+                            model: sheet.model && sheet.model.isLoadingMore ? 3 : 0
+                            ContainerSkeleton { width: body.width; height: 92; cornerRadius: 16; kind: "background" }
+                        }
+                        Column {
+                            objectName: "exploreCollectionLoadMoreError"
+                            visible: sheet.model && sheet.model.loadMoreFailed
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                width: parent.width
+                                text: I18n.t("errors.something_went_wrong")
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                                font: Theme.texts.bodyMedium.font
+                                color: Theme.colors.onSurface
+                            }
+                            AppButton {
+                                objectName: "exploreCollectionRetry"
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: I18n.t("common.actions.next")
+                                onClicked: sheet.model.retryNextPage()
+                            }
+                        }
+                    }
+                    AiDisclaimer { width: parent.width }
+                }
+            }
+        }
+    }
+
+    // the drag handle
+    Rectangle {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 8
+        width: 40
+        height: 4
+        radius: 4
+        color: Theme.withOpacity(Theme.colors.onSurface, 0.1)
+    }
+
+    FooterButton {
+        id: footer
+        objectName: "exploreCollectionFooter"
+        visible: sheet.model && sheet.model.footerShown
+        label: !sheet.model ? ""
+               : sheet.model.submitState === "success" ? "✓  " + I18n.t("common.actions.done")
+               : sheet.model.submitState === "loading" ? "…"
+               : I18n.plural("explore_pages.collection.actions.addSelected", sheet.model.selectedCount, [String(sheet.model.selectedCount)])
+        onClicked: sheet.model.addSelected()
+    }
+}

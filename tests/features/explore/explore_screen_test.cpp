@@ -1,0 +1,147 @@
+// The explore screen: its two tabs, the catalogue rows, and the collection sheet with a
+// selection.
+#include "../../shared/repository_test_base.h"
+#include "explore_fakes.h"
+#include "features/explore/explore_collections.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/repositories/feature_reveal_repository.h"
+#include "shared/services/feature_reveal_service.h"
+#include "support/run_task.h"
+#include "support/screen_harness.h"
+#include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
+
+#include <QQuickItem>
+#include <gtest/gtest.h>
+
+namespace tavirol {
+namespace {
+
+// The database holds what the feature reveal remembers.
+class ExploreScreenTest : public test::RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        test::loadClosedLoopbackEnvironment();
+        api = std::make_shared<test::ScriptedCatalogue>();
+        CollectionCatalogResponse answer;
+        const char* categories[][2] = {{"verbs", "verbs"}, {"food", "Food"}, {"travel", "Travel"},
+                                       {"work", "Work"}, {"home", "Home"}};
+        for (int i = 0; i < 10; ++i)
+            answer.collections.push_back(test::exploreSummary(i + 1, categories[i % 5][0], categories[i % 5][1]));
+        api->answers = {answer};
+        dictionaryCollectionsApiPod.overrideWith(api);
+        source = std::make_shared<test::PagedCollection>();
+        source->perPage = 6;
+        source->blankAt = {4};
+        deck = std::make_shared<test::RecordingCollectionDeck>();
+        deck->inDeck = {2};
+        dictionaryWordsSourcePod.overrideWith(source);
+        exploreCollectionDeckPod.overrideWith(deck);
+    }
+    static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+    std::shared_ptr<test::ScriptedCatalogue> api;
+    std::shared_ptr<test::PagedCollection> source;
+    std::shared_ptr<test::RecordingCollectionDeck> deck;
+};
+
+TEST_F(ExploreScreenTest, TheTabQueryPicksTheFirstTab) {
+    const std::pair<const char*, int> cases[] = {{"publicDecks", 1}, {"catalog", 0}, {"", 0}};
+    for (const auto& [tab, index] : cases) {
+        test::ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreScreen.qml"),
+                                     {{"initialTab", QString::fromLatin1(tab)}}))
+            << h.lastErrors().toStdString();
+        auto* screen = h.find(QStringLiteral("exploreScreen"));
+        ASSERT_TRUE(screen);
+        EXPECT_EQ(screen->property("currentTab").toInt(), index) << tab;
+        ASSERT_TRUE(h.click(index == 0 ? QStringLiteral("explorePublicDecksTab") : QStringLiteral("exploreCatalogTab")));
+        EXPECT_TRUE(h.waitFor([&] { return screen->property("currentTab").toInt() == 1 - index; })) << tab;
+    }
+}
+
+TEST_F(ExploreScreenTest, TheDecksLabelPulsesOnlyWhileTheCatalogueShows) {
+    featureRevealServicePod.overrideWith(std::make_shared<FeatureRevealService>(true, std::make_shared<FeatureRevealRepository>()));
+    // Everything before the deck features is revealed: viewing a deck is the current one.
+    for (auto code : {FeatureRevealCode::wordOfTheDay, FeatureRevealCode::exploreGroups, FeatureRevealCode::typeNecessaryWord,
+                      FeatureRevealCode::listOfWords, FeatureRevealCode::manageWords, FeatureRevealCode::groupsSelection,
+                      FeatureRevealCode::createStory, FeatureRevealCode::createList})
+        test::runTask(featureRevealServicePod().revealFeature(code));
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreScreen.qml"))) << h.lastErrors().toStdString();
+    const auto pulsing = [&](const char* name) {
+        auto* wrapper = h.find(QString::fromLatin1(name));
+        return wrapper && wrapper->property("pulsing").toBool();
+    };
+    ASSERT_TRUE(h.waitFor([&] { return pulsing("explorePublicDecksHighlight"); }));
+    EXPECT_FALSE(pulsing("exploreCatalogHighlight"));
+    ASSERT_TRUE(h.click(QStringLiteral("explorePublicDecksTab")));
+    EXPECT_TRUE(h.waitFor([&] { return !pulsing("explorePublicDecksHighlight"); }));
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCatalogTab")));
+    EXPECT_TRUE(h.waitFor([&] { return pulsing("explorePublicDecksHighlight"); }));
+}
+
+TEST_F(ExploreScreenTest, CatalogueRowsByCategory) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreScreen.qml"))) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("exploreCollectionTile_1")).size() == 1; }));
+    EXPECT_EQ(h.text(QStringLiteral("tabScreenTitle")), t("explore_pages.explore.pageTitle"));
+    EXPECT_EQ(h.text(QStringLiteral("exploreVocabBuilderButton")), t("explore.collections.vocabBuilder"));
+    // rows 0 to 2 are built at once; 3 and 4 wait below the fold as probes
+    const auto built = [&](int row) {
+        const auto rows = h.findAll(QStringLiteral("exploreCollectionRow_%1").arg(row));
+        return rows.size() == 1 && rows.first()->property("built").toBool();
+    };
+    for (int row : {0, 1, 2}) EXPECT_TRUE(built(row)) << row;
+    EXPECT_FALSE(built(4)) << "row 4 waits below the fold";
+    EXPECT_TRUE(h.findAll(QStringLiteral("exploreCollectionTile_5")).isEmpty());
+    // scrolled to the end, it is built
+    auto* scroll = h.find(QStringLiteral("exploreCollectionsScroll"));
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toReal() - scroll->height());
+    EXPECT_TRUE(h.waitFor([&] { return built(4); }));
+    scroll->setProperty("contentY", 0);
+    EXPECT_FALSE(h.find(QStringLiteral("exploreNoCollections")));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_catalogue"));
+}
+
+TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
+    DictionaryCollection collection;
+    collection.id = QStringLiteral("7");
+    collection.title = QStringLiteral("kitchen words");
+    collection.description = QStringLiteral("Pots, pans and everything that cooks.");
+    collection.totalItems = 6;
+    // The model outlives the view that binds to it.
+    auto owned = std::make_unique<ExploreCollectionViewModel>(collection, LanguagePair{});
+    ExploreCollectionViewModel* model = owned.get();
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreCollectionModal.qml"),
+                                 {{"model", QVariant::fromValue(static_cast<QObject*>(model))}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("collection_word_5")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("exploreCollectionTitle")), QStringLiteral("Kitchen words"));
+    // without a picture of its own, the collection shows the deck cover
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFallback")) != nullptr; }));
+    EXPECT_EQ(h.text(QStringLiteral("exploreCollectionSelectAll")), t("explore.collection.selectAll"));
+    EXPECT_FALSE(h.find(QStringLiteral("exploreCollectionFooter")));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_collection_sheet"));
+
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionSelectAll")));
+    // sense 2 is in the deck and sense 4 has no translation
+    ASSERT_TRUE(h.waitFor([&] { return model->selectedCount() == 4; }));
+    EXPECT_FALSE(model->isSelected(1));
+    EXPECT_FALSE(model->isSelected(3));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFooter")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(),
+              i18nServicePod().translatePlural(QStringLiteral("explore_pages.collection.actions.addSelected"), 4, {"4"}));
+    h.savePng(QStringLiteral("explore_collection_selected"));
+
+    // the check of a tile takes its word out again
+    ASSERT_TRUE(h.click(QStringLiteral("collection_word_0_check")));
+    EXPECT_TRUE(h.waitFor([&] { return model->selectedCount() == 3 && !model->isSelected(0); }));
+}
+
+}  // namespace
+}  // namespace tavirol
