@@ -70,6 +70,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.WordWrap
                         font: Theme.texts.displayLarge.font
+                        renderType: Theme.texts.displayLarge.renderType
                         color: Theme.colors.onSurface
                     }
                     Text {
