@@ -268,13 +268,14 @@ void PublicDeckViewModel::share() {
     }(deck_.id);
 }
 
-QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity) {
+QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity, PublicDeckViewNotes notes) {
     try {
         auto logging = analyticsServicePod().logSelectContent(QStringLiteral("public_deck"), deck.name);
         co_await std::move(logging);
     } catch (const std::exception&) {
     }
     auto* model = new PublicDeckViewModel(std::move(deck), hideInteractivity);
+    model->setNotes(std::move(notes));
     openViewModel() = model;
     model->start();
     FlexibleSheetOptions options;
@@ -288,6 +289,8 @@ QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInter
     co_await std::move(opening);
     model->deleteLater();
 }
+
+PublicDeckViewModel* openPublicDeckViewModel() { return openViewModel(); }
 
 int openPublicDeckViewSheetKey() { return openViewModel() ? openViewModel()->sheetKey() : 0; }
 
