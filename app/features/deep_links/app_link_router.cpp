@@ -200,7 +200,7 @@ QCoro::Task<void> loadOldPublicDeckForLink(std::optional<PublicDeckLinkTarget> t
             notes.noUserAccount = !fullAccount;
             if (fullAccount && !pairMatches) notes.mismatchPair = pair;
             goToPublicDecks();
-            openPublicDeckView(*deck, !(fullAccount && pairMatches), notes);
+            openPublicDeckView(*deck, !(fullAccount && pairMatches), notes, true);
 }
 
 }  // namespace

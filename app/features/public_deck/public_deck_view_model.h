@@ -91,8 +91,9 @@ public:
     void setSheetKey(int key) { sheetKey_ = key; }
     const PublicDeckAllInfoModel& deck() const { return deck_; }
 
-    // Records the visit and loads the terms and the deck's word list.
-    void start();
+    // Records the visit (unless `recordVisit` is false) and loads the terms and the deck's
+    // word list.
+    void start(bool recordVisit = true);
     QCoro::Task<void> loadTerms();
     QCoro::Task<void> loadWordList();
 
@@ -126,8 +127,10 @@ private:
 };
 
 // Logs the select-content event and opens the deck's sheet; ends when it closes.
+// A caller that recorded the visit itself (a link records its own source) passes
+// `visitRecorded`, so the sheet does not record a second one.
 QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity = false,
-                                     PublicDeckViewNotes notes = {});
+                                     PublicDeckViewNotes notes = {}, bool visitRecorded = false);
 // The deck sheet's view model while one is open, else null.
 PublicDeckViewModel* openPublicDeckViewModel();
 // The key of the deck sheet that is open, or 0.
