@@ -121,49 +121,13 @@ Rectangle {
             y: 32
             width: parent.width - 64
             spacing: 0
-            // The notes of a deck opened from a link, 12 apart.
-            Column {
+            // The notes of a deck opened from a link.
+            PublicDeckLinkNotes {
                 id: notes
                 objectName: "publicDeckViewNotes"
-                readonly property bool noAccount: sheet.model ? sheet.model.noUserAccountNote : false
-                readonly property string mismatchPair: sheet.model ? sheet.model.mismatchPairNote : ""
-                visible: notes.noAccount || notes.mismatchPair !== ""
+                noAccount: sheet.model ? sheet.model.noUserAccountNote : false
+                mismatchPair: sheet.model ? sheet.model.mismatchPairNote : ""
                 width: parent.width
-                spacing: 12
-                WarningInfoContainer {
-                    objectName: "publicDeckViewNoUserAccount"
-                    visible: notes.noAccount
-                    width: parent.width
-                    cornerRadius: 8
-                    title: I18n.t("public_deck.view.noUserAccountWarning.title")
-                    description: I18n.t("public_deck.view.noUserAccountWarning.description")
-                    icon: Component {
-                        Item {
-                            width: 28
-                            height: 24
-                            Image {
-                                x: 4
-                                width: 24
-                                height: 24
-                                source: Assets.icon("people24")
-                            }
-                        }
-                    }
-                }
-                WarningInfoContainer {
-                    objectName: "publicDeckViewMismatchCourse"
-                    visible: notes.mismatchPair !== ""
-                    width: parent.width
-                    cornerRadius: 8
-                    title: I18n.t("public_deck.view.mismatchLanguagePairWarning.title")
-                    description: I18n.t("public_deck.view.mismatchLanguagePairWarning.description")
-                    icon: Component {
-                        LanguagePairIcons {
-                            pair: notes.mismatchPair
-                            flagSize: 28
-                        }
-                    }
-                }
             }
             Item { width: 1; height: notes.visible ? 16 : 0 }
             Text {
