@@ -71,6 +71,14 @@ QCoro::Task<std::vector<PublicDeckAllInfoModel>> PublicDeckApi::getUserDecks(QSt
     co_return std::vector<PublicDeckAllInfoModel>{};
 }
 
+QCoro::Task<PublicDeckAllInfoModel> PublicDeckApi::getPublicDeckById(QString deckId) {
+    const QString path = prefix_ + QStringLiteral("/deck/") + deckSegment(deckId);
+    auto call = api_->http().get(path);
+    const HttpResponse response = co_await std::move(call);
+    if (!response.data.is_object()) throw FormatException(QStringLiteral("Expected a deck"));
+    co_return PublicDeckAllInfoModel::fromJson(response.data);
+}
+
 QCoro::Task<std::vector<PublicDeckTermModel>> PublicDeckApi::getDeckTerms(QString deckId) {
     const QString path = prefix_ + QStringLiteral("/terms/") + deckSegment(deckId);
     auto call = api_->http().get(path);

@@ -31,6 +31,8 @@ public:
                                                                           QString translationLanguageCode);
     QCoro::Task<std::vector<PublicDeckAllInfoModel>> getUserDecks(QString learningLanguageCode,
                                                                  QString translationLanguageCode);
+    // One deck by id ("/deck/<id>"); failures (a missing deck among them) reach the caller.
+    QCoro::Task<PublicDeckAllInfoModel> getPublicDeckById(QString deckId);
     // The terms in the answer's order.
     QCoro::Task<std::vector<PublicDeckTermModel>> getDeckTerms(QString deckId);
     QCoro::Task<PublicDeckAllInfoModel> createPublicDeck(CreatePublicDeckModel model);

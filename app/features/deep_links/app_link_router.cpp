@@ -4,6 +4,12 @@
 #include "core/theme/asset_paths.h"
 #include "api/shared_lists/shared_lists_models.h"
 #include "features/deep_links/link_sheets.h"
+#include "api/shared_lists/shared_lists_api.h"
+#include "features/public_deck/public_deck_link.h"
+#include "features/public_deck/public_deck_providers.h"
+#include "features/public_deck/public_deck_view_model.h"
+#include "services/firebase/remote_config.h"
+#include "shared/services/profile_service.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/auth_service.h"
 #include "shared/components/confirmation_modal.h"
@@ -139,21 +145,72 @@ QCoro::Task<void> AppLinkRouter::handleWebToAppLink(Json data) {
 }
 
 QCoro::Task<void> AppLinkRouter::openPublicDeck(Json data) {
-    // Legacy public decks are loaded by the decks subsystem; until it is plugged in, the
-    // request fails and the sheet shows the not-found content with its way to the decks.
-    auto* state = new LoadingModalState(
-        []() -> QCoro::Task<void> {
-            throw AppError("Invalid deck id");
+    log_.info(QStringLiteral("public deck link: ") + loggable(data));
+    const Json* idValue = json::member(data, "id");
+    const QString linkId = idValue && idValue->is_string() ? QString::fromStdString(idValue->get<std::string>()) : QString();
+    // An id that is no usable deck id sends nothing and shows the not-found sheet.
+    const std::optional<PublicDeckLinkTarget> target = decodePublicDeckLinkId(linkId);
+    if (target && remoteConfigPod().areSharedListLinksEnabled()) {
+        auto asking = sharedListsApiPod().codeForOldDeck(target->deckId);
+        const std::optional<QString> code = co_await std::move(asking);
+        if (code) {
+            receiveSharedList(*code);
             co_return;
-        },
+        }
+    }
+    if (!hasScreen()) co_return;
+    auto opening = openOldPublicDeck(target);
+    co_await std::move(opening);
+}
+
+namespace {
+
+void goToPublicDecks() {
+    auto& navigation = appNavigationPod();
+    if (navigation.canPop()) navigation.pop();
+    navigation.goNamed(QStringLiteral("explore"), {{QStringLiteral("tab"), QStringLiteral("publicDecks")}});
+}
+
+// Runs on its own copies: the sheet (and the request it holds) may close while it waits.
+QCoro::Task<void> loadOldPublicDeckForLink(std::optional<PublicDeckLinkTarget> target) {
+            if (!target) throw AppError("Invalid deck id");
+            auto loading = awaitFamilyValue(getPublicDeckProvider, target->deckId);
+            const std::optional<PublicDeckAllInfoModel> deck = co_await std::move(loading);
+            if (!deck) throw AppError("Invalid deck id");
+            const LanguagePair pair = LanguagePair::fromLanguageCodes(deck->learningLanguageCode, deck->translationLanguageCode);
+            const bool fullAccount = authServicePod().isAuthorizedUser();
+            auto& profile = profileServicePod();
+            bool pairMatches = PublicDeckPairKey::of(pair) == PublicDeckPairKey::current();
+            if (!pairMatches && profile.languagePairExists(pair)) {
+                // Not waited for: the sheet follows the current pair as it changes.
+                [](LanguagePair p) -> QCoro::Task<void> {
+                    try {
+                        auto switching = profileServicePod().setCurrentLanguagePair(p);
+                        co_await std::move(switching);
+                    } catch (const std::exception& e) {
+                        DevLogger(QStringLiteral("branch_io")).error(QStringLiteral("Failed to switch to the deck's pair"), LogError(e));
+                    }
+                }(pair);
+                pairMatches = true;
+            }
+            const QString source =
+                deck->ownerProviderUserId && *deck->ownerProviderUserId == target->sharerId ? QStringLiteral("owner_link") : QStringLiteral("link");
+            visitPublicDeck(deck->id, source);
+            PublicDeckViewNotes notes;
+            notes.noUserAccount = !fullAccount;
+            if (fullAccount && !pairMatches) notes.mismatchPair = pair;
+            goToPublicDecks();
+            openPublicDeckView(*deck, !(fullAccount && pairMatches), notes, true);
+}
+
+}  // namespace
+
+QCoro::Task<void> AppLinkRouter::openOldPublicDeck(std::optional<PublicDeckLinkTarget> target) {
+    auto* state = new LoadingModalState(
+        [target] { return loadOldPublicDeckForLink(target); },
         LoadingErrorParams{QStringLiteral("public_deck.share.notFound.title"), QStringLiteral("public_deck.share.notFound.description"),
                            QStringLiteral("public_deck.share.notFound.button"),
-                           QUrl::fromLocalFile(assetFile(webp(AssetImagePath::notFoundLarge))), [] {
-                               auto& navigation = appNavigationPod();
-                               if (navigation.canPop()) navigation.pop();
-                               navigation.goNamed(QStringLiteral("explore"), {{QStringLiteral("tab"), QStringLiteral("publicDecks")}});
-                           }});
-    log_.info(QStringLiteral("public deck link: ") + loggable(data));
+                           QUrl::fromLocalFile(assetFile(webp(AssetImagePath::notFoundLarge))), [] { goToPublicDecks(); }});
     PageScreen screen{QUrl(QStringLiteral("qrc:/Tavirol/features/deep_links/LoadingModal.qml")),
                       {{QStringLiteral("state"), QVariant::fromValue(static_cast<QObject*>(state))}}};
     DynamicModalOptions options;

@@ -3,6 +3,7 @@
 // web-to-app link signs its user in, a legacy public-deck link opens the loading sheet,
 // and any other link shows the broken-link sheet.
 #include "base/di/pod.h"
+#include "features/public_deck/public_deck_link.h"
 #include "services/branch_io/branch_io_service.h"
 #include "services/logger/logger_service.h"
 
@@ -35,6 +36,8 @@ public:
     QCoro::Task<void> handleWebToAppLink(Json data);
     QCoro::Task<void> showBrokenLink(Json data);
     QCoro::Task<void> openPublicDeck(Json data);
+    // The loading sheet of a legacy deck: the deck's sheet when it loads, else not-found.
+    QCoro::Task<void> openOldPublicDeck(std::optional<PublicDeckLinkTarget> target);
 
 private:
     DevLogger log_{QStringLiteral("branch_io")};

@@ -121,6 +121,15 @@ Rectangle {
             y: 32
             width: parent.width - 64
             spacing: 0
+            // The notes of a deck opened from a link.
+            PublicDeckLinkNotes {
+                id: notes
+                objectName: "publicDeckViewNotes"
+                noAccount: sheet.model ? sheet.model.noUserAccountNote : false
+                mismatchPair: sheet.model ? sheet.model.mismatchPairNote : ""
+                width: parent.width
+            }
+            Item { width: 1; height: notes.visible ? 16 : 0 }
             Text {
                 objectName: "publicDeckName"
                 width: parent.width

@@ -7,6 +7,7 @@
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
 
+#include <QStringDecoder>
 #include <QUrl>
 
 namespace tavirol {
@@ -35,6 +36,32 @@ std::optional<PublicDeckLinkTarget> readPublicDeckLinkId(QString linkId) {
     const auto parts = plain.split(QStringLiteral("::"));
     if (parts.size() < 2 || parts.first().isEmpty()) return std::nullopt;
     return PublicDeckLinkTarget{parts.first(), parts.last()};
+}
+
+bool isPublicDeckLinkDeckId(const QString& deckId) {
+    if (deckId.isEmpty() || deckId.size() > 64) return false;
+    for (const QChar c : deckId) {
+        const char16_t u = c.unicode();
+        const bool ok = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' || u == u'-';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+std::optional<PublicDeckLinkTarget> decodePublicDeckLinkId(QString linkId) {
+    // A link that went through a form gives "+" as a blank.
+    linkId.replace(QLatin1Char(' '), QLatin1Char('+'));
+    const QByteArray raw = linkId.trimmed().toLatin1();
+    if (raw.isEmpty()) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(raw, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString plain = utf8.decode(*decoded);
+    if (utf8.hasError()) return std::nullopt;
+    const QStringList parts = plain.split(QStringLiteral("::"));
+    PublicDeckLinkTarget target{parts.first(), parts.last()};
+    if (!isPublicDeckLinkDeckId(target.deckId)) return std::nullopt;
+    return target;
 }
 
 QCoro::Task<void> sharePublicDeck(QString deckId) {

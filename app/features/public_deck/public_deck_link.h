@@ -22,6 +22,14 @@ struct PublicDeckLinkTarget {
 // none when it is no Base64 of "<deck id>::<user id>".
 std::optional<PublicDeckLinkTarget> readPublicDeckLinkId(QString linkId);
 
+// The deck and owner a legacy link id names: the Base64 text is read as UTF-8 and split at
+// every "::"; the deck is the first part and the owner the last (the whole text for both
+// when there is no "::"). The deck id goes into a request path, so only 1 to 64 of
+// A-Z, a-z, 0-9, "_" and "-" are taken; any other id, or a text that does not decode, gives
+// none. The owner is only who shared the link and is never taken as an identity.
+std::optional<PublicDeckLinkTarget> decodePublicDeckLinkId(QString linkId);
+bool isPublicDeckLinkDeckId(const QString& deckId);
+
 // Logs the share and hands the link to the share sheet (the clipboard when that fails).
 QCoro::Task<void> sharePublicDeck(QString deckId);
 

@@ -65,6 +65,18 @@ const FuturePodFamily<QString, PublicDeckTermList> publicDeckTermsProvider([](QS
     co_return co_await std::move(loading);
 });
 
+const FuturePodFamily<QString, std::optional<PublicDeckAllInfoModel>> getPublicDeckProvider(
+    [](QString deckId) -> QCoro::Task<std::optional<PublicDeckAllInfoModel>> {
+        try {
+            auto loading = publicDeckApiPod().getPublicDeckById(deckId);
+            PublicDeckAllInfoModel deck = co_await std::move(loading);
+            co_return deck;
+        } catch (const std::exception& e) {
+            providersLog().warning(QStringLiteral("Failed to load a public deck"), LogError(e));
+        }
+        co_return std::nullopt;
+    });
+
 const FuturePodFamily<PublicDeckPageKey, PublicDeckList> publicDecksPageProvider(
     [](PublicDeckPageKey key) -> QCoro::Task<PublicDeckList> {
         auto loading = publicDeckApiPod().getAllPublicDecks(key.pair.learning, key.pair.translation, key.limit, key.offset,
@@ -167,6 +179,7 @@ void invalidateAllPrivateDecksProviders() { userDecksForPairProvider.invalidateA
 void invalidateAllPublicDeckProviders() {
     userDecksForPairProvider.invalidateAll();
     publicDeckTermsProvider.invalidateAll();
+    getPublicDeckProvider.invalidateAll();
 }
 
 void invalidateAllPublicDeckServiceProviders() {

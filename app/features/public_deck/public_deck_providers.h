@@ -91,6 +91,8 @@ extern const FuturePodFamily<PublicDeckPairKey, PublicDeckList> userDecksForPair
 extern const FuturePodFamily<QString, PublicDeckTermList> publicDeckTermsProvider;
 extern const FuturePodFamily<PublicDeckPageKey, PublicDeckList> publicDecksPageProvider;
 extern const FuturePodFamily<PublicDeckPairKey, PublicDeckList> visitedDecksProvider;
+// One deck by id; none when it is missing or does not load.
+extern const FuturePodFamily<QString, std::optional<PublicDeckAllInfoModel>> getPublicDeckProvider;
 
 // The user's own decks of the current pair: empty unless a user is signed in and logged in
 // to the older backend. A failure is logged ("Error fetching user owned decks") and thrown.

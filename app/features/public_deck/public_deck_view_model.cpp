@@ -118,8 +118,8 @@ PublicDeckViewModel::PublicDeckViewModel(QObject* parent) : QObject(parent) {}
 PublicDeckViewModel::PublicDeckViewModel(PublicDeckAllInfoModel deck, bool hideInteractivity, QObject* parent)
     : QObject(parent), deck_(std::move(deck)), hideInteractivity_(hideInteractivity) {}
 
-void PublicDeckViewModel::start() {
-    auto visiting = visitPublicDeck(deck_.id, QStringLiteral("explore"));
+void PublicDeckViewModel::start(bool recordVisit) {
+    if (recordVisit) auto visiting = visitPublicDeck(deck_.id, QStringLiteral("explore"));
     auto terms = loadTerms();
     if (!hideInteractivity_) auto list = loadWordList();
 }
@@ -268,15 +268,17 @@ void PublicDeckViewModel::share() {
     }(deck_.id);
 }
 
-QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity) {
+QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity, PublicDeckViewNotes notes,
+                                     bool visitRecorded) {
     try {
         auto logging = analyticsServicePod().logSelectContent(QStringLiteral("public_deck"), deck.name);
         co_await std::move(logging);
     } catch (const std::exception&) {
     }
     auto* model = new PublicDeckViewModel(std::move(deck), hideInteractivity);
+    model->setNotes(std::move(notes));
     openViewModel() = model;
-    model->start();
+    model->start(!visitRecorded);
     FlexibleSheetOptions options;
     options.anchors = {0.0, 0.9};
     options.initHeight = 0.9;
@@ -288,6 +290,8 @@ QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInter
     co_await std::move(opening);
     model->deleteLater();
 }
+
+PublicDeckViewModel* openPublicDeckViewModel() { return openViewModel(); }
 
 int openPublicDeckViewSheetKey() { return openViewModel() ? openViewModel()->sheetKey() : 0; }
 

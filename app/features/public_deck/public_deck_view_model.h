@@ -47,6 +47,13 @@ private:
     DevLogger log_{QStringLiteral("public_deck_section")};
 };
 
+// The notes above a deck opened from a link: no full account, or a pair the user does not
+// have as the current one.
+struct PublicDeckViewNotes {
+    bool noUserAccount = false;
+    std::optional<LanguagePair> mismatchPair;
+};
+
 class PublicDeckViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -60,6 +67,9 @@ class PublicDeckViewModel : public QObject {
     // "hidden", "disabled" or "enabled".
     Q_PROPERTY(QString goToListState READ goToListState NOTIFY changed)
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
+    Q_PROPERTY(bool noUserAccountNote READ noUserAccountNote CONSTANT)
+    // The pair (its text form) of the mismatched-course note, or "" without that note.
+    Q_PROPERTY(QString mismatchPairNote READ mismatchPairNote CONSTANT)
     // The key of the sheet that shows this deck (set by the sheet).
     Q_PROPERTY(int sheetKey READ sheetKey WRITE setSheetKey NOTIFY changed)
 public:
@@ -69,6 +79,10 @@ public:
     QVariantMap deckItem() const { return publicDeckItem(deck_); }
     bool hideInteractivity() const { return hideInteractivity_; }
     QString termsStatus() const { return termsStatus_; }
+    bool noUserAccountNote() const { return notes_.noUserAccount; }
+    QString mismatchPairNote() const { return notes_.mismatchPair ? notes_.mismatchPair->toString() : QString(); }
+    void setNotes(PublicDeckViewNotes notes) { notes_ = std::move(notes); }
+    const PublicDeckViewNotes& notes() const { return notes_; }
     QVariantList terms() const;
     int chosenCount() const { return static_cast<int>(chosen_.size()); }
     QString goToListState() const { return goToListState_; }
@@ -77,8 +91,9 @@ public:
     void setSheetKey(int key) { sheetKey_ = key; }
     const PublicDeckAllInfoModel& deck() const { return deck_; }
 
-    // Records the visit and loads the terms and the deck's word list.
-    void start();
+    // Records the visit (unless `recordVisit` is false) and loads the terms and the deck's
+    // word list.
+    void start(bool recordVisit = true);
     QCoro::Task<void> loadTerms();
     QCoro::Task<void> loadWordList();
 
@@ -100,6 +115,7 @@ private:
 
     PublicDeckAllInfoModel deck_;
     bool hideInteractivity_ = false;
+    PublicDeckViewNotes notes_;
     QString termsStatus_ = QStringLiteral("loading");
     PublicDeckTermList terms_;
     std::vector<int> chosen_;  // indexes into terms_, in the order of choosing
@@ -111,7 +127,12 @@ private:
 };
 
 // Logs the select-content event and opens the deck's sheet; ends when it closes.
-QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity = false);
+// A caller that recorded the visit itself (a link records its own source) passes
+// `visitRecorded`, so the sheet does not record a second one.
+QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInteractivity = false,
+                                     PublicDeckViewNotes notes = {}, bool visitRecorded = false);
+// The deck sheet's view model while one is open, else null.
+PublicDeckViewModel* openPublicDeckViewModel();
 // The key of the deck sheet that is open, or 0.
 int openPublicDeckViewSheetKey();
 

@@ -21,13 +21,15 @@ Rectangle {
         anchors { left: parent.left; leftMargin: 12; right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
         spacing: 0
         Loader {
+            id: iconLoader
             sourceComponent: box.icon
             visible: box.icon !== null
             anchors.verticalCenter: parent.verticalCenter
         }
         Item { width: box.icon ? 24 : 0; height: 1 }
         Column {
-            width: row.width - (box.icon ? 48 : 0)
+            // The icon's own width and the 24 after it: wider icons (a pair of flags) too.
+            width: row.width - (box.icon ? iconLoader.width + 24 : 0)
             spacing: 4
             Text {
                 objectName: "warningTitle"

@@ -108,6 +108,38 @@ TEST_F(PublicDeckViewModalScreenTest, ForeignAndOwnDecks) {
     }
 }
 
+TEST_F(PublicDeckViewModalScreenTest, LinkNotesAboveTheDeck) {
+    backend.script("GET", "/public-deck/terms/f1", ScriptedAnswer::json(termsJson()));
+    struct Case {
+        PublicDeckViewNotes notes;
+        const char* shown;
+        const char* title;
+        const char* picture;
+    };
+    const std::vector<Case> cases{
+        {{.noUserAccount = true}, "publicDeckViewNoUserAccount", "Sign in to add these words", "public_deck_view_no_account"},
+        {{.mismatchPair = LanguagePair::fromLanguageCodes("de", "es")}, "publicDeckViewMismatchCourse",
+         "This deck is for another course", "public_deck_view_other_course"},
+    };
+    for (const auto& c : cases) {
+        PublicDeckViewModel model(deckOf("f1", false), true);
+        model.setNotes(c.notes);
+        model.start(false);
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nRectangle { color: Theme.colors.surface; width: 390; height: 844\n"
+                              " property var model\n PublicDeckViewModal { width: 390; model: parent.model } }",
+                              {{"model", QVariant::fromValue(static_cast<QObject*>(&model))}}))
+            << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return model.termsStatus() == QLatin1String("data"); }));
+        ASSERT_NE(h.find(c.shown), nullptr) << c.picture;
+        EXPECT_EQ(h.find("publicDeckViewNoUserAccount") != nullptr, c.notes.noUserAccount) << c.picture;
+        EXPECT_EQ(h.find("publicDeckViewMismatchCourse") != nullptr, c.notes.mismatchPair.has_value()) << c.picture;
+        EXPECT_TRUE(h.find(c.shown)->findChild<QObject*>("warningTitle")) << c.picture;
+        EXPECT_EQ(h.find(c.shown)->findChild<QObject*>("warningTitle")->property("text").toString(), c.title) << c.picture;
+        h.savePng(c.picture);
+    }
+}
+
 using CreatePublicDeckScreenTest = PublicDeckTest;
 
 TEST_F(CreatePublicDeckScreenTest, CreateAndEditForms) {
