@@ -39,7 +39,11 @@ Column {
         description: I18n.t("public_deck.view.mismatchLanguagePairWarning.description")
         icon: Component {
             LanguagePairIcons {
+                // The box's Loader makes the icon in a context of its own: it reads this
+                // file's id unbound, which works at run time.
+                // qmllint disable unqualified
                 pair: notes.mismatchPair
+                // qmllint enable unqualified
                 flagSize: 28
             }
         }
