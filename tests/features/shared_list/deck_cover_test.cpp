@@ -164,6 +164,8 @@ Rectangle {
         ASSERT_NE(chip, nullptr);
         EXPECT_EQ(chip->isVisible(), !c.chip.isEmpty());
         if (!c.chip.isEmpty()) EXPECT_EQ(chip->property("label").toString(), c.chip);
+        // A long label is cut, never drawn past its card's edge.
+        EXPECT_LE(chip->x() + chip->width(), card->width() - 8);
         EXPECT_EQ(tiles, c.tiles);
     }
     EXPECT_TRUE(h.click(h.find(QStringLiteral("refused"))));

@@ -35,6 +35,7 @@ Rectangle {
         objectName: "deckCardChip"
         x: 8
         y: 8
+        maxWidth: card.width - 16
         visible: card.chipKey !== ""
         label: card.chipKey !== "" ? I18n.t(card.chipKey) : ""
     }

@@ -1,18 +1,22 @@
 import QtQuick
 import Tavirol
 
-// The small label pill drawn over a cover: white on black at 55 %.
+// The small label pill drawn over a cover: white on black at 55 %. A label longer than
+// `maxWidth` allows is cut with an ellipsis, so the pill stays on its cover.
 Rectangle {
     id: chip
     property string label: ""
+    property real maxWidth: Number.POSITIVE_INFINITY
     implicitWidth: chipText.implicitWidth + 20
-    width: implicitWidth
+    width: Math.min(implicitWidth, maxWidth)
     height: 26
     radius: 16
     color: Qt.rgba(0, 0, 0, 0.55)
     Text {
         id: chipText
         anchors.centerIn: parent
+        width: Math.min(implicitWidth, chip.width - 20)
+        elide: Text.ElideRight
         text: chip.label
         font: Theme.texts.labelMedium.font
         color: "#FFFFFF"
