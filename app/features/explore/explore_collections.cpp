@@ -103,11 +103,7 @@ QVariantList ExploreCollectionsViewModel::rowsForQml() const {
         for (const ExploreCollectionRow& row : rows()) {
             QVariantList tiles;
             for (const DictionaryCollection& c : row.collections)
-                tiles << QVariantMap{{QStringLiteral("id"), c.id},
-                                     {QStringLiteral("title"), c.getLocaleTitle(ui)},
-                                     {QStringLiteral("count"), static_cast<qint64>(std::max<std::int64_t>(0, c.totalItems))},
-                                     {QStringLiteral("imageUrl"), c.imageUrl.value_or(QString())},
-                                     {QStringLiteral("thumbnailUrl"), c.imageThumbUrl.value_or(QString())}};
+                tiles << c.tileVariant(ui);
             out << QVariantMap{{QStringLiteral("key"), row.key},
                                {QStringLiteral("title"), row.title},
                                {QStringLiteral("index"), row.index},

@@ -3,6 +3,8 @@
 #include "shared/extensions/string_ext.h"
 #include "shared/models/language_pair.h"
 
+#include <algorithm>
+
 namespace tavirol {
 
 namespace {
@@ -67,6 +69,14 @@ QString DictionaryCollection::getLocaleTitle(const LocaleCode& locale) const {
 
 QString DictionaryCollection::getLocaleDescription(const LocaleCode& locale) const {
     return localizedFor(localizedDescription, localizedLanguageTag, locale) ? *localizedDescription : description;
+}
+
+QVariantMap DictionaryCollection::tileVariant(const LocaleCode& locale) const {
+    return {{QStringLiteral("id"), id},
+            {QStringLiteral("title"), getLocaleTitle(locale)},
+            {QStringLiteral("count"), static_cast<qint64>(std::max<std::int64_t>(0, totalItems))},
+            {QStringLiteral("imageUrl"), imageUrl.value_or(QString())},
+            {QStringLiteral("thumbnailUrl"), imageThumbUrl.value_or(QString())}};
 }
 
 }  // namespace tavirol

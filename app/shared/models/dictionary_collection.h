@@ -6,6 +6,7 @@
 #include "shared/models/locale_code.h"
 
 #include <QString>
+#include <QVariantMap>
 #include <cstdint>
 #include <optional>
 
@@ -48,6 +49,9 @@ struct DictionaryCollection {
     // The localized title for its exact tag, else the title in sentence case.
     QString getLocaleTitle(const LocaleCode& locale) const;
     QString getLocaleDescription(const LocaleCode& locale) const;
+    // What a collection tile shows: "id", "title" (in the locale), "count" (never below 0),
+    // "imageUrl" and "thumbnailUrl" ("" when none).
+    QVariantMap tileVariant(const LocaleCode& locale) const;
     bool operator==(const DictionaryCollection&) const = default;
 };
 

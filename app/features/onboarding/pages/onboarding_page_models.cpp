@@ -423,11 +423,7 @@ QVariantList OnboardingInterestsMotivationModel::rowsForQml() const {
             QVariantList tiles;
             for (std::size_t i = 0; i < row.collections.size() && i < kTilesPerRow; ++i) {
                 const DictionaryCollection& c = row.collections[i];
-                tiles << QVariantMap{{QStringLiteral("id"), c.id},
-                                     {QStringLiteral("title"), c.getLocaleTitle(ui)},
-                                     {QStringLiteral("count"), static_cast<qint64>(std::max<std::int64_t>(0, c.totalItems))},
-                                     {QStringLiteral("imageUrl"), c.imageUrl.value_or(QString())},
-                                     {QStringLiteral("thumbnailUrl"), c.imageThumbUrl.value_or(QString())}};
+                tiles << c.tileVariant(ui);
             }
             out << QVariantMap{{QStringLiteral("key"), row.key},
                                {QStringLiteral("title"), row.title},
