@@ -80,7 +80,7 @@ public:
     bool hideInteractivity() const { return hideInteractivity_; }
     QString termsStatus() const { return termsStatus_; }
     bool noUserAccountNote() const { return notes_.noUserAccount; }
-    QString mismatchPairNote() const { return notes_.mismatchPair ? notes_.mismatchPair->toString() : QString(); }
+    QString mismatchPairNote() const { return notes_.mismatchPair ? LanguagePairX::stringValue(*notes_.mismatchPair) : QString(); }
     void setNotes(PublicDeckViewNotes notes) { notes_ = std::move(notes); }
     const PublicDeckViewNotes& notes() const { return notes_; }
     QVariantList terms() const;

@@ -136,6 +136,14 @@ TEST_F(PublicDeckViewModalScreenTest, LinkNotesAboveTheDeck) {
         EXPECT_EQ(h.find("publicDeckViewMismatchCourse") != nullptr, c.notes.mismatchPair.has_value()) << c.picture;
         EXPECT_TRUE(h.find(c.shown)->findChild<QObject*>("warningTitle")) << c.picture;
         EXPECT_EQ(h.find(c.shown)->findChild<QObject*>("warningTitle")->property("text").toString(), c.title) << c.picture;
+        if (c.notes.mismatchPair) {
+            // The note's flags name the deck's course, not a blank badge.
+            const auto* origin = h.find(c.shown)->findChild<QObject*>("languagePairOriginFlag");
+            const auto* translation = h.find(c.shown)->findChild<QObject*>("languagePairTranslationFlag");
+            ASSERT_TRUE(origin && translation);
+            EXPECT_EQ(origin->property("locale").toString(), "de-DE");
+            EXPECT_EQ(translation->property("locale").toString(), "es-ES");
+        }
         h.savePng(c.picture);
     }
 }
