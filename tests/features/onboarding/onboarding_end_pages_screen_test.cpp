@@ -1,11 +1,12 @@
 // The last onboarding pages in the root view, offscreen with the English table and reduced
-// motion: the map's terms and Continue, the high five's two faces, the mascot pages, the
+// motion: the word map and Continue, the high five's two faces, the mascot pages, the
 // first pick's instruction, the reminder modes and the hour, the widget's introduction and
 // guide, the rating's second button, the sign-up success's end, and a picture of each.
 #include "../dictionary_pick_terms/fake_dictionary_words_source.h"
 #include "fake_onboarding_end_services.h"
 #include "features/dictionary_pick_terms/dictionary_pick_terms_controller.h"
 #include "features/onboarding/pages/onboarding_end_models.h"
+#include "features/universe_map/widgets/word_universe_map.h"
 #include "onboarding_page_support.h"
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
@@ -50,10 +51,18 @@ protected:
     std::shared_ptr<RecordingEndServices> end;
 };
 
-TEST_F(OnboardingEndPagesScreenTest, WordMapShowsTheCourseTermsAndContinues) {
+TEST_F(OnboardingEndPagesScreenTest, WordMapShowsTheUniverseMapAndContinues) {
     ScreenHarness h;
     ASSERT_TRUE(open(h, OnboardingStep::universeMapIntro)) << h.lastErrors().toStdString();
-    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("wordMapTerm")).size() == 12; }));
+    QQuickItem* map = h.find(QStringLiteral("onboardingUniverseMap"));
+    ASSERT_NE(map, nullptr);
+    auto* state = map->property("state").value<WordUniverseMapState*>();
+    ASSERT_NE(state, nullptr);
+    EXPECT_TRUE(state->hasWords());
+    // Under reduced motion the opening zoom ends at once.
+    ASSERT_TRUE(h.waitFor([&] { return state->isIntroFinished(); }));
+    EXPECT_NEAR(state->controller()->scale(), 1.85, 1e-6);
+    EXPECT_EQ(h.find(QStringLiteral("wordUniverseTopFade")), nullptr) << "no top fade here";
     EXPECT_EQ(h.text(QStringLiteral("universeMapTitle")), t("onboarding.universe_map.title"));
     EXPECT_FALSE(h.find(QStringLiteral("onboardingBackButton"))) << "no way back from the map";
     h.waitForAnimations();

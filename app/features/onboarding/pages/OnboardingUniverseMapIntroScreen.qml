@@ -1,11 +1,8 @@
-pragma ComponentBehavior: Bound
-
 import QtQuick
 import Tavirol
 
-// The word map of the course behind the title and Continue. Until the course has a map of
-// its own, its terms float as a plain cloud that zooms in once when the page opens. The
-// page cannot be left backwards.
+// The word map of the course behind the title and Continue; it opens with a zoom from far
+// away. The page cannot be left backwards.
 OnboardingScreenWrapper {
     id: page
     objectName: "onboardingUniverseMapIntroScreen"
@@ -15,59 +12,20 @@ OnboardingScreenWrapper {
     extendBodyBehindAppBar: true
     showSubmitButton: false
 
-    Component.onCompleted: page.pageModel.load()
-
     SharedElement {
         id: map
         objectName: "onboardingWordMap"
         tag: SharedElementRegistry.streakGraphCalendarTransition
         anchors.fill: parent
         clip: true
-        // the opening zoom, 3 s
-        property real zoom: Motion.reduced ? 1 : 1.6
-        Component.onCompleted: map.zoom = 1
-        Behavior on zoom { enabled: !Motion.reduced; NumberAnimation { duration: 3000; easing.type: Easing.OutCubic } }
 
-        Item {
-            id: cloud
+        // the map of the course without its top fade, opening with a 3 s zoom
+        WordUniverseMap {
+            objectName: "onboardingUniverseMap"
             anchors.fill: parent
-            scale: map.zoom
-            Repeater {
-                model: page.pageModel.terms
-                delegate: Rectangle {
-                    id: bubble
-                    required property string modelData
-                    required property int index
-                    objectName: "wordMapTerm"
-                    // a golden-angle spiral around the centre, the first terms nearest
-                    readonly property real angle: bubble.index * 2.39996
-                    readonly property real distance: 36 + 30 * Math.sqrt(bubble.index + 1)
-                    x: cloud.width / 2 + Math.cos(angle) * distance * 1.1 - width / 2
-                    y: cloud.height * 0.4 + Math.sin(angle) * distance * 1.3 - height / 2
-                    width: label.implicitWidth + 20
-                    height: label.implicitHeight + 10
-                    radius: height / 2
-                    color: Theme.withOpacity(Theme.colors.primary, bubble.index < 7 ? 0.9 : 0.18)
-                    Text {
-                        id: label
-                        anchors.centerIn: parent
-                        text: bubble.modelData
-                        font: Theme.texts.titleSmall.font
-                        color: bubble.index < 7 ? Theme.colors.onPrimary : Theme.colors.onSurface
-                    }
-                }
-            }
-            // the course in the middle
-            Rectangle {
-                x: cloud.width / 2 - 14
-                y: cloud.height * 0.4 - 14
-                width: 28
-                height: 28
-                radius: 14
-                color: Theme.colors.primary
-                border.width: 4
-                border.color: Theme.colors.surface
-            }
+            showTopFade: false
+            introDuration: Motion.reduced ? 0 : 3000
+            topInset: 56  // below the app bar's progress
         }
     }
 
