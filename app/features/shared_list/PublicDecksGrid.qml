@@ -13,11 +13,12 @@ Column {
     property Flickable scroller: null
     readonly property real cardWidth: Math.floor((grid.width - 48 - 12) / 2)
     width: parent ? parent.width : 390
+    topPadding: 24
     spacing: 12
 
     PublicDecksGridModel {
         id: vm
-        onChanged: Qt.callLater(grid.check)
+        onChanged: checkSoon.restart()
     }
 
     function check() {
@@ -34,7 +35,13 @@ Column {
         target: grid.scroller
         function onContentYChanged() { grid.check() }
     }
-    Component.onCompleted: Qt.callLater(grid.check)
+    // once after the frame that follows a change
+    Timer {
+        id: checkSoon
+        interval: 0
+        onTriggered: grid.check()
+    }
+    Component.onCompleted: checkSoon.restart()
 
     Text {
         objectName: "publicDecksGridTitle"

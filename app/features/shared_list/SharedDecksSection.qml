@@ -28,6 +28,7 @@ Column {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 0
             Text {
+                id: titleText
                 objectName: "sharedDecksTitle"
                 text: I18n.t("public_deck.view.sections.user_decks.title")
                 font: Theme.texts.titleMedium.font
@@ -36,6 +37,7 @@ Column {
             Text {
                 id: count
                 objectName: "sharedDecksCount"
+                anchors.baseline: titleText.baseline
                 visible: vm.status === "data" && vm.decks.length > 0
                 text: "  " + vm.decks.length
                 font: Theme.texts.bodyMedium.font
