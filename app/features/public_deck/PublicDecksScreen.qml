@@ -84,6 +84,46 @@ Item {
         }
     }
 
+    // Where the two feature tooltips point: 72 below the top of the first section (its
+    // create button) and 48 below the top of every legacy deck's section.
+    Item {
+        id: createTipAnchor
+        parent: scroll.contentItem
+        y: 72
+        width: sections.width
+        height: 0
+    }
+    // Inside the legacy section, so that both move with it as the sections above it grow.
+    Item {
+        id: viewTipAnchor
+        parent: legacyLoader
+        y: 48
+        width: legacyLoader.width
+        height: 0
+    }
+    TooltipWidget {
+        objectName: "publicDeckCreateTip"
+        parent: scroll.contentItem
+        z: 2
+        code: "publicDeckCreate"
+        anchorItem: createTipAnchor
+        pointerAlignment: 0.9
+        outerInset: 32
+        text: I18n.t("feature_reveal.tooltip.publicDeckCreate")
+    }
+    TooltipWidget {
+        objectName: "publicDeckToViewTip"
+        parent: legacyLoader
+        z: 2
+        code: "publicDeckToView"
+        shown: legacyLoader.active && legacyLoader.status === Loader.Ready
+        anchorItem: viewTipAnchor
+        direction: "above"
+        offset: Qt.point(0, 0)
+        outerInset: 16
+        text: I18n.t("feature_reveal.tooltip.publicDeckToView")
+    }
+
     // the refresh ring while pulled
     Canvas {
         id: ring

@@ -6,6 +6,8 @@
 #include "features/public_deck/public_decks_screen.h"
 #include "features/shared_list/shared_decks.h"
 #include "public_deck_fixture.h"
+#include "shared/repositories/feature_reveal_repository.h"
+#include "shared/services/feature_reveal_service.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -146,6 +148,32 @@ TEST_F(PublicDecksScreenTest, BothGenerationsWhileTheOldDecksHaveNotMoved) {
     backend.script("GET", "/public-deck/deck/all-user-owned", ScriptedAnswer::json(Json::array()));
     invalidateAllPublicDeckProviders();
     EXPECT_TRUE(h.waitFor([&] { return !shown(h, "publicDeckSectionOlder"); }));
+}
+
+TEST_F(PublicDecksScreenTest, TheDeckTooltipsFollowTheFeatureInTurn) {
+    featureRevealServicePod.overrideWith(std::make_shared<FeatureRevealService>(true, std::make_shared<FeatureRevealRepository>()));
+    for (auto code : {FeatureRevealCode::wordOfTheDay, FeatureRevealCode::exploreGroups, FeatureRevealCode::typeNecessaryWord,
+                      FeatureRevealCode::listOfWords, FeatureRevealCode::manageWords, FeatureRevealCode::groupsSelection,
+                      FeatureRevealCode::createStory, FeatureRevealCode::createList})
+        run(featureRevealServicePod().revealFeature(code));
+    remote->values["are_old_decks_moved"] = "false";
+    ScreenHarness h;
+    ASSERT_TRUE(loadTab(h));
+    // viewing a deck comes first, over every legacy deck's section; creating one next
+    ASSERT_TRUE(h.waitFor([&] { return shown(h, "publicDeckToViewTip"); }));
+    EXPECT_FALSE(shown(h, "publicDeckCreateTip"));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_public_decks_view_tip"));
+    // it points at the section's top, wherever the sections above left it
+    auto* tip = h.find("publicDeckToViewTip");
+    auto* legacy = h.find("publicDeckSectionAll");
+    const qreal tipBottom = tip->mapToScene(QPointF(0, tip->height())).y();
+    const qreal sectionTop = legacy->mapToScene(QPointF(0, 0)).y();
+    EXPECT_NEAR(tipBottom, sectionTop + 48, 1);
+    run(featureRevealServicePod().revealFeature(FeatureRevealCode::publicDeckToView));
+    EXPECT_TRUE(h.waitFor([&] { return shown(h, "publicDeckCreateTip") && !shown(h, "publicDeckToViewTip"); }));
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_public_decks_create_tip"));
 }
 
 TEST_F(PublicDecksScreenTest, LegacyDecksOnlyWhenSharedDecksAreOff) {
