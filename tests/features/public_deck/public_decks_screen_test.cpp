@@ -70,6 +70,12 @@ protected:
         auto* item = h.find(QString::fromLatin1(name));
         return item && item->isVisible() && item->height() > 0;
     }
+    std::vector<RecordedRequest> requestsTo(const std::string& path) const {
+        std::vector<RecordedRequest> out;
+        for (auto& r : backend.requests())
+            if (r.path == path) out.push_back(r);
+        return out;
+    }
     std::shared_ptr<FakePublicDeckSession> session;
 };
 
@@ -143,6 +149,27 @@ TEST_F(PublicDecksScreenTest, BothGenerationsWhileTheOldDecksHaveNotMoved) {
     EXPECT_TRUE(shown(h, "publicDecksGrid"));
     ASSERT_TRUE(h.find("publicDeckSectionAll"));
     EXPECT_EQ(h.find("publicDeckSectionAll")->property("title").toString(), tr("shared_list.tab.older_others"));
+
+    // pulled far enough and let go, the shares, the public pages and the legacy browsing
+    // ask again, and the legacy section shows the new answer
+    backend.script("GET", "/public-deck/deck/all", ScriptedAnswer::json(Json::array({publicDeckJson("f0", "x", "Fresh deck")})));
+    backend.clearRequests();
+    auto* scroll = h.find("publicDecksScroll");
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", -40);
+    QMetaObject::invokeMethod(scroll, "dragEnded");
+    EXPECT_TRUE(backend.requests().empty()) << "a short pull does nothing";
+    scroll->setProperty("contentY", -100);
+    QMetaObject::invokeMethod(scroll, "dragEnded");
+    const auto asked = [&](const std::string& path) { return !requestsTo(path).empty(); };
+    EXPECT_TRUE(h.waitFor([&] {
+        return asked("/api/v1/public/user-data/term-list-shares") && asked("/api/v1/public/shared-lists") &&
+               asked("/public-deck/deck/all");
+    }));
+    EXPECT_TRUE(h.waitFor([&] {
+        const auto names = h.findAll("publicDeckCardName");
+        return std::any_of(names.begin(), names.end(), [](QQuickItem* n) { return n->property("text") == "Fresh deck"; });
+    }));
 
     // without own legacy decks the older section goes
     backend.script("GET", "/public-deck/deck/all-user-owned", ScriptedAnswer::json(Json::array()));
