@@ -28,6 +28,8 @@ const char* const kSharedDeckOwnerName = "Tavirol";
 const char* const kSharedSeedCode = "deck2345";
 const char* const kSharedSeedList = "seed-deck2345";
 const char* const kSharedSeedCourse = "900000001";
+// The owner of one seeded public deck, as the local tests sign in.
+const char* const kSharedLocalTestUser = "local-test-user";
 constexpr std::size_t kSharedMaxDetails = 500;
 constexpr long long kSharedMaxLimit = 20;
 
@@ -75,6 +77,7 @@ public:
             "details TEXT, created_at TEXT NOT NULL);"
             "CREATE TABLE IF NOT EXISTS shared_list_old (old_id TEXT PRIMARY KEY, code TEXT NOT NULL);");
         seed();
+        seedPublicDecks();
     }
 
     std::optional<SharedShareRow> byCode(const std::string& code) {
@@ -322,6 +325,100 @@ private:
         db_.prepare("INSERT OR IGNORE INTO shared_list_old(old_id, code) VALUES (?,?)")
             .with(std::string("seed-kitchen"), std::string(kSharedSeedCode))
             .run();
+        tx.commit();
+    }
+
+    // Public decks of other learners: 22 more English decks for Spanish speakers (with
+    // "deck2345", over one page of 20), one of them of the local test user, and 3 Spanish
+    // decks for English speakers.
+    void seedPublicDecks() {
+        if (db_.prepare("SELECT 1 FROM term_list_shares WHERE code=?").with(std::string("endeckmy")).step()) return;
+        struct Owner {
+            const char* uid;
+            const char* name;  // "" shows as a learner without a name
+            const char* course;
+        };
+        const Owner owners[] = {{"seed-learner-marta", "Marta", "900000011"},
+                                {"seed-learner-leo", "Leo", "900000012"},
+                                {"seed-learner-sam", "", "900000013"},
+                                {kSharedLocalTestUser, "Test user", "900000014"}};
+        const Owner spanishOwner{"seed-learner-ana", "Ana", "900000015"};
+        struct Deck {
+            const char* title;
+            std::vector<std::pair<const char*, const char*>> words;
+        };
+        const std::vector<Deck> english{
+            {"Kitchen talk", {{"kettle", "hervidor"}, {"spoon", "cuchara"}, {"plate", "plato"}, {"oven", "horno"}}},
+            {"Travel phrases", {{"ticket", "billete"}, {"luggage", "equipaje"}, {"passport", "pasaporte"}}},
+            {"Office words", {{"desk", "escritorio"}, {"meeting", "reunión"}, {"printer", "impresora"}}},
+            {"At the market", {{"apple", "manzana"}, {"bread", "pan"}, {"cheese", "queso"}, {"price", "precio"}}},
+            {"Weather", {{"rain", "lluvia"}, {"snow", "nieve"}, {"wind", "viento"}}},
+            {"Colours", {{"red", "rojo"}, {"green", "verde"}, {"blue", "azul"}, {"black", "negro"}}},
+            {"Family", {{"mother", "madre"}, {"father", "padre"}, {"sister", "hermana"}}},
+            {"Body parts", {{"hand", "mano"}, {"head", "cabeza"}, {"knee", "rodilla"}}},
+            {"In the city", {{"street", "calle"}, {"bridge", "puente"}, {"square", "plaza"}}},
+            {"Animals", {{"cat", "gato"}, {"dog", "perro"}, {"horse", "caballo"}, {"bird", "pájaro"}}},
+            {"Clothes", {{"shirt", "camisa"}, {"shoe", "zapato"}, {"coat", "abrigo"}}},
+            {"Sports", {{"ball", "pelota"}, {"race", "carrera"}, {"team", "equipo"}}},
+            {"Music", {{"song", "canción"}, {"drum", "tambor"}, {"guitar", "guitarra"}}},
+            {"School days", {{"teacher", "profesor"}, {"lesson", "lección"}, {"pencil", "lápiz"}}},
+            {"Feelings", {{"happy", "feliz"}, {"sad", "triste"}, {"angry", "enfadado"}}},
+            {"Numbers", {{"one", "uno"}, {"two", "dos"}, {"three", "tres"}, {"four", "cuatro"}}},
+            {"Time words", {{"today", "hoy"}, {"tomorrow", "mañana"}, {"week", "semana"}}},
+            {"The house", {{"door", "puerta"}, {"window", "ventana"}, {"roof", "tejado"}}},
+            {"Garden", {{"tree", "árbol"}, {"flower", "flor"}, {"grass", "hierba"}}},
+            {"Health", {{"doctor", "médico"}, {"fever", "fiebre"}, {"medicine", "medicina"}}},
+            {"Jobs", {{"baker", "panadero"}, {"nurse", "enfermera"}, {"farmer", "granjero"}}},
+            {"My own words", {{"window seat", "asiento de ventana"}, {"homework", "deberes"}, {"weekend", "fin de semana"}}},
+        };
+        const std::vector<Deck> spanish{
+            {"Saludos", {{"hola", "hello"}, {"adiós", "goodbye"}, {"gracias", "thank you"}}},
+            {"La comida", {{"arroz", "rice"}, {"pollo", "chicken"}, {"sopa", "soup"}}},
+            {"En la playa", {{"arena", "sand"}, {"ola", "wave"}, {"sol", "sun"}}},
+        };
+        static const char* const alphabet = "23456789abcdefghjkmnpqrstuvwxyz";
+        const auto codeOf = [](const char* prefix, std::size_t i) {
+            return std::string(prefix) + alphabet[(i / 31) % 31] + alphabet[i % 31];
+        };
+        Transaction tx(db_);
+        const std::string now = sharedNow();
+        const auto addOwner = [&](const Owner& o, const char* learning, const char* translation) {
+            db_.prepare("INSERT OR IGNORE INTO users(uid, is_anonymous, created_at) VALUES (?,0,?)").with(std::string(o.uid), now).run();
+            db_.prepare("INSERT OR IGNORE INTO courses(id, uid, learning, translation, preferences_json, created_at, updated_at) "
+                        "VALUES (?,?,?,?,?,?,?)")
+                .with(std::string(o.course), std::string(o.uid), std::string(learning), std::string(translation),
+                      std::string("{}"), now, now)
+                .run();
+        };
+        const auto addDeck = [&](const Owner& o, const Deck& d, const std::string& code, std::int64_t opened) {
+            const std::string listId = "seed-" + code;
+            Json members = Json::array();
+            for (std::size_t w = 0; w < d.words.size(); ++w) {
+                const std::string termId = listId + "-t" + std::to_string(w + 1);
+                const Json record{{"text", d.words[w].first}, {"translation", d.words[w].second}, {"definition", ""}, {"example", ""}};
+                db_.prepare("INSERT OR IGNORE INTO sync_terms(uid, client_id, course_id, record, change_id) VALUES (?,?,?,?,0)")
+                    .with(std::string(o.uid), termId, std::int64_t{std::stoll(o.course)}, record.dump())
+                    .run();
+                members.push_back(termId);
+            }
+            const Json list{{"title", d.title}, {"members", members}};
+            db_.prepare("INSERT OR IGNORE INTO sync_lists(uid, client_id, course_id, record, change_id) VALUES (?,?,?,?,0)")
+                .with(std::string(o.uid), listId, std::int64_t{std::stoll(o.course)}, list.dump())
+                .run();
+            const std::string publicName = o.name;
+            db_.prepare("INSERT OR IGNORE INTO term_list_shares(uid, list_client_id, code, visibility, public_name, description, "
+                        "opened_count) VALUES (?,?,?,?,?,?,?)")
+                .with(std::string(o.uid), listId, code, std::string("public"), publicName, std::string(), opened)
+                .run();
+        };
+        for (const auto& o : owners) addOwner(o, "en-US", "es-ES");
+        addOwner(spanishOwner, "es-ES", "en-US");
+        for (std::size_t i = 0; i < english.size(); ++i) {
+            // the last one is the local test user's own
+            const Owner& o = i + 1 == english.size() ? owners[3] : owners[i % 3];
+            addDeck(o, english[i], i + 1 == english.size() ? std::string("endeckmy") : codeOf("endeck", i), std::int64_t(i * 3 % 17));
+        }
+        for (std::size_t i = 0; i < spanish.size(); ++i) addDeck(spanishOwner, spanish[i], codeOf("esdeck", i), std::int64_t(i));
         tx.commit();
     }
 

@@ -8,7 +8,9 @@
 // "/old/<id>" gives the code an older public deck moved to. Private lists open for their
 // owner only. Refusals: no token 401; an unknown or malformed code 404; a bad event type,
 // an unknown reason or details over 500 characters 400. Seeded: the public list
-// "deck2345" (30 words, some with sense ids), to which the older deck "seed-kitchen" moved.
+// "deck2345" (30 words, some with sense ids), to which the older deck "seed-kitchen" moved;
+// 22 more public English decks of other learners (one of them, "endeckmy", of the user
+// "local-test-user") and 3 public Spanish decks.
 #include "route_guard.h"
 
 #include <functional>

@@ -94,6 +94,23 @@ TEST_F(DevBackendPublicDeckTest, CreatedDecksArePublicPagedSearchedAndVisited) {
     EXPECT_EQ(runTask(api.getDeckTerms(created.id)).size(), 3u);
 }
 
+TEST_F(DevBackendPublicDeckTest, OneDeckByItsId) {
+    auto& api = publicDeckApiPod();
+    const auto travel = runTask(api.getPublicDeckById(QStringLiteral("seed-travel")));
+    EXPECT_EQ(travel.id, "seed-travel");
+    EXPECT_EQ(travel.name, "Travel phrases");
+    EXPECT_EQ(travel.termsCount, 3);
+    EXPECT_FALSE(travel.isUserOwnDeck);
+    const auto created = runTask(api.createPublicDeck(deck("Mine")));
+    EXPECT_TRUE(runTask(api.getPublicDeckById(created.id)).isUserOwnDeck);
+    try {
+        runTask(api.getPublicDeckById(QStringLiteral("no-such-deck")));
+        ADD_FAILURE() << "an unknown deck was found";
+    } catch (const HttpException& e) {
+        EXPECT_EQ(e.statusCode(), 404);
+    }
+}
+
 TEST_F(DevBackendPublicDeckTest, UpdatesReplaceTermsInTheirNewOrder) {
     auto& api = publicDeckApiPod();
     const auto created = runTask(api.createPublicDeck(deck("Travel")));

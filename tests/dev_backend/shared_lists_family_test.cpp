@@ -135,13 +135,42 @@ TEST_F(DevBackendSharedListsTest, TheSeededDeckOpensWithDictionaryParts) {
     const auto page = runTask(api.publicDecks(QStringLiteral("en"), 0, QStringLiteral("   ")));
     ASSERT_FALSE(page.decks.empty());
     EXPECT_EQ(page.decks[0].code, "deck2345");
-    EXPECT_FALSE(page.hasMore);
+    EXPECT_TRUE(page.hasMore) << "more seeded decks follow";
     EXPECT_TRUE(runTask(api.publicDecks(QStringLiteral("en"), 0, QStringLiteral("zzz"))).decks.empty());
     EXPECT_TRUE(runTask(api.publicDecks(QStringLiteral("fr"), 0, QString())).decks.empty());
 
     // Reports: blank details send only the reason.
     runTask(api.report(QStringLiteral("deck2345"), QStringLiteral("   "), DeckReportReason::wrongWords));
     runTask(api.report(QStringLiteral("deck2345"), QStringLiteral(" rude "), DeckReportReason::offensive));
+}
+
+TEST_F(DevBackendSharedListsTest, SeededPublicDecksFillMoreThanOnePageInEachLanguage) {
+    signIn("local-test-user");
+    auto& api = sharedListsApiPod();
+    const auto first = runTask(api.publicDecks(QStringLiteral("en"), 0, QString()));
+    const auto second = runTask(api.publicDecks(QStringLiteral("en"), 20, QString()));
+    ASSERT_EQ(first.decks.size(), 20u);
+    EXPECT_TRUE(first.hasMore);
+    ASSERT_EQ(second.decks.size(), 3u);
+    EXPECT_FALSE(second.hasMore);
+    std::vector<QString> own;
+    bool blankOwner = false;
+    for (const auto* page : {&first, &second})
+        for (const auto& deck : page->decks) {
+            if (deck.isOwn) own.push_back(deck.code);
+            blankOwner = blankOwner || deck.ownerName.isEmpty();
+            EXPECT_GE(deck.wordCount, 3) << deck.code.toStdString();
+            EXPECT_FALSE(deck.coverWords.empty()) << deck.code.toStdString();
+        }
+    EXPECT_EQ(own, std::vector<QString>{QStringLiteral("endeckmy")});
+    EXPECT_TRUE(blankOwner) << "one owner shows no name";
+    const auto spanish = runTask(api.publicDecks(QStringLiteral("es"), 0, QString()));
+    EXPECT_EQ(spanish.decks.size(), 3u);
+    EXPECT_FALSE(spanish.hasMore);
+    // a seeded deck opens with its words
+    const SharedList deck = runTask(api.sharedList(spanish.decks[0].code, QStringLiteral("en")));
+    EXPECT_EQ(deck.title, "Saludos");
+    EXPECT_EQ(deck.words.size(), 3u);
 }
 
 TEST_F(DevBackendSharedListsTest, UnknownCodesAreNotFoundWithoutALogLine) {

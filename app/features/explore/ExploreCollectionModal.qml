@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Tavirol
 
 // The sheet of one collection: the picture with the word counter, the title and description,
@@ -191,8 +192,19 @@ Item {
         visible: sheet.model && sheet.model.footerShown
         label: !sheet.model ? ""
                : sheet.model.submitState === "success" ? "✓  " + I18n.t("common.actions.done")
-               : sheet.model.submitState === "loading" ? "…"
+               : sheet.model.submitState === "loading" ? ""
                : I18n.plural("explore_pages.collection.actions.addSelected", sheet.model.selectedCount, [String(sheet.model.selectedCount)])
         onClicked: sheet.model.addSelected()
+    }
+    // the ring over the footer while the words are saved
+    BusyIndicator {
+        objectName: "exploreCollectionSaving"
+        x: footer.x + (footer.width - width) / 2
+        y: footer.y + 22
+        width: 24
+        height: 24
+        visible: footer.visible && !!sheet.model && sheet.model.submitState === "loading"
+        running: visible
+        palette.dark: Theme.colors.onPrimary
     }
 }

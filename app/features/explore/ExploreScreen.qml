@@ -98,30 +98,8 @@ Rectangle {
 
         ExploreCollectionsScreen {}
 
-        Item {
+        PublicDecksScreen {
             objectName: "explorePublicDecksPage"
-            Flickable {
-                anchors.fill: parent
-                contentHeight: decks.height + 48
-                clip: true
-                Column {
-                    id: decks
-                    x: 16
-                    y: 24
-                    width: parent.width - 32
-                    spacing: 24
-                    AppButton {
-                        objectName: "publicDeckCreateButton"
-                        width: decks.width
-                        presets: ["filledTertiary", "minimumSize:64"]
-                        text: "+  " + I18n.t("public_deck.view.createButton")
-                        onClicked: AppNavigation.pushNamed("newPublicDeck")
-                    }
-                    PublicDeckSectionAll {
-                        width: decks.width
-                    }
-                }
-            }
         }
     }
 }

@@ -40,22 +40,13 @@ Item {
         }
 
         // the top row: the term count and the private mark
-        Rectangle {
+        PublicDeckChip {
             objectName: "publicDeckCardCount"
             x: 8
             y: 8
-            width: countText.implicitWidth + 8
-            height: countText.implicitHeight + 5
-            radius: 8
-            color: Theme.colors.onSecondary
-            Text {
-                id: countText
-                x: 4
-                y: 2
-                text: I18n.plural("models.words.displayName", card.termsCount, [String(card.termsCount)])
-                font: Theme.texts.labelMedium.font
-                color: Theme.colors.onPrimary
-            }
+            unit: 2
+            cornerRadius: 8
+            text: I18n.plural("models.words.displayName", card.termsCount, [String(card.termsCount)])
         }
         Text {
             objectName: "publicDeckCardPrivate"
@@ -81,32 +72,12 @@ Item {
             Row {
                 width: parent.width
                 spacing: 4
-                Rectangle {
+                AvatarCircle {
                     id: avatar
-                    width: 16
-                    height: 16
-                    radius: 8
-                    color: "transparent"
-                    border.color: Theme.colors.onPrimary
-                    border.width: 1
+                    size: 16
+                    colorName: "onPrimary"
+                    source: card.ownerImage
                     anchors.verticalCenter: parent.verticalCenter
-                    AvatarPhoto {
-                        id: ownerPhoto
-                        anchors.fill: parent
-                        // another learner's picture: web addresses only
-                        othersPicture: true
-                        source: card.ownerImage
-                        visible: ready
-                    }
-                    // the rounded person outline when there is no picture
-                    Item {
-                        anchors.centerIn: parent
-                        width: 10
-                        height: 10
-                        visible: !ownerPhoto.ready
-                        Rectangle { x: 3; y: 0; width: 4; height: 4; radius: 2; color: Theme.colors.onPrimary }
-                        Rectangle { x: 1; y: 5; width: 8; height: 5; radius: 2.5; color: Theme.colors.onPrimary }
-                    }
                 }
                 Text {
                     objectName: "publicDeckCardOwner"

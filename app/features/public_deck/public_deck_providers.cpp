@@ -77,7 +77,7 @@ const FuturePodFamily<QString, std::optional<PublicDeckAllInfoModel>> getPublicD
         co_return std::nullopt;
     });
 
-const FuturePodFamily<PublicDeckPageKey, PublicDeckList> publicDecksPageProvider(
+const FuturePodFamily<PublicDeckPageKey, PublicDeckList> legacyPublicDecksPageProvider(
     [](PublicDeckPageKey key) -> QCoro::Task<PublicDeckList> {
         auto loading = publicDeckApiPod().getAllPublicDecks(key.pair.learning, key.pair.translation, key.limit, key.offset,
                                                              key.search);
@@ -183,7 +183,7 @@ void invalidateAllPublicDeckProviders() {
 }
 
 void invalidateAllPublicDeckServiceProviders() {
-    publicDecksPageProvider.invalidateAll();
+    legacyPublicDecksPageProvider.invalidateAll();
     visitedDecksProvider.invalidateAll();
     publicDecksServiceProvider.invalidateAll();
 }

@@ -89,7 +89,7 @@ QCoro::Task<V> awaitFamilyValue(const FuturePodFamily<K, V>& family, K key) {
 // Kept entries.
 extern const FuturePodFamily<PublicDeckPairKey, PublicDeckList> userDecksForPairProvider;
 extern const FuturePodFamily<QString, PublicDeckTermList> publicDeckTermsProvider;
-extern const FuturePodFamily<PublicDeckPageKey, PublicDeckList> publicDecksPageProvider;
+extern const FuturePodFamily<PublicDeckPageKey, PublicDeckList> legacyPublicDecksPageProvider;
 extern const FuturePodFamily<PublicDeckPairKey, PublicDeckList> visitedDecksProvider;
 // One deck by id; none when it is missing or does not load.
 extern const FuturePodFamily<QString, std::optional<PublicDeckAllInfoModel>> getPublicDeckProvider;

@@ -1,5 +1,7 @@
 #include "features/public_deck/public_deck_view_model.h"
 
+#include <QPointer>
+
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/route_name.h"
 #include "features/public_deck/public_deck_link.h"
@@ -48,8 +50,16 @@ PublicDeckSectionModel::PublicDeckSectionModel(QObject* parent) : QObject(parent
 
 void PublicDeckSectionModel::follow() {
     QObject::disconnect(connection_);
-    service_ = currentPublicDecksService();
+    const PublicDeckPairKey pair = PublicDeckPairKey::current();
+    service_ = publicDecksServiceProvider(pair);
     connection_ = connect(service_.get(), &PublicDecksService::stateChanged, this, &PublicDeckSectionModel::changed);
+    // A refreshed service (a pull to refresh, another profile) replaces this one.
+    serviceSubscription_ = publicDecksServiceProvider.listen(pair, [self = QPointer(this)] {
+        if (self)
+            QMetaObject::invokeMethod(self.data(), [self] {
+                if (self) self->follow();
+            }, Qt::QueuedConnection);
+    });
     emit changed();
 }
 

@@ -44,6 +44,7 @@ private:
     void follow();
     std::shared_ptr<PublicDecksService> service_;
     QMetaObject::Connection connection_;
+    FamilySubscription serviceSubscription_;
     DevLogger log_{QStringLiteral("public_deck_section")};
 };
 

@@ -161,7 +161,7 @@ QCoro::Task<void> PublicDecksService::loadPublicDecks(bool reset) {
     pageInFlight_ = generation;
     try {
         const PublicDeckPageKey key{pair_, offset_, kPageSize, search_};
-        auto loading = awaitFamilyValue(publicDecksPageProvider, key);
+        auto loading = awaitFamilyValue(legacyPublicDecksPageProvider, key);
         const PublicDeckList page = co_await std::move(loading);
         if (!self) co_return;
         if (pageInFlight_ == generation) pageInFlight_.reset();

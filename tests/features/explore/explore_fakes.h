@@ -103,6 +103,8 @@ class RecordingCollectionDeck final : public ExploreCollectionDeck {
 public:
     std::set<std::int64_t> inDeck;  // sense ids the deck holds
     bool saveNothing = false;
+    // A save that answers only after this pause (the view shows its saving state meanwhile).
+    int saveDelayMs = 0;
     std::vector<TermSaveItem> saved;
     QStringList filed;  // "<list name>|<collection id>|<number of terms>"
     int sounds = 0;
@@ -112,6 +114,10 @@ public:
     }
     QCoro::Task<std::vector<WordRef>> save(std::vector<TermSaveItem> items) override {
         std::vector<WordRef> out;
+        if (saveDelayMs > 0) {
+            auto pausing = QCoro::sleepFor(std::chrono::milliseconds(saveDelayMs));
+            co_await std::move(pausing);
+        }
         if (saveNothing) co_return out;
         for (auto& item : items) {
             auto term = std::make_shared<WordIsar>();

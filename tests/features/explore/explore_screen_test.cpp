@@ -141,6 +141,18 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     // the check of a tile takes its word out again
     ASSERT_TRUE(h.click(QStringLiteral("collection_word_0_check")));
     EXPECT_TRUE(h.waitFor([&] { return model->selectedCount() == 3 && !model->isSelected(0); }));
+
+    // while the words are saved the footer shows a ring instead of its text
+    deck->saveDelayMs = 300;
+    const auto ringShown = [&] {
+        auto* ring = h.find(QStringLiteral("exploreCollectionSaving"));
+        return ring && ring->isVisible();
+    };
+    EXPECT_FALSE(ringShown());
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionFooter")));
+    ASSERT_TRUE(h.waitFor(ringShown));
+    EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(), QString());
+    EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
 }
 
 }  // namespace
