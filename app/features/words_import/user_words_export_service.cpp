@@ -215,6 +215,9 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
             content += QLatin1StringView("\r\n");
             content += t;
         }
+        // The terms are let go by a worker: freeing 50,000 records with their details is not
+        // the caller's wait.
+        deckWorkWhenIdle([done = std::move(shared)] {});
         co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
