@@ -174,7 +174,7 @@ struct WordsInformationRange {
 // From how many linked records on a user's information records are read by workers.
 constexpr std::size_t kWordsInformationSideBySideFrom = 2000;
 // The fewest records a worker is given.
-constexpr std::size_t kWordsInformationBlockRecords = 8000;
+constexpr std::size_t kWordsInformationBlockRecords = 1000;
 
 std::optional<WordsInformationRange> wordsInformationRangeOfUser(isar::Isar& db, const QString& userId) {
     isar::Statement range = db.prepare(
