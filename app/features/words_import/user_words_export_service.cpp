@@ -327,6 +327,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             });
             WordsSyncRepository::notifyLocalChange();
         }
+        // The drafts and keys are let go by a worker: freeing a large file's worth of them is
+        // not the caller's wait.
+        deckWorkWhenIdle([done = std::move(drafts), keys = std::move(keys), converted = std::move(converted)] {});
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
