@@ -215,9 +215,6 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
             content += QLatin1StringView("\r\n");
             content += t;
         }
-        // The terms are let go by a worker: freeing 50,000 records with their details is not
-        // the caller's wait.
-        deckWorkWhenIdle([done = std::move(shared)] {});
         co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
@@ -327,9 +324,6 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             });
             WordsSyncRepository::notifyLocalChange();
         }
-        // The drafts and keys are let go by a worker: freeing a large file's worth of them is
-        // not the caller's wait.
-        deckWorkWhenIdle([done = std::move(drafts), keys = std::move(keys), converted = std::move(converted)] {});
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
