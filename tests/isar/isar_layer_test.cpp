@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 #include <QSignalSpy>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <thread>
 
 namespace tavirol {
@@ -132,6 +133,34 @@ TEST_F(IsarLayerTest, StoredTextListsReadAsTheFullJsonReaderReadsThem) {
         EXPECT_EQ(notes.get(n.id)->words, c.expected);
         // The quick path, when it answers, answers what the full reader does.
         if (const auto quick = isar::quick_json::plainStringArray(c.stored)) EXPECT_EQ(*quick, c.expected);
+    }
+}
+
+TEST_F(IsarLayerTest, StoredTextListsAreWrittenAsTheJsonWriterWritesThem) {
+    // Lists of texts are written without building JSON: the stored text must be the JSON
+    // writer's, byte for byte (escapes, controls, non-ASCII, a lone surrogate).
+    const std::vector<std::vector<QString>> lists = {
+        {},
+        {"a"},
+        {"", "ä", "ñandú 🙂", "漢字"},
+        {"say \"hi\"", "back\\slash", "/", "tab\there", "line\nend\r", "\b\f"},
+        {QString("ctl") + QChar(0x01) + QChar(0x1F) + QChar(0x7F) + QChar(0), QString(QChar(0xD800)) + "x"},
+    };
+    auto db = open();
+    auto notes = db->collection<Note>();
+    for (const auto& words : lists) {
+        SCOPED_TRACE(QStringList(words.begin(), words.end()).join('|').toStdString());
+        Note n = note("t", "o");
+        n.words = words;
+        db->writeTxn([&] { notes.put(n); });
+        sqlite3_stmt* st = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db->raw(), "SELECT words FROM Note WHERE id = ?", -1, &st, nullptr), SQLITE_OK);
+        sqlite3_bind_int64(st, 1, n.id);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_ROW);
+        const std::string stored(reinterpret_cast<const char*>(sqlite3_column_text(st, 0)), sqlite3_column_bytes(st, 0));
+        sqlite3_finalize(st);
+        EXPECT_EQ(stored, isar::Json(words).dump());
+        EXPECT_EQ(notes.get(n.id)->words, isar::Json::parse(stored).get<std::vector<QString>>());
     }
 }
 
@@ -827,6 +856,59 @@ TEST_F(IsarLayerTest, LinksSingleAndManyWithFiltersAndCleanup) {
         notes.put(again);
     });
     EXPECT_FALSE(notes.linkedId(a.id, "best"));
+}
+
+TEST_F(IsarLayerTest, LinksSetManyAtOnceEndAsWhenSetOneByOne) {
+    // Many links are written by a few statements of many rows: the link rows, their order
+    // and the change notes must be those of one call per link.
+    const auto linkRows = [](isar::Isar& db, const char* table) {
+        std::vector<std::pair<isar::Id, isar::Id>> rows;
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT src, dst FROM \"") + table + "\" ORDER BY rowid";
+        sqlite3_prepare_v2(db.raw(), sql.c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW) rows.emplace_back(sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1));
+        sqlite3_finalize(st);
+        return rows;
+    };
+    struct Written {
+        std::vector<std::pair<isar::Id, isar::Id>> best, friends;
+        QList<QList<QVariant>> changes;
+    };
+    // 75 single links (two blocks of rows and some one by one), a source named twice, one that
+    // had a link already; 70 targets of a many link, some twice.
+    const auto write = [&](const QString& folder, bool atOnce) {
+        auto db = isar::Isar::open({.directory = folder, .name = "db", .schemas = {&Note::isarSchema()}});
+        auto notes = db->collection<Note>();
+        std::vector<Note> all(80);
+        db->writeTxn([&] {
+            for (auto& n : all) notes.put(n);
+            notes.setLink(all[3].id, "best", all[0].id);
+        });
+        std::vector<std::pair<isar::Id, isar::Id>> pairs;
+        for (int i = 0; i < 75; ++i) pairs.emplace_back(all[i].id, all[(i * 7 + 1) % 80].id);
+        pairs.emplace_back(all[5].id, all[79].id);
+        std::vector<isar::Id> targets;
+        for (int i = 0; i < 70; ++i) targets.push_back(all[(i % 27) * 2].id);
+        QSignalSpy changed(db.get(), &isar::Isar::objectChanged);
+        db->writeTxn([&] {
+            if (atOnce) {
+                notes.setLinks("best", pairs);
+            } else {
+                for (const auto& [source, target] : pairs) notes.setLink(source, "best", target);
+            }
+            notes.updateLinks(all[1].id, "friends", targets);
+        });
+        return Written{linkRows(*db, "_link_Note_best"), linkRows(*db, "_link_Note_friends"), changed};
+    };
+    QTemporaryDir one, other;
+    const Written oneByOne = write(one.path(), false);
+    const Written atOnce = write(other.path(), true);
+    EXPECT_EQ(atOnce.friends, oneByOne.friends);
+    EXPECT_EQ(atOnce.friends.size(), 27u);  // 70 targets, 27 of them different
+    EXPECT_EQ(atOnce.changes, oneByOne.changes);
+    // The same link per source, in the same order; a source named twice keeps its last target.
+    EXPECT_EQ(atOnce.best, oneByOne.best);
+    EXPECT_EQ(atOnce.best.size(), 75u);
 }
 
 TEST_F(IsarLayerTest, SizesCountAndSecondReadOnlyHandleFromAWorker) {

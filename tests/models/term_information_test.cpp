@@ -126,6 +126,68 @@ TEST_F(TermInformationTest, StoredBytesAndMissingValuesReadTheirDefaults) {
     EXPECT_EQ(TermLexicalCategories::toStored(TermLexicalCategory::onomatopoeia), 20);
 }
 
+TEST_F(TermInformationTest, TranscriptionsAreStoredAndReadAsTheJsonWriterAndReaderDoIt) {
+    // Transcriptions are written and read without building JSON: the stored text must be the
+    // JSON writer's, byte for byte, and every stored text must read as the JSON reader reads it.
+    const std::vector<std::vector<TermTranscription>> written = {
+        {},
+        {{s("simple_ipa"), s("hʊnt")}, {s("broad"), s(" hunt ")}},
+        {{s(""), s("")}, {s("Narrow_Wide  kind"), s("\t")}},
+        {{s("say \"hi\""), s("back\\slash")}, {s("line\nend\r"), s("ctl\x01\x1f\x7f")}},
+        {{s("pinyin"), s("nǐ hǎo 🙂")}, {QString(QChar(0xD800)), s("lone surrogate")}},
+    };
+    auto db = open();
+    auto records = db->collection<TermInformation>();
+    const auto storedText = [&](std::int64_t id) {
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db->raw(), "SELECT transcriptions FROM TermInformation WHERE id = ?", -1, &st, nullptr);
+        sqlite3_bind_int64(st, 1, id);
+        sqlite3_step(st);
+        const std::string text = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+        sqlite3_finalize(st);
+        return text;
+    };
+    for (const auto& list : written) {
+        SCOPED_TRACE(isar::Json(list).dump());
+        TermInformation i = TermInformation::create(s("en"), s("a"), s("b"), s("es"));
+        i.transcriptions = list;
+        db->writeTxn([&] { records.put(i); });
+        EXPECT_EQ(storedText(i.id), isar::Json(list).dump());
+        EXPECT_EQ(records.get(i.id)->transcriptions, isar::Json::parse(isar::Json(list).dump()).get<std::vector<TermTranscription>>());
+    }
+    // Texts of other shapes (keys moved, escapes, other values, blanks) read as the JSON reader reads them.
+    const char* stored[] = {
+        R"([{"displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v","type":"x","value":"v"}])",
+        R"([{"type":"x","value":"v","displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v"}])",
+        R"([{"displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v","type":"\u0078\"","value":"v"}])",
+        R"([{"displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v","type":1,"value":"v"}])",
+        R"([{"displayLabel":"X","hasValue":false,"normalizedType":"x","trimmedValue":"v","type":"x","value":"v"},{}])",
+        R"([ {"displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v","type":"x","value":"v"} ])",
+        R"([{"displayLabel":null,"hasValue":true,"normalizedType":"x","trimmedValue":"v","type":"x","value":"v"}]x)",
+        "[{\"displayLabel\":null,\"hasValue\":true,\"normalizedType\":\"x\",\"trimmedValue\":\"v\",\"type\":\"\xC3(\",\"value\":\"v\"}]",
+    };
+    TermInformation i = TermInformation::create(s("en"), s("a"), s("b"), s("es"));
+    db->writeTxn([&] { records.put(i); });
+    for (const char* text : stored) {
+        SCOPED_TRACE(text);
+        sqlite3_stmt* st = nullptr;
+        sqlite3_prepare_v2(db->raw(), "UPDATE TermInformation SET transcriptions = ? WHERE id = ?", -1, &st, nullptr);
+        sqlite3_bind_text(st, 1, text, -1, SQLITE_TRANSIENT);
+        sqlite3_bind_int64(st, 2, i.id);
+        ASSERT_EQ(sqlite3_step(st), SQLITE_DONE);
+        sqlite3_finalize(st);
+        std::vector<TermTranscription> expected;
+        const auto j = isar::Json::parse(text, nullptr, false);
+        if (!j.is_discarded()) {
+            try {
+                expected = j.get<std::vector<TermTranscription>>();
+            } catch (const std::exception&) {
+            }
+        }
+        EXPECT_EQ(records.get(i.id)->transcriptions, expected);
+    }
+}
+
 TEST_F(TermInformationTest, TextQueriesFoldCaseAndLanguageQueriesDoNot) {
     auto db = open();
     auto make = [](const char* text, const char* lang, const char* translation) {

@@ -121,6 +121,39 @@ TEST_F(WordsRepositoryTest, ListenLanguageDeckGivesTheDeckAtOnceThenAfterEachCha
     EXPECT_EQ(seen.size(), 3u);
 }
 
+// A large user's information records are read by workers in blocks of ids: each term must
+// get its own record, whatever lies between (another user's terms).
+TEST_F(WordsRepositoryTest, ALargeUsersTermsComeWithTheirOwnInformation) {
+    constexpr int kTerms = 2100;
+    const auto withInformation = [](const QString& user, const QString& text) {
+        WordIsar w = term(user, text);
+        TermInformation info;
+        info.text = user + " " + text;
+        info.translation = info.text + "-t";
+        info.synonyms = {text + " alike"};
+        info.transcriptions = {{"ipa", text}};
+        w.information = info;
+        return w;
+    };
+    WordsRepository repo;
+    std::vector<WordIsar> terms;
+    for (int i = 0; i < kTerms; ++i) {
+        terms.push_back(withInformation("u1", QString::number(i)));
+        if (i % 3 == 0) terms.push_back(withInformation("u2", QString::number(i)));
+    }
+    run(repo.saveList(std::move(terms)));
+    const auto read = run(repo.getAllWordsByUserWithInfoPreloaded("u1"));
+    ASSERT_EQ(read.size(), static_cast<std::size_t>(kTerms));
+    for (const auto& t : read) {
+        ASSERT_TRUE(t.information) << t.text.toStdString();
+        EXPECT_EQ(t.information->text, "u1 " + t.text);
+        EXPECT_EQ(t.information->synonyms, std::vector<QString>{t.text + " alike"});
+        EXPECT_EQ(t.information->transcriptions, (std::vector<TermTranscription>{{"ipa", t.text}}));
+        ASSERT_TRUE(t.course);
+        EXPECT_EQ(t.course->userId, "u1");
+    }
+}
+
 TEST_F(WordsRepositoryTest, DuplicateKeysKeepThePartsApart) {
     using C = TermLexicalCategory;
     EXPECT_EQ(WordsRepository::duplicateKey("u", "en-US_es-ES", "cat", "gato", C::unknown), "u|en-US_es-ES|cat|gato|unknown");

@@ -452,6 +452,9 @@ public:
     void setLink(Id source, const std::string& link, std::optional<Id> target) const {
         updateLinks(source, link, target ? std::vector<Id>{*target} : std::vector<Id>{}, {}, true);
     }
+    // setLink for each (source, target) pair, in order, with statements prepared once and
+    // rows written many to a statement. Inside a write transaction.
+    void setLinks(const std::string& link, const std::vector<std::pair<Id, Id>>& sourcesAndTargets) const;
     // Adds and removes targets of a link; `reset` first removes every target. Inside a
     // write transaction.
     void updateLinks(Id source, const std::string& link, const std::vector<Id>& add,
@@ -698,6 +701,78 @@ std::vector<Id> Collection<T>::linkedIds(Id source, const std::string& link) con
     return out;
 }
 
+namespace detail {
+// Link rows written by one statement at most.
+inline constexpr std::size_t kLinkRowsPerStatement = 32;
+// "INSERT OR IGNORE INTO <table>(src, dst) VALUES(?, ?), ..." for `rows` rows.
+inline std::string insertLinkRowsSql(const std::string& table, std::size_t rows) {
+    std::string sql = "INSERT OR IGNORE INTO " + table + "(src, dst) VALUES(?, ?)";
+    for (std::size_t i = 1; i < rows; ++i) sql += ", (?, ?)";
+    return sql;
+}
+// Inserts (source, target) rows of a link table in order, `rows` of them per statement where
+// there are enough, the rest one by one (so that only two statements are ever prepared).
+template <class Target>
+void insertLinkRows(const Isar& db, const std::string& table, Id source, const std::vector<Target>& targets,
+                    std::size_t count, Id (*sourceOf)(Id, const Target&), Id (*targetOf)(const Target&)) {
+    std::size_t i = 0;
+    if (count >= kLinkRowsPerStatement) {
+        Statement many = db.prepare(insertLinkRowsSql(table, kLinkRowsPerStatement));
+        for (; i + kLinkRowsPerStatement <= count; i += kLinkRowsPerStatement) {
+            for (std::size_t k = 0; k < kLinkRowsPerStatement; ++k) {
+                sqlite3_bind_int64(many.get(), static_cast<int>(2 * k + 1), sourceOf(source, targets[i + k]));
+                sqlite3_bind_int64(many.get(), static_cast<int>(2 * k + 2), targetOf(targets[i + k]));
+            }
+            many.step();
+            sqlite3_reset(many.get());
+        }
+    }
+    if (i == count) return;
+    Statement one = db.prepare(insertLinkRowsSql(table, 1));
+    for (; i < count; ++i) {
+        sqlite3_bind_int64(one.get(), 1, sourceOf(source, targets[i]));
+        sqlite3_bind_int64(one.get(), 2, targetOf(targets[i]));
+        one.step();
+        sqlite3_reset(one.get());
+    }
+}
+}  // namespace detail
+
+template <class T>
+void Collection<T>::setLinks(const std::string& link, const std::vector<std::pair<Id, Id>>& sourcesAndTargets) const {
+    db_->requireWrite();
+    if (sourcesAndTargets.empty()) return;
+    const std::string lt = db_->linkTable(*table_->schema, linkInfo(link));
+    {
+        Statement clear = db_->prepare("DELETE FROM " + lt + " WHERE src = ?");
+        for (const auto& [source, target] : sourcesAndTargets) {
+            sqlite3_bind_int64(clear.get(), 1, source);
+            clear.step();
+            sqlite3_reset(clear.get());
+        }
+    }
+    // A source named twice keeps its last target, as with setLink one pair after the other.
+    std::vector<std::pair<Id, Id>> rows;
+    const std::vector<std::pair<Id, Id>>* written = &sourcesAndTargets;
+    {
+        std::set<Id> seen;
+        bool repeated = false;
+        for (const auto& pair : sourcesAndTargets) repeated = !seen.insert(pair.first).second || repeated;
+        if (repeated) {
+            std::map<Id, std::size_t> last;
+            for (std::size_t i = 0; i < sourcesAndTargets.size(); ++i) last[sourcesAndTargets[i].first] = i;
+            for (std::size_t i = 0; i < sourcesAndTargets.size(); ++i) {
+                if (last[sourcesAndTargets[i].first] == i) rows.push_back(sourcesAndTargets[i]);
+            }
+            written = &rows;
+        }
+    }
+    detail::insertLinkRows<std::pair<Id, Id>>(
+        *db_, lt, 0, *written, written->size(), [](Id, const std::pair<Id, Id>& p) { return p.first; },
+        [](const std::pair<Id, Id>& p) { return p.second; });
+    for (const auto& pair : sourcesAndTargets) db_->noteChange(name(), pair.first);
+}
+
 template <class T>
 void Collection<T>::updateLinks(Id source, const std::string& link, const std::vector<Id>& add,
                                 const std::vector<Id>& removeIds, bool reset) const {
@@ -711,19 +786,18 @@ void Collection<T>::updateLinks(Id source, const std::string& link, const std::v
             st.step();
         }
     }
-    for (Id id : removeIds) {
+    if (!removeIds.empty()) {
         Statement st = db_->prepare("DELETE FROM " + lt + " WHERE src = ? AND dst = ?");
-        sqlite3_bind_int64(st.get(), 1, source);
-        sqlite3_bind_int64(st.get(), 2, id);
-        st.step();
+        for (Id id : removeIds) {
+            sqlite3_bind_int64(st.get(), 1, source);
+            sqlite3_bind_int64(st.get(), 2, id);
+            st.step();
+            sqlite3_reset(st.get());
+        }
     }
     const std::size_t n = l.many ? add.size() : std::min<std::size_t>(add.size(), 1);
-    for (std::size_t i = 0; i < n; ++i) {
-        Statement st = db_->prepare("INSERT OR IGNORE INTO " + lt + "(src, dst) VALUES(?, ?)");
-        sqlite3_bind_int64(st.get(), 1, source);
-        sqlite3_bind_int64(st.get(), 2, add[i]);
-        st.step();
-    }
+    detail::insertLinkRows<Id>(
+        *db_, lt, source, add, n, [](Id from, const Id&) { return from; }, [](const Id& to) { return to; });
     db_->noteChange(name(), source);
 }
 

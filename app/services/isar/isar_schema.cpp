@@ -91,6 +91,61 @@ std::optional<std::vector<QString>> plainStringArray(std::string_view text) {
     return out;
 }
 
+bool isWellFormedUtf8(std::string_view text) {
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            ++p;
+            continue;
+        }
+        const std::size_t n = utf8Sequence(p, end);
+        if (n == 0) return false;
+        p += n;
+    }
+    return true;
+}
+
+void appendString(std::string& out, std::string_view utf8) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out += '"';
+    std::size_t run = 0;  // start of the bytes not yet copied
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto c = static_cast<unsigned char>(utf8[i]);
+        if (c >= 0x20 && c != '"' && c != '\\') continue;
+        out.append(utf8.data() + run, i - run);
+        run = i + 1;
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\b': out += "\\b"; break;
+            case '\t': out += "\\t"; break;
+            case '\n': out += "\\n"; break;
+            case '\f': out += "\\f"; break;
+            case '\r': out += "\\r"; break;
+            default:
+                out += "\\u00";
+                out += kHex[c >> 4];
+                out += kHex[c & 0xF];
+        }
+    }
+    out.append(utf8.data() + run, utf8.size() - run);
+    out += '"';
+}
+
+bool writeStringArray(const std::vector<QString>& texts, std::string& out) {
+    out += '[';
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const QByteArray utf8 = texts[i].toUtf8();
+        const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        if (!isWellFormedUtf8(view)) return false;
+        if (i) out += ',';
+        appendString(out, view);
+    }
+    out += ']';
+    return true;
+}
+
 }  // namespace quick_json
 
 SchemaInfo::SchemaInfo(std::string name) : name_(std::move(name)) { checkIdentifier(name_); }

@@ -30,7 +30,25 @@ namespace quick_json {
 bool isEmptyArray(std::string_view text);
 // An array of plain strings: no escapes, no control characters, well-formed UTF-8.
 std::optional<std::vector<QString>> plainStringArray(std::string_view text);
+
+// Writers of the JSON text Json(value).dump() gives, byte for byte, without building JSON.
+// Whether the text is well-formed UTF-8 (what the JSON writer requires of its strings).
+bool isWellFormedUtf8(std::string_view text);
+// Appends a JSON string of well-formed UTF-8 text, escaped as the JSON writer escapes.
+void appendString(std::string& out, std::string_view utf8);
+// The JSON text of a list of texts; false (and `out` left unspecified) when a text holds
+// something the JSON writer would refuse.
+bool writeStringArray(const std::vector<QString>& texts, std::string& out);
 }  // namespace quick_json
+
+// Quick forms of an embedded property's JSON text. `write` gives the text Json(value).dump()
+// gives, or false to leave it to the JSON writer; `read` gives the value the JSON reader would
+// give, or none to leave it to the JSON reader.
+template <class M>
+struct EmbeddedText {
+    bool (*write)(const M&, std::string&) = nullptr;
+    std::optional<M> (*read)(std::string_view) = nullptr;
+};
 
 template <class M>
 struct IsVector : std::false_type {};
@@ -148,9 +166,13 @@ public:
     // stored as JSON text. std::optional<M> stores NULL for nullopt. A NULL or unreadable
     // column reads as `whenMissing` (the value-initialised type unless given).
     template <class M>
-    CollectionSchema& embedded(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{}) {
+    CollectionSchema& embedded(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{},
+                               EmbeddedText<std::type_identity_t<M>> quick = {}) {
         addColumn(std::move(name), ColumnKind::Text);
-        binders_.push_back([member](const T& r, sqlite3_stmt* s, int i) {
+        if constexpr (std::is_same_v<M, std::vector<QString>>) {
+            if (!quick.write) quick.write = &quick_json::writeStringArray;
+        }
+        binders_.push_back([member, write = quick.write](const T& r, sqlite3_stmt* s, int i) {
             const M& v = r.*member;
             if constexpr (IsOptional<M>::value) {
                 if (!v) {
@@ -158,12 +180,32 @@ public:
                     return;
                 }
             }
+            if constexpr (IsVector<M>::value) {
+                if (v.empty()) {
+                    sqlite3_bind_text(s, i, "[]", 2, SQLITE_STATIC);
+                    return;
+                }
+            }
+            if (write) {
+                std::string text;
+                if (write(v, text)) {
+                    StoreTraits<std::string>::bind(s, i, text);
+                    return;
+                }
+            }
             StoreTraits<std::string>::bind(s, i, Json(v).dump());
         });
-        readers_.push_back([member, whenMissing](T& r, sqlite3_stmt* s, int c) {
+        readers_.push_back([member, whenMissing, read = quick.read](T& r, sqlite3_stmt* s, int c) {
             if (sqlite3_column_type(s, c) == SQLITE_NULL) {
                 r.*member = whenMissing;
                 return;
+            }
+            if (read) {
+                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
+                if (auto value = read(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c))))) {
+                    r.*member = std::move(*value);
+                    return;
+                }
             }
             if constexpr (IsVector<M>::value) {
                 // Most stored lists are empty or hold plain texts: read without building JSON.

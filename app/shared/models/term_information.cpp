@@ -106,6 +106,89 @@ void from_json(const isar::Json& j, TermTranscription& t) {
     t.value = json::storedText(j, "value").value_or(QString());
 }
 
+namespace {
+
+// The stored JSON text of transcriptions as to_json and the JSON writer give it, written
+// directly: a list of them is stored with every term information record.
+bool transcriptionsJsonText(const std::vector<TermTranscription>& list, std::string& out) {
+    const auto add = [&out](const char* key, const QString& text) {
+        const QByteArray utf8 = text.toUtf8();
+        const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+        if (!isar::quick_json::isWellFormedUtf8(view)) return false;
+        out += key;
+        isar::quick_json::appendString(out, view);
+        return true;
+    };
+    out += '[';
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        const TermTranscription& t = list[i];
+        if (i) out += ',';
+        const auto label = t.displayLabel();
+        if (label) {
+            if (!add("{\"displayLabel\":", *label)) return false;
+        } else {
+            out += "{\"displayLabel\":null";
+        }
+        out += t.hasValue() ? ",\"hasValue\":true" : ",\"hasValue\":false";
+        if (!add(",\"normalizedType\":", t.normalizedType()) || !add(",\"trimmedValue\":", t.trimmedValue()) ||
+            !add(",\"type\":", t.type) || !add(",\"value\":", t.value)) {
+            return false;
+        }
+        out += '}';
+    }
+    out += ']';
+    return true;
+}
+
+// Transcriptions read from stored JSON text of exactly the shape transcriptionsJsonText
+// writes with plain texts (no escapes); none for anything else, which the JSON reader reads.
+std::optional<std::vector<TermTranscription>> transcriptionsFromJsonText(std::string_view text) {
+    std::size_t at = 0;
+    const auto take = [&](std::string_view expected) {
+        if (text.substr(at, expected.size()) != expected) return false;
+        at += expected.size();
+        return true;
+    };
+    // A plain string: no escapes or controls, well-formed UTF-8.
+    const auto string = [&]() -> std::optional<std::string_view> {
+        if (at >= text.size() || text[at] != '"') return std::nullopt;
+        const std::size_t start = ++at;
+        while (at < text.size() && text[at] != '"') {
+            const auto c = static_cast<unsigned char>(text[at]);
+            if (c == '\\' || c < 0x20) return std::nullopt;
+            ++at;
+        }
+        if (at >= text.size()) return std::nullopt;
+        const std::string_view value = text.substr(start, at - start);
+        ++at;
+        if (!isar::quick_json::isWellFormedUtf8(value)) return std::nullopt;
+        return value;
+    };
+    std::vector<TermTranscription> out;
+    if (!take("[")) return std::nullopt;
+    if (take("]")) return at == text.size() ? std::optional(std::move(out)) : std::nullopt;
+    for (;;) {
+        if (!take("{\"displayLabel\":")) return std::nullopt;
+        if (!take("null") && !string()) return std::nullopt;
+        if (!take(",\"hasValue\":")) return std::nullopt;
+        if (!take("true") && !take("false")) return std::nullopt;
+        if (!take(",\"normalizedType\":") || !string()) return std::nullopt;
+        if (!take(",\"trimmedValue\":") || !string()) return std::nullopt;
+        if (!take(",\"type\":")) return std::nullopt;
+        const auto type = string();
+        if (!type || !take(",\"value\":")) return std::nullopt;
+        const auto value = string();
+        if (!value || !take("}")) return std::nullopt;
+        out.push_back({QString::fromUtf8(type->data(), static_cast<qsizetype>(type->size())),
+                       QString::fromUtf8(value->data(), static_cast<qsizetype>(value->size()))});
+        if (take(",")) continue;
+        if (take("]") && at == text.size()) return out;
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
 // ---- TermInformation -------------------------------------------------------------------------
 
 TermInformation TermInformation::create(const QString& language, const QString& text, const QString& translation,
@@ -406,7 +489,8 @@ const isar::CollectionSchema<TermInformation>& TermInformation::isarSchema() {
             .embedded("synonyms", &T::synonyms)
             .property("text", &T::text)
             .property("transcription", &T::transcription)
-            .embedded("transcriptions", &T::transcriptions)
+            .embedded("transcriptions", &T::transcriptions, {},
+                      {.write = &transcriptionsJsonText, .read = &transcriptionsFromJsonText})
             .property("translation", &T::translation)
             .embedded("translationAlternatives", &T::translationAlternatives)
             .property("translationLanguage", &T::translationLanguage)

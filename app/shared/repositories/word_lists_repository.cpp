@@ -113,7 +113,8 @@ bool WordListsRepository::addWordIdsWithin(isar::Isar& db,
         auto list = lists.get(it.key());
         if (!list || it.value().empty()) continue;
         WordsSyncRepository::markListChanged(*list);
-        lists.put(*list);
+        // Only the sync columns change: the indexed ones keep their entries.
+        lists.updateAll({*list});
         lists.updateLinks(it.key(), "words", it.value(), {}, false);
         any = true;
     }

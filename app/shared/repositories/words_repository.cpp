@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <limits>
 #include <set>
@@ -162,6 +163,55 @@ std::optional<std::vector<WordIsar>> readCourseDeck(const QString& folder, const
         if (informations) informations->waitForFinished();
         return std::nullopt;
     }
+}
+
+// The id range and number of the information records a user's terms link to.
+struct WordsInformationRange {
+    std::int64_t lowest = 0, highest = 0;
+    std::size_t count = 0;
+};
+
+// From how many linked records on a user's information records are read by workers.
+constexpr std::size_t kWordsInformationSideBySideFrom = 2000;
+// The fewest records a worker is given.
+constexpr std::size_t kWordsInformationBlockRecords = 1000;
+
+std::optional<WordsInformationRange> wordsInformationRangeOfUser(isar::Isar& db, const QString& userId) {
+    isar::Statement range = db.prepare(
+        "SELECT min(l.dst), max(l.dst), count(*) FROM \"_link_WordIsar_information\" l "
+        "JOIN \"WordIsar\" t ON t.id = l.src WHERE t.\"userId\" = ?");
+    range.bind(1, isar::Value(userId));
+    if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return std::nullopt;
+    return WordsInformationRange{sqlite3_column_int64(range.get(), 0), sqlite3_column_int64(range.get(), 1),
+                                 static_cast<std::size_t>(sqlite3_column_int64(range.get(), 2))};
+}
+
+// The information records with ids in `range`, read in blocks of ids by workers of the shared
+// pool, each on a read-only handle of its own. A block is none when its handle fails.
+std::vector<QFuture<std::optional<Informations>>> readInformationBlocksInWorkers(isar::Isar& db,
+                                                                                 const WordsInformationRange& range) {
+    const QString folder = QFileInfo(db.path()).absolutePath();
+    const QString name = db.name();
+    const std::size_t blocks = std::clamp<std::size_t>(range.count / kWordsInformationBlockRecords, 1,
+                                                       static_cast<std::size_t>(std::max(1, QThread::idealThreadCount())));
+    const std::int64_t span = range.highest - range.lowest + 1;
+    std::vector<QFuture<std::optional<Informations>>> out;
+    for (std::size_t b = 0; b < blocks; ++b) {
+        const std::int64_t lowest = range.lowest + span * static_cast<std::int64_t>(b) / static_cast<std::int64_t>(blocks);
+        const std::int64_t highest =
+            range.lowest + span * static_cast<std::int64_t>(b + 1) / static_cast<std::int64_t>(blocks) - 1;
+        const std::size_t expected = range.count / blocks + 1;
+        out.push_back(QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
+            try {
+                auto reader = isar::Isar::open(
+                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+                return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        }));
+    }
+    return out;
 }
 
 // Whether a commit on the handle changed the terms, their links, their information or the
@@ -371,8 +421,37 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUser(QString us
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPreloaded(QString userId) const {
     auto db = co_await database();
-    co_return withLinks(
-        *db, db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()).findAll());
+    const auto read = [&db, &userId] {
+        return db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()).findAll();
+    };
+    // A large user's information records are read by workers, in blocks of ids, each on a
+    // read-only handle of its own, while this thread reads the terms and their links. The
+    // workers' reads see the data as it stood when each began: a commit on this handle (the
+    // only one that writes) while they run makes them read again, and after a second such
+    // commit everything is read here.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const auto range = wordsInformationRangeOfUser(*db, userId);
+        if (!range || range->count < kWordsInformationSideBySideFrom) break;
+        const DeckChangeWatch watch(*db);
+        auto blocks = readInformationBlocksInWorkers(*db, *range);
+        auto terms = read();
+        const auto courseOf = linkRows(*db, "_link_WordIsar_course");
+        const auto informationOf = linkRows(*db, "_link_WordIsar_information");
+        Informations informations;
+        informations.reserve(static_cast<qsizetype>(range->count));
+        bool complete = true;
+        for (auto& block : blocks) {
+            const std::optional<Informations> part = co_await block;
+            if (!part) {
+                complete = false;
+                continue;
+            }
+            for (auto it = part->cbegin(); it != part->cend(); ++it) informations.insert(it.key(), it.value());
+        }
+        if (!complete) break;
+        if (!watch.changed()) co_return attachLinks(*db, std::move(terms), courseOf, informationOf, informations);
+    }
+    co_return withLinks(*db, read());
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getWordsByWordListId(std::int64_t wordListId) const {
@@ -413,7 +492,19 @@ QString WordsRepository::courseKeyForWord(const WordIsar& term) {
 void WordsRepository::ensureCoursesForWords(isar::Isar& db, std::vector<WordIsar>& terms) {
     CourseLinking::Resolver resolver(db);
     auto collection = db.collection<WordIsar>();
+    // New terms of one pair and user, one after the other (an import), share the course the
+    // first of them was given: the resolver would give each the same one.
+    const WordIsar* previous = nullptr;
     for (auto& term : terms) {
+        if (term.id == kUnsavedRecordId && !term.course && !term.languagePairString.isEmpty()) {
+            if (previous && previous->languagePairString == term.languagePairString && previous->userId == term.userId) {
+                term.course = previous->course;
+                continue;
+            }
+            previous = &term;
+        } else {
+            previous = nullptr;
+        }
         if (term.id != kUnsavedRecordId) term.course = collection.loadLink<LearningCourse>(term.id, "course");
         QString pairText = term.languagePairString;
         if (pairText.isEmpty()) {
@@ -496,12 +587,17 @@ std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::
     putInformation(db, withInfo);
     auto collection = db.collection<WordIsar>();
     auto stored = collection.putAll(terms);
+    std::vector<std::pair<std::int64_t, std::int64_t>> links;
+    links.reserve(terms.size());
     for (const auto& t : terms) {
-        if (t.information) collection.setLink(t.id, "information", t.information->id);
+        if (t.information) links.emplace_back(t.id, t.information->id);
     }
+    collection.setLinks("information", links);
+    links.clear();
     for (const auto& t : terms) {
-        if (t.course) collection.setLink(t.id, "course", t.course->id);
+        if (t.course) links.emplace_back(t.id, t.course->id);
     }
+    collection.setLinks("course", links);
     if (gone.empty()) return stored;
     std::size_t next = 0;
     for (auto& id : order)
