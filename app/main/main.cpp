@@ -9,6 +9,7 @@
 #include "platform/launch_splash.h"
 #include "platform/link_attribution.h"
 #include "platform/system_chrome.h"
+#include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/logger/sensitive_encoder.h"
 #include "shared/components/treats/treats_layer_images.h"
@@ -37,6 +38,8 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // first line logged takes them from there.
     QFuture<void> masking = QtConcurrent::run([] { prepareSensitiveMasking(); });
     composeServices(context);
+    // The database opens on a worker from here; its initialisation below takes it over.
+    isarServicePod().beginOpening();
     registerQmlModule();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     // Network pictures go through the disk cache; the engine does not own its factory.
