@@ -1,5 +1,6 @@
 #include "main/main.h"
 
+#include "core/navigation/app_routes.h"
 #include "core/theme/app_fonts.h"
 #include "main/composition_root.h"
 #include "main/image_cache_factory.h"
@@ -9,6 +10,7 @@
 #include "platform/launch_splash.h"
 #include "platform/link_attribution.h"
 #include "platform/system_chrome.h"
+#include "services/isar/isar_service.h"
 #include "services/logger/logger_service.h"
 #include "services/logger/sensitive_encoder.h"
 #include "shared/components/treats/treats_layer_images.h"
@@ -37,6 +39,8 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // first line logged takes them from there.
     QFuture<void> masking = QtConcurrent::run([] { prepareSensitiveMasking(); });
     composeServices(context);
+    // The database opens on a worker from here; its initialisation below takes it over.
+    isarServicePod().beginOpening();
     registerQmlModule();
     view.engine()->addImportPath(QStringLiteral("qrc:/"));
     // Network pictures go through the disk cache; the engine does not own its factory.
@@ -56,6 +60,9 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     // The root view's QML is read and compiled on the engine's loader thread meanwhile;
     // nothing of it is created before the initialisations end.
     auto* compiling = new QQmlComponent(view.engine(), rootViewUrl(), QQmlComponent::Asynchronous, &view);
+    // So is the initial screen, which the root navigator loads by its address when the root
+    // view is made: compiled here, it is not read and compiled on the interface thread then.
+    auto* compilingInitial = new QQmlComponent(view.engine(), initialScreenUrl(), QQmlComponent::Asynchronous, &view);
     co_await runStartupInitialisations();
     co_await fonts;
     // The account layer's listener starts in the one-time initialisation of the initial
@@ -67,6 +74,7 @@ QCoro::Task<void> runApp(QQuickView& view, HostContext context) {
     if (auto* lifecycle = dynamic_cast<DesktopAppLifecycle*>(appLifecyclePod.get().get())) lifecycle->watch(&view);
     view.setSource(rootViewUrl());
     compiling->deleteLater();
+    compilingInitial->deleteLater();
     // The start's link data (the host's link, or a start without one) once the window shows.
     if (auto* links = dynamic_cast<DesktopLinkAttribution*>(linkAttributionClientPod.get().get())) {
         QObject::connect(&view, &QQuickWindow::frameSwapped, links,

@@ -9,10 +9,12 @@
 #include <QCoro/QCoroFuture>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMediaDevices>
 #include <QRegularExpression>
 #include <QtConcurrent>
 #include <cmath>
+#include <optional>
 
 #include <pocketsphinx.h>
 #include <sphinxbase/err.h>
@@ -28,17 +30,73 @@ const DevLogger& desktopSpeechRecognizerLog() {
     return logger;
 }
 
+// PocketSphinx is loaded the first time a model is: it brings a numerics stack of half a
+// dozen libraries whose names every start would otherwise look up, for a feature that most
+// starts never use. The functions are taken from the library (sphinxbase's through it).
+struct DesktopSpeechRecognizerSphinx {
+    decltype(&err_set_logfp) setLogFile = nullptr;
+    decltype(&cmd_ln_init) configInit = nullptr;
+    decltype(&cmd_ln_free_r) configFree = nullptr;
+    decltype(&ps_args) args = nullptr;
+    decltype(&ps_init) init = nullptr;
+    decltype(&ps_free) free = nullptr;
+    decltype(&ps_get_hyp) hypothesis = nullptr;
+    decltype(&ps_start_utt) startUtterance = nullptr;
+    decltype(&ps_end_utt) endUtterance = nullptr;
+    decltype(&ps_process_raw) processRaw = nullptr;
+    decltype(&ps_get_in_speech) inSpeech = nullptr;
+
+    // The loaded library, or null when it (or one of its functions) is missing. The
+    // library stays loaded for the life of the process.
+    static const DesktopSpeechRecognizerSphinx* get() {
+        static const std::optional<DesktopSpeechRecognizerSphinx> loaded = load();
+        return loaded ? &*loaded : nullptr;
+    }
+
+private:
+    static std::optional<DesktopSpeechRecognizerSphinx> load() {
+        QLibrary library(QStringLiteral("pocketsphinx"), 3);
+        if (!library.load()) {
+            desktopSpeechRecognizerLog().warning(QStringLiteral("PocketSphinx cannot be loaded: ") + library.errorString());
+            return std::nullopt;
+        }
+        DesktopSpeechRecognizerSphinx f;
+        bool complete = true;
+        auto take = [&](auto& fn, const char* name) {
+            fn = reinterpret_cast<std::remove_reference_t<decltype(fn)>>(library.resolve(name));
+            complete = complete && fn;
+        };
+        take(f.setLogFile, "err_set_logfp");
+        take(f.configInit, "cmd_ln_init");
+        take(f.configFree, "cmd_ln_free_r");
+        take(f.args, "ps_args");
+        take(f.init, "ps_init");
+        take(f.free, "ps_free");
+        take(f.hypothesis, "ps_get_hyp");
+        take(f.startUtterance, "ps_start_utt");
+        take(f.endUtterance, "ps_end_utt");
+        take(f.processRaw, "ps_process_raw");
+        take(f.inSpeech, "ps_get_in_speech");
+        if (!complete) {
+            desktopSpeechRecognizerLog().warning(QStringLiteral("PocketSphinx lacks a function this recogniser uses"));
+            return std::nullopt;
+        }
+        return f;
+    }
+};
+
 }  // namespace
 
 // One loaded model; used by the worker thread only, one call at a time.
 struct DesktopSpeechRecognizer::Decoder {
+    const DesktopSpeechRecognizerSphinx* sphinx = nullptr;
     cmd_ln_t* config = nullptr;
     ps_decoder_t* ps = nullptr;
     bool inUtterance = false;
 
     ~Decoder() {
-        if (ps) ps_free(ps);
-        if (config) cmd_ln_free_r(config);
+        if (ps) sphinx->free(ps);
+        if (config) sphinx->configFree(config);
     }
 
     static std::shared_ptr<Decoder> load(const QString& modelDir) {
@@ -49,20 +107,23 @@ struct DesktopSpeechRecognizer::Decoder {
         if (!QFileInfo(QString::fromLocal8Bit(hmm)).isDir() || !QFileInfo::exists(QString::fromLocal8Bit(lm)) ||
             !QFileInfo::exists(QString::fromLocal8Bit(dict)))
             return nullptr;
+        const DesktopSpeechRecognizerSphinx* sphinx = DesktopSpeechRecognizerSphinx::get();
+        if (!sphinx) return nullptr;
         static std::once_flag quiet;
-        std::call_once(quiet, [] { err_set_logfp(nullptr); });
+        std::call_once(quiet, [sphinx] { sphinx->setLogFile(nullptr); });
         auto d = std::make_shared<Decoder>();
-        d->config = cmd_ln_init(nullptr, ps_args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
+        d->sphinx = sphinx;
+        d->config = sphinx->configInit(nullptr, sphinx->args(), TRUE, "-hmm", hmm.constData(), "-lm", lm.constData(), "-dict",
                                 dict.constData(), "-samprate", "16000", nullptr);
         if (!d->config) return nullptr;
-        d->ps = ps_init(d->config);
+        d->ps = sphinx->init(d->config);
         if (!d->ps) return nullptr;
         return d;
     }
 
     QString hypothesis() {
         int32 score = 0;
-        const char* h = ps_get_hyp(ps, &score);
+        const char* h = sphinx->hypothesis(ps, &score);
         return h ? QString::fromUtf8(h).simplified() : QString();
     }
 };
@@ -151,8 +212,8 @@ QCoro::Task<void> DesktopSpeechRecognizer::listen(SpeechListenOptions options) {
     hypothesis_.clear();
     auto decoder = decoder_;
     QtConcurrent::run(&worker_, [decoder] {
-        if (decoder->inUtterance) ps_end_utt(decoder->ps);
-        decoder->inUtterance = ps_start_utt(decoder->ps) >= 0;
+        if (decoder->inUtterance) decoder->sphinx->endUtterance(decoder->ps);
+        decoder->inUtterance = decoder->sphinx->startUtterance(decoder->ps) >= 0;
     });
     if (options_.useMicrophone) {
         openMicrophone();
@@ -177,7 +238,7 @@ QCoro::Task<void> DesktopSpeechRecognizer::cancel() {
     closeMicrophone();
     auto decoder = decoder_;
     QtConcurrent::run(&worker_, [decoder] {
-        if (decoder->inUtterance) ps_end_utt(decoder->ps);
+        if (decoder->inUtterance) decoder->sphinx->endUtterance(decoder->ps);
         decoder->inUtterance = false;
     });
     emit statusChanged(QStringLiteral("notListening"));
@@ -193,9 +254,9 @@ void DesktopSpeechRecognizer::feed(const QByteArray& pcm) {
     QPointer self(this);
     QtConcurrent::run(&worker_, [decoder, pcm, samples, session, self] {
         if (!decoder->inUtterance) return;
-        ps_process_raw(decoder->ps, reinterpret_cast<const int16*>(pcm.constData()), size_t(samples), FALSE, FALSE);
+        decoder->sphinx->processRaw(decoder->ps, reinterpret_cast<const int16*>(pcm.constData()), size_t(samples), FALSE, FALSE);
         const QString hypothesis = decoder->hypothesis();
-        const bool inSpeech = ps_get_in_speech(decoder->ps) != 0;
+        const bool inSpeech = decoder->sphinx->inSpeech(decoder->ps) != 0;
         QMetaObject::invokeMethod(
             self.data(),
             [self, session, hypothesis, inSpeech, samples] {
@@ -227,7 +288,7 @@ void DesktopSpeechRecognizer::finishListening() {
     QtConcurrent::run(&worker_, [decoder, session, self] {
         QString final;
         if (decoder->inUtterance) {
-            ps_end_utt(decoder->ps);
+            decoder->sphinx->endUtterance(decoder->ps);
             decoder->inUtterance = false;
             final = decoder->hypothesis();
         }

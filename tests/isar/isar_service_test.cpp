@@ -170,6 +170,45 @@ TEST_F(IsarServiceTest, AFailedOpenReachesTheCallerAndEveryWaiter) {
     DevLogger(QStringLiteral("test")).info(QStringLiteral("database stats: none"));
 }
 
+// An open begun ahead is the one init publishes, with init's log as always; one begun for
+// a folder that is no longer the current one is not taken, and a folder that cannot be
+// made still fails in init.
+TEST_F(IsarServiceTest, AnOpenBegunAheadIsTakenOverByInit) {
+    QString docs = path("ahead");
+    IsarService service([&docs] { return docs; });
+    service.setCollections(isarCollections());
+    service.beginOpening();
+    const QString file = docs + "/isar/isar_db.isar";
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(file); }));
+    EXPECT_FALSE(logText().contains("starting isar"));
+    QCoro::waitFor(service.init());
+    EXPECT_TRUE(inOrder(logText(), {"starting isar", "isar started", "running language pair migration",
+                                    "running flashcards session outcome migration"}));
+    ASSERT_TRUE(service.published());
+    EXPECT_EQ(service.published()->path(), file);
+    service.beginOpening();  // after init: nothing
+    EXPECT_EQ(QCoro::waitFor(service.isar()), service.published());
+
+    QString moved = path("before");
+    IsarService movedService([&moved] { return moved; });
+    movedService.beginOpening();
+    ASSERT_TRUE(test::waitUntil([&] { return QFileInfo::exists(moved + "/isar/isar_db.isar"); }));
+    moved = path("after");
+    QCoro::waitFor(movedService.init());
+    ASSERT_TRUE(movedService.published());
+    EXPECT_EQ(movedService.published()->path(), path("after") + "/isar/isar_db.isar");
+
+    const QString blocked = path("blocked");
+    QDir().mkpath(blocked);
+    QFile blocker(blocked + "/isar");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    IsarService failing([blocked] { return blocked; });
+    failing.beginOpening();
+    EXPECT_TRUE(QCoro::waitFor(errorOf(failing.init())));
+    EXPECT_FALSE(failing.published());
+}
+
 // The worker's failure reaches the log with its own text, not that of the wrapper the
 // worker's future puts around it.
 TEST_F(IsarServiceTest, AFailingStatisticsWorkerLogsTheRealError) {

@@ -142,7 +142,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     // --- every other route, shown on the root navigator --------------------------------
     auto& g = r.globalRoutes;
     g.push_back(withBuilder(RouteName::initial, [](const RouterState&) {
-        return PageScreen{qml("features/initial/InitialScreen.qml"), {}};
+        return PageScreen{initialScreenUrl(), {}};
     }));
     g.push_back(withBuilder(RouteName::wordList, [](const RouterState& s) {
         // A missing or non-numeric id is none: the screen keeps all words.
@@ -336,5 +336,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
     }));
     return r;
 }
+
+QUrl initialScreenUrl() { return qml("features/initial/InitialScreen.qml"); }
 
 }  // namespace tavirol

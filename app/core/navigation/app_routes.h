@@ -24,4 +24,7 @@ AppRoutes buildAppRoutes(AppNavigation& navigation);
 // The component of the plain page that stands in for screens not built yet.
 QUrl placeholderPageUrl();
 
+// The component of the initial screen (route "/"), the first page every start shows.
+QUrl initialScreenUrl();
+
 }  // namespace tavirol

@@ -85,6 +85,29 @@ QCoro::Task<QString> IsarService::getDatabaseFile() const {
     co_return isar::Isar::fileFor(databaseFolder(), instanceName());
 }
 
+IsarService::Opening IsarService::startOpen(const QString& folder) const {
+    Opening opening{folder, std::make_shared<Opened>(), {}};
+    opening.done = QtConcurrent::run([opened = opening.opened, options = isar::Isar::Options{.directory = folder,
+                                                                                             .name = instanceName(),
+                                                                                             .schemas = collections_,
+                                                                                             .maxSizeMiB = kMaxSizeMiB,
+                                                                                             .readOnly = false}] {
+        try {
+            opened->db = isar::Isar::open(options);
+        } catch (...) {
+            opened->error = std::current_exception();
+        }
+    });
+    return opening;
+}
+
+void IsarService::beginOpening() {
+    if (state_ != State::NotStarted || early_) return;
+    const QString folder = databaseFolder();
+    if (!QDir(folder).exists() && !QDir().mkpath(folder)) return;
+    early_ = startOpen(folder);
+}
+
 QCoro::Task<void> IsarService::init() {
     if (state_ != State::NotStarted) throw isar::IsarError("the database is already initialised");
     state_ = State::Running;
@@ -94,30 +117,22 @@ QCoro::Task<void> IsarService::init() {
     // only here once the worker has handed it over. The worker leaves it in a record of
     // its own rather than in the future's result, which would keep a second reference to
     // the handle for as long as the future's state lives.
-    struct Opened {
-        std::shared_ptr<isar::Isar> db;
-        std::exception_ptr error;
-    };
-    auto opened = std::make_shared<Opened>();
+    std::shared_ptr<Opened> opened;
     const QString folder = databaseFolder();
-    if (!QDir(folder).exists() && !QDir().mkpath(folder)) {
+    // An open begun ahead for another folder than the current one is left alone.
+    if (early_ && early_->folder != folder) early_.reset();
+    if (!early_ && !QDir(folder).exists() && !QDir().mkpath(folder)) {
+        opened = std::make_shared<Opened>();
         opened->error = std::make_exception_ptr(
             isar::IsarError("cannot create the database folder " + folder.toStdString()));
     } else {
         logInit(folder);
         log.info(QStringLiteral("starting isar"));
-        QFuture<void> opening = QtConcurrent::run([opened, options = isar::Isar::Options{.directory = folder,
-                                                                                         .name = instanceName(),
-                                                                                         .schemas = collections_,
-                                                                                         .maxSizeMiB = kMaxSizeMiB,
-                                                                                         .readOnly = false}] {
-            try {
-                opened->db = isar::Isar::open(options);
-            } catch (...) {
-                opened->error = std::current_exception();
-            }
-        });
-        co_await opening;
+        // An open begun ahead (beginOpening) is taken over; otherwise one starts now.
+        Opening opening = early_ ? std::move(*early_) : startOpen(folder);
+        early_.reset();
+        opened = std::move(opening.opened);
+        co_await opening.done;
     }
     if (opened->error) {
         state_ = State::Failed;

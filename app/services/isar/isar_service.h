@@ -6,9 +6,11 @@
 #include "services/isar/isar.h"
 
 #include <QCoroTask>
+#include <QFuture>
 #include <QObject>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavirol {
 
@@ -69,6 +71,11 @@ public:
     // runs the repairs one after the other (a failing one is logged and the next runs) and
     // publishes the handle. A failure to create the folder or to open reaches the caller.
     QCoro::Task<void> init();
+    // Starts opening the database on a worker ahead of init, which then takes that open's
+    // outcome instead of starting its own: the open overlaps what runs before init. Does
+    // nothing once init has started, when called before, or when the folder cannot be
+    // made (init reports that). Logs nothing; init logs as always.
+    void beginOpening();
 
     // The published handle. Waits while init is running; throws isar::IsarError when the
     // open failed or init was never started.
@@ -96,6 +103,17 @@ signals:
 private:
     enum class State { NotStarted, Running, Published, Failed };
     void logInit(const QString& folder);
+    // The outcome of the worker's open; the worker leaves the handle here only.
+    struct Opened {
+        std::shared_ptr<isar::Isar> db;
+        std::exception_ptr error;
+    };
+    struct Opening {
+        QString folder;
+        std::shared_ptr<Opened> opened;
+        QFuture<void> done;
+    };
+    Opening startOpen(const QString& folder) const;
 
     std::function<QString()> documentsFolder_;
     std::vector<const isar::SchemaInfo*> collections_;
@@ -103,6 +121,7 @@ private:
     State state_ = State::NotStarted;
     QString failure_;
     std::shared_ptr<isar::Isar> db_;
+    std::optional<Opening> early_;
 };
 
 extern const Pod<IsarService> isarServicePod;
