@@ -1,5 +1,6 @@
 #include "shared/repositories/words_repository.h"
 
+#include "base/async/deck_work_pool.h"
 #include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/repositories/course_linking.h"
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QFuture>
+#include <QThreadPool>
 #include <QHash>
 #include <QtConcurrent/QtConcurrentRun>
 #include <limits>
@@ -124,7 +126,15 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
                                                                     std::size_t expected) {
     const QString folder = QFileInfo(db.path()).absolutePath();
     const QString name = db.name();
-    return deckWork([folder, name, courseId, expected]() -> std::optional<Informations> {
+    // A pool of its own, below the interface thread like the deck work pool: on a two-core
+    // machine the information records are read beside the terms instead of before them.
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return QtConcurrent::run(pool, [folder, name, courseId, expected]() -> std::optional<Informations> {
+        lowerDeckWorkThread();
         try {
             auto reader = isar::Isar::open(
                 {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
