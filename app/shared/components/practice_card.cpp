@@ -34,6 +34,7 @@ public:
     }
     LearningCourse course() const override { return currentLearningCourseProvider().value(); }
     std::vector<WordRef> deck() const override { return wordsServicePod().currentDeck(); }
+    std::shared_ptr<const std::vector<WordRef>> sharedDeck() const override { return wordsServicePod().sharedDeck(); }
     FlashcardLearningPreferences preferences() const override {
         return userPreferencesPod().state().flashcardLearningPreferences;
     }
@@ -145,7 +146,8 @@ QCoro::Task<void> PracticeCardModel::computeInWorker(int generation) {
     auto alive = alive_;
     auto& inputs = practiceCardInputsPod();
     const LearningCourse course = inputs.course();
-    const std::vector<WordRef> deck = inputs.deck();
+    std::shared_ptr<const std::vector<WordRef>> deckList = inputs.sharedDeck();
+    const std::vector<WordRef>& deck = *deckList;
     const FlashcardLearningPreferences prefs = inputs.preferences();
     const Instant now = clockPod().now();
     // The worker plans on copies, so the deck may change meanwhile; the result is mapped
@@ -173,9 +175,13 @@ QCoro::Task<void> PracticeCardModel::computeInWorker(int generation) {
     } catch (const std::exception& e) {
         practiceCardLog().error(QStringLiteral("Failed to build the practice card"), LogError(e));
     }
-    // A large block of copies is freed by a worker.
+    // A large block of copies, and the list read (should the deck have been replaced
+    // meanwhile), are let go by a worker.
     if (copies->size() >= kFreeCopiesInWorkerFrom) {
-        deckWorkWhenIdle([copies = std::move(copies)]() mutable { copies.reset(); });
+        deckWorkWhenIdle([copies = std::move(copies), deckList = std::move(deckList)]() mutable {
+            copies.reset();
+            deckList.reset();
+        });
     }
     if (!*alive || generation != generation_) co_return;
     failed_ = !built.has_value();
