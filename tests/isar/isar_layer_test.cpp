@@ -1,6 +1,7 @@
 #include "services/isar/isar.h"
 #include "support/temp_dir_fixture.h"
 
+#include <algorithm>
 #include <QDir>
 #include <QFileInfo>
 #include <sqlite3.h>
@@ -94,6 +95,56 @@ TEST_F(IsarLayerTest, PutGetRoundTripsEveryKindOfField) {
     EXPECT_EQ(notes.count(), 1);
     EXPECT_FALSE(notes.get(n.id + 1).has_value());
     EXPECT_TRUE(QFileInfo::exists(tempPath() + "/db.isar"));
+}
+
+TEST_F(IsarLayerTest, TextsRepeatedFromRowToRowReadAsStoredAndStayApart) {
+    // Runs of equal texts, texts that come back after another, texts equal to the other
+    // column's previous one, empty texts and texts too long to share.
+    const QString longText = QString(60, QLatin1Char('x'));
+    const std::vector<std::pair<QString, QString>> rows = {
+        {"ann", "Grüße"}, {"ann", "Grüße"}, {"bob", "ann"},  {"ann", "ann"},   {"", ""},
+        {"ann", ""},      {longText, longText}, {longText, "y"}, {"Grüße", "ann"}, {"ann ", "ann"},
+    };
+    auto db = open();
+    auto notes = db->collection<Note>();
+    db->writeTxn([&] {
+        for (const auto& [owner, title] : rows) {
+            Note n = note(title, owner);
+            notes.put(n);
+        }
+    });
+    const auto byId = [](std::vector<Note> all) {
+        std::sort(all.begin(), all.end(), [](const Note& a, const Note& b) { return a.id < b.id; });
+        return all;
+    };
+    auto read = byId(notes.findAll());
+    ASSERT_EQ(read.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(read[i].owner, rows[i].first) << i;
+        EXPECT_EQ(read[i].title, rows[i].second) << i;
+    }
+    // A change to one record's text leaves the others' alone.
+    read[0].owner[0] = QLatin1Char('X');
+    read[1].title.append(QLatin1Char('!'));
+    EXPECT_EQ(read[0].owner, "Xnn");
+    EXPECT_EQ(read[1].owner, "ann");
+    EXPECT_EQ(read[3].owner, "ann");
+    EXPECT_EQ(read[0].title, "Grüße");
+    EXPECT_EQ(read[1].title, "Grüße!");
+    // Read one by one and from another thread, the same.
+    for (std::size_t i = rows.size(); i-- > 0;) EXPECT_EQ(notes.get(read[i].id)->owner, rows[i].first) << i;
+    std::vector<Note> fromWorker;
+    std::thread worker([&] {
+        auto reader = isar::Isar::open(
+            {.directory = tempPath(), .name = "db", .schemas = {&Note::isarSchema()}, .readOnly = true});
+        fromWorker = byId(reader->collection<Note>().findAll());
+    });
+    worker.join();
+    ASSERT_EQ(fromWorker.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(fromWorker[i].owner, rows[i].first) << i;
+        EXPECT_EQ(fromWorker[i].title, rows[i].second) << i;
+    }
 }
 
 TEST_F(IsarLayerTest, StoredTextListsReadAsTheFullJsonReaderReadsThem) {

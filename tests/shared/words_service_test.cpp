@@ -125,6 +125,54 @@ TEST_F(WordsServiceTest, ALargeDeckLoadSeesATermSavedWhileItRuns) {
     }
 }
 
+// A large deck's terms are read, filled and checked by workers: the deck holds them in the
+// stored order, each term's dictionary ids reach its information, and a term showing nothing
+// is reported as in a small deck.
+TEST_F(WordsServiceTest, ALargeDeckIsFilledAndCheckedAsTheStoredTermsAre) {
+    constexpr int kTerms = 2100;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            const bool blank = i == 7;
+            WordIsar w = WordIsar::create("u1", {.course = spanish,
+                                                 .languagePair = spanish.languagePair(),
+                                                 .remoteLexemeId = i % 3 == 0 ? std::optional<std::int64_t>(500 + i) : std::nullopt,
+                                                 .remoteSenseId = i % 2 == 0 ? std::optional<std::int64_t>(100 + i) : std::nullopt,
+                                                 .text = blank ? " " : QString::number(i),
+                                                 .translation = blank ? " " : QString::number(i)});
+            w.languagePairString = LanguagePairX::stringValue(spanish.languagePair());
+            TermInformation info;
+            info.text = blank ? " " : "es " + QString::number(i);
+            info.translation = blank ? " " : info.text + "-t";
+            if (i % 5 == 0) info.dictionarySenseId = 9000 + i;  // its own id stays
+            w.information = info;
+            WordIsarLinks::putWithLinks(db(), w);
+        }
+    });
+    runTask(words().loadDeckForCourse(spanish, true));
+    WordsRepository repo;
+    const auto stored = run(repo.getLanguageDeck("u1", std::nullopt, spanish.id));
+    const auto& deck = words().currentDeck();
+    ASSERT_EQ(deck.size(), stored.size());
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+        const WordIsar& term = *deck[i];
+        ASSERT_EQ(term.id, stored[i].id) << i;
+        ASSERT_TRUE(term.information) << term.id;
+        ASSERT_TRUE(term.course) << term.id;
+        WordIsar expected = stored[i];
+        hydrateTermInformationDictionaryIdsFromWord(expected);
+        EXPECT_EQ(term.information->dictionarySenseId, expected.information->dictionarySenseId) << term.id;
+        EXPECT_EQ(term.information->dictionaryResultId, expected.information->dictionaryResultId) << term.id;
+    }
+    const auto hydratedSense = std::count_if(deck.begin(), deck.end(), [](const WordRef& w) {
+        return w->remoteSenseId && w->information->dictionarySenseId == w->remoteSenseId;
+    });
+    EXPECT_GT(hydratedSense, 0);
+    ASSERT_EQ(events->reports.size(), 1u);
+    EXPECT_EQ(events->reports[0].deckSize, kTerms);
+    EXPECT_EQ(events->reports[0].blankBoth, 1);
+    EXPECT_EQ(events->reports[0].missingInformation, 0);
+}
+
 TEST_F(WordsServiceTest, OnlyTheNewestOfTwoCoursesLoadsChangesTheDeck) {
     storeTerm(spanish, "gato");
     storeTerm(german, "hund");

@@ -94,7 +94,7 @@ HomeStatisticsModel::~HomeStatisticsModel() { *alive_ = false; }
 // Inputs that cannot be read show an empty section: no terms, no streak, nothing to practise.
 bool HomeStatisticsModel::hasTerms() const {
     return guarded(log_, QStringLiteral("Reading the deck"),
-                   [this] { return inputs_->deckLoaded() && !inputs_->deck().empty(); }, false);
+                   [this] { return inputs_->deckLoaded() && inputs_->hasDeckTerms(); }, false);
 }
 
 int HomeStatisticsModel::streak() const {

@@ -34,6 +34,7 @@ public:
         followIfWired(currentStreakPod, this, &CurrentStreakValue::changed, &HomeStatsInputs::streakChanged);
     }
     std::vector<WordRef> deck() const override { return wordsServicePod().currentDeck(); }
+    bool hasDeckTerms() const override { return !wordsServicePod().currentDeck().empty(); }
     bool deckLoaded() const override { return wordsServicePod().isDeckLoaded(); }
     WordIsarSortBy sortBy() const override { return wordsServicePod().sortBy(); }
     void setSortBy(WordIsarSortBy sort) override { wordsServicePod().setSortBy(sort); }

@@ -25,6 +25,8 @@ class HomeStatsInputs : public QObject {
     Q_OBJECT
 public:
     virtual std::vector<WordRef> deck() const = 0;
+    // Whether the deck holds any term (without a copy of its list where the store allows).
+    virtual bool hasDeckTerms() const { return !deck().empty(); }
     virtual bool deckLoaded() const = 0;
     virtual WordIsarSortBy sortBy() const = 0;
     virtual void setSortBy(WordIsarSortBy sort) = 0;

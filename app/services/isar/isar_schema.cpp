@@ -1,6 +1,36 @@
 #include "services/isar/isar_schema.h"
 
+#include <array>
+#include <cstring>
+
 namespace tavirol::isar {
+
+namespace {
+
+// The last short text read on this thread at each of the first column positions.
+struct RepeatedTextSlot {
+    std::array<char, 48> bytes{};
+    int size = -1;
+    QString text;
+};
+constexpr int kRepeatedTextColumns = 64;
+constexpr int kRepeatedTextMaxBytes = 48;
+
+}  // namespace
+
+QString StoreTraits<QString>::readSharingRepeats(const char* p, int bytes, int column) {
+    if (!p || bytes <= 0 || bytes > kRepeatedTextMaxBytes || column < 0 || column >= kRepeatedTextColumns) {
+        return QString::fromUtf8(p, bytes);
+    }
+    thread_local std::array<RepeatedTextSlot, kRepeatedTextColumns> repeatedTextSlots;
+    RepeatedTextSlot& slot = repeatedTextSlots[static_cast<std::size_t>(column)];
+    if (slot.size == bytes && std::memcmp(slot.bytes.data(), p, static_cast<std::size_t>(bytes)) == 0) return slot.text;
+    QString text = QString::fromUtf8(p, bytes);
+    std::memcpy(slot.bytes.data(), p, static_cast<std::size_t>(bytes));
+    slot.size = bytes;
+    slot.text = text;
+    return text;
+}
 
 namespace quick_json {
 

@@ -160,10 +160,15 @@ struct StoreTraits<QString> {
         const QByteArray u = v.toUtf8();
         sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
     }
+    // A short text equal to the one this thread last read from the same column position
+    // shares that text's storage: the user id, the language codes and the pair of every
+    // term of a course are one allocation each instead of one per record.
     static std::optional<QString> read(sqlite3_stmt* s, int c) {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        return QString::fromUtf8(p, sqlite3_column_bytes(s, c));
+        const int bytes = sqlite3_column_bytes(s, c);
+        return readSharingRepeats(p, bytes, c);
     }
+    static QString readSharingRepeats(const char* p, int bytes, int column);
 };
 
 template <>

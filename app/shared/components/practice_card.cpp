@@ -1,6 +1,7 @@
 #include "shared/components/practice_card.h"
 
 #include "base/errors/app_error.h"
+#include "base/async/deck_work_pool.h"
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/home_launch.h"
@@ -18,7 +19,7 @@
 #include <QLocale>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
-#include <unordered_map>
+#include <stdexcept>
 
 namespace tavirol {
 
@@ -33,10 +34,14 @@ public:
     }
     LearningCourse course() const override { return currentLearningCourseProvider().value(); }
     std::vector<WordRef> deck() const override { return wordsServicePod().currentDeck(); }
+    std::shared_ptr<const std::vector<WordRef>> sharedDeck() const override { return wordsServicePod().sharedDeck(); }
     FlashcardLearningPreferences preferences() const override {
         return userPreferencesPod().state().flashcardLearningPreferences;
     }
 };
+
+// From this many terms, the copies an unlimited lesson's plan ran on are freed by a worker.
+constexpr std::size_t kFreeCopiesInWorkerFrom = 2000;
 
 DevLogger& practiceCardLog() {
     static DevLogger l(QStringLiteral("PracticeCard"));
@@ -141,26 +146,42 @@ QCoro::Task<void> PracticeCardModel::computeInWorker(int generation) {
     auto alive = alive_;
     auto& inputs = practiceCardInputsPod();
     const LearningCourse course = inputs.course();
-    const std::vector<WordRef> deck = inputs.deck();
+    std::shared_ptr<const std::vector<WordRef>> deckList = inputs.sharedDeck();
+    const std::vector<WordRef>& deck = *deckList;
     const FlashcardLearningPreferences prefs = inputs.preferences();
     const Instant now = clockPod().now();
     // The worker plans on copies, so the deck may change meanwhile; the result is mapped
-    // back to the deck's own terms.
-    auto copies = std::make_shared<std::vector<WordRef>>();
+    // back to the deck's own terms. The copies lie in one block (one allocation, no index to
+    // map them back) and the worker makes the shared references into it.
+    auto copies = std::make_shared<std::vector<WordIsar>>();
     copies->reserve(deck.size());
-    for (const WordRef& w : deck) copies->push_back(std::make_shared<WordIsar>(*w));
+    for (const WordRef& w : deck) copies->push_back(*w);
     std::optional<PracticeCardData> built;
     try {
         auto future = QtConcurrent::run([course, copies, prefs, now] {
-            return buildPracticeCardData(course, *copies, prefs, now);
+            std::vector<WordRef> refs;
+            refs.reserve(copies->size());
+            for (WordIsar& w : *copies) refs.emplace_back(copies, &w);
+            return buildPracticeCardData(course, refs, prefs, now);
         });
         PracticeCardData d = co_await future;
-        std::unordered_map<const WordIsar*, std::size_t> index;
-        for (std::size_t i = 0; i < copies->size(); ++i) index.emplace((*copies)[i].get(), i);
-        for (WordRef& w : d.words) w = deck[index.at(w.get())];
+        const WordIsar* first = copies->data();
+        for (WordRef& w : d.words) {
+            const std::ptrdiff_t at = w.get() - first;
+            if (at < 0 || static_cast<std::size_t>(at) >= deck.size()) throw std::out_of_range("a term the deck lacks");
+            w = deck[static_cast<std::size_t>(at)];
+        }
         built = std::move(d);
     } catch (const std::exception& e) {
         practiceCardLog().error(QStringLiteral("Failed to build the practice card"), LogError(e));
+    }
+    // A large block of copies, and the list read (should the deck have been replaced
+    // meanwhile), are let go by a worker.
+    if (copies->size() >= kFreeCopiesInWorkerFrom) {
+        deckWorkWhenIdle([copies = std::move(copies), deckList = std::move(deckList)]() mutable {
+            copies.reset();
+            deckList.reset();
+        });
     }
     if (!*alive || generation != generation_) co_return;
     failed_ = !built.has_value();

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QTimer>
 #include <QtQml/qqmlregistration.h>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -33,6 +34,10 @@ class PracticeCardInputs : public QObject {
 public:
     virtual LearningCourse course() const = 0;
     virtual std::vector<WordRef> deck() const = 0;
+    // The same list, held rather than copied where the store allows.
+    virtual std::shared_ptr<const std::vector<WordRef>> sharedDeck() const {
+        return std::make_shared<const std::vector<WordRef>>(deck());
+    }
     virtual FlashcardLearningPreferences preferences() const = 0;
 
 signals:

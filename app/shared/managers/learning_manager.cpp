@@ -744,36 +744,65 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
     std::optional<WordIsarSortBy> sortBy;
     std::vector<WordRef> given = std::move(words);
     const bool fromDeck = given.empty();
+    // The deck's own list, shared rather than copied.
+    std::shared_ptr<const std::vector<WordRef>> deckList;
     if (fromDeck) {
         WordsService& service = wordsServicePod();
-        given = service.currentDeck();
+        deckList = service.sharedDeck();
         sortBy = service.sortBy();
     }
+    // The ids of the lesson's pool: the given pool, else the given terms.
+    const auto poolIdsOf = [](const std::optional<std::vector<WordRef>>& poolTerms, const std::vector<WordRef>& terms,
+                              bool fromDeck) -> std::optional<std::set<std::int64_t>> {
+        const std::vector<WordRef>* source = poolTerms ? &*poolTerms : (!fromDeck ? &terms : nullptr);
+        if (!source) return std::nullopt;
+        std::set<std::int64_t> ids;
+        for (const WordRef& w : *source) {
+            if (w) ids.insert(w->id);
+        }
+        return ids;
+    };
     LessonPlanning planning;
-    const bool inWorker = given.size() >= kPlanInWorkerFrom;
+    std::optional<std::set<std::int64_t>> poolIds;
+    const bool inWorker = (fromDeck ? deckList->size() : given.size()) >= kPlanInWorkerFrom;
     if (inWorker) {
         // A large deck is planned by a worker; its shuffles continue this thread's random
-        // sequence, which takes up where the worker's ended. The deck's own list goes to the
-        // worker; given terms stay here too (they become the lesson's pool).
-        std::vector<WordRef> terms;
-        if (fromDeck) {
-            terms = std::move(given);
-        } else {
-            terms = given;
-        }
-        QCoro::Task<std::pair<LessonPlanning, std::mt19937_64>> working =
-            inDeckWorker([planOver, terms = std::move(terms), sortBy, random = LearningManagerHelper::randomState()] {
+        // sequence, which takes up where the worker's ended. The terms and the pool go to the
+        // worker and come back with the plan and the pool's ids, so nothing large is copied
+        // or gone through here.
+        struct Worked {
+            LessonPlanning planning;
+            std::mt19937_64 random;
+            std::vector<WordRef> given;
+            std::optional<std::vector<WordRef>> pool;
+            std::optional<std::set<std::int64_t>> poolIds;
+        };
+        QCoro::Task<Worked> working =
+            inDeckWorker([planOver, poolIdsOf, deckList, given = std::move(given), pool = std::move(pool), sortBy,
+                          fromDeck, random = LearningManagerHelper::randomState()]() mutable {
                 LearningManagerHelper::setRandomState(random);
-                LessonPlanning out = planOver(terms, sortBy);
-                return std::pair(std::move(out), LearningManagerHelper::randomState());
+                Worked out;
+                out.planning = planOver(deckList ? *deckList : given, sortBy);
+                out.random = LearningManagerHelper::randomState();
+                out.poolIds = poolIdsOf(pool, given, fromDeck);
+                out.given = std::move(given);
+                out.pool = std::move(pool);
+                return out;
             });
-        std::pair<LessonPlanning, std::mt19937_64> worked = co_await std::move(working);
+        Worked worked = co_await std::move(working);
+        // The terms handed over are let go by a worker.
+        deckWorkWhenIdle([given = std::move(worked.given), pool = std::move(worked.pool)] {});
         // A lesson started or cleared meanwhile replaces this one.
-        if (generation != lessonGeneration_) co_return false;
-        LearningManagerHelper::setRandomState(worked.second);
-        planning = std::move(worked.first);
+        if (generation != lessonGeneration_) {
+            deckWorkWhenIdle([leftover = std::move(worked.planning)] {});
+            co_return false;
+        }
+        LearningManagerHelper::setRandomState(worked.random);
+        planning = std::move(worked.planning);
+        poolIds = std::move(worked.poolIds);
     } else {
-        planning = planOver(given, sortBy);
+        planning = planOver(fromDeck ? *deckList : given, sortBy);
+        poolIds = poolIdsOf(pool, given, fromDeck);
     }
     const std::vector<WordRef>& raw = planning.raw;
     const std::vector<WordRef>& prepared = planning.prepared;
@@ -803,15 +832,7 @@ QCoro::Task<bool> LearningManager::prepareLearningCards(std::vector<WordRef> wor
     plannedCardsCount_ = static_cast<std::int64_t>(cards_.size());
     hasStarted_ = true;
     preferences_ = prefs;
-    const std::optional<std::vector<WordRef>> poolTerms =
-        pool ? pool : (!fromDeck ? std::optional<std::vector<WordRef>>(given) : std::nullopt);
-    if (poolTerms) {
-        std::set<std::int64_t> ids;
-        for (const WordRef& w : *poolTerms) {
-            if (w) ids.insert(w->id);
-        }
-        poolIds_ = std::move(ids);
-    }
+    if (poolIds) poolIds_ = std::move(*poolIds);
     activeSession_ = FlashcardsSession::create(
         LanguagePairX::stringValue(course->languagePair()),
         {.course = course, .plannedWordsCount = static_cast<std::int64_t>(plan.plannedWordsCount())});

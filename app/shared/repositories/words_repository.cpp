@@ -1,5 +1,6 @@
 #include "shared/repositories/words_repository.h"
 
+#include "base/async/deck_work_pool.h"
 #include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/repositories/course_linking.h"
@@ -9,6 +10,7 @@
 #include <QCoro/QCoroFuture>
 #include <QFileInfo>
 #include <QFuture>
+#include <QThreadPool>
 #include <QHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -57,49 +59,65 @@ Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t 
 }
 
 // Points the terms at their course (one shared value per course) and information.
-std::vector<WordIsar> attachLinks(isar::Isar& db, std::vector<WordIsar> terms,
-                                  const QHash<std::int64_t, std::int64_t>& courseOf,
-                                  const QHash<std::int64_t, std::int64_t>& informationOf,
-                                  const Informations& informations) {
+void attachLinks(isar::Isar& db, const std::vector<WordIsar*>& terms, const QHash<std::int64_t, std::int64_t>& courseOf,
+                 const QHash<std::int64_t, std::int64_t>& informationOf, const Informations& informations) {
     auto courseRecords = db.collection<LearningCourse>();
     QHash<std::int64_t, Linked<LearningCourse>> courses;
-    for (auto& t : terms) {
-        t.course.reset();
-        t.information.reset();
-        if (const auto it = courseOf.constFind(t.id); it != courseOf.constEnd()) {
+    for (WordIsar* t : terms) {
+        t->course.reset();
+        t->information.reset();
+        if (const auto it = courseOf.constFind(t->id); it != courseOf.constEnd()) {
             auto found = courses.find(*it);
             if (found == courses.end()) found = courses.insert(*it, Linked<LearningCourse>(courseRecords.get(*it)));
-            t.course = *found;
+            t->course = *found;
         }
-        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
-            t.information = informations.value(*it);
+        if (const auto it = informationOf.constFind(t->id); it != informationOf.constEnd()) {
+            t->information = informations.value(*it);
         }
     }
-    return terms;
 }
 
 // The course and information links of the terms. A long list (a whole deck) reads each
 // link table and the information records in one query each instead of two queries per
 // term; the terms of one course share one course value.
-std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
+void loadLinks(isar::Isar& db, const std::vector<WordIsar*>& terms) {
     constexpr std::size_t kBatchFrom = 64;
     if (terms.size() < kBatchFrom) {
-        for (auto& t : terms) WordIsarLinks::load(db, t);
-        return terms;
+        for (WordIsar* t : terms) WordIsarLinks::load(db, *t);
+        return;
     }
     const auto courseOf = linkRows(db, "_link_WordIsar_course");
     const auto informationOf = linkRows(db, "_link_WordIsar_information");
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
-    for (const auto& t : terms) {
-        if (const auto it = informationOf.constFind(t.id); it != informationOf.constEnd()) {
+    for (const WordIsar* t : terms) {
+        if (const auto it = informationOf.constFind(t->id); it != informationOf.constEnd()) {
             lowest = std::min(lowest, *it);
             highest = std::max(highest, *it);
         }
     }
     Informations informations;
     if (lowest <= highest) informations = readInformations(db, lowest, highest, terms.size());
-    return attachLinks(db, std::move(terms), courseOf, informationOf, informations);
+    attachLinks(db, terms, courseOf, informationOf, informations);
+}
+
+std::vector<WordIsar*> termPointers(std::vector<WordIsar>& terms) {
+    std::vector<WordIsar*> out;
+    out.reserve(terms.size());
+    for (auto& t : terms) out.push_back(&t);
+    return out;
+}
+
+std::vector<WordIsar*> termPointers(const SharedTerms& terms) {
+    std::vector<WordIsar*> out;
+    out.reserve(terms.size());
+    for (const auto& t : terms) out.push_back(t.get());
+    return out;
+}
+
+std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
+    loadLinks(db, termPointers(terms));
+    return terms;
 }
 
 // The information records of one course's terms, read by a worker on a read-only handle of
@@ -109,7 +127,15 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
                                                                     std::size_t expected) {
     const QString folder = QFileInfo(db.path()).absolutePath();
     const QString name = db.name();
-    return deckWork([folder, name, courseId, expected]() -> std::optional<Informations> {
+    // A pool of its own, below the interface thread like the deck work pool: on a two-core
+    // machine the information records are read beside the terms instead of before them.
+    static QThreadPool* const pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(1);
+        return p;
+    }();
+    return QtConcurrent::run(pool, [folder, name, courseId, expected]() -> std::optional<Informations> {
+        lowerDeckWorkThread();
         try {
             auto reader = isar::Isar::open(
                 {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
@@ -129,36 +155,58 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
     });
 }
 
-// The terms with their links, the information records coming from `pending` when given.
-std::vector<WordIsar> withLinksAndInformations(isar::Isar& db, std::vector<WordIsar> terms,
-                                               std::optional<QFuture<std::optional<Informations>>> pending) {
-    if (!pending || terms.size() < 64) return withLinks(db, std::move(terms));
+// The terms' links, the information records coming from `pending` when given.
+void loadLinksWithInformations(isar::Isar& db, const std::vector<WordIsar*>& terms,
+                               std::optional<QFuture<std::optional<Informations>>> pending) {
+    if (!pending || terms.size() < 64) return loadLinks(db, terms);
     const auto courseOf = linkRows(db, "_link_WordIsar_course");
     const auto informationOf = linkRows(db, "_link_WordIsar_information");
     const std::optional<Informations> informations = pending->result();
-    if (!informations) return withLinks(db, std::move(terms));
-    return attachLinks(db, std::move(terms), courseOf, informationOf, *informations);
+    if (!informations) return loadLinks(db, terms);
+    attachLinks(db, terms, courseOf, informationOf, *informations);
+}
+
+// The terms of a deck read: plain records, or records made shared as they are read.
+template <bool Shared>
+using DeckRows = std::conditional_t<Shared, SharedTerms, std::vector<WordIsar>>;
+
+template <bool Shared>
+DeckRows<Shared> findDeckRows(const isar::Query<WordIsar>& query, std::size_t expected) {
+    if constexpr (Shared) {
+        return query.findAllShared(expected);
+    } else {
+        return query.findAll(expected);
+    }
 }
 
 // A large course's whole deck, read by a worker (this runs on it) on a read-only handle of
-// its own, the information records coming from `informations` (another worker) when given.
-// None when the handle cannot be opened (the caller then reads it itself).
-std::optional<std::vector<WordIsar>> readCourseDeck(const QString& folder, const QString& name, const QString& userId,
-                                                    std::int64_t courseId, std::size_t expected,
-                                                    std::optional<QFuture<std::optional<Informations>>> informations) {
+// its own, the information records coming from `informations` (another worker) when given;
+// shared records are then passed through `finish` there. None when the handle cannot be
+// opened (the caller then reads it itself).
+template <bool Shared>
+std::optional<DeckRows<Shared>> readCourseDeck(const QString& folder, const QString& name, const QString& userId,
+                                               std::int64_t courseId, std::size_t expected,
+                                               std::optional<QFuture<std::optional<Informations>>> informations,
+                                               const SharedTermsFinish& finish) {
     try {
         auto reader = isar::Isar::open({.directory = folder,
                                         .name = name,
                                         .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(),
                                                     &TermInformation::isarSchema()},
                                         .readOnly = true});
-        return reader->readTxn([&] {
-            auto terms = reader->collection<WordIsar>()
-                             .filter(WordIsarQuery::userIdEqualTo(userId) &&
-                                     WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId) && liveCourse()))
-                             .findAll(expected);
-            return withLinksAndInformations(*reader, std::move(terms), std::move(informations));
+        auto terms = reader->readTxn([&] {
+            auto read = findDeckRows<Shared>(
+                reader->collection<WordIsar>().filter(
+                    WordIsarQuery::userIdEqualTo(userId) &&
+                    WordIsarQuery::course(LearningCourseQuery::idEqualTo(courseId) && liveCourse())),
+                expected);
+            loadLinksWithInformations(*reader, termPointers(read), std::move(informations));
+            return read;
         });
+        if constexpr (Shared) {
+            if (finish) finish(terms);
+        }
+        return terms;
     } catch (const std::exception&) {
         if (informations) informations->waitForFinished();
         return std::nullopt;
@@ -286,10 +334,14 @@ QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString 
         db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()));
 }
 
-QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString userId,
-                                                                    std::optional<LanguagePair> languagePair,
-                                                                    std::optional<std::int64_t> courseId) const {
-    auto db = co_await database();
+namespace {
+
+// The user's terms of one live course (see getLanguageDeck); shared records are passed
+// through `finish` on the thread that read them.
+template <bool Shared>
+QCoro::Task<DeckRows<Shared>> readLanguageDeck(std::shared_ptr<isar::Isar> db, QString userId,
+                                               std::optional<LanguagePair> languagePair,
+                                               std::optional<std::int64_t> courseId, SharedTermsFinish finish) {
     Condition onCourse = courseId ? WordIsarQuery::course(LearningCourseQuery::idEqualTo(*courseId) && liveCourse())
                          : languagePair ? liveCourseOfPair(*languagePair)
                                         : WordIsarQuery::course(liveCourse());
@@ -312,18 +364,52 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString user
             // Started first, so that a pool of one thread runs it before the worker that awaits it.
             auto informations = readCourseInformationsInWorker(*db, *courseId, expected);
             // The result is moved to this thread, never copied.
-            QCoro::Task<std::optional<std::vector<WordIsar>>> reading =
+            QCoro::Task<std::optional<DeckRows<Shared>>> reading =
                 inDeckWorker([folder = QFileInfo(db->path()).absolutePath(), name = db->name(), userId,
-                              courseId = *courseId, expected, informations = std::move(informations)]() mutable {
-                    return readCourseDeck(folder, name, userId, courseId, expected, std::move(informations));
+                              courseId = *courseId, expected, informations = std::move(informations), finish]() mutable {
+                    return readCourseDeck<Shared>(folder, name, userId, courseId, expected, std::move(informations),
+                                                  finish);
                 });
-            std::optional<std::vector<WordIsar>> read = co_await std::move(reading);
+            std::optional<DeckRows<Shared>> read = co_await std::move(reading);
             if (!read) break;
             if (!watch.changed()) co_return std::move(*read);
         }
     }
-    auto terms = db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse).findAll(expected);
-    co_return withLinks(*db, std::move(terms));
+    auto terms = findDeckRows<Shared>(
+        db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onCourse), expected);
+    loadLinks(*db, termPointers(terms));
+    if constexpr (Shared) {
+        if (finish && terms.size() >= kSideBySideFrom) {
+            // A large list is finished by a worker; the records move there and back.
+            QCoro::Task<SharedTerms> finishing = inDeckWorker([finish, terms = std::move(terms)]() mutable {
+                finish(terms);
+                return std::move(terms);
+            });
+            co_return co_await std::move(finishing);
+        }
+        if (finish) finish(terms);
+    }
+    co_return terms;
+}
+
+}  // namespace
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getLanguageDeck(QString userId,
+                                                                    std::optional<LanguagePair> languagePair,
+                                                                    std::optional<std::int64_t> courseId) const {
+    auto db = co_await database();
+    QCoro::Task<std::vector<WordIsar>> reading =
+        readLanguageDeck<false>(std::move(db), std::move(userId), std::move(languagePair), courseId, {});
+    co_return co_await std::move(reading);
+}
+
+QCoro::Task<SharedTerms> WordsRepository::getLanguageDeckShared(QString userId, std::optional<LanguagePair> languagePair,
+                                                                std::optional<std::int64_t> courseId,
+                                                                SharedTermsFinish finish) const {
+    auto db = co_await database();
+    QCoro::Task<SharedTerms> reading =
+        readLanguageDeck<true>(std::move(db), std::move(userId), std::move(languagePair), courseId, std::move(finish));
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllUserTermsWithoutInformation(LanguagePair pair,

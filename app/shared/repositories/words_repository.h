@@ -6,10 +6,17 @@
 #include "shared/repositories/base_repository.h"
 
 #include <QSet>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
 namespace tavirol {
+
+// Records read straight into shared objects, and what is done to such a list on the thread
+// that read it.
+using SharedTerms = std::vector<std::shared_ptr<WordIsar>>;
+using SharedTermsFinish = std::function<void(SharedTerms&)>;
 
 class WordsRepository : public BaseRepository<WordIsar> {
 public:
@@ -23,6 +30,11 @@ public:
     // else by the pair's normalised key ignoring case, else of any live course.
     QCoro::Task<std::vector<WordIsar>> getLanguageDeck(QString userId, std::optional<LanguagePair> languagePair = {},
                                                        std::optional<std::int64_t> courseId = {}) const;
+    // The same terms, each read straight into a shared record; `finish` (when given) runs over
+    // the whole list on the thread that read it, a worker for a large course, before the list
+    // comes back (it may run more than once when the deck changes during the read).
+    QCoro::Task<SharedTerms> getLanguageDeckShared(QString userId, std::optional<LanguagePair> languagePair,
+                                                   std::optional<std::int64_t> courseId, SharedTermsFinish finish) const;
     QCoro::Task<std::vector<WordIsar>> getAllUserTermsWithoutInformation(LanguagePair pair, QString userId) const;
     // Calls `onDeck` with the user's terms of the pair's live course at once, then after
     // every committed change of the collection, while `context` lives.

@@ -59,16 +59,6 @@ std::vector<std::int64_t> idsOf(const std::vector<WordRef>& terms) {
     return out;
 }
 
-std::vector<WordRef> refs(std::vector<WordIsar> terms) {
-    std::vector<WordRef> out;
-    out.reserve(terms.size());
-    for (auto& t : terms) {
-        hydrateTermInformationDictionaryIdsFromWord(t);
-        out.push_back(std::make_shared<WordIsar>(std::move(t)));
-    }
-    return out;
-}
-
 std::optional<WordIsar> hydrated(std::optional<WordIsar> term) {
     if (term) hydrateTermInformationDictionaryIdsFromWord(*term);
     return term;
@@ -96,9 +86,9 @@ struct WordsService::DeckIndex {
 const WordsService::DeckIndex& WordsService::deckIndex() const {
     if (!deckIndex_) {
         auto index = std::make_shared<DeckIndex>();
-        index->bySense.reserve(static_cast<qsizetype>(currentDeck_.size()));
-        index->byTexts.reserve(static_cast<qsizetype>(currentDeck_.size()));
-        for (const auto& term : currentDeck_) {
+        index->bySense.reserve(static_cast<qsizetype>(deck_->size()));
+        index->byTexts.reserve(static_cast<qsizetype>(deck_->size()));
+        for (const auto& term : *deck_) {
             if (const auto sense = normalizeRemoteSenseId(term->remoteSenseId); sense && !index->bySense.contains(*sense)) {
                 index->bySense.insert(*sense, term);
             }
@@ -111,12 +101,13 @@ const WordsService::DeckIndex& WordsService::deckIndex() const {
 }
 
 void WordsService::setDeck(std::vector<WordRef> deck) {
-    std::vector<WordRef> previous = std::exchange(currentDeck_, std::move(deck));
+    std::shared_ptr<const std::vector<WordRef>> previous =
+        std::exchange(deck_, std::make_shared<const std::vector<WordRef>>(std::move(deck)));
     deckIndex_.reset();
     // The records of a large deck that nobody else holds are freed by a worker.
-    if (previous.size() >= kDeckWorkFromTerms) {
+    if (previous->size() >= kDeckWorkFromTerms) {
         // Deck work queued before it starts (the next load, a lesson plan) goes first.
-        deckWorkWhenIdle([previous = std::move(previous)]() mutable { previous.clear(); });
+        deckWorkWhenIdle([previous = std::move(previous)]() mutable { previous.reset(); });
     }
 }
 
@@ -152,8 +143,8 @@ std::shared_ptr<LearningCoursesService> WordsService::courses() const {
 
 std::vector<WordRef> WordsService::currentDeckSorted() const {
     std::vector<WordRef> out;
-    out.reserve(currentDeck_.size());
-    for (const auto i : WordIsarSortBys::sortedIndexes(sortBy_, currentDeck_)) out.push_back(currentDeck_[i]);
+    out.reserve(deck_->size());
+    for (const auto i : WordIsarSortBys::sortedIndexes(sortBy_, *deck_)) out.push_back((*deck_)[i]);
     return out;
 }
 
@@ -250,35 +241,29 @@ QCoro::Task<void> WordsService::loadDeck(LearningCourse course, QString key, std
 
     std::exception_ptr failure;
     try {
-        QCoro::Task<std::vector<WordIsar>> reading = getDeckForCourse(course);
-        auto terms = co_await std::move(reading);
+        // The records are read straight into shared ones, filled and checked on the thread
+        // that read them (a worker for a large deck).
+        auto integrity = std::make_shared<DeckIntegrity>();
+        const SharedTermsFinish finish = [integrity](SharedTerms& terms) {
+            for (auto& t : terms) hydrateTermInformationDictionaryIdsFromWord(*t);
+            *integrity = deckIntegrityOf(terms);
+        };
+        QCoro::Task<std::vector<WordRef>> reading = getSharedDeckForCourse(course, finish);
+        auto deck = co_await std::move(reading);
         // Older terms without information get it first (then the deck is read again); a
         // deck without such terms costs no extra query.
-        if (std::any_of(terms.begin(), terms.end(), [](const WordIsar& t) { return !t.information; })) {
+        if (integrity->missingInformation > 0) {
             QCoro::Task<void> legacy = createTermInformationForAllUserTerms();
             co_await std::move(legacy);
-            QCoro::Task<std::vector<WordIsar>> again = getDeckForCourse(course);
-            terms = co_await std::move(again);
+            QCoro::Task<std::vector<WordRef>> again = getSharedDeckForCourse(course, finish);
+            deck = co_await std::move(again);
         }
-        // A large deck's records are made shared and checked by a worker.
-        std::pair<std::vector<WordRef>, DeckIntegrity> checked;
-        const auto share = [](std::vector<WordIsar> read) {
-            auto shared = refs(std::move(read));
-            const DeckIntegrity integrity = deckIntegrityOf(shared);
-            return std::pair(std::move(shared), integrity);
-        };
-        if (terms.size() >= kDeckWorkFromTerms) {
-            QCoro::Task<std::pair<std::vector<WordRef>, DeckIntegrity>> sharing =
-                inDeckWorker([share, terms = std::move(terms)]() mutable { return share(std::move(terms)); });
-            checked = co_await std::move(sharing);
-        } else {
-            checked = share(std::move(terms));
-        }
-        auto deck = std::move(checked.first);
+        const DeckIntegrity checked = *integrity;
+
         const QString counts = QString::number(deck.size()) + QStringLiteral(" words in ") +
                                QString::number(timer.elapsed()) + QStringLiteral("ms");
         if (generation == generation_) {
-            reportDeckIntegrityIssues(course, checked.second);
+            reportDeckIntegrityIssues(course, checked);
             setDeck(std::move(deck));
             loadedKey_ = key;
             isDeckLoading_ = false;
@@ -321,6 +306,22 @@ QCoro::Task<std::vector<WordIsar>> WordsService::getDeckForCourse(LearningCourse
     std::optional<std::int64_t> courseId;
     if (course.id != kUnsavedRecordId) courseId = course.id;
     QCoro::Task<std::vector<WordIsar>> read = repo.getLanguageDeck(*uid, course.languagePair(), courseId);
+    co_return co_await std::move(read);
+}
+
+QCoro::Task<std::vector<WordRef>> WordsService::getSharedDeckForCourse(LearningCourse course,
+                                                                      SharedTermsFinish finish) const {
+    const auto uid = signedInUid();
+    std::vector<WordRef> none;
+    if (!uid) {
+        if (finish) finish(none);
+        co_return none;
+    }
+    WordsRepository repo;
+    std::optional<std::int64_t> courseId;
+    if (course.id != kUnsavedRecordId) courseId = course.id;
+    QCoro::Task<std::vector<WordRef>> read =
+        repo.getLanguageDeckShared(*uid, course.languagePair(), courseId, std::move(finish));
     co_return co_await std::move(read);
 }
 
@@ -434,10 +435,10 @@ void WordsService::syncSavedTermsIntoCurrentDeck(const std::vector<WordRef>& ter
     std::vector<const WordIsar*> saved;
     for (const auto& t : byId) saved.push_back(t.get());
     std::size_t held = 0;
-    for (const auto& entry : currentDeck_) {
+    for (const auto& entry : *deck_) {
         if (std::find(saved.begin(), saved.end(), entry.get()) != saved.end() && ++held == saved.size()) return;
     }
-    auto deck = currentDeck_;
+    auto deck = *deck_;
     QSet<std::int64_t> placed;
     bool changedAny = false;
     for (auto& entry : deck) {
@@ -608,7 +609,7 @@ QCoro::Task<WordRef> WordsService::saveTermWithInformation(WordIsarSource source
     QCoro::Task<WordIsar> saving = repo.saveTermWithInformation(std::move(term));
     WordIsar saved = co_await std::move(saving);
     // An existing term that the deck already shows keeps its object.
-    for (const auto& entry : currentDeck_) {
+    for (const auto& entry : *deck_) {
         if (entry->id == saved.id) co_return entry;
     }
     hydrateTermInformationDictionaryIdsFromWord(saved);

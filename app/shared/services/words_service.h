@@ -20,6 +20,7 @@
 #include "shared/models/learning_course.h"
 #include "shared/models/word_isar.h"
 #include "shared/models/word_isar_sort_by.h"
+#include "shared/repositories/words_repository.h"
 #include "shared/services/learning_courses_service.h"
 #include "shared/services/shared_run.h"
 
@@ -65,7 +66,9 @@ public:
     explicit WordsService(SchedulerFactory schedulerFactory = {});
 
     // ---- the deck ----
-    const std::vector<WordRef>& currentDeck() const { return currentDeck_; }
+    const std::vector<WordRef>& currentDeck() const { return *deck_; }
+    // The same list, shared: it is never changed, only replaced, so a worker may read it.
+    std::shared_ptr<const std::vector<WordRef>> sharedDeck() const { return deck_; }
     std::vector<WordRef> currentDeckSorted() const;
     const LearningCourse& deckCourse() const { return deckCourse_; }
     LanguagePair currentLanguagePair() const { return deckCourse_.languagePair(); }
@@ -164,6 +167,9 @@ private:
     QCoro::Task<void> runLoad(LearningCourse course, QString key, std::uint64_t generation,
                               std::shared_ptr<SharedRun> load);
     QCoro::Task<void> loadDeck(LearningCourse course, QString key, std::uint64_t generation);
+    // The deck course's terms read straight into shared records, `finish` run over them on
+    // the thread that read them.
+    QCoro::Task<std::vector<WordRef>> getSharedDeckForCourse(LearningCourse course, SharedTermsFinish finish) const;
     QCoro::Task<void> createTermInformationForAllUserTerms();
     // Counts of a deck's terms without displayable content (any thread).
     struct DeckIntegrity {
@@ -195,7 +201,7 @@ private:
     std::shared_ptr<LearningCoursesService> courses() const;
     mutable std::shared_ptr<LearningCoursesService> courses_;
     WordIsarSortBy lastStoredSort_ = WordIsarSortBy::createDateDesc;
-    std::vector<WordRef> currentDeck_;
+    std::shared_ptr<const std::vector<WordRef>> deck_ = std::make_shared<const std::vector<WordRef>>();
     // Built on the first lookup after the deck list changed.
     mutable std::shared_ptr<const DeckIndex> deckIndex_;
     LearningCourse deckCourse_;
