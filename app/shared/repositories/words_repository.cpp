@@ -535,7 +535,10 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPre
             for (auto it = part->cbegin(); it != part->cend(); ++it) informations.insert(it.key(), it.value());
         }
         if (!complete) break;
-        if (!watch.changed()) co_return attachLinks(*db, std::move(terms), courseOf, informationOf, informations);
+        if (!watch.changed()) {
+            attachLinks(*db, termPointers(terms), courseOf, informationOf, informations);
+            co_return terms;
+        }
     }
     co_return withLinks(*db, read());
 }
