@@ -48,6 +48,7 @@ STROKES = {
     "settings": "M12 9 A3 3 0 1 0 12.01 9 M12 2 V5 M12 19 V22 M2 12 H5 M19 12 H22 M4.9 4.9 L7 7 M17 17 L19.1 19.1 M4.9 19.1 L7 17 M17 7 L19.1 4.9",
     "share": "M12 15 V3 M7 8 L12 3 L17 8 M5 12 V20 H19 V12",
     "sort": "M7 4 V20 M3 16 L7 20 L11 16 M17 20 V4 M13 8 L17 4 L21 8",
+    "translate": "M3 5 H12 M7.5 3 V5 M10 5 C10 9.5 7 12.5 3.5 13.5 M5.5 8.5 C6.5 10.5 8.5 12.5 11.5 13.5 M13 21 L17 11 L21 21 M14.4 17.5 H19.6",
     "trash": "M4 7 H20 M9 7 V4 H15 V7 M6 7 L7 20 H17 L18 7 M10 11 V16 M14 11 V16",
     "treat_star": "M12 3 L14.6 8.6 L20.6 9.2 L16 13.3 L17.3 19.3 L12 16.2 L6.7 19.3 L8 13.3 L3.4 9.2 L9.4 8.6 Z",
     "verified": "M12 2 L14.5 4.5 L18 4 L18.5 7.5 L21 10 L19 13 L20 16.5 L16.5 17.5 L14.5 20.5 L12 19 L9.5 20.5 L7.5 17.5 L4 16.5 L5 13 L3 10 L5.5 7.5 L6 4 L9.5 4.5 Z M8.5 12 L11 14.5 L15.5 9.5",
@@ -72,7 +73,7 @@ ICONS = [
     "cup_24", "down_32", "download_12", "drag_handler_16", "edit_16", "expand_24", "flag_24", "globe_16", "info_24", "info_32",
     "link_16", "manage_24", "menu_24", "next_32", "opened_book_blue_32", "pause_round_40", "pen_24", "people_24",
     "photo_library_24", "play_round_40", "plus_16", "plus_24", "refresh_24", "return_32", "settings_24", "settings_32", "share_16",
-    "share_24", "sort_16", "success_star_90", "trash_24", "treat_star_24", "treat_star_plain", "undo_24", "verified_24",
+    "share_24", "sort_16", "success_star_90", "translate_24", "trash_24", "treat_star_24", "treat_star_plain", "undo_24", "verified_24",
     "visibility_off_24", "visibility_on_16", "visibility_on_24", "warning_12",
 ]
 

@@ -39,7 +39,7 @@ QString camelToSneakCase(const QString& name);
     X(download12) X(dragHandler16) X(edit16) X(expand24) X(flag24) X(globe16) X(iconApple) X(iconGoogle) X(info24)        \
     X(info32) X(link16) X(manage24) X(menu24) X(next32) X(openedBookBlue32) X(pauseRound40) X(pen24)           \
     X(people24) X(photoLibrary24) X(playRound40) X(plus16) X(plus24) X(refresh24) X(return32) X(settings24) X(settings32)        \
-    X(share16) X(share24) X(sort16) X(successStar90) X(trash24) X(treatStar24) X(treatStarPlain) X(undo24) X(verified24) \
+    X(share16) X(share24) X(sort16) X(successStar90) X(translate24) X(trash24) X(treatStar24) X(treatStarPlain) X(undo24) X(verified24) \
     X(visibilityOff24) X(visibilityOn16) X(visibilityOn24) X(warning12)
 
 #define TAVIROL_ASSET_LOTTIES(X)                                                                                 \
