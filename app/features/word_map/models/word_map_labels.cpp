@@ -10,19 +10,19 @@
 namespace tavirol {
 
 QSizeF WordMapTextMeasure::measure(const QString& text, double size, int weight, double letterSpacing) {
-    const QString key = QString::number(weight) + QLatin1Char('|') + QString::number(letterSpacing) +
-                        QLatin1Char('|') + text;
-    auto it = widths_.constFind(key);
+    // One table per weight: the key stays the text itself, so a hit builds no string.
+    auto& widths = widths_[weight];
+    auto it = widths.constFind(text);
     double at100 = 0;
-    if (it != widths_.constEnd()) {
+    if (it != widths.constEnd()) {
         at100 = *it;
     } else {
-        if (widths_.size() > 3000) widths_.clear();
+        if (widths.size() > 3000) widths.clear();
         QFont font;
         font.setPixelSize(100);
         font.setWeight(static_cast<QFont::Weight>(weight));
         at100 = QFontMetricsF(font).horizontalAdvance(text);
-        widths_.insert(key, at100);
+        widths.insert(text, at100);
     }
     const double spacing = letterSpacing * static_cast<double>(text.size());
     return {at100 * size / 100 + spacing, size * 1.1};

@@ -32,7 +32,7 @@ public:
     void clear() { widths_.clear(); }
 
 private:
-    QHash<QString, double> widths_;  // key: weight|spacing|text → width at 100 px
+    QHash<int, QHash<QString, double>> widths_;  // weight → text → width at 100 px
 };
 
 // The occupied rectangles of one frame. Rectangles that only touch do not overlap. A grid of
