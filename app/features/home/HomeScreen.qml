@@ -13,6 +13,15 @@ Rectangle {
     color: Theme.uniqueColors.creamBackground
 
     HomeSheetModel { id: sheetModel }
+    // The word map fills the page behind the content sheet; its search row sits below the
+    // app bar.
+    WordMapView {
+        objectName: "homeWordMap"
+        anchors.fill: parent
+        showTopFade: true
+        introDurationMs: 2000
+        searchTopInset: homeAppBar.height
+    }
     // A drag on the grip reaches both of the sheet's drag handlers. Each one declared with
     // properties of its own is a type of its own for the grab rules, so by default either
     // takes the point from the other at every move: each takeover cancels the other drag,
@@ -144,6 +153,7 @@ Rectangle {
 
     // The app bar: the title and the current pair's chip, which opens the course picker.
     TabScreenAppBar {
+        id: homeAppBar
         objectName: "homeAppBar"
         width: page.width
         padding: 16

@@ -71,3 +71,50 @@ public:
 };
 
 }  // namespace tavirol::test
+
+namespace tavirol::test {
+
+// A fuller map for pictures: four lands of three regions (two rings), 36 words each.
+inline Json wordLandsPictureAnswer() {
+    const double pi = std::numbers::pi;
+    const char* landCodes[] = {"people", "nature", "food", "travel"};
+    const char* titles[] = {"Family",  "Feelings", "Jobs",   "Animals", "Weather", "Plants",
+                            "Fruit",   "Cooking",  "Drinks", "Hotels",  "Airport", "Maps"};
+    const char* stems[] = {"sun", "tree", "river", "bread", "house", "light", "stone", "bird", "cloud",
+                           "road", "apple", "friend", "water", "night", "green", "city", "train", "song"};
+    Json lands = Json::array(), regions = Json::array(), words = Json::array();
+    const double span = 2 * pi / 4;
+    std::int64_t collection = 1, sense = 1;
+    for (int l = 0; l < 4; ++l) {
+        const double a0 = -pi + span * l;
+        lands.push_back({{"code", landCodes[l]}, {"name", landCodes[l]}, {"start_angle", a0}, {"end_angle", a0 + span},
+                         {"level_radii", {600.0, 1000.0}}});
+        for (int k = 0; k < 3; ++k, ++collection) {
+            const bool inner = k == 0;
+            const double s0 = inner ? a0 : a0 + span * (k - 1) / 2;
+            const double s1 = inner ? a0 + span : a0 + span * k / 2;
+            const double r0 = inner ? 200 : 600, r1 = inner ? 600 : 1000;
+            const double mid = (s0 + s1) / 2, rm = (r0 + r1) / 2;
+            regions.push_back({{"collection_id", collection}, {"title", titles[collection - 1]},
+                               {"level", inner ? "A1" : "A2"}, {"land", landCodes[l]}, {"start_angle", s0},
+                               {"end_angle", s1}, {"inner_radius", r0}, {"outer_radius", r1},
+                               {"center_x", rm * std::cos(mid)}, {"center_y", rm * std::sin(mid)}, {"word_count", 36}});
+            for (int j = 0; j < 36; ++j, ++sense) {
+                const double a = s0 + (s1 - s0) * (0.08 + 0.84 * std::fmod(j * 0.618034, 1.0));
+                const double r = r0 + (r1 - r0) * (0.08 + 0.84 * (j + 0.5) / 36);
+                words.push_back({{"sense_id", sense}, {"collection_id", collection},
+                                 {"text", std::string(stems[j % 18]) + (j >= 18 ? "s" : "")},
+                                 {"translation", "t" + std::to_string(sense)}, {"pos", "noun"},
+                                 {"x", r * std::cos(a)}, {"y", r * std::sin(a)}});
+            }
+        }
+    }
+    Json links = Json::array();
+    links.push_back({{"source_sense_id", 40}, {"target_sense_id", 45}, {"kind", "opposite"}});
+    links.push_back({{"source_sense_id", 40}, {"target_sense_id", 50}, {"kind", "synonym"}});
+    return {{"language_code", "en-US"}, {"radius", 1000.0}, {"core_radius", 200.0},
+            {"levels", {"Core", "Beginner", "Explorer"}}, {"lands", lands}, {"regions", regions},
+            {"words", words}, {"links", links}};
+}
+
+}  // namespace tavirol::test
