@@ -4,6 +4,8 @@
 #include "services/logger/logger_service.h"
 #include "shared/services/profile_service.h"
 
+#include <QPointer>
+
 namespace tavirol {
 
 namespace {
@@ -20,6 +22,18 @@ WordMapViewModel::WordMapViewModel(QObject* parent) : QObject(parent) {
         wordMapViewModelLog().error(QStringLiteral("Could not follow the language pair"), LogError(e));
     }
     follow();
+    // The switch is read again once remote configuration has its values.
+    try {
+        if (!remoteConfigPod().isReady()) {
+            [](QPointer<WordMapViewModel> self) -> QCoro::Task<void> {
+                auto waiting = remoteConfigPod().ready();
+                co_await std::move(waiting);
+                if (self) self->follow();
+            }(QPointer<WordMapViewModel>(this));
+        }
+    } catch (const std::exception& e) {
+        wordMapViewModelLog().error(QStringLiteral("Could not wait for remote configuration"), LogError(e));
+    }
 }
 
 void WordMapViewModel::follow() {
