@@ -1,0 +1,137 @@
+#pragma once
+// The universe map's words: fixed dictionary words at fixed places, read from the host's
+// coordinates file, coloured by the user's learning state.
+//
+// The map works in map units from −5000 to 5000 on both axes, y growing downwards. Every
+// word carries the key of a local dictionary row ("ice_cream_noun"); the row gives its text
+// in the map's language. A saved term of the current deck matches a word by its text or
+// translation (case-folded) and its part of speech, or by text alone when the saved term
+// has no part of speech.
+#include "base/di/pod.h"
+#include "base/errors/app_error.h"
+#include "base/time/instant.h"
+#include "shared/models/dictionary_term.h"
+#include "shared/models/locale_code.h"
+#include "shared/models/word_isar.h"
+#include "shared/utils/term_lexical_category.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace tavirol {
+
+struct MapEntity {
+    double x = 0;
+    double y = 0;
+    bool operator==(const MapEntity&) const = default;
+};
+
+// In this order: a saved term due for review, a saved term not yet due, no saved term.
+enum class UniverseMapWordVariation { readyToLearn, freshInMemory, unknown };
+
+struct UniverseMapTerm : MapEntity {
+    QString dictionaryKey;
+    UniverseMapWordVariation variation = UniverseMapWordVariation::unknown;
+    std::optional<QString> text;
+    std::optional<std::int64_t> deckTermId;
+
+    // The part of speech named by the key's part after its last "_".
+    TermLexicalCategory lexicalCategory() const;
+    bool isProductWord() const;
+
+    bool operator==(const UniverseMapTerm&) const = default;
+};
+
+// The product itself: the logo near the map's centre. Always shows "tavirol"; a tap on it
+// opens nothing.
+inline const QString kUniverseMapProductKey = QStringLiteral("tavirol_noun");
+inline const QString kUniverseMapProductText = QStringLiteral("tavirol");
+
+// A text and a part of speech, as "2<category>_3<text>" ("2noun_3house").
+struct TermUniqueKey {
+    QString text;
+    TermLexicalCategory category = TermLexicalCategory::unknown;
+
+    QString stringValue() const;
+    bool operator==(const TermUniqueKey& o) const { return stringValue() == o.stringValue(); }
+};
+inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) { return qHash(k.stringValue(), seed); }
+
+// The saved term of each key.
+using WordsLearningProgress = QHash<QString, WordIsar>;
+
+class UniverseMapCoordinatesError : public AppError {
+public:
+    using AppError::AppError;
+};
+
+namespace UniverseMapWords {
+
+// The coordinates file: comma-separated, the header record skipped, then key, x, y (real
+// numbers with a decimal point); further columns are ignored. Throws
+// UniverseMapCoordinatesError for a record with an empty key or coordinates that are not
+// such numbers; the whole load fails then.
+std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8);
+
+// One pass over the deck in deck order: each term under the keys of its trimmed, lower-cased
+// text and translation (from its dictionary details when it has them); a later term with
+// the same key replaces an earlier one.
+WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
+
+// The words' texts in `language` (a language code): "tavirol" for the product word, the
+// dictionary row's translation otherwise; a word without a row or translation keeps the
+// text it had. Variation and saved-term id stay.
+std::vector<UniverseMapTerm> withTexts(const std::vector<UniverseMapTerm>& words,
+                                       const std::function<DictionaryTermRef(const QString&)>& rowByKey,
+                                       const QString& language);
+
+// The words' learning state from the progress map: the word's shown text (case-folded) with
+// its part of speech, else with the category unknown.
+std::vector<UniverseMapTerm> withLearningProgress(const std::vector<UniverseMapTerm>& words,
+                                                  const WordsLearningProgress& progress, Instant now);
+
+}  // namespace UniverseMapWords
+
+// The coordinates list, loaded once per run and shared by every universe map. A failed load
+// stays failed for the run.
+class WordCoordinates {
+public:
+    // Reads the host asset "data/list_coordinates.csv".
+    WordCoordinates();
+    // Reads the given file (tests).
+    explicit WordCoordinates(QString path);
+    // Loads on first use; throws the load's failure (again on every later call).
+    const std::vector<UniverseMapTerm>& words();
+
+private:
+    QString path_;
+    std::optional<std::vector<UniverseMapTerm>> words_;
+    std::exception_ptr failure_;
+};
+extern const Pod<WordCoordinates> wordCoordinatesProvider;
+
+// The progress map of the current deck. Rebuilt from scratch, on demand, after every change
+// of the deck; `changed` tells that a new map is there to read.
+class WordsLearningProgressSource : public QObject {
+    Q_OBJECT
+public:
+    WordsLearningProgressSource();
+    const WordsLearningProgress& value();
+
+signals:
+    void changed();
+
+private:
+    WordsLearningProgress value_;
+    bool stale_ = true;
+};
+extern const Pod<WordsLearningProgressSource> wordsLearningProgressProvider;
+
+}  // namespace tavirol
