@@ -234,6 +234,7 @@ TEST(UniverseMapRulesTest, DotSizesAndDetailByScale) {
         EXPECT_NEAR(dotRadius(c.v, c.scale), c.radius, 1e-9);
         EXPECT_EQ(isDotFilled(c.v, c.scale), c.filled);
     }
+    EXPECT_EQ(levelColor(), QColor::fromRgba(0xFF66DE5D));
     EXPECT_DOUBLE_EQ(labelFontSize(0.8), 14);
     EXPECT_DOUBLE_EQ(labelFontSize(2), 7);
     EXPECT_DOUBLE_EQ(labelFontSize(5), 4);

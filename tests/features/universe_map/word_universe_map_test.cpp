@@ -287,6 +287,11 @@ TEST_F(WordUniverseMapScreenTest, OpensWithAFlightAndSearchesAWord) {
     ASSERT_NE(dog, nullptr);
     EXPECT_NEAR(state->controller()->toViewport({dog->x, dog->y}).x(), 195, 0.5);
     h.savePng(QStringLiteral("universe_map_search"));
+
+    // Far away: the level circles with their labels and the words as dots without labels.
+    state->controller()->setMatrix(panZoomMath::matrixOf(0.06, {195, 422}));
+    h.settle();
+    h.savePng(QStringLiteral("universe_map_far"));
 }
 
 }  // namespace

@@ -135,7 +135,7 @@ WordColors wordColors(UniverseMapWordVariation v, double s) {
     return out;
 }
 
-QColor levelColor() { return ThemeX::uniqueColors().onSuccessContainer; }
+QColor levelColor() { return ThemeX::uniqueColors().successAccent; }
 
 namespace {
 
