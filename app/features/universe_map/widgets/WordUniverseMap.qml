@@ -29,6 +29,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
+        visible: mapState.hasWords
         color: Theme.colors.surfaceContainerHighest
     }
 
