@@ -14,6 +14,8 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QFile>
+#include <QPointingDevice>
+#include <QQuickWindow>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -292,6 +294,47 @@ TEST_F(WordUniverseMapScreenTest, OpensWithAFlightAndSearchesAWord) {
     state->controller()->setMatrix(panZoomMath::matrixOf(0.06, {195, 422}));
     h.settle();
     h.savePng(QStringLiteral("universe_map_far"));
+}
+
+TEST_F(WordUniverseMapScreenTest, APinchZoomsAboutItsCentreAndStopsTheOpening) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/universe_map/widgets/WordUniverseMap.qml"),
+                                 {{QStringLiteral("introDuration"), 20000}}))
+        << h.lastErrors().toStdString();
+    auto* state = h.root()->property("state").value<WordUniverseMapState*>();
+    ASSERT_NE(state, nullptr);
+    PanZoomController& c = *state->controller();
+    ASSERT_TRUE(h.waitFor([&] { return c.flying(); }));
+
+    static QPointingDevice* touch = QTest::createTouchDevice();
+    QQuickWindow* window = &h.view();
+    // Two fingers 100 points apart about (195, 500) spread to 200 apart.
+    QTest::touchEvent(window, touch).press(0, QPoint(145, 500)).press(1, QPoint(245, 500));
+    h.settle();
+    std::optional<double> atStart;
+    int spreadAtStart = 0;
+    for (int step = 1; step <= 10; ++step) {
+        QTest::touchEvent(window, touch).move(0, QPoint(145 - 5 * step, 500)).move(1, QPoint(245 + 5 * step, 500));
+        h.settle();
+        if (!atStart && c.scaling()) {
+            atStart = c.scale();
+            spreadAtStart = 100 + 10 * step;
+        }
+    }
+    ASSERT_TRUE(atStart);
+    EXPECT_FALSE(c.flying()) << "the pinch stopped the opening flight";
+    EXPECT_TRUE(c.scaling());
+    const double pinched = c.scale();
+    const QPointF underCentre = c.toContent({195, 500});
+    QTest::touchEvent(window, touch).release(0, QPoint(95, 500)).release(1, QPoint(295, 500));
+    h.settle();
+    EXPECT_FALSE(c.scaling());
+    // The map grew with the fingers' spread from where the pinch took hold.
+    EXPECT_NEAR(pinched / *atStart, 200.0 / spreadAtStart, 0.05);
+    // The point under the fingers' centre stayed there while the map grew.
+    EXPECT_NEAR(c.toViewport(underCentre).x(), 195, 1);
+    EXPECT_NEAR(c.toViewport(underCentre).y(), 500, 1);
+    EXPECT_TRUE(state->isIntroFinished()) << "a stopped opening still ends it";
 }
 
 }  // namespace
