@@ -14,10 +14,12 @@ Rectangle {
 
     HomeSheetModel { id: sheetModel }
     // The word map fills the page behind the content sheet; its search row sits below the
-    // app bar.
+    // app bar. It takes no input while another page lies over home, so that its gestures
+    // never reach into a page on top.
     WordMapView {
         objectName: "homeWordMap"
         anchors.fill: parent
+        enabled: AppNavigation.homeOnTop
         showTopFade: true
         introDurationMs: 2000
         searchTopInset: homeAppBar.height

@@ -229,9 +229,9 @@ protected:
 TEST_F(WordMapViewScreenTest, TheLandsShowOnlyWhenSwitchedOnAndThePairHasAMap) {
     // (remote text, map words?, backend fails?, shown map)
     const struct { const char* mode; bool words; bool fails; const char* shown; } cases[] = {
-        {"off", true, false, "wordMapUniverse"},      {" EveryOne ", true, false, "wordLandsMap"},
-        {"everyone", false, false, "wordMapUniverse"}, {"everyone", true, true, "wordMapUniverse"},
-        {"", true, false, "wordMapUniverse"},  // testers only; this desktop is none
+        {"off", true, false, "wordUniverseMap"},      {" EveryOne ", true, false, "wordLandsMap"},
+        {"everyone", false, false, "wordUniverseMap"}, {"everyone", true, true, "wordUniverseMap"},
+        {"", true, false, "wordUniverseMap"},  // testers only; this desktop is none
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + (c.words ? " words" : " empty") + (c.fails ? " failing" : ""));

@@ -35,9 +35,10 @@ Item {
     }
     Component {
         id: universeMap
-        WordMapUniverseSlot {
+        WordUniverseMap {
             showTopFade: mapView.showTopFade
-            introDurationMs: mapView.introDurationMs
+            introDuration: mapView.introDurationMs
+            topInset: mapView.searchTopInset
         }
     }
     // qmllint enable unqualified
