@@ -4,6 +4,9 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,99 @@ Json itemsOf(const Dictionary& d, const CollectionDef& def) {
 
 Json refusal(const char* message) { return {{"error", "bad_request"}, {"message", message}}; }
 
+Json emptyWordMap(const std::string& code) {
+    return {{"language_code", code}, {"radius", 1000.0}, {"core_radius", 0.0}, {"levels", Json::array()},
+            {"lands", Json::array()}, {"regions", Json::array()}, {"words", Json::array()}, {"links", Json::array()}};
+}
+
+// The word map of the collections: a land (angular sector) per category and one more for
+// the collections without, a region per collection in one of two rings around the core, a
+// word per item at fixed positions inside its region, and links between the words whose
+// senses name each other as antonyms ("opposite") or synonyms ("synonym").
+Json wordMapOf(const Dictionary& d, const std::string& code) {
+    constexpr double kPi = 3.14159265358979323846;
+    constexpr double kRadius = 1000, kCore = 200, kMiddle = 600;
+    std::vector<std::string> landCodes;
+    std::vector<std::string> landNames;
+    std::vector<std::vector<const CollectionDef*>> landCollections;
+    for (const auto& def : definitions()) {
+        const std::string landCode = *def.categoryCode ? def.categoryCode : "other";
+        auto it = std::find(landCodes.begin(), landCodes.end(), landCode);
+        if (it == landCodes.end()) {
+            landCodes.push_back(landCode);
+            landNames.push_back(*def.categoryCode ? def.categoryTitle : "Other");
+            landCollections.emplace_back();
+            it = landCodes.end() - 1;
+        }
+        landCollections[static_cast<std::size_t>(it - landCodes.begin())].push_back(&def);
+    }
+    const char* levelNames[] = {"A1", "A2"};
+    Json lands = Json::array(), regions = Json::array(), words = Json::array(), links = Json::array();
+    std::map<std::string, long long> senseByText;
+    std::vector<long long> senses;
+    const double landSpan = 2 * kPi / static_cast<double>(landCodes.size());
+    for (std::size_t l = 0; l < landCodes.size(); ++l) {
+        const double start = -kPi + landSpan * static_cast<double>(l);
+        const double end = start + landSpan;
+        lands.push_back({{"code", landCodes[l]}, {"name", landNames[l]}, {"start_angle", start}, {"end_angle", end},
+                         {"level_radii", {kMiddle, kRadius}}});
+        // Collections alternate between the inner and the outer ring; each ring shares the
+        // land's angle among its collections.
+        const auto& collections = landCollections[l];
+        for (int ring = 0; ring < 2; ++ring) {
+            std::vector<const CollectionDef*> inRing;
+            for (std::size_t i = static_cast<std::size_t>(ring); i < collections.size(); i += 2) inRing.push_back(collections[i]);
+            for (std::size_t k = 0; k < inRing.size(); ++k) {
+                const CollectionDef& def = *inRing[k];
+                const double a0 = start + landSpan * static_cast<double>(k) / static_cast<double>(inRing.size());
+                const double a1 = start + landSpan * static_cast<double>(k + 1) / static_cast<double>(inRing.size());
+                const double r0 = ring == 0 ? kCore : kMiddle;
+                const double r1 = ring == 0 ? kMiddle : kRadius;
+                const double mid = (a0 + a1) / 2, rMid = (r0 + r1) / 2;
+                const Json items = itemsOf(d, def);
+                regions.push_back({{"collection_id", def.id}, {"slug", def.slug}, {"title", def.title},
+                                   {"level", levelNames[ring]}, {"land", landCodes[l]}, {"start_angle", a0},
+                                   {"end_angle", a1}, {"inner_radius", r0}, {"outer_radius", r1},
+                                   {"center_x", rMid * std::cos(mid)}, {"center_y", rMid * std::sin(mid)},
+                                   {"word_count", items.size()}});
+                const auto m = items.size();
+                for (std::size_t j = 0; j < m; ++j) {
+                    const Json& item = items[j];
+                    // Spread by the golden ratio across the angle, evenly outwards.
+                    const double turn = std::fmod(static_cast<double>(j) * 0.6180339887498949, 1.0);
+                    const double a = a0 + (a1 - a0) * (0.06 + 0.88 * turn);
+                    const double r = r0 + (r1 - r0) * (0.06 + 0.88 * (static_cast<double>(j) + 0.5) / static_cast<double>(m));
+                    const long long sense = item.value("sense_id", 0LL);
+                    const std::string text = item.value("text", "");
+                    words.push_back({{"sense_id", sense}, {"collection_id", def.id}, {"text", text},
+                                     {"pos", item.value("pos", "")}, {"translation", item.value("lemma_translation", "")},
+                                     {"x", r * std::cos(a)}, {"y", r * std::sin(a)}});
+                    senseByText.emplace(text, sense);
+                    if (std::find(senses.begin(), senses.end(), sense) == senses.end()) senses.push_back(sense);
+                }
+            }
+        }
+    }
+    std::set<std::pair<long long, long long>> linked;
+    for (const long long sense : senses) {
+        const auto details = d.senseDetails(sense);
+        if (!details) continue;
+        const Json& s = (*details)["sense"];
+        for (const auto& [key, kind] : {std::pair{"antonyms", "opposite"}, std::pair{"synonyms", "synonym"}}) {
+            if (!s.contains(key) || !s[key].is_array()) continue;
+            for (const auto& other : s[key]) {
+                if (!other.is_string()) continue;
+                const auto target = senseByText.find(other.get<std::string>());
+                if (target == senseByText.end() || target->second == sense) continue;
+                if (!linked.emplace(sense, target->second).second) continue;
+                links.push_back({{"source_sense_id", sense}, {"target_sense_id", target->second}, {"kind", kind}});
+            }
+        }
+    }
+    return {{"language_code", code}, {"radius", kRadius}, {"core_radius", kCore}, {"levels", {"Core", "A1", "A2"}},
+            {"lands", lands}, {"regions", regions}, {"words", words}, {"links", links}};
+}
+
 }  // namespace
 
 void addCollectionRoutes(httplib::Server& http, const Dictionary& d, std::string learnedLanguage,
@@ -120,11 +216,14 @@ void addCollectionRoutes(httplib::Server& http, const Dictionary& d, std::string
         sendJson(res, 200, {{"items", items}, {"has_next", hasNext}, {"page", page}, {"page_size", pageSize}});
     }));
 
-    http.Get(base + "/word-map", wrap([](const Request& req, Response& res) {
-        sendJson(res, 200,
-             {{"language_code", req.get_param_value("language_code")},
-              {"translation_language_code", req.get_param_value("translation_language_code")},
-              {"lands", Json::array()}});
+    http.Get(base + "/word-map", wrap([&d, learnedLanguage](const Request& req, Response& res) {
+        const std::string code = req.get_param_value("language_code");
+        const std::string translation = req.get_param_value("translation_language_code");
+        if (code.empty() || translation.empty())
+            return sendJson(res, 400, refusal("language_code and translation_language_code are required"));
+        const bool served = startsWithLanguage(code, learnedLanguage) &&
+                            startsWithLanguage(translation, d.translationLanguage());
+        sendJson(res, 200, served ? wordMapOf(d, code) : emptyWordMap(code));
     }));
 }
 

@@ -47,6 +47,8 @@ public:
     static std::string respell(const std::string& transcription, const std::string& from, const std::string& reader);
 
     std::size_t size() const { return entries_.size(); }
+    // The base code of the fixture's translation language ("es").
+    const std::string& translationLanguage() const { return to_; }
 
 private:
     bool serves(const std::string& from, const std::string& to) const;

@@ -13,6 +13,17 @@ Rectangle {
     color: Theme.uniqueColors.creamBackground
 
     HomeSheetModel { id: sheetModel }
+    // The word map fills the page behind the content sheet; its search row sits below the
+    // app bar. It takes no input while another page lies over home, so that its gestures
+    // never reach into a page on top.
+    WordMapView {
+        objectName: "homeWordMap"
+        anchors.fill: parent
+        enabled: AppNavigation.homeOnTop
+        showTopFade: true
+        introDurationMs: 2000
+        searchTopInset: homeAppBar.height
+    }
     // A drag on the grip reaches both of the sheet's drag handlers. Each one declared with
     // properties of its own is a type of its own for the grab rules, so by default either
     // takes the point from the other at every move: each takeover cancels the other drag,
@@ -144,6 +155,7 @@ Rectangle {
 
     // The app bar: the title and the current pair's chip, which opens the course picker.
     TabScreenAppBar {
+        id: homeAppBar
         objectName: "homeAppBar"
         width: page.width
         padding: 16
