@@ -54,8 +54,10 @@ protected:
 TEST_F(OnboardingEndPagesScreenTest, WordMapShowsTheUniverseMapAndContinues) {
     ScreenHarness h;
     ASSERT_TRUE(open(h, OnboardingStep::universeMapIntro)) << h.lastErrors().toStdString();
-    QQuickItem* map = h.find(QStringLiteral("onboardingUniverseMap"));
-    ASSERT_NE(map, nullptr);
+    // Without the word-lands map the page's word map is the universe map.
+    ASSERT_NE(h.find(QStringLiteral("onboardingWordMap")), nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("wordUniverseMap")) != nullptr; }));
+    QQuickItem* map = h.find(QStringLiteral("wordUniverseMap"));
     auto* state = map->property("state").value<WordUniverseMapState*>();
     ASSERT_NE(state, nullptr);
     EXPECT_TRUE(state->hasWords());

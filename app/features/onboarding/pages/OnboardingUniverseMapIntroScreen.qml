@@ -20,12 +20,12 @@ OnboardingScreenWrapper {
         clip: true
 
         // the map of the course without its top fade, opening with a 3 s zoom
-        WordUniverseMap {
-            objectName: "onboardingUniverseMap"
+        WordMapView {
+            objectName: "onboardingWordMap"
             anchors.fill: parent
             showTopFade: false
-            introDuration: Motion.reduced ? 0 : 3000
-            topInset: 56  // below the app bar's progress
+            introDurationMs: Motion.reduced ? 0 : 3000
+            searchTopInset: 56  // below the app bar's progress
         }
     }
 
