@@ -17,14 +17,6 @@
 namespace tavirol::test {
 namespace {
 
-class FixedWordMap final : public OnboardingWordMapSource {
-public:
-    QCoro::Task<QStringList> terms(int max) override {
-        QStringList out{"casa", "perro", "gato", "sol", "agua", "libro", "mesa", "comer", "verde", "amigo", "tiempo", "ciudad"};
-        co_return out.mid(0, max);
-    }
-};
-
 class OnboardingEndPagesScreenTest : public OnboardingPageTest {
 protected:
     void SetUp() override {
@@ -33,7 +25,6 @@ protected:
         reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(true));
         end = std::make_shared<RecordingEndServices>();
         onboardingEndServicesPod.overrideWith(end);
-        onboardingWordMapSourcePod.overrideWith(std::make_shared<FixedWordMap>());
     }
     bool open(ScreenHarness& h, OnboardingStep step) {
         if (!h.loadRootView()) return false;

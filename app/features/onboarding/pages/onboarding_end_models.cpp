@@ -67,20 +67,6 @@ QCoro::Task<void> onboardingEndWait(int ms) {
 OnboardingUniverseMapIntroModel::OnboardingUniverseMapIntroModel(QObject* parent) : QObject(parent) {}
 OnboardingUniverseMapIntroModel::~OnboardingUniverseMapIntroModel() { *alive_ = false; }
 
-void OnboardingUniverseMapIntroModel::load() {
-    guarded(log_, QStringLiteral("Reading the map's terms"), [this] { onboardingEndDetached(fetch(), "reading the map's terms failed"); });
-}
-
-QCoro::Task<void> OnboardingUniverseMapIntroModel::fetch() {
-    const auto alive = alive_;
-    auto source = onboardingWordMapSourcePod.get();
-    auto reading = source->terms(kMaxTerms);
-    QStringList terms = co_await reading;
-    if (!*alive) co_return;
-    terms_ = std::move(terms);
-    emit changed();
-}
-
 void OnboardingUniverseMapIntroModel::continueTapped() {
     if (moving_) return;
     guarded(log_, QStringLiteral("Continuing from the map"), [this] { onboardingEndDetached(moveOn(), "the next step failed"); });

@@ -34,18 +34,11 @@ class HomeWidgetGuideController;
 class OnboardingUniverseMapIntroModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The terms the map shows around the course, in the learning language.
-    Q_PROPERTY(QStringList terms READ terms NOTIFY changed)
     Q_PROPERTY(bool moving READ moving NOTIFY changed)
 public:
-    static constexpr int kMaxTerms = 36;
-
     explicit OnboardingUniverseMapIntroModel(QObject* parent = nullptr);
     ~OnboardingUniverseMapIntroModel() override;
-    QStringList terms() const { return terms_; }
     bool moving() const { return moving_; }
-    // Reads the terms (a failure leaves the map empty).
-    Q_INVOKABLE void load();
     // Continue: the next step, once.
     Q_INVOKABLE void continueTapped();
 
@@ -53,9 +46,7 @@ signals:
     void changed();
 
 private:
-    QCoro::Task<void> fetch();
     QCoro::Task<void> moveOn();
-    QStringList terms_;
     bool moving_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     DevLogger log_{QStringLiteral("OnboardingPages")};

@@ -13,7 +13,6 @@
 #include "shared/services/profile_service.h"
 #include "shared/services/words_service.h"
 
-#include <QSet>
 
 namespace tavirol {
 
@@ -25,7 +24,6 @@ const DevLogger& onboardingEndPortsLog() {
 }  // namespace
 
 const Pod<OnboardingEndServices> onboardingEndServicesPod([] { return std::make_shared<AppOnboardingEndServices>(); });
-const Pod<OnboardingWordMapSource> onboardingWordMapSourcePod([] { return std::make_shared<CourseTermsWordMapSource>(); });
 const Pod<OnboardingPickedTerms> onboardingPickedTermsPod([] { return std::make_shared<OnboardingPickedTerms>(); });
 
 QCoro::Task<void> AppOnboardingEndServices::nextStep() {
@@ -114,25 +112,6 @@ QCoro::Task<void> AppOnboardingEndServices::requestStoreReview() {
     } catch (const std::exception& e) {
         onboardingEndPortsLog().warning(QStringLiteral("The store's review prompt failed"), LogError(e));
     }
-}
-
-QCoro::Task<QStringList> CourseTermsWordMapSource::terms(int max) {
-    QStringList out;
-    QSet<QString> seen;
-    auto add = [&](const QString& text) {
-        const QString t = text.trimmed();
-        if (t.isEmpty() || seen.contains(t.toLower()) || out.size() >= max) return;
-        seen.insert(t.toLower());
-        out << t;
-    };
-    auto words = wordsServicePod.get();
-    const LearningCourse course = profileServicePod().currentLearningCourse();
-    auto reading = words->getDeckForCourse(course);
-    const auto deck = co_await reading;
-    for (const auto& term : deck) add(term.text);
-    const QString learning = course.languagePair().originLanguage.languageCode;
-    for (const auto& s : onboardingPod().pickTermsPreload().suggestions()) add(s->getText(learning));
-    co_return out;
 }
 
 }  // namespace tavirol

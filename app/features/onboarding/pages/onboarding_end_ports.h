@@ -77,22 +77,6 @@ public:
 
 extern const Pod<OnboardingEndServices> onboardingEndServicesPod;
 
-// The terms the word-map introduction shows around the course. Until the course has a map
-// of its own, the terms of the course: the user's saved terms first, then the preloaded
-// suggestions of the first pick, in the learning language.
-class OnboardingWordMapSource {
-public:
-    virtual ~OnboardingWordMapSource() = default;
-    virtual QCoro::Task<QStringList> terms(int max) = 0;
-};
-
-class CourseTermsWordMapSource final : public OnboardingWordMapSource {
-public:
-    QCoro::Task<QStringList> terms(int max) override;
-};
-
-extern const Pod<OnboardingWordMapSource> onboardingWordMapSourcePod;
-
 // The ids of the terms the onboarding's pick saved (the motivation page's back deletes
 // exactly these). Lives for the process; a new pick replaces it.
 struct OnboardingPickedTerms {
