@@ -137,6 +137,8 @@ Item {
                                 wordText: model.text
                                 wordTranslation: model.translation
                                 wordPrefix: model.prefix
+                                wordDefinition: model.definition
+                                wordExample: model.example
                                 isPickable: model.pickable
                                 isPresent: model.present
                                 isSelected: model.selected

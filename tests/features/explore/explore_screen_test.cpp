@@ -6,6 +6,7 @@
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/feature_reveal_repository.h"
 #include "shared/services/feature_reveal_service.h"
+#include "shared/services/user_preference_service.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -112,6 +113,9 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     collection.title = QStringLiteral("kitchen words");
     collection.description = QStringLiteral("Pots, pans and everything that cooks.");
     collection.totalItems = 6;
+    // The tiles show the definition and example of the words' dictionary details.
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::definition, true));
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::example, true));
     // The model outlives the view that binds to it.
     auto owned = std::make_unique<ExploreCollectionViewModel>(collection, LanguagePair{});
     ExploreCollectionViewModel* model = owned.get();
@@ -125,6 +129,11 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFallback")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("exploreCollectionSelectAll")), t("explore.collection.selectAll"));
     EXPECT_FALSE(h.find(QStringLiteral("exploreCollectionFooter")));
+    // the partial batch of six joins at once: there is a single page
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
+    EXPECT_EQ(h.text(QStringLiteral("collection_word_0_example")), QStringLiteral("An example of palabra1"));
+    EXPECT_EQ(h.find(QStringLiteral("collection_word_1_example")), nullptr) << "sense 2 has no example shown";
+    EXPECT_EQ(h.text(QStringLiteral("collection_word_1_definition")), QStringLiteral("meaning 2"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_collection_sheet"));
 
