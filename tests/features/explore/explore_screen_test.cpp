@@ -1,6 +1,8 @@
 // The explore screen: its two tabs, the catalogue rows, and the collection sheet with a
 // selection.
 #include "../../shared/repository_test_base.h"
+#include "api/client_environment.h"
+#include "core/navigation/app_navigation.h"
 #include "explore_fakes.h"
 #include "features/explore/explore_collections.h"
 #include "services/i18n/i18n_service.h"
@@ -162,6 +164,34 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     ASSERT_TRUE(h.waitFor(ringShown));
     EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(), QString());
     EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
+}
+
+// The settings button of the sheet opens the word cards' display settings for words to add;
+// a detail switched on there shows on the tiles at once.
+TEST_F(ExploreScreenTest, TheSettingsButtonOpensTheDisplaySettingsForWordsToAdd) {
+    DictionaryCollection collection;
+    collection.id = QStringLiteral("7");
+    collection.title = QStringLiteral("kitchen words");
+    collection.totalItems = 6;
+    uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
+    appNavigationPod().setTransitionScale(0);
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ExploreCollectionModal::openModal(collection);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("collection_word_5")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("collection_word_0_definition")), nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionSettings")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("cardSetting_definition")) != nullptr; }));
+    EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("wordListSettings"));
+    EXPECT_EQ(h.find(QStringLiteral("cardSetting_memoryBar")), nullptr) << "the settings for words to add";
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_collection_settings"));
+    ASSERT_TRUE(h.click(QStringLiteral("cardSetting_definition")));
+    ASSERT_TRUE(h.waitFor([&] {
+        return WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::definition);
+    }));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
 }
 
 }  // namespace
