@@ -340,9 +340,11 @@ void ExploreCollectionViewModel::refreshDetails() {
         added.push_back(request);
     }
     // Watches no longer wanted end here (their loads are dropped with them).
+    const bool dropped = !detailWatches_.empty();
     detailWatches_ = std::move(kept);
     for (const auto& request : added) (void)exploreWordDetailsProvider(request);
-    mergeDetails();
+    // A page that changed no batch leaves the merged details as they are.
+    if (dropped || !added.empty()) mergeDetails();
 }
 
 void ExploreCollectionViewModel::mergeDetails() {
