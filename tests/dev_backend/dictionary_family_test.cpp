@@ -146,5 +146,27 @@ TEST_F(DevBackendDictionaryTest, ServesCollectionsOfTheLearnedLanguageWithTheirI
     EXPECT_TRUE(runTask(dictionaryCollectionsApiPod().getWordMap("en-US", "es-ES")).is_object());
 }
 
+// The collection sheet's tiles ask the details of a page's words in one batch: every word of
+// the page comes back with its definition, some with examples.
+TEST_F(DevBackendDictionaryTest, ABatchGivesTheDetailsOfACollectionPage) {
+    const auto catalogue = runTask(dictionaryCollectionsApiPod().getCatalog("en-US", QStringLiteral("es-ES")));
+    ASSERT_FALSE(catalogue.collections.empty());
+    const auto page =
+        runTask(dictionaryCollectionsApiPod().getCollectionItems(catalogue.collections.front().id, 1, 20, "es-ES"));
+    std::vector<std::int64_t> ids;
+    for (const auto& item : page.items) ids.push_back(item.senseId);
+    ASSERT_EQ(ids.size(), 20u);
+    const auto details = runTask(dictionariesApiPod().getSenseDetailsBatch("en-US", ids, "es-ES"));
+    QSet<std::int64_t> answered;
+    bool someExample = false;
+    for (const auto& d : details) {
+        answered.insert(d.sense.id);
+        EXPECT_FALSE(d.sense.text.trimmed().isEmpty()) << d.sense.id;
+        someExample = someExample || !d.sense.examples.empty();
+    }
+    EXPECT_EQ(answered, QSet<std::int64_t>(ids.begin(), ids.end()));
+    EXPECT_TRUE(someExample);
+}
+
 }  // namespace
 }  // namespace tavirol::test

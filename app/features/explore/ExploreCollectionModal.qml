@@ -85,11 +85,13 @@ Item {
                     Row {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 16
+                        height: 40
                         AppButton {
                             objectName: "exploreCollectionSelectAll"
                             visible: sheet.model && sheet.model.selectAllShown
                             enabled: sheet.model && sheet.model.selectAllEnabled
                             kind: "outlined"
+                            presets: ["small"]
                             text: sheet.model && sheet.model.selectAllEnabled ? I18n.t("explore.collection.selectAll")
                                                                               : I18n.t("explore.collection.loadingAllTerms")
                             onClicked: sheet.model.selectAllUnselectedWords()
@@ -97,8 +99,48 @@ Item {
                         AppButton {
                             objectName: "exploreCollectionVocabBuilder"
                             kind: "outlined"
+                            presets: ["small"]
                             text: I18n.t("explore.collections.vocabBuilder")
                             onClicked: sheet.model.openVocabularyBuilder()
+                        }
+                        // The word cards' display settings, as for words to add; the tiles
+                        // follow the choices made there.
+                        Item {
+                            objectName: "exploreCollectionSettings"
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: 40
+                            height: 40
+                            Accessible.role: Accessible.Button
+                            Accessible.name: I18n.t("word_list_page.settings.title")
+                            ToolTip.visible: settingsArea.containsMouse && !settingsArea.used
+                            ToolTip.text: I18n.t("word_list_page.settings.title")
+                            ToolTip.delay: 500
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 20
+                                color: Theme.withOpacity(Theme.colors.onSurface, settingsArea.pressed ? 0.12 : 0)
+                            }
+                            TintedIcon {
+                                anchors.centerIn: parent
+                                width: 24
+                                height: 24
+                                source: Assets.icon("settings24")
+                                color: Theme.colors.outline
+                            }
+                            MouseArea {
+                                id: settingsArea
+                                // the tip stays away once the settings opened, until the pointer leaves
+                                property bool used: false
+                                anchors.fill: parent
+                                hoverEnabled: true
+                                onExited: used = false
+                                onClicked: {
+                                    used = true
+                                    AppNavigation.openSheet(Qt.resolvedUrl("../word_list/WordListSettingsSheet.qml"),
+                                                            {isForWordsToAdd: true}, "wordListSettings", "dynamic",
+                                                            {padding: 32, bottomPadding: 40})
+                                }
+                            }
                         }
                     }
                     Rectangle { width: parent.width; height: 1; color: Theme.withOpacity(Theme.colors.onSurface, 0.1) }
@@ -137,6 +179,8 @@ Item {
                                 wordText: model.text
                                 wordTranslation: model.translation
                                 wordPrefix: model.prefix
+                                wordDefinition: model.definition
+                                wordExample: model.example
                                 isPickable: model.pickable
                                 isPresent: model.present
                                 isSelected: model.selected

@@ -1,20 +1,23 @@
 import QtQuick
 import Tavirol
 
-// One word of a collection in a pick card: its text and translation, and a check box that
-// is ticked when selected, filled when the deck already holds the word, and absent when the
-// word cannot be picked (a blank text or translation).
+// One word of a collection in a pick card: its text and translation, the definition and the
+// example when the display choices show them, and a check box that is ticked when selected,
+// filled when the deck already holds the word, and absent when the word cannot be picked (a
+// blank text or translation).
 Rectangle {
     id: tile
     property string wordText
     property string wordTranslation
     property string wordPrefix
+    property string wordDefinition
+    property string wordExample
     property bool isPickable: true
     property bool isPresent: false
     property bool isSelected: false
     signal toggled()
     signal tapped()
-    height: 72
+    height: Math.max(72, texts.implicitHeight + 24)
     radius: 16
     color: "white"
     border.width: tile.isSelected ? 2 : 0
@@ -26,6 +29,7 @@ Rectangle {
         onClicked: tile.tapped()
     }
     Column {
+        id: texts
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         width: parent.width - 88
@@ -42,6 +46,30 @@ Rectangle {
             text: tile.wordTranslation
             elide: Text.ElideRight
             font: Theme.texts.bodyMedium.font
+            color: Theme.withOpacity(Theme.colors.onSurface, 0.6)
+        }
+        Text {
+            objectName: tile.objectName + "_definition"
+            visible: tile.wordDefinition.length > 0
+            width: parent.width
+            text: tile.wordDefinition
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font: Theme.texts.bodyMedium.font
+            color: Theme.colors.onSurface
+        }
+        Text {
+            objectName: tile.objectName + "_example"
+            visible: tile.wordExample.length > 0
+            width: parent.width
+            text: tile.wordExample
+            wrapMode: Text.Wrap
+            maximumLineCount: 3
+            elide: Text.ElideRight
+            font.family: Theme.texts.bodyMedium.font.family
+            font.pixelSize: Theme.texts.bodyMedium.font.pixelSize
+            font.italic: true
             color: Theme.withOpacity(Theme.colors.onSurface, 0.6)
         }
     }

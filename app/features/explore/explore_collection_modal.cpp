@@ -11,6 +11,7 @@
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
+#include "shared/services/user_preference_service.h"
 #include "shared/services/word_lists_service.h"
 
 #include <QTimer>
@@ -96,13 +97,16 @@ QVariant ExploreCollectionWordsModel::data(const QModelIndex& index, int role) c
     case PickableRole: return owner_->canCheckDeck(row);
     case PresentRole: return owner_->isAlreadyInDeck(row);
     case SelectedRole: return owner_->isSelected(row);
+    case DefinitionRole: return owner_->cardContent(row).definition;
+    case ExampleRole: return owner_->cardContent(row).example;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> ExploreCollectionWordsModel::roleNames() const {
     return {{TextRole, "text"},         {TranslationRole, "translation"}, {PrefixRole, "prefix"},
-            {PickableRole, "pickable"}, {PresentRole, "present"},         {SelectedRole, "selected"}};
+            {PickableRole, "pickable"}, {PresentRole, "present"},         {SelectedRole, "selected"},
+            {DefinitionRole, "definition"}, {ExampleRole, "example"}};
 }
 
 void ExploreCollectionWordsModel::appended(int first, int last) {
@@ -124,6 +128,11 @@ void ExploreCollectionWordsModel::allChanged() {
     if (owner_->wordCount() > 0) emit dataChanged(index(0), index(owner_->wordCount() - 1));
 }
 
+void ExploreCollectionWordsModel::detailsChanged() {
+    if (owner_->wordCount() > 0)
+        emit dataChanged(index(0), index(owner_->wordCount() - 1), {DefinitionRole, ExampleRole});
+}
+
 // ---- the sheet ----
 
 ExploreCollectionViewModel::ExploreCollectionViewModel(DictionaryCollection collection, LanguagePair pair,
@@ -133,6 +142,16 @@ ExploreCollectionViewModel::ExploreCollectionViewModel(DictionaryCollection coll
         connect(wordsServicePod.get().get(), &WordsService::changed, this, [this] {
             pruneSelectedIndexesAgainstDeck();
             model_.allChanged();
+        });
+    });
+    readPreferences();
+    guarded(log_, QStringLiteral("Following the display choices"), [this] {
+        connect(userPreferencesPod.get().get(), &UserPreferenceService::changed, this, [this] {
+            const WordListPreferences before = preferences_;
+            readPreferences();
+            if (preferences_ == before) return;
+            refreshDetails();
+            model_.detailsChanged();
         });
     });
     startDetached(loadFirstPage(false));
@@ -196,6 +215,7 @@ QCoro::Task<void> ExploreCollectionViewModel::loadFirstPage(bool force) {
     selected_.clear();
     words_.clear();
     model_.reset();
+    refreshDetails();
     emit changed();
     const std::int64_t pageSize = remoteConfigPod().getCollectionPageSize();
     try {
@@ -211,6 +231,7 @@ QCoro::Task<void> ExploreCollectionViewModel::loadFirstPage(bool force) {
         loadError_ = QString::fromUtf8(e.what());
     }
     isLoading_ = false;
+    refreshDetails();
     emit changed();
     if (hasMore_) {
         auto next = loadNextPage(false);
@@ -242,6 +263,7 @@ QCoro::Task<void> ExploreCollectionViewModel::loadNextPage(bool force) {
         }
     }
     isLoadingMore_ = false;
+    refreshDetails();
     emit changed();
 }
 
@@ -262,7 +284,79 @@ void ExploreCollectionViewModel::appendPage(CollectionWordsPageResult result, st
     page_ = std::max(requested, result.page);
     hasMore_ = result.hasNext;
     pruneSelectedIndexesAgainstDeck();
+    refreshDetails();
     emit changed();
+}
+
+void ExploreCollectionViewModel::readPreferences() {
+    preferences_ = guarded(
+        log_, QStringLiteral("Reading the display choices"),
+        [] { return userPreferencesPod().state().wordListPreferences; }, WordListPreferences{});
+}
+
+WordCardContent ExploreCollectionViewModel::cardContent(int index) const {
+    if (index < 0 || index >= wordCount()) return {};
+    const auto& w = words_[static_cast<std::size_t>(index)];
+    const TermInformation* information = nullptr;
+    if (auto it = details_.find(w.senseId); it != details_.end()) information = &it->second;
+    return exploreWordCardContent(w, preferences_, information, pair_);
+}
+
+std::vector<ExploreWordDetailsRequest> ExploreCollectionViewModel::watchedDetailRequests() const {
+    std::vector<ExploreWordDetailsRequest> out;
+    for (const auto& [request, watch] : detailWatches_) out.push_back(request);
+    return out;
+}
+
+void ExploreCollectionViewModel::refreshDetails() {
+    using WordListPreferencesX::shows;
+    const bool wanted = !isLoading_ && page_ >= 1 && !words_.empty() &&
+                        (shows(preferences_, WordCardDetail::definition) || shows(preferences_, WordCardDetail::example));
+    std::vector<ExploreWordDetailsRequest> requests;
+    if (wanted) {
+        // While pages are still on their way the last batch would change with each page.
+        const bool pagesExpected = hasMore_ && !loadMoreError_;
+        requests = exploreWordDetailsRequests(words_, !pagesExpected, pair_);
+    }
+    std::map<ExploreWordDetailsRequest, FamilySubscription> kept;
+    std::vector<ExploreWordDetailsRequest> added;
+    for (auto& request : requests) {
+        if (auto it = detailWatches_.find(request); it != detailWatches_.end()) {
+            kept.emplace(request, std::move(it->second));
+            detailWatches_.erase(it);
+            continue;
+        }
+        QPointer<ExploreCollectionViewModel> self(this);
+        kept.emplace(request, exploreWordDetailsProvider.listen(request, [self] {
+            // Answers may come while the sheet walks its watches: merge from the event loop.
+            if (!self || self->mergeQueued_) return;
+            self->mergeQueued_ = true;
+            QMetaObject::invokeMethod(self.data(), [self] {
+                if (!self) return;
+                self->mergeQueued_ = false;
+                self->mergeDetails();
+            }, Qt::QueuedConnection);
+        }));
+        added.push_back(request);
+    }
+    // Watches no longer wanted end here (their loads are dropped with them).
+    const bool dropped = !detailWatches_.empty();
+    detailWatches_ = std::move(kept);
+    for (const auto& request : added) (void)exploreWordDetailsProvider(request);
+    // A page that changed no batch leaves the merged details as they are.
+    if (dropped || !added.empty()) mergeDetails();
+}
+
+void ExploreCollectionViewModel::mergeDetails() {
+    std::map<std::int64_t, TermInformation> merged;
+    for (const auto& [request, watch] : detailWatches_) {
+        const auto state = exploreWordDetailsProvider(request);
+        if (!state.value || state.hasError()) continue;
+        for (const auto& [sense, information] : *state.value) merged.insert_or_assign(sense, information);
+    }
+    if (merged == details_) return;
+    details_ = std::move(merged);
+    model_.detailsChanged();
 }
 
 void ExploreCollectionViewModel::setSelected(std::set<int> next) {

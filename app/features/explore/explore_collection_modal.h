@@ -4,10 +4,14 @@
 // action that adds the selection to the current deck and files the saved terms under a word
 // list named after the collection.
 #include "base/di/pod.h"
+#include "base/di/pod_family.h"
+#include "features/explore/explore_word.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/dictionary_collection.h"
 #include "shared/models/explore_collection_word.h"
 #include "shared/models/language_pair.h"
+#include "shared/models/term_information.h"
+#include "shared/models/user_preference.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/words_service.h"
 
@@ -53,7 +57,16 @@ class ExploreCollectionWordsModel : public QAbstractListModel {
     QML_ELEMENT
     QML_UNCREATABLE("Owned by the collection sheet")
 public:
-    enum Role { TextRole = Qt::UserRole + 1, TranslationRole, PrefixRole, PickableRole, PresentRole, SelectedRole };
+    enum Role {
+        TextRole = Qt::UserRole + 1,
+        TranslationRole,
+        PrefixRole,
+        PickableRole,
+        PresentRole,
+        SelectedRole,
+        DefinitionRole,
+        ExampleRole
+    };
     explicit ExploreCollectionWordsModel(ExploreCollectionViewModel* owner);
     int rowCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -62,6 +75,7 @@ public:
     void reset();
     void rowChanged(int row);
     void allChanged();
+    void detailsChanged();
 
 private:
     ExploreCollectionViewModel* owner_;
@@ -123,6 +137,12 @@ public:
     bool canCheckDeck(int index) const;
     bool isAlreadyInDeck(int index) const;
     bool isSelected(int index) const { return selected_.contains(index); }
+    // The card content of the word at `index`: the user's display choices applied to the word
+    // and its dictionary details, when they have arrived.
+    WordCardContent cardContent(int index) const;
+    const std::map<std::int64_t, TermInformation>& details() const { return details_; }
+    // The details requests the sheet watches now.
+    std::vector<ExploreWordDetailsRequest> watchedDetailRequests() const;
 
     // Page 1 anew (then every further page); `force` skips the page cache.
     Q_INVOKABLE void refresh() { startDetached(loadFirstPage(true)); }
@@ -145,6 +165,10 @@ public:
     // Page `requested` arrived: its words join the end, only their rows are inserted, and
     // the selection is pruned against the deck.
     void appendPage(CollectionWordsPageResult result, std::int64_t requested);
+    // Watches the details of the loaded words while the display choices show a definition or
+    // an example, once page 1 is in. The last batch of fewer than 100 words joins only when no
+    // page is expected any more, so that the batches keep their keys while pages arrive.
+    void refreshDetails();
     // How long the footer says "done" before going back to idle.
     void setSuccessHoldMs(int ms) { successHoldMs_ = ms; }
 
@@ -157,6 +181,8 @@ private:
     void tooManyWords();
     void haptic();
     QCoro::Task<void> fileTerms(std::vector<WordIsar> terms);
+    void mergeDetails();
+    void readPreferences();
 
     DictionaryCollection collection_;
     LanguagePair pair_;
@@ -171,6 +197,10 @@ private:
     bool hasMore_ = false;
     std::optional<QString> loadError_;
     std::optional<QString> loadMoreError_;
+    WordListPreferences preferences_;
+    std::map<ExploreWordDetailsRequest, FamilySubscription> detailWatches_;
+    std::map<std::int64_t, TermInformation> details_;
+    bool mergeQueued_ = false;
     int generation_ = 0;
     int successHoldMs_ = 500;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);

@@ -1,20 +1,25 @@
 // The collection sheet's model: pages back to back, a failing page, the selection rules and
 // the add action with its outcomes.
+#include "../../shared/repository_test_base.h"
 #include "explore_fakes.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/services/user_preference_service.h"
+#include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
 
-class ExploreCollectionViewModelTest : public test::TempDirTest {
+// The database holds the display choices.
+class ExploreCollectionViewModelTest : public test::RepositoryTest {
 protected:
     void SetUp() override {
-        TempDirTest::SetUp();
+        RepositoryTest::SetUp();
         test::loadClosedLoopbackEnvironment();
         source = std::make_shared<test::PagedCollection>();
         deck = std::make_shared<test::RecordingCollectionDeck>();
@@ -196,6 +201,67 @@ TEST_F(ExploreCollectionViewModelTest, ATermAddedFromTheDetailsLeavesTheSelectio
     EXPECT_TRUE(model->isAlreadyInDeck(2));
     EXPECT_EQ(model->selectedCount(), 2);
     ASSERT_TRUE(test::waitUntil([&] { return deck->filed == QStringList{"Kitchen words|42|1"}; }));
+}
+
+// Batches of 100 keep their keys while pages arrive; the last, shorter batch waits until no
+// page is expected, else each page would ask the details of the growing tail again.
+TEST_F(ExploreCollectionViewModelTest, ThePartialDetailBatchJoinsOnlyAfterTheLastPage) {
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::definition, true));
+    source->pages = 3;
+    source->perPage = 40;
+    source->answerLater = true;
+    QStringList batchesWhenAsked;
+    source->onPage = [&](std::int64_t page) { batchesWhenAsked << QString::number(page) + ":" + source->detailBatches.join(","); };
+    auto model = open();
+    ASSERT_TRUE(test::waitUntil([&] { return loaded(*model) && model->details().size() == 120; }));
+    EXPECT_EQ(batchesWhenAsked, (QStringList{"1:", "2:", "3:"})) << "no batch while pages remain";
+    EXPECT_EQ(source->detailBatches, (QStringList{"1-100", "101-120"}));
+
+    // A page that fails ends the expected pages: the loaded tail gets its details at once.
+    source->detailBatches.clear();
+    source->failing = {2};
+    batchesWhenAsked.clear();
+    model->refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return loaded(*model) && model->loadMoreFailed() && model->details().size() == 40; }));
+    EXPECT_EQ(source->detailBatches, QStringList{"1-40"});
+    source->failing.clear();
+    model->retryNextPage();
+    ASSERT_TRUE(test::waitUntil([&] { return loaded(*model) && !model->hasMore() && model->details().size() == 120; }));
+    EXPECT_EQ(source->detailBatches, (QStringList{"1-40", "1-100", "101-120"}));
+    EXPECT_EQ(model->watchedDetailRequests().size(), 2u) << "the batch of 40 is no longer watched";
+}
+
+TEST_F(ExploreCollectionViewModelTest, TilesShowDefinitionAndExampleWhenChosenAndPresent) {
+    source->perPage = 4;
+    auto model = open();
+    ASSERT_TRUE(test::waitUntil([&] { return loaded(*model); }));
+    const auto role = [&](int row, int r) {
+        return model->wordsModel()->data(model->wordsModel()->index(row), r).toString();
+    };
+    EXPECT_TRUE(model->watchedDetailRequests().empty()) << "nothing asked while neither detail shows";
+    EXPECT_TRUE(source->detailBatches.isEmpty());
+    EXPECT_EQ(role(0, ExploreCollectionWordsModel::DefinitionRole), QString());
+
+    QSignalSpy rows(model->wordsModel(), &QAbstractItemModel::dataChanged);
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::definition, true));
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::example, true));
+    ASSERT_TRUE(test::waitUntil([&] { return model->details().size() == 4; }));
+    EXPECT_FALSE(rows.isEmpty()) << "the tiles hear of the details";
+    struct Case {
+        int row;
+        const char* definition;
+        const char* example;
+    };
+    const Case cases[] = {{0, "meaning 1", "An example of palabra1"}, {1, "meaning 2", ""}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(role(c.row, ExploreCollectionWordsModel::DefinitionRole), QString::fromLatin1(c.definition)) << c.row;
+        EXPECT_EQ(role(c.row, ExploreCollectionWordsModel::ExampleRole), QString::fromLatin1(c.example)) << c.row;
+    }
+    // Hidden again, the tiles drop both lines.
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::definition, false));
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::example, false));
+    EXPECT_EQ(role(0, ExploreCollectionWordsModel::DefinitionRole), QString());
+    EXPECT_EQ(role(0, ExploreCollectionWordsModel::ExampleRole), QString());
 }
 
 TEST(ExploreCollectionWordIdentityTest, SenseIdsFirstElseTexts) {

@@ -55,6 +55,7 @@ public:
     std::set<std::int64_t> blankAt;      // sense ids whose translation is blank
     bool noDetails = false;
     QStringList calls;
+    QStringList detailBatches;  // the details batches asked without fallback words
     std::function<void(std::int64_t)> onPage;
     bool answerLater = false;  // each page answers from the event loop, not at once
 
@@ -90,6 +91,18 @@ public:
         std::optional<std::map<std::int64_t, ExploreCollectionWordViewData>> fallback) override {
         std::map<std::int64_t, TermInformation> out;
         if (noDetails) co_return out;
+        if (!fallback) {
+            // The tiles' details: each batch is recorded as its first and last sense id.
+            detailBatches << QStringLiteral("%1-%2").arg(ids.front()).arg(ids.back());
+            for (auto id : ids) {
+                TermInformation info;
+                info.text = QStringLiteral("palabra%1").arg(id);
+                info.definition = QStringLiteral("meaning %1").arg(id);
+                if (id % 2 == 1) info.example = QStringLiteral("an example of palabra%1").arg(id);
+                out.emplace(id, info);
+            }
+            co_return out;
+        }
         for (auto id : ids) {
             auto info = CollectionWords::toTermInformationFromCollectionItem(fallback->at(id), pair);
             info.dictionaryResultId = id * 10;

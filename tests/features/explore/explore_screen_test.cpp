@@ -1,11 +1,14 @@
 // The explore screen: its two tabs, the catalogue rows, and the collection sheet with a
 // selection.
 #include "../../shared/repository_test_base.h"
+#include "api/client_environment.h"
+#include "core/navigation/app_navigation.h"
 #include "explore_fakes.h"
 #include "features/explore/explore_collections.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/feature_reveal_repository.h"
 #include "shared/services/feature_reveal_service.h"
+#include "shared/services/user_preference_service.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -112,6 +115,9 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     collection.title = QStringLiteral("kitchen words");
     collection.description = QStringLiteral("Pots, pans and everything that cooks.");
     collection.totalItems = 6;
+    // The tiles show the definition and example of the words' dictionary details.
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::definition, true));
+    test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::example, true));
     // The model outlives the view that binds to it.
     auto owned = std::make_unique<ExploreCollectionViewModel>(collection, LanguagePair{});
     ExploreCollectionViewModel* model = owned.get();
@@ -125,6 +131,11 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFallback")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("exploreCollectionSelectAll")), t("explore.collection.selectAll"));
     EXPECT_FALSE(h.find(QStringLiteral("exploreCollectionFooter")));
+    // the partial batch of six joins at once: there is a single page
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
+    EXPECT_EQ(h.text(QStringLiteral("collection_word_0_example")), QStringLiteral("An example of palabra1"));
+    EXPECT_EQ(h.find(QStringLiteral("collection_word_1_example")), nullptr) << "sense 2 has no example shown";
+    EXPECT_EQ(h.text(QStringLiteral("collection_word_1_definition")), QStringLiteral("meaning 2"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_collection_sheet"));
 
@@ -153,6 +164,34 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     ASSERT_TRUE(h.waitFor(ringShown));
     EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(), QString());
     EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
+}
+
+// The settings button of the sheet opens the word cards' display settings for words to add;
+// a detail switched on there shows on the tiles at once.
+TEST_F(ExploreScreenTest, TheSettingsButtonOpensTheDisplaySettingsForWordsToAdd) {
+    DictionaryCollection collection;
+    collection.id = QStringLiteral("7");
+    collection.title = QStringLiteral("kitchen words");
+    collection.totalItems = 6;
+    uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
+    appNavigationPod().setTransitionScale(0);
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ExploreCollectionModal::openModal(collection);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("collection_word_5")) != nullptr; }));
+    EXPECT_EQ(h.find(QStringLiteral("collection_word_0_definition")), nullptr);
+    ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionSettings")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("cardSetting_definition")) != nullptr; }));
+    EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("wordListSettings"));
+    EXPECT_EQ(h.find(QStringLiteral("cardSetting_memoryBar")), nullptr) << "the settings for words to add";
+    h.waitForAnimations();
+    h.savePng(QStringLiteral("explore_collection_settings"));
+    ASSERT_TRUE(h.click(QStringLiteral("cardSetting_definition")));
+    ASSERT_TRUE(h.waitFor([&] {
+        return WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::definition);
+    }));
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
 }
 
 }  // namespace
