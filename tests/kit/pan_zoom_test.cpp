@@ -251,5 +251,67 @@ Item {
     expectNear(*seen->focalPoint, {195, 422}, 1);
 }
 
+
+// A swipe on an item over the viewer is the item's: with a drag handler of its own (declared
+// with a property of its own, as the app's handlers are) or a mouse area, the item keeps the
+// point to the release and the viewer under it never pans.
+TEST_F(PanZoomViewerScreenTest, ASwipeOnAnItemAboveReachesThatItem) {
+    struct Case {
+        const char* name;
+        const char* swiper;
+    };
+    const Case cases[] = {
+        {"drag handler", R"(
+    DragHandler {
+        property real travelled: 0
+        target: null
+        onActiveChanged: if (!active) swiper.swipedBy = travelled
+        onTranslationChanged: travelled = translation.x
+    })"},
+        {"mouse area", R"(
+    MouseArea {
+        property real fromX: 0
+        anchors.fill: parent
+        onPressed: (mouse) => fromX = mouse.x
+        onReleased: (mouse) => swiper.swipedBy = mouse.x - fromX
+    })"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::ScreenHarness h;
+        ASSERT_TRUE(h.loadQml(QStringLiteral(R"(
+import QtQuick
+import Tavirol
+Item {
+    width: 390; height: 844
+    property alias controller: ctl
+    PanZoomController { id: ctl; contentWidth: 2400; contentHeight: 2400; minScale: 0.1; maxScale: 6
+        Component.onCompleted: setBoundaryMargins(2400, 2400, 2400, 2400) }
+    PanZoomViewer { objectName: "viewer"; anchors.fill: parent; controller: ctl }
+    Rectangle {
+        id: swiper
+        objectName: "swiper"
+        property real swipedBy: 0
+        x: 20; y: 200; width: 350; height: 400
+        %1
+    }
+}
+)").arg(QLatin1String(c.swiper)).toUtf8())) << h.lastErrors().toStdString();
+        auto* controller = h.root()->property("controller").value<PanZoomController*>();
+        ASSERT_NE(controller, nullptr);
+        QQuickItem* swiper = h.find(QStringLiteral("swiper"));
+        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("swiper"), 160, 16, 60));
+        EXPECT_TRUE(h.waitFor([&] { return swiper->property("swipedBy").toDouble() > 100; }))
+            << swiper->property("swipedBy").toDouble();
+        EXPECT_DOUBLE_EQ(controller->translateX(), 0);
+        EXPECT_FALSE(controller->panning());
+        // Beside the item the same drag pans the map.
+        QTest::mousePress(&h.view(), Qt::LeftButton, {}, QPoint(195, 700));
+        for (int i = 1; i <= 16; ++i) QTest::mouseMove(&h.view(), QPoint(195 - i * 10, 700), 16);
+        QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, QPoint(35, 700));
+        EXPECT_TRUE(h.waitFor([&] { return controller->translateX() < -100; })) << controller->translateX();
+    }
+}
+
 }  // namespace
 }  // namespace tavirol
