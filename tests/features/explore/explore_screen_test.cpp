@@ -106,6 +106,17 @@ TEST_F(ExploreScreenTest, CatalogueRowsByCategory) {
     scroll->setProperty("contentY", 0);
     EXPECT_FALSE(h.find(QStringLiteral("exploreNoCollections")));
     h.waitForAnimations();
+    // Row titles come in one after another for rows 1 and 2, at once for the others; all
+    // of them end fully shown.
+    const std::vector<std::pair<int, int>> entryIndexes{{0, 0}, {1, 1}, {2, 2}, {4, 0}};
+    for (const auto& [rowIndex, entryIndex] : entryIndexes) {
+        const auto rows = h.findAll(QStringLiteral("exploreCollectionRow_%1").arg(rowIndex));
+        ASSERT_EQ(rows.size(), 1) << rowIndex;
+        auto* title = rows.first()->findChild<QQuickItem*>(QStringLiteral("exploreCollectionRowTitle"));
+        ASSERT_TRUE(title) << rowIndex;
+        EXPECT_EQ(title->property("entryIndex").toInt(), entryIndex) << rowIndex;
+        EXPECT_TRUE(h.waitFor([&] { return title->opacity() == 1.0; })) << rowIndex;
+    }
     h.savePng(QStringLiteral("explore_catalogue"));
 }
 
