@@ -1,3 +1,5 @@
+#include "base/async/deck_work_pool.h"
+#include "base/async/in_background.h"
 #include "shared/models/words_sync_records.h"
 #include "shared/services/remote_dictionary_identity.h"
 #include "shared/services/words_sync/words_sync_repository.h"
@@ -5,6 +7,8 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <algorithm>
 
 namespace tavirol::test {
@@ -106,16 +110,30 @@ TEST_F(WordsServiceTest, ALargeDeckLoadSeesATermSavedWhileItRuns) {
             WordIsarLinks::putWithLinks(db(), w);
         }
     });
+    QThreadPool& pool = deckWorkPool();
+    const int threads = pool.maxThreadCount();
     for (const bool spinFirst : {false, true}) {
+        // The second round holds the deck's worker busy, so that the load is still running
+        // after the event loop turned, however long the machine keeps this thread waiting.
+        QSemaphore gate;
+        QFuture<void> busy;
+        if (spinFirst) {
+            pool.setMaxThreadCount(1);
+            busy = deckWork([&gate] { gate.acquire(); });
+        }
         auto loading = words().loadDeckForCourse(spanish, true);
         // Either at once or after the event loop turned a few times while the workers read.
         if (spinFirst) {
             for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            EXPECT_TRUE(words().isDeckLoading());
         }
         const QString added = spinFirst ? "added later" : "added";
         storeTerm(spanish, added);
         storeTerm(german, added);
+        gate.release();
         runTask(std::move(loading));
+        busy.waitForFinished();
+        pool.setMaxThreadCount(threads);
         const auto& deck = words().currentDeck();
         ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms + (spinFirst ? 2 : 1))) << spinFirst;
         const auto found = std::count_if(deck.begin(), deck.end(), [&](const WordRef& w) {
