@@ -56,20 +56,35 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8) {
     return out;
 }
 
+namespace {
+
+void addToProgress(WordsLearningProgress& progress, const WordIsar& term) {
+    const bool hasDetails = term.information.has_value();
+    const TermLexicalCategory category = hasDetails ? term.information->lexicalCategory : TermLexicalCategory::unknown;
+    const QString text = hasDetails ? term.information->text : WordIsarX::displayText(term);
+    const QString translation = hasDetails ? term.information->translation : WordIsarX::displayTranslation(term);
+    const WordLearningMark mark(term);
+    for (const QString& side : {text, translation}) {
+        const QString folded = side.trimmed().toCaseFolded();
+        if (folded.isEmpty()) continue;
+        progress.insert(TermUniqueKey{folded, category}.stringValue(), mark);
+    }
+}
+
+}  // namespace
+
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck) {
     WordsLearningProgress progress;
-    for (const WordIsar& term : deck) {
-        const bool hasDetails = term.information.has_value();
-        const TermLexicalCategory category =
-            hasDetails ? term.information->lexicalCategory : TermLexicalCategory::unknown;
-        const QString text = hasDetails ? term.information->text : WordIsarX::displayText(term);
-        const QString translation = hasDetails ? term.information->translation : WordIsarX::displayTranslation(term);
-        for (const QString& side : {text, translation}) {
-            const QString folded = side.trimmed().toCaseFolded();
-            if (folded.isEmpty()) continue;
-            progress.insert(TermUniqueKey{folded, category}.stringValue(), term);
-        }
-    }
+    for (const WordIsar& term : deck) addToProgress(progress, term);
+    return progress;
+}
+
+WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) {
+    WordsLearningProgress progress;
+    // Room for a text and a translation per term at once, so the table does not grow in steps.
+    progress.reserve(static_cast<qsizetype>(deck.size() * 2));
+    for (const WordRef& term : deck)
+        if (term) addToProgress(progress, *term);
     return progress;
 }
 
@@ -148,12 +163,9 @@ WordsLearningProgressSource::WordsLearningProgressSource() {
 
 const WordsLearningProgress& WordsLearningProgressSource::value() {
     if (stale_) {
-        std::vector<WordIsar> deck;
-        const auto& refs = wordsServicePod().currentDeck();
-        deck.reserve(refs.size());
-        for (const WordRef& ref : refs)
-            if (ref) deck.push_back(*ref);
-        value_ = UniverseMapWords::buildProgress(deck);
+        // The previous map goes first, so that the two are never held at once.
+        value_ = {};
+        value_ = UniverseMapWords::buildProgress(wordsServicePod().currentDeck());
         stale_ = false;
     }
     return value_;

@@ -10,6 +10,7 @@
 #include "base/di/pod.h"
 #include "base/errors/app_error.h"
 #include "base/time/instant.h"
+#include "shared/managers/repetition_word_card.h"
 #include "shared/models/dictionary_term.h"
 #include "shared/models/locale_code.h"
 #include "shared/models/word_isar.h"
@@ -64,8 +65,19 @@ struct TermUniqueKey {
 };
 inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) { return qHash(k.stringValue(), seed); }
 
+// What the map reads of a saved term: which one it is and when it is due.
+struct WordLearningMark {
+    std::int64_t id = kUnsavedRecordId;
+    Instant nextRepetitionDate;
+
+    WordLearningMark() = default;
+    WordLearningMark(const WordIsar& term)  // NOLINT: implicit on purpose
+        : id(term.id), nextRepetitionDate(term.nextRepetitionDate) {}
+    bool operator==(const WordLearningMark&) const = default;
+};
+
 // The saved term of each key.
-using WordsLearningProgress = QHash<QString, WordIsar>;
+using WordsLearningProgress = QHash<QString, WordLearningMark>;
 
 class UniverseMapCoordinatesError : public AppError {
 public:
@@ -84,6 +96,8 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8);
 // text and translation (from its dictionary details when it has them); a later term with
 // the same key replaces an earlier one.
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
+// The same over the deck's own terms (null entries skipped), without copying them.
+WordsLearningProgress buildProgress(const std::vector<WordRef>& deck);
 
 // The words' texts in `language` (a language code): "tavirol" for the product word, the
 // dictionary row's translation otherwise; a word without a row or translation keeps the
