@@ -164,6 +164,31 @@ TEST_F(MigrationHelperTest, TermsOfOnePairShareOneCourseBuiltFromTheFirstText) {
     EXPECT_EQ(MigrationHelper::migrateWordsToLearningCoursesForUser(db(), "u1"), 0);
 }
 
+TEST_F(MigrationHelperTest, AWorkerFindsWhetherTheUserHasTermsWithoutACourse) {
+    const auto course = storeCourse("en-US_es-ES", "u1");
+    WordIsar linked = WordIsar::create("u1", {.course = course, .text = "cat"});
+    db().writeTxn([&] { WordIsarLinks::putWithLinks(db(), linked); });
+    const auto has = [&](const QString& user) { return run(MigrationHelper::hasWordsWithoutCourseOfUser(db(), user)); };
+    EXPECT_FALSE(has("u1"));
+
+    WordIsar other = WordIsar::create("u2");
+    other.languagePairString = "en_es";
+    put(db(), other);
+    WordIsar unknown = WordIsar::create("Unknown");
+    unknown.languagePairString = "en_es";
+    put(db(), unknown);
+    EXPECT_FALSE(has("u1"));
+    EXPECT_TRUE(has("u2"));
+    EXPECT_FALSE(has("Unknown"));  // not a user whose terms are linked
+
+    WordIsar mine = WordIsar::create("u1");
+    mine.languagePairString = "en_es";
+    put(db(), mine);
+    EXPECT_TRUE(has("u1"));
+    EXPECT_EQ(MigrationHelper::migrateWordsToLearningCoursesForUser(db(), "u1"), 1);
+    EXPECT_FALSE(has("u1"));
+}
+
 TEST_F(MigrationHelperTest, LinkPassesRunOnceAndKeepTombstonedLinks) {
     WordList mine = WordList::create("Mine");
     mine.userId = "u1";

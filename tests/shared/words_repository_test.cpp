@@ -1,6 +1,9 @@
 #include "repository_test_base.h"
 #include "shared/repositories/words_repository.h"
+#include "shared/services/treats_past_progress/treats_past_progress.h"
 #include "shared/services/words_sync/words_sync_repository.h"
+
+#include <algorithm>
 
 namespace tavirol::test {
 namespace {
@@ -83,6 +86,47 @@ TEST_F(WordsRepositoryTest, ASoftDeletedCoursesTermsLeaveDeckQueriesButNotTheUse
     EXPECT_TRUE(keys.begin()->contains("hund"));
     EXPECT_EQ(run(repo.getAllWordsByUser("u1")).size(), 2u);
     EXPECT_EQ(run(repo.getLanguageDeck("u1", germanPair)).size(), 1u);
+}
+
+TEST_F(WordsRepositoryTest, TheUsersHistoriesAndTheirMasteredCountCoverTermsWithNoOrALiveCourse) {
+    const LearningCourse live = storeCourse("en-US_es-ES", "u1");
+    LearningCourse deleted = storeCourse("de-DE_en-US", "u1");
+    deleted.deletedAt = clock->now();
+    db().writeTxn([&] { db().collection<LearningCourse>().put(deleted); });
+    struct Stored {
+        const char* history;
+        std::optional<LearningCourse> course;
+        const char* user;
+        bool counted;
+    };
+    const std::vector<Stored> table{
+        {"19", live, "u1", true},          // learned
+        {"111111", live, "u1", true},      // ready for the confidence check
+        {"11", live, "u1", true},          // too few answers
+        {"111101", std::nullopt, "u1", true},  // no course
+        {"9", std::nullopt, "u1", true},
+        {"", live, "u1", true},
+        {"19", deleted, "u1", false},      // a deleted course's term
+        {"9", live, "u2", false},          // another user's term
+    };
+    std::vector<QString> expected;
+    db().writeTxn([&] {
+        for (const Stored& row : table) {
+            WordIsar w = term(row.user, QString::fromLatin1(row.history) + QStringLiteral("-text"));
+            w.repetitions = QString::fromLatin1(row.history);
+            w.course = row.course;
+            WordIsarLinks::putWithLinks(db(), w);
+            if (row.counted) expected.push_back(w.repetitions);
+        }
+    });
+    WordsRepository repo;
+    std::vector<QString> histories = run(repo.getRepetitionsByUser("u1"));
+    std::sort(histories.begin(), histories.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(histories, expected);
+    // The treats ladders count the same terms the histories give.
+    EXPECT_EQ(run(countProgress("u1", live, {})).masteredWords, countMasteredWords(expected));
+    EXPECT_EQ(countMasteredWords(expected), 3);
 }
 
 TEST_F(WordsRepositoryTest, ListenLanguageDeckGivesTheDeckAtOnceThenAfterEachChange) {

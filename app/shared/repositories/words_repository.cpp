@@ -328,10 +328,37 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllByIds(std::vector<std:
     co_return withLinks(*db, std::move(out));
 }
 
+namespace {
+
+std::vector<QString> readRepetitionsOfUser(isar::Isar& db, const QString& userId) {
+    return WordIsarQuery::repetitionsProperty(
+        db.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()));
+}
+
+}  // namespace
+
 QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString userId) const {
     auto db = co_await database();
-    co_return WordIsarQuery::repetitionsProperty(
-        db->collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()));
+    // A pass over every term of the user: a deck worker reads it on a read-only handle of its
+    // own, which sees every commit made before it starts. When that handle cannot be opened,
+    // the histories are read here.
+    QCoro::Task<std::optional<std::vector<QString>>> reading =
+        inDeckWorker([folder = QFileInfo(db->path()).absolutePath(), name = db->name(),
+                      userId]() -> std::optional<std::vector<QString>> {
+            try {
+                auto reader = isar::Isar::open(
+                    {.directory = folder,
+                     .name = name,
+                     .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(), &TermInformation::isarSchema()},
+                     .readOnly = true});
+                return reader->readTxn([&] { return readRepetitionsOfUser(*reader, userId); });
+            } catch (const std::exception&) {
+                return std::nullopt;
+            }
+        });
+    std::optional<std::vector<QString>> read = co_await std::move(reading);
+    if (read) co_return std::move(*read);
+    co_return readRepetitionsOfUser(*db, userId);
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include "shared/repositories/course_linking.h"
 #include "shared/utils/country_code_map.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <functional>
@@ -373,6 +374,28 @@ std::int64_t MigrationHelper::migrateWordsToLearningCoursesForUser(isar::Isar& d
         }
     }
     return count;
+}
+
+QCoro::Task<bool> MigrationHelper::hasWordsWithoutCourseOfUser(const isar::Isar& db, QString userId) {
+    if (!isUsableUserId(userId)) co_return false;
+    QCoro::Task<bool> looking = inDeckWorker([folder = QFileInfo(db.path()).absolutePath(), name = db.name(), userId] {
+        try {
+            auto reader = isar::Isar::open(
+                {.directory = folder,
+                 .name = name,
+                 .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(), &TermInformation::isarSchema()},
+                 .readOnly = true});
+            return reader->readTxn([&] {
+                return reader->collection<WordIsar>()
+                    .filter(WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::courseIsNull())
+                    .limit(1)
+                    .count() > 0;
+            });
+        } catch (const std::exception&) {
+            return true;
+        }
+    });
+    co_return co_await std::move(looking);
 }
 
 std::int64_t MigrationHelper::linkWordListsToLearningCourses(isar::Isar& db) {

@@ -52,6 +52,11 @@ public:
     // The user's terms without a course are linked to the course of their pair (created
     // pending when missing); gives how many. 0 for an empty or "Unknown" user id.
     static std::int64_t migrateWordsToLearningCoursesForUser(isar::Isar& db, const QString& userId);
+    // Whether the user has a term without a course, the terms the call above links. A pass
+    // over all the user's terms: a deck worker makes it on a read-only handle of its own on
+    // the database of `db` (it sees every commit made before it starts). True when that
+    // handle cannot be opened, false for an unusable user id.
+    static QCoro::Task<bool> hasWordsWithoutCourseOfUser(const isar::Isar& db, QString userId);
     // The three link passes over every user's records, each once (its AppSettings flag).
     static std::int64_t linkWordListsToLearningCoursesIfNeeded(isar::Isar& db);
     static std::int64_t linkFlashcardsSessionsToLearningCoursesIfNeeded(isar::Isar& db);

@@ -319,7 +319,10 @@ QCoro::Task<void> ProfileService::migrateCurrentUserWordsToLearningCourses() {
     try {
         QCoro::Task<std::shared_ptr<isar::Isar>> opening = isarServicePod().isar();
         auto db = co_await std::move(opening);
-        const auto words = MigrationHelper::migrateWordsToLearningCoursesForUser(*db, uid);
+        // Looked for by a worker: the terms are linked here only when it finds some.
+        QCoro::Task<bool> looking = MigrationHelper::hasWordsWithoutCourseOfUser(*db, uid);
+        const bool unlinked = co_await std::move(looking);
+        const auto words = unlinked ? MigrationHelper::migrateWordsToLearningCoursesForUser(*db, uid) : 0;
         if (words > 0) {
             log_.info(QStringLiteral("Migrated ") + QString::number(words) +
                       QStringLiteral(" words to LearningCourses for current user"));

@@ -158,5 +158,23 @@ TEST(UniverseMapWordsTest, ProgressKeysOfTextAndTranslation) {
     EXPECT_TRUE(progress.contains(QStringLiteral("2noun_3apfel")));
 }
 
+TEST(UniverseMapWordsTest, ProgressOfTheDeckListMatchesProgressOfItsTerms) {
+    // The deck's own list (with a null entry, skipped) gives the map its terms give; a later
+    // term of a key replaces an earlier one either way.
+    const std::vector<WordIsar> terms{savedTerm(1, " Apple ", "Apfel", true, TermLexicalCategory::noun),
+                                      savedTerm(2, "cat", "Katze", false), savedTerm(3, "Cat", "Kater", true)};
+    std::vector<WordRef> deck;
+    for (const WordIsar& t : terms) {
+        deck.push_back(std::make_shared<WordIsar>(t));
+        deck.push_back(nullptr);
+    }
+    const WordsLearningProgress fromList = buildProgress(deck);
+    EXPECT_EQ(fromList, buildProgress(terms));
+    ASSERT_TRUE(fromList.contains(QStringLiteral("2unknown_3cat")));
+    EXPECT_EQ(fromList.value(QStringLiteral("2unknown_3cat")).id, 3);
+    EXPECT_EQ(fromList.value(QStringLiteral("2unknown_3cat")).nextRepetitionDate, terms[2].nextRepetitionDate);
+    EXPECT_EQ(fromList.value(QStringLiteral("2unknown_3katze")).id, 2);
+}
+
 }  // namespace
 }  // namespace tavirol

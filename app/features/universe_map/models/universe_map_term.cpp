@@ -1,11 +1,16 @@
 #include "features/universe_map/models/universe_map_term.h"
 
+#include "base/async/in_background.h"
 #include "platform/host_assets.h"
+#include "services/logger/logger_service.h"
+#include "shared/models/text_display.h"
 #include "shared/services/words_service.h"
 #include "shared/utils/csv_reader.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QRegularExpression>
+#include <utility>
 
 namespace tavirol {
 
@@ -56,21 +61,74 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8) {
     return out;
 }
 
+namespace {
+
+void addToProgress(WordsLearningProgress& progress, const WordLearningMark& mark, TermLexicalCategory category,
+                   const QString& text, const QString& translation) {
+    for (const QString* side : {&text, &translation}) {
+        const QString folded = side->trimmed().toCaseFolded();
+        if (folded.isEmpty()) continue;
+        progress.insert(TermUniqueKey{folded, category}.stringValue(), mark);
+    }
+}
+
+void addToProgress(WordsLearningProgress& progress, const WordIsar& term) {
+    const bool hasDetails = term.information.has_value();
+    const TermLexicalCategory category = hasDetails ? term.information->lexicalCategory : TermLexicalCategory::unknown;
+    const QString text = hasDetails ? term.information->text : WordIsarX::displayText(term);
+    const QString translation = hasDetails ? term.information->translation : WordIsarX::displayTranslation(term);
+    addToProgress(progress, WordLearningMark(term), category, text, translation);
+}
+
+void addToProgress(WordsLearningProgress& progress, const WordLearningSource& source) {
+    if (const auto& details = source.information) {
+        addToProgress(progress, source.mark, details->lexicalCategory, details->text, details->translation);
+        return;
+    }
+    // The term's own texts as it shows them (WordIsarX::displayText of a term without details).
+    addToProgress(progress, source.mark, TermLexicalCategory::unknown, TextDisplay::displayForm(nullptr, source.text),
+                  TextDisplay::displayForm(nullptr, source.translation));
+}
+
+}  // namespace
+
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck) {
     WordsLearningProgress progress;
-    for (const WordIsar& term : deck) {
-        const bool hasDetails = term.information.has_value();
-        const TermLexicalCategory category =
-            hasDetails ? term.information->lexicalCategory : TermLexicalCategory::unknown;
-        const QString text = hasDetails ? term.information->text : WordIsarX::displayText(term);
-        const QString translation = hasDetails ? term.information->translation : WordIsarX::displayTranslation(term);
-        for (const QString& side : {text, translation}) {
-            const QString folded = side.trimmed().toCaseFolded();
-            if (folded.isEmpty()) continue;
-            progress.insert(TermUniqueKey{folded, category}.stringValue(), term);
+    for (const WordIsar& term : deck) addToProgress(progress, term);
+    return progress;
+}
+
+WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) {
+    WordsLearningProgress progress;
+    // Room for a text and a translation per term at once, so the table does not grow in steps.
+    progress.reserve(static_cast<qsizetype>(deck.size() * 2));
+    for (const WordRef& term : deck)
+        if (term) addToProgress(progress, *term);
+    return progress;
+}
+
+WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources) {
+    WordsLearningProgress progress;
+    progress.reserve(static_cast<qsizetype>(sources.size() * 2));
+    for (const WordLearningSource& source : sources) addToProgress(progress, source);
+    return progress;
+}
+
+std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck) {
+    std::vector<WordLearningSource> out;
+    out.reserve(deck.size());
+    for (const WordRef& term : deck) {
+        if (!term) continue;
+        WordLearningSource& source = out.emplace_back();
+        source.mark = WordLearningMark(*term);
+        if (term->information) {
+            source.information = term->information;
+        } else {
+            source.text = term->text;
+            source.translation = term->translation;
         }
     }
-    return progress;
+    return out;
 }
 
 std::vector<UniverseMapTerm> withTexts(const std::vector<UniverseMapTerm>& words,
@@ -139,24 +197,74 @@ const std::vector<UniverseMapTerm>& WordCoordinates::words() {
 
 const Pod<WordCoordinates> wordCoordinatesProvider([] { return std::make_shared<WordCoordinates>(); });
 
+namespace {
+
+// Frees a map that nobody reads any more: a large one on a deck worker.
+void dropProgress(WordsLearningProgress progress) {
+    constexpr qsizetype kFreedByWorkerFrom = 4000;
+    if (progress.size() < kFreedByWorkerFrom) return;
+    deckWork([progress = std::move(progress)]() mutable { progress = {}; });
+}
+
+const DevLogger& wordsLearningProgressLog() {
+    static const DevLogger log(QStringLiteral("WordsLearningProgress"));
+    return log;
+}
+
+}  // namespace
+
 WordsLearningProgressSource::WordsLearningProgressSource() {
     connect(&wordsServicePod(), &WordsService::changed, this, [this] {
         stale_ = true;
+        ++deckVersion_;
+        // Nothing reads the previous map again.
+        dropProgress(std::exchange(value_, {}));
         emit changed();
     });
 }
 
 const WordsLearningProgress& WordsLearningProgressSource::value() {
     if (stale_) {
-        std::vector<WordIsar> deck;
-        const auto& refs = wordsServicePod().currentDeck();
-        deck.reserve(refs.size());
-        for (const WordRef& ref : refs)
-            if (ref) deck.push_back(*ref);
-        value_ = UniverseMapWords::buildProgress(deck);
+        // The previous map goes first, so that the two are never held at once.
+        value_ = {};
+        value_ = UniverseMapWords::buildProgress(wordsServicePod().currentDeck());
         stale_ = false;
     }
     return value_;
+}
+
+const WordsLearningProgress* WordsLearningProgressSource::builtValue() {
+    if (!stale_) return &value_;
+    if (building_ != deckVersion_) {
+        building_ = deckVersion_;
+        [[maybe_unused]] QCoro::Task<void> started = build(deckVersion_);
+    }
+    return nullptr;
+}
+
+QCoro::Task<void> WordsLearningProgressSource::build(std::uint64_t deckVersion) {
+    QPointer<WordsLearningProgressSource> guard(this);
+    // Taken here, where the deck's records may change; the worker reads only these copies.
+    std::vector<WordLearningSource> sources = UniverseMapWords::learningSourcesOf(wordsServicePod().currentDeck());
+    std::optional<WordsLearningProgress> built;
+    try {
+        QCoro::Task<WordsLearningProgress> building =
+            inDeckWorker([sources = std::move(sources)] { return UniverseMapWords::buildProgress(sources); });
+        built = co_await std::move(building);
+    } catch (const std::exception& e) {
+        wordsLearningProgressLog().error(QStringLiteral("The progress map could not be built"), LogError(e));
+    }
+    if (!guard) co_return;
+    if (building_ == deckVersion) building_.reset();
+    if (!built) co_return;
+    // A map of an earlier deck, or one built here meanwhile, is not kept.
+    if (!stale_ || deckVersion != deckVersion_) {
+        dropProgress(std::move(*built));
+        co_return;
+    }
+    value_ = std::move(*built);
+    stale_ = false;
+    emit changed();
 }
 
 const Pod<WordsLearningProgressSource> wordsLearningProgressProvider(

@@ -10,12 +10,14 @@
 #include "base/di/pod.h"
 #include "base/errors/app_error.h"
 #include "base/time/instant.h"
+#include "shared/managers/repetition_word_card.h"
 #include "shared/models/dictionary_term.h"
 #include "shared/models/locale_code.h"
 #include "shared/models/word_isar.h"
 #include "shared/utils/term_lexical_category.h"
 
 #include <QByteArray>
+#include <QCoro/QCoroTask>
 #include <QHash>
 #include <QString>
 
@@ -64,8 +66,29 @@ struct TermUniqueKey {
 };
 inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) { return qHash(k.stringValue(), seed); }
 
+// What the map reads of a saved term: which one it is and when it is due.
+struct WordLearningMark {
+    std::int64_t id = kUnsavedRecordId;
+    Instant nextRepetitionDate;
+
+    WordLearningMark() = default;
+    WordLearningMark(const WordIsar& term)  // NOLINT: implicit on purpose
+        : id(term.id), nextRepetitionDate(term.nextRepetitionDate) {}
+    bool operator==(const WordLearningMark&) const = default;
+};
+
 // The saved term of each key.
-using WordsLearningProgress = QHash<QString, WordIsar>;
+using WordsLearningProgress = QHash<QString, WordLearningMark>;
+
+// What the progress map reads of a saved term, taken from the deck on the thread that owns
+// it, so that a worker can build the map while the deck's records change: the mark, the
+// dictionary details (shared and never changed) and, for a term without them, its own texts.
+struct WordLearningSource {
+    WordLearningMark mark;
+    Linked<TermInformation> information;
+    QString text;
+    QString translation;
+};
 
 class UniverseMapCoordinatesError : public AppError {
 public:
@@ -84,6 +107,12 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8);
 // text and translation (from its dictionary details when it has them); a later term with
 // the same key replaces an earlier one.
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
+// The same over the deck's own terms (null entries skipped), without copying them.
+WordsLearningProgress buildProgress(const std::vector<WordRef>& deck);
+// The same over what the map reads of the deck's terms (learningSourcesOf).
+WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources);
+// What the map reads of each of the deck's terms, in deck order (null entries skipped).
+std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck);
 
 // The words' texts in `language` (a language code): "tavirol" for the product word, the
 // dictionary row's translation otherwise; a word without a row or translation keeps the
@@ -118,19 +147,29 @@ private:
 extern const Pod<WordCoordinates> wordCoordinatesProvider;
 
 // The progress map of the current deck. Rebuilt from scratch, on demand, after every change
-// of the deck; `changed` tells that a new map is there to read.
+// of the deck; `changed` tells that the deck changed (a new map is there to read) and that a
+// map built on a worker arrived.
 class WordsLearningProgressSource : public QObject {
     Q_OBJECT
 public:
     WordsLearningProgressSource();
+    // The map of the current deck, built here when it is not built yet.
     const WordsLearningProgress& value();
+    // The map of the current deck when it is built; else none, and a deck worker builds it
+    // from what the map reads of the deck's terms (`changed` follows when it arrives).
+    const WordsLearningProgress* builtValue();
 
 signals:
     void changed();
 
 private:
+    QCoro::Task<void> build(std::uint64_t deckVersion);
+
     WordsLearningProgress value_;
     bool stale_ = true;
+    // Deck changes seen, and the one whose map a worker is building.
+    std::uint64_t deckVersion_ = 0;
+    std::optional<std::uint64_t> building_;
 };
 extern const Pod<WordsLearningProgressSource> wordsLearningProgressProvider;
 

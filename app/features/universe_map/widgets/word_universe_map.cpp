@@ -138,8 +138,10 @@ void WordUniverseMapState::loadWordTexts(const LocaleCode& locale) {
 
 void WordUniverseMapState::loadWordLearningProgress() {
     if (words_.empty()) return;
-    const WordsLearningProgress& progress = wordsLearningProgressProvider().value();
-    setWords(UniverseMapWords::withLearningProgress(words_, progress, clockPod().now()));
+    // A map still being built by a worker marks the words when it arrives (`changed`).
+    const WordsLearningProgress* progress = wordsLearningProgressProvider().builtValue();
+    if (!progress) return;
+    setWords(UniverseMapWords::withLearningProgress(words_, *progress, clockPod().now()));
 }
 
 void WordUniverseMapState::onTransformationChanged() {
