@@ -178,26 +178,25 @@ double FsrsMemory::nextStability(double s, double d, int g, int elapsedDays) con
 }
 
 // nextStability's formulas in logarithms, for s and d positive and finite:
-//   recall r = e^(decay ln(1 + factor t / s)),
-//   a lapse's long-term stability w11 e^(-w12 ln d + w14 (1 - r)) (e^(w13 ln(s + 1)) - 1),
+//   recall r = e^(decay (ln(s + factor t) - ln s)),
+//   a lapse's long-term stability w11 (e^(w13 ln(s + 1)) - 1) e^(-w12 ln d + w14 (1 - r)),
 //   a pass's growth e^(w8 - w9 ln s) (11 - d) (e^(w10 (1 - r)) - 1).
 double FsrsMemory::ordinaryNextStability(double s, double d, int g, int elapsedDays) const {
     const StepMath& math = StepMath::instance();
     if (elapsedDays > 0) {
-        const double t = elapsedDays;
+        // ln(1 + factor t / s) as a difference of logarithms: both are worked out side by side,
+        // with no division before them.
+        const double logS = math.log(s);
+        const double r = math.exp(decay() * (math.log(s + factor_ * elapsedDays) - logS));
         if (g == 1) {
-            const double r = math.exp(decay() * math.log(1.0 + factor_ * t / s));
-            const double longTerm = w(11) * math.exp(-w(12) * math.log(d) + w(14) * (1.0 - r)) *
-                                    (math.pow(s + 1.0, w(13)) - 1.0);
+            const double growth = w(11) * (math.pow(s + 1.0, w(13)) - 1.0);
+            const double longTerm = growth * math.exp(-w(12) * math.log(d) + w(14) * (1.0 - r));
             const double shortTerm = s / shortTermLapseDivisor_;
             return std::min(longTerm, shortTerm);
         }
-        const double logS = math.log(s);
-        const double r = math.exp(decay() * (math.log(s + factor_ * t) - logS));
-        const double hardPenalty = g == 2 ? w(15) : 1.0;
-        const double easyBonus = g == 4 ? w(16) : 1.0;
-        return s * (1.0 + math.exp(w(8) - w(9) * logS) * (11.0 - d) * (math.exp(w(10) * (1.0 - r)) - 1.0) *
-                              hardPenalty * easyBonus);
+        // Everything but the recall term first, so that little waits for it.
+        const double gain = math.exp(w(8) - w(9) * logS) * (11.0 - d) * (g == 2 ? w(15) : 1.0) * (g == 4 ? w(16) : 1.0);
+        return s * (1.0 + gain * (math.exp(w(10) * (1.0 - r)) - 1.0));
     }
     double growth = sameDayGrowth_[g - 1] * math.pow(s, -w(19));
     if (g == 2 || g == 3) growth = std::max(growth, 1.0);
