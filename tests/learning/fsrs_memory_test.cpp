@@ -4,6 +4,7 @@
 #include "shared/managers/fsrs_memory.h"
 #include "support/build_paths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -46,6 +47,53 @@ TEST(FsrsMemoryTest, MatchesReferenceImplementationTable) {
         }
     }
     EXPECT_GE(checked, 600);
+}
+
+// The FSRS-6 stability step written plainly with the library's pow and exp.
+double plainNextStability(const FsrsMemory::Parameters& w, double s, double d, int g, int t) {
+    const double decay = -w[20];
+    const double factor = std::pow(0.9, 1.0 / decay) - 1.0;
+    double next;
+    if (t > 0) {
+        const double r = std::pow(1.0 + factor * t / s, decay);
+        if (g == 1) {
+            next = std::min(w[11] * std::pow(d, -w[12]) * (std::pow(s + 1.0, w[13]) - 1.0) * std::exp(w[14] * (1.0 - r)),
+                            s / std::exp(w[17] * w[18]));
+        } else {
+            next = s * (1.0 + std::exp(w[8]) * (11.0 - d) * std::pow(s, -w[9]) * (std::exp(w[10] * (1.0 - r)) - 1.0) *
+                                  (g == 2 ? w[15] : 1.0) * (g == 4 ? w[16] : 1.0));
+        }
+    } else {
+        next = s * std::exp(w[17] * (g - 3 + w[18])) * std::pow(s, -w[19]);
+        if (g == 2 || g == 3) next = std::max(next, s);
+    }
+    return std::clamp(next, FsrsMemory::kMinStability, FsrsMemory::kMaxStability);
+}
+
+TEST(FsrsMemoryTest, StabilityStepIsAccurateOverTheWholeRange) {
+    // The step runs on its own exp and log; over every stability, difficulty, rating and gap
+    // it stays within 1e-12 of the plain formula (the reference table allows 1e-6).
+    const Json table = loadTable();
+    std::vector<FsrsMemory::Parameters> sets;
+    for (const auto& set : table["sets"]) sets.push_back(*FsrsMemory::validParameters(set["parameters"]));
+    int checked = 0;
+    for (const auto& w : sets) {
+        const FsrsMemory memory(w);
+        for (double s : {1e-300, 1e-9, 0.001, 0.0137, 0.37, 1.0, 2.3065, 47.5, 3000.0, 36500.0, 146000.0}) {
+            for (double d : {0.5, 1.0, 3.3, 5.5, 10.0, 39.0}) {
+                for (int t : {0, 1, 3, 30, 365, 5000, 2'000'000}) {
+                    for (int g = 1; g <= 4; ++g) {
+                        const double expected = plainNextStability(w, s, d, g, t);
+                        const double actual = memory.next({s, d}, g, t).stability;
+                        EXPECT_NEAR(actual, expected, 1e-12 * expected)
+                            << "s " << s << " d " << d << " g " << g << " t " << t;
+                        ++checked;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 4000);
 }
 
 TEST(FsrsMemoryTest, FirstReviewWithDefaults) {

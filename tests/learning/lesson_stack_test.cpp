@@ -171,6 +171,42 @@ TEST_F(LessonStackTest, OnePassSelectionMatchesTheSteps) {
     }
 }
 
+TEST_F(LessonStackTest, LimitedSelectionIsTheFullPartialSelection) {
+    // The limited pass keeps only the limit's number of terms and passes over terms that
+    // cannot reach them; it must still pick the same terms, in the same order, as a partial
+    // selection over all the kept terms, also among equal priorities. Half the deck has
+    // coarse due dates and scores (many equal priorities), the other half spread ones; FSRS
+    // terms (priority just under 300) compete with the others for the top places.
+    std::mt19937 rng(11);
+    std::vector<WordRef> deck;
+    for (int i = 0; i < 600; ++i) {
+        auto w = term(0, i % 23 == 0 ? QStringLiteral(" ") : QString());
+        if (i % 23 == 0 && i % 2 == 0) w->translation = QStringLiteral("&nbsp;");
+        const bool coarse = i % 2 == 0;
+        w->repetitions = historyWithScore(coarse ? static_cast<double>(rng() % 8) * 4.0 : (rng() % 61) / 2.0);
+        if (i % 19 == 0) w->repetitions += u'9';
+        if (i % 13 == 0) w->repetitions.clear();
+        const std::int64_t overdueHours = coarse ? 40 * static_cast<std::int64_t>(rng() % 16) : rng() % 800;
+        w->nextRepetitionDate = now().addSeconds(-3600 * overdueHours + 1800);
+        w->lastRepetitionDate = now().addDays(-1 - static_cast<std::int64_t>(rng() % 4));
+        if (i % 4 == 0 && !w->repetitions.isEmpty()) w->memoryStability = 1e-9 * static_cast<double>(1 + rng() % 3);
+        deck.push_back(w);
+    }
+    using Mode = FlashcardLearningDeckFillingMode;
+    for (Mode mode : {Mode::spacedRepetition, Mode::all}) {
+        std::vector<WordRef> steps = Helper::filterWordsForLearningMode(deck, mode);
+        std::erase_if(steps, [](const WordRef& w) { return !Helper::hasDisplayableLearningContent(*w); });
+        ASSERT_GT(steps.size(), 300u);
+        for (const std::size_t limit : {std::size_t{1}, std::size_t{2}, std::size_t{7}, std::size_t{25},
+                                        std::size_t{64}, std::size_t{100}, steps.size() - 1, steps.size(),
+                                        std::size_t{5000}}) {
+            const auto picked = Helper::prepareWordsByMode(deck, mode, static_cast<std::int64_t>(limit));
+            const auto expected = limit < steps.size() ? Helper::selectPriorityWords(steps, limit) : steps;
+            EXPECT_EQ(picked, expected) << "limit " << limit;
+        }
+    }
+}
+
 TEST_F(LessonStackTest, RecommendedOrderPutsNewTermsFirst) {
     auto a = term(2);
     a->nextRepetitionDate = now().addDays(-1);

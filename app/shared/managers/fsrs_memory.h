@@ -5,7 +5,9 @@
 #include "shared/models/memory_state.h"
 #include "shared/utils/json.h"
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <optional>
 
 namespace tavirol {
@@ -45,9 +47,19 @@ public:
 private:
     double w(int i) const { return w_[static_cast<std::size_t>(i)]; }
     double startingDifficulty(int rating) const;
+    // The stability after a review with rating g (1 … 4), before clamping.
+    double nextStability(double s, double d, int g, int elapsedDays) const;
+    // The same for s and d in range, several times faster, within a few units in the last place.
+    double ordinaryNextStability(double s, double d, int g, int elapsedDays) const;
     double decay() const { return -w(20); }
-    static double clampStability(double s);
-    static double clampDifficulty(double d);
+    static double clampStability(double s) {
+        if (!std::isfinite(s)) return kMinStability;
+        return std::clamp(s, kMinStability, kMaxStability);
+    }
+    static double clampDifficulty(double d) {
+        if (!std::isfinite(d)) return 5.0;
+        return std::clamp(d, kMinDifficulty, kMaxDifficulty);
+    }
 
     Parameters w_;
     // Derived from the parameters alone.

@@ -48,6 +48,12 @@ void prefetchRecord(const WordIsar& w) {
     __builtin_prefetch(reinterpret_cast<const char*>(&w.information) + sizeof(w.information) - 1);
 }
 
+// What the due check and priorityCeiling read.
+void prefetchPriorityFields(const WordIsar& w) {
+    __builtin_prefetch(&w.memoryStability);
+    __builtin_prefetch(&w.nextRepetitionDate);
+}
+
 void prefetchTexts(const WordIsar& w) {
     __builtin_prefetch(w.repetitions.constData());
     __builtin_prefetch(w.text.constData());
@@ -415,6 +421,91 @@ std::vector<WordRef> LearningManagerHelper::selectPriorityWords(const std::vecto
     return out;
 }
 
+namespace {
+
+// The `limit` highest-priority entries of a stream of (priority, position), chosen and
+// ordered exactly as std::partial_sort by higher priority over the whole stream leaves them:
+// a heap of the first `limit` entries, each later entry above the heap's lowest taking its
+// place the way the standard library's heap selection does, then a heap sort. It holds only
+// `limit` entries. Until more than `limit` entries came they stay in their arrival order.
+class PrioritySelection {
+public:
+    using Entry = std::pair<double, std::size_t>;
+
+    explicit PrioritySelection(std::size_t limit) : limit_(limit) { entries_.reserve(limit); }
+
+    // Whether an entry of at most this priority would change nothing: more than `limit`
+    // entries came and the lowest kept one is not below it.
+    bool ignores(double priority) const { return overflowed_ && !(priority > entries_.front().first); }
+
+    void add(double priority, std::size_t position) {
+        const Entry entry{priority, position};
+        if (!overflowed_) {
+            if (entries_.size() < limit_) {
+                entries_.push_back(entry);
+                return;
+            }
+            std::make_heap(entries_.begin(), entries_.end(), higher);
+            overflowed_ = true;
+        }
+        if (higher(entry, entries_.front())) replaceLowest(entry);
+    }
+
+    // By priority, highest first, when more than `limit` entries came; else as they came.
+    std::vector<Entry> take() && {
+        if (overflowed_) std::sort_heap(entries_.begin(), entries_.end(), higher);
+        return std::move(entries_);
+    }
+
+private:
+    static bool higher(const Entry& a, const Entry& b) { return a.first > b.first; }
+
+    // The heap's top (its lowest entry) leaves and `value` comes in: the hole walks down to a
+    // leaf along the lower-ranked children, then `value` climbs back up from there. These are
+    // the steps of the standard library's heap selection (libstdc++'s __adjust_heap), so
+    // equal priorities end up where std::partial_sort would put them.
+    void replaceLowest(const Entry& value) {
+        Entry* const heap = entries_.data();
+        const auto len = static_cast<std::ptrdiff_t>(entries_.size());
+        std::ptrdiff_t hole = 0;
+        std::ptrdiff_t child = 0;
+        while (child < (len - 1) / 2) {
+            child = 2 * (child + 1);
+            if (higher(heap[child], heap[child - 1])) --child;
+            heap[hole] = heap[child];
+            hole = child;
+        }
+        if ((len & 1) == 0 && child == (len - 2) / 2) {
+            child = 2 * (child + 1);
+            heap[hole] = heap[child - 1];
+            hole = child - 1;
+        }
+        std::ptrdiff_t parent = (hole - 1) / 2;
+        while (hole > 0 && higher(heap[parent], value)) {
+            heap[hole] = heap[parent];
+            hole = parent;
+            parent = (hole - 1) / 2;
+        }
+        heap[hole] = value;
+    }
+
+    std::size_t limit_;
+    bool overflowed_ = false;
+    std::vector<Entry> entries_;
+};
+
+// No priority of the term is above this, and it needs only the memory state and the next
+// review: an FSRS term's priority is 300 (1 - recall) with recall at least 0; for the others
+// the history part, 2 clamp(25 - score) plus 50 for a score of 0, is at most 100, and a sum
+// of larger parts never rounds below one of smaller parts.
+double priorityCeiling(const WordIsar& w, Instant now) {
+    if (w.memoryStability) return 300.0;
+    const std::int64_t overdueHours = (now.micros - w.nextRepetitionDate.micros) / Instant::kMicrosPerHour;
+    return 0.5 * static_cast<double>(overdueHours) + 50.0 + 50.0;
+}
+
+}  // namespace
+
 std::vector<WordRef> LearningManagerHelper::prepareWordsByMode(const std::vector<WordRef>& words,
                                                                FlashcardLearningDeckFillingMode mode,
                                                                std::int64_t limit) {
@@ -422,31 +513,58 @@ std::vector<WordRef> LearningManagerHelper::prepareWordsByMode(const std::vector
     // filterWordsForLearningMode, hasDisplayableLearningContent and calculateWordPriority.
     const Instant now = clockPod().now();
     const bool onlyDue = mode == FlashcardLearningDeckFillingMode::spacedRepetition;
-    const bool limited = limit > 0;
-    std::vector<std::pair<double, std::size_t>> kept;
-    kept.reserve(words.size());
     const std::size_t n = words.size();
+    std::vector<WordRef> out;
+    if (limit <= 0) {
+        std::vector<std::size_t> kept;
+        kept.reserve(n);
+        for (std::size_t i = 0; i < n; ++i) {
+            // The deck is large and its records big; fetching the next records and their texts
+            // ahead keeps the pass from waiting on memory one term at a time.
+            if (i + 2 * kPrefetchAhead < n) prefetchRecord(*words[i + 2 * kPrefetchAhead]);
+            if (i + kPrefetchAhead < n) prefetchTexts(*words[i + kPrefetchAhead]);
+            const WordIsar& w = *words[i];
+            if (onlyDue && !(w.nextRepetitionDate < now)) continue;
+            if (scanHistory(w.repetitions).learned) continue;
+            if (!hasTermText(w) && !hasTranslationText(w)) continue;
+            kept.push_back(i);
+        }
+        out.reserve(kept.size());
+        for (const std::size_t i : kept) out.push_back(words[i]);
+        return out;
+    }
+
+    // A limited lesson keeps only its `limit` terms of highest priority. Once that many came,
+    // a term whose priority cannot pass the lowest of them is passed over from its next
+    // review and memory state alone, without reading its history or texts, and neither are
+    // fetched ahead: on a large deck most terms end there.
+    PrioritySelection top(std::min(static_cast<std::size_t>(limit), n));
+    const auto mayEnter = [&](const WordIsar& w) {
+        return (!onlyDue || w.nextRepetitionDate < now) && !top.ignores(priorityCeiling(w, now));
+    };
     for (std::size_t i = 0; i < n; ++i) {
-        // The deck is large and its records big; fetching the next records and their texts
-        // ahead keeps the pass from waiting on memory one term at a time.
-        if (i + 2 * kPrefetchAhead < n) prefetchRecord(*words[i + 2 * kPrefetchAhead]);
-        if (i + kPrefetchAhead < n) prefetchTexts(*words[i + kPrefetchAhead]);
+        if (i + 4 * kPrefetchAhead < n) prefetchPriorityFields(*words[i + 4 * kPrefetchAhead]);
+        if (i + 2 * kPrefetchAhead < n) {
+            const WordIsar& ahead = *words[i + 2 * kPrefetchAhead];
+            if (mayEnter(ahead)) prefetchRecord(ahead);
+        }
+        if (i + kPrefetchAhead < n) {
+            const WordIsar& ahead = *words[i + kPrefetchAhead];
+            if (mayEnter(ahead)) prefetchTexts(ahead);
+        }
         const WordIsar& w = *words[i];
         if (onlyDue && !(w.nextRepetitionDate < now)) continue;
+        if (top.ignores(priorityCeiling(w, now))) continue;
         const HistoryScan history = scanHistory(w.repetitions);
         if (history.learned) continue;
+        const double priority = priorityWithScore(w, history.score, now);
+        if (top.ignores(priority)) continue;
         if (!hasTermText(w) && !hasTranslationText(w)) continue;
-        kept.emplace_back(limited ? priorityWithScore(w, history.score, now) : 0.0, i);
+        top.add(priority, i);
     }
-    std::vector<WordRef> out;
-    if (limited && static_cast<std::size_t>(limit) < kept.size()) {
-        const auto count = static_cast<std::size_t>(limit);
-        std::partial_sort(kept.begin(), kept.begin() + static_cast<std::ptrdiff_t>(count), kept.end(),
-                          [](const auto& a, const auto& b) { return a.first > b.first; });
-        kept.resize(count);
-    }
-    out.reserve(kept.size());
-    for (const auto& [priority, i] : kept) out.push_back(words[i]);
+    const std::vector<PrioritySelection::Entry> chosen = std::move(top).take();
+    out.reserve(chosen.size());
+    for (const auto& [priority, i] : chosen) out.push_back(words[i]);
     return out;
 }
 
