@@ -4,6 +4,7 @@
 #include "base/async/in_background.h"
 #include "base/time/clock.h"
 #include "shared/repositories/course_linking.h"
+#include "shared/repositories/terms_reader.h"
 #include "shared/repositories/word_picture_state.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
@@ -189,11 +190,7 @@ std::optional<DeckRows<Shared>> readCourseDeck(const QString& folder, const QStr
                                                std::optional<QFuture<std::optional<Informations>>> informations,
                                                const SharedTermsFinish& finish) {
     try {
-        auto reader = isar::Isar::open({.directory = folder,
-                                        .name = name,
-                                        .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(),
-                                                    &TermInformation::isarSchema()},
-                                        .readOnly = true});
+        auto reader = openTermsReader(folder, name);
         auto terms = reader->readTxn([&] {
             auto read = findDeckRows<Shared>(
                 reader->collection<WordIsar>().filter(
@@ -339,23 +336,10 @@ std::vector<QString> readRepetitionsOfUser(isar::Isar& db, const QString& userId
 
 QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString userId) const {
     auto db = co_await database();
-    // A pass over every term of the user: a deck worker reads it on a read-only handle of its
-    // own, which sees every commit made before it starts. When that handle cannot be opened,
-    // the histories are read here.
+    // A pass over every term of the user, made by a deck worker; when its handle cannot be
+    // opened, the histories are read here.
     QCoro::Task<std::optional<std::vector<QString>>> reading =
-        inDeckWorker([folder = QFileInfo(db->path()).absolutePath(), name = db->name(),
-                      userId]() -> std::optional<std::vector<QString>> {
-            try {
-                auto reader = isar::Isar::open(
-                    {.directory = folder,
-                     .name = name,
-                     .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(), &TermInformation::isarSchema()},
-                     .readOnly = true});
-                return reader->readTxn([&] { return readRepetitionsOfUser(*reader, userId); });
-            } catch (const std::exception&) {
-                return std::nullopt;
-            }
-        });
+        readTermsOnDeckWorker(*db, [userId](isar::Isar& reader) { return readRepetitionsOfUser(reader, userId); });
     std::optional<std::vector<QString>> read = co_await std::move(reading);
     if (read) co_return std::move(*read);
     co_return readRepetitionsOfUser(*db, userId);

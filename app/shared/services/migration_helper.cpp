@@ -10,9 +10,9 @@
 #include "shared/models/word_isar.h"
 #include "shared/models/word_list.h"
 #include "shared/repositories/course_linking.h"
+#include "shared/repositories/terms_reader.h"
 #include "shared/utils/country_code_map.h"
 
-#include <QFileInfo>
 #include <QHash>
 #include <algorithm>
 #include <functional>
@@ -378,24 +378,14 @@ std::int64_t MigrationHelper::migrateWordsToLearningCoursesForUser(isar::Isar& d
 
 QCoro::Task<bool> MigrationHelper::hasWordsWithoutCourseOfUser(const isar::Isar& db, QString userId) {
     if (!isUsableUserId(userId)) co_return false;
-    QCoro::Task<bool> looking = inDeckWorker([folder = QFileInfo(db.path()).absolutePath(), name = db.name(), userId] {
-        try {
-            auto reader = isar::Isar::open(
-                {.directory = folder,
-                 .name = name,
-                 .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(), &TermInformation::isarSchema()},
-                 .readOnly = true});
-            return reader->readTxn([&] {
-                return reader->collection<WordIsar>()
-                    .filter(WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::courseIsNull())
-                    .limit(1)
-                    .count() > 0;
-            });
-        } catch (const std::exception&) {
-            return true;
-        }
+    QCoro::Task<std::optional<bool>> looking = readTermsOnDeckWorker(db, [userId](isar::Isar& reader) {
+        return reader.collection<WordIsar>()
+                   .filter(WordIsarQuery::userIdEqualTo(userId) && WordIsarQuery::courseIsNull())
+                   .limit(1)
+                   .count() > 0;
     });
-    co_return co_await std::move(looking);
+    const std::optional<bool> found = co_await std::move(looking);
+    co_return found.value_or(true);
 }
 
 std::int64_t MigrationHelper::linkWordListsToLearningCourses(isar::Isar& db) {
