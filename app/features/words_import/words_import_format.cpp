@@ -496,15 +496,16 @@ void WordsCsv::appendRow(QString& out, const QStringList& row) {
     }
 }
 
-std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
+namespace {
+
+// The rows of `read` over the characters [data, data + size).
+std::vector<QStringList> wordsCsvRead(const QChar* const data, const qsizetype size, QChar separator) {
     std::vector<QStringList> rows;
     QStringList row;
     QString field;
     qsizetype rowSize = 0;  // the cells of the last row, to size the next
     bool inQuotes = false;
     bool quoted = false;  // the field opened with a quote
-    const QChar* const data = text.constData();
-    const qsizetype size = text.size();
     const auto endField = [&] {
         row << std::move(field);
         field = QString();
@@ -567,6 +568,85 @@ std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
         rows.push_back(std::move(row));
     }
     return rows;
+}
+
+// Where the rows of `read` lie in the text: each row's characters without its line end.
+// The scan follows `read` step by step but keeps no cell, so a large file's cells can be
+// made later, row by row and on workers (`wordsCsvRow`). Throws as `read` does.
+struct WordsCsvSpan {
+    qsizetype begin, end;
+};
+
+std::vector<WordsCsvSpan> wordsCsvRowSpans(const QString& text, QChar separator) {
+    std::vector<WordsCsvSpan> spans;
+    const QChar* const data = text.constData();
+    const qsizetype size = text.size();
+    bool inQuotes = false;
+    bool quoted = false;      // the field opened with a quote
+    bool fieldEmpty = true;   // nothing taken into the field yet
+    bool rowCells = false;    // the row has ended a cell
+    qsizetype rowStart = 0;
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = data[i];
+        if (inQuotes) {
+            qsizetype end = i;
+            while (end < size && data[end] != u'"') ++end;
+            if (end > i) fieldEmpty = false;
+            if (end >= size) {
+                i = end;
+                break;
+            }
+            if (end + 1 < size && data[end + 1] == u'"') {
+                fieldEmpty = false;
+                i = end + 2;
+            } else {
+                inQuotes = false;
+                i = end + 1;
+            }
+        } else if (c == u'"' && fieldEmpty && !quoted) {
+            inQuotes = quoted = true;
+            ++i;
+        } else if (c == separator) {
+            rowCells = true;
+            fieldEmpty = true;
+            quoted = false;
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            spans.push_back({rowStart, i});
+            rowCells = false;
+            fieldEmpty = true;
+            quoted = false;
+            i += c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
+            rowStart = i;
+        } else {
+            qsizetype end = i + 1;
+            while (end < size && data[end] != separator && data[end] != u'\r' && data[end] != u'\n' &&
+                   data[end] != u'"')
+                ++end;
+            fieldEmpty = false;
+            if (end < size && data[end] == u'"') ++end;
+            i = end;
+        }
+    }
+    if (inQuotes) throw WordsImportError(QStringLiteral("A quoted field is not closed"), WordsImportError::Kind::format);
+    if (rowCells || !fieldEmpty || quoted) spans.push_back({rowStart, size});
+    return spans;
+}
+
+// The cells of one row that `wordsCsvRowSpans` found, as `read` gives them.
+QStringList wordsCsvRow(const QString& text, WordsCsvSpan span, QChar separator) {
+    // An empty row (a blank line) is one empty cell; any other holds no line end outside
+    // quotes, so it reads as exactly one row.
+    if (span.end == span.begin) return QStringList{QString()};
+    auto rows = wordsCsvRead(text.constData() + span.begin, span.end - span.begin, separator);
+    return rows.empty() ? QStringList{QString()} : std::move(rows.front());
+}
+
+}  // namespace
+
+std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
+    return wordsCsvRead(text.constData(), text.size(), separator);
 }
 
 namespace {
@@ -867,10 +947,38 @@ std::vector<QStringList> UserWordsImportParser::parseCsvWithAutoDetection(const 
 UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString& text,
                                                                    std::optional<LanguagePair> pair) const {
     try {
-        const auto rows = parseCsvWithAutoDetection(text);
-        if (rows.empty()) throw WordsImportError(QStringLiteral("CSV file is empty"));
+        // As parseCsvWithAutoDetection, but the table is kept as the places of its rows in
+        // the text: the rows' cells are made by the blocks below, one row at a time.
+        std::vector<WordsCsvSpan> rows;
+        QChar separator;
+        QStringList first;
+        bool found = false;
+        for (QChar candidate : kSeparators) {
+            try {
+                rows = wordsCsvRowSpans(text, candidate);
+            } catch (const WordsImportError&) {
+                continue;
+            }
+            // Blank lines before the header are not part of the table.
+            std::size_t blank = 0;
+            first.clear();
+            for (; blank < rows.size(); ++blank) {
+                first = wordsCsvRow(text, rows[blank], candidate);
+                if (!rowIsBlank(first)) break;
+            }
+            rows.erase(rows.begin(), rows.begin() + static_cast<std::ptrdiff_t>(blank));
+            if (rows.empty() || first.size() <= 1) continue;
+            QStringList cells;
+            for (const auto& c : first) cells << sanitizeCell(c);
+            if (detectCsvFormat(cells) == ImportFormat::tavirol) {
+                separator = candidate;
+                found = true;
+                break;
+            }
+        }
+        if (!found) throw WordsImportError(QStringLiteral("CSV parsing failed. Use comma, semicolon, or tab as separators."));
         QStringList header;
-        for (const auto& c : rows.front()) header << sanitizeCell(c);
+        for (const auto& c : first) header << sanitizeCell(c);
         if (detectCsvFormat(header) != ImportFormat::tavirol) throw WordsImportError(invalidFormatMessage());
         QStringList keys;
         bool hasListColumn = false;
@@ -889,16 +997,17 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             std::vector<int> skippedRows;
             std::optional<WordsImportError> error;
         };
-        const auto readBlock = [this, &rows, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
+        const auto readBlock = [this, &text, &rows, separator, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
             Block block;
             block.drafts.reserve(end - begin);
             WordsCsv::LocalZone zone;
             try {
                 for (std::size_t index = begin; index < end; ++index) {
                     const int number = static_cast<int>(index) + 1;
+                    const QStringList rowCells = wordsCsvRow(text, rows[index], separator);
                     QStringList cells;
-                    cells.reserve(rows[index].size());
-                    for (const auto& c : rows[index]) cells << sanitizeCell(c);
+                    cells.reserve(rowCells.size());
+                    for (const auto& c : rowCells) cells << sanitizeCell(c);
                     if (rowIsBlank(cells)) continue;
                     for (qsizetype i = 0; i < cells.size(); ++i) {
                         const bool beyond = i >= keys.size() || keys[i].isEmpty();
@@ -941,7 +1050,7 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         std::vector<Block> blocks;
         blocks.push_back(readBlock(1, boundary(1)));
         // Every worker is waited for before the rows they read go out of scope.
-        for (auto& worker : workers) blocks.push_back(worker.result());
+        for (auto& worker : workers) blocks.push_back(worker.takeResult());
         UserWordsImportParseResult result;
         result.drafts.reserve(count);
         for (auto& block : blocks) {

@@ -18,6 +18,21 @@ constexpr int kRepeatedTextMaxBytes = 48;
 
 }  // namespace
 
+void appendUtf8(std::string& out, QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    char16_t any = 0;
+    for (qsizetype k = 0; k < n; ++k) any |= p[k];
+    if (any < 0x80) {
+        const std::size_t at = out.size();
+        out.resize(at + static_cast<std::size_t>(n));
+        for (qsizetype k = 0; k < n; ++k) out[at + static_cast<std::size_t>(k)] = static_cast<char>(p[k]);
+        return;
+    }
+    const QByteArray utf8 = text.toUtf8();
+    out.append(utf8.constData(), static_cast<std::size_t>(utf8.size()));
+}
+
 QString StoreTraits<QString>::readSharingRepeats(const char* p, int bytes, int column) {
     if (!p || bytes <= 0 || bytes > kRepeatedTextMaxBytes || column < 0 || column >= kRepeatedTextColumns) {
         return QString::fromUtf8(p, bytes);
@@ -165,12 +180,13 @@ void appendString(std::string& out, std::string_view utf8) {
 
 bool writeStringArray(const std::vector<QString>& texts, std::string& out) {
     out += '[';
+    thread_local std::string utf8;
     for (std::size_t i = 0; i < texts.size(); ++i) {
-        const QByteArray utf8 = texts[i].toUtf8();
-        const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        if (!isWellFormedUtf8(view)) return false;
+        utf8.clear();
+        appendUtf8(utf8, texts[i]);
+        if (!isWellFormedUtf8(utf8)) return false;
         if (i) out += ',';
-        appendString(out, view);
+        appendString(out, utf8);
     }
     out += ']';
     return true;

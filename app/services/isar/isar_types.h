@@ -153,12 +153,19 @@ struct StoreTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     }
 };
 
+// Appends the UTF-8 bytes QString::toUtf8 gives for `text` to `out`; ASCII text is copied
+// as it is, without a converted copy of its own.
+void appendUtf8(std::string& out, QStringView text);
+
 template <>
 struct StoreTraits<QString> {
     static constexpr ColumnKind kind = ColumnKind::Text;
     static void bind(sqlite3_stmt* s, int i, const QString& v) {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(s, i, u.constData(), static_cast<int>(u.size()), SQLITE_TRANSIENT);
+        // SQLite copies the bytes, so one buffer per thread serves every bind.
+        thread_local std::string bytes;
+        bytes.clear();
+        appendUtf8(bytes, v);
+        sqlite3_bind_text(s, i, bytes.data(), static_cast<int>(bytes.size()), SQLITE_TRANSIENT);
     }
     // A short text equal to the one this thread last read from the same column position
     // shares that text's storage: the user id, the language codes and the pair of every

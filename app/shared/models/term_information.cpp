@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 
 namespace tavirol {
@@ -82,6 +83,12 @@ std::optional<QString> TermTranscription::displayLabel() const {
         {"katakana", "Katakana"},      {"romaji", "Romaji"},     {"pinyin", "Pinyin"},
     };
     if (const auto it = fixed.constFind(t); it != fixed.constEnd()) return *it;
+    // A type of ASCII without "_" or white space is one part: the label is the type itself.
+    if (std::none_of(t.cbegin(), t.cend(), [](QChar c) {
+            return c.unicode() >= 0x80 || c == u'_' || c == u' ' || (c.unicode() >= 0x09 && c.unicode() <= 0x0D);
+        })) {
+        return t;
+    }
     static const QRegularExpression separators(QStringLiteral("[_\\s]+"));
     return t.split(separators, Qt::SkipEmptyParts).join(QLatin1Char(' '));
 }
@@ -111,12 +118,13 @@ namespace {
 // The stored JSON text of transcriptions as to_json and the JSON writer give it, written
 // directly: a list of them is stored with every term information record.
 bool transcriptionsJsonText(const std::vector<TermTranscription>& list, std::string& out) {
+    thread_local std::string utf8;
     const auto add = [&out](const char* key, const QString& text) {
-        const QByteArray utf8 = text.toUtf8();
-        const std::string_view view(utf8.constData(), static_cast<std::size_t>(utf8.size()));
-        if (!isar::quick_json::isWellFormedUtf8(view)) return false;
+        utf8.clear();
+        isar::appendUtf8(utf8, text);
+        if (!isar::quick_json::isWellFormedUtf8(utf8)) return false;
         out += key;
-        isar::quick_json::appendString(out, view);
+        isar::quick_json::appendString(out, utf8);
         return true;
     };
     out += '[';

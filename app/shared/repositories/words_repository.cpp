@@ -304,7 +304,8 @@ void putInformation(isar::Isar& db, std::vector<WordIsar*>& withInfo) {
     if (withInfo.empty()) return;
     std::vector<TermInformation> infos;
     infos.reserve(withInfo.size());
-    for (auto* t : withInfo) infos.push_back(*t->information);
+    // Moved out and back: the terms hold the stored copies afterwards either way.
+    for (auto* t : withInfo) infos.push_back(std::move(*t->information));
     WordPictureState::keep(db, infos);
     db.collection<TermInformation>().putAll(infos);
     for (std::size_t i = 0; i < withInfo.size(); ++i) withInfo[i]->information = std::move(infos[i]);

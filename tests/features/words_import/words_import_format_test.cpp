@@ -245,6 +245,29 @@ TEST(UserWordsImportParserTest, ReadsCsvFilesOfEachForm) {
     EXPECT_EQ(r.skippedRows, std::vector<int>{3});
 }
 
+TEST(UserWordsImportParserTest, QuotedCellsKeepLineBreaksAndQuotesWhateverTheRowEnds) {
+    const struct {
+        const char* what;
+        QString text;
+        std::vector<std::pair<QString, QString>> terms;  // study term, definition
+    } cases[] = {
+        {"CR LF inside and between rows",
+         "Study Term,Native Term,Definition\r\n\"two\r\nlines\",b,\"x\"\"y\"\r\nc,d,\"a, \"\"q\"\"\"",
+         {{"two\r\nlines", "x\"y"}, {"c", "a, \"q\""}}},
+        {"LF and CR row ends, a quote inside plain text",
+         "Study Term,Native Term,Definition\nsa\"y,b,\"one\rtwo\"\rc,d,\n\ne,f,\"\"",
+         {{"sa\"y", "one\rtwo"}, {"c", ""}, {"e", ""}}},
+    };
+    for (const auto& c : cases) {
+        const auto r = parser().parseContent(c.text);
+        ASSERT_EQ(r.drafts.size(), c.terms.size()) << c.what;
+        for (std::size_t i = 0; i < c.terms.size(); ++i) {
+            EXPECT_EQ(r.drafts[i].studyTerm, c.terms[i].first) << c.what << " " << i;
+            EXPECT_EQ(r.drafts[i].definition.value_or(QString()), c.terms[i].second) << c.what << " " << i;
+        }
+    }
+}
+
 TEST(UserWordsImportParserTest, RefusesBadCsvWithItsMessage) {
     const struct {
         const char* what;
