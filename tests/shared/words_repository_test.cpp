@@ -201,6 +201,7 @@ TEST_F(WordsRepositoryTest, ALargeUsersTermsComeWithTheirOwnInformation) {
 TEST_F(WordsRepositoryTest, DuplicateKeysKeepThePartsApart) {
     using C = TermLexicalCategory;
     EXPECT_EQ(WordsRepository::duplicateKey("u", "en-US_es-ES", "cat", "gato", C::unknown), "u|en-US_es-ES|cat|gato|unknown");
+    EXPECT_EQ(WordsRepository::duplicateKey("u|1", "k", "a\\b\\", "|c|", C::noun), "u\\|1|k|a\\\\b\\\\|\\|c\\||noun");
     EXPECT_NE(WordsRepository::duplicateKey("u", "k", "a|b", "c", C::noun), WordsRepository::duplicateKey("u", "k", "a", "b|c", C::noun));
     EXPECT_NE(WordsRepository::duplicateKey("u", "k", "a\\", "|c", C::noun), WordsRepository::duplicateKey("u", "k", "a\\|", "c", C::noun));
     EXPECT_NE(WordsRepository::duplicateKey("u", "k", "Cat", "gato", C::noun), WordsRepository::duplicateKey("u", "k", "cat", "gato", C::noun));

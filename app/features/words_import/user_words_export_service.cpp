@@ -10,6 +10,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
 namespace tavirol {
@@ -61,41 +62,93 @@ struct WordsImportPairTexts {
 
 WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now);
 
-// A draft turned into its term ahead of the checks that decide whether it is stored.
+// A draft worked out ahead of the checks, in order, that decide whether it is stored: its
+// duplicate key, whether its list names pass, and its term. Each failure is kept to be
+// raised where the checks reach it.
 struct WordsImportConvertedDraft {
+    QString key;                    // the duplicate key
+    std::exception_ptr keyError;    // why the key could not be made
+    std::exception_ptr listError;   // the first list name the list rules refuse
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
 };
 
-// Drafts [begin, end) turned into terms, in blocks on workers and on this thread.
+// Drafts are worked out a window at a time, in blocks on workers; the next window is worked
+// out while the chunks of the one before are stored.
 constexpr std::size_t kWordsImportConvertWindow = 2000;
 constexpr std::size_t kWordsImportConvertBlock = 500;
 static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk == 0);
 
-std::vector<WordsImportConvertedDraft> wordsImportConvertDrafts(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end,
-                                          const QString& userId, Instant now) {
-    std::vector<WordsImportConvertedDraft> out(end - begin);
-    const auto convert = [&drafts, &out, &userId, now, begin](std::size_t from, std::size_t to) {
-        WordsImportPairTexts texts;
-        for (std::size_t i = from; i < to; ++i) {
-            const WordDraft& draft = drafts[i];
-            if (!draft.hasMinimalData() || !draft.languagePair) continue;
-            try {
-                out[i - begin].term = wordsImportTerm(draft, userId, texts.of(*draft.languagePair), now);
-            } catch (const std::exception& e) {
-                out[i - begin].error = QString::fromUtf8(e.what());
-            }
+void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t from, std::size_t to,
+                             WordsImportConvertedDraft* out, const QString& userId, Instant now) {
+    WordsImportPairTexts texts;
+    for (std::size_t i = from; i < to; ++i, ++out) {
+        const WordDraft& draft = drafts[i];
+        if (!draft.hasMinimalData()) continue;
+        try {
+            out->key = WordsRepository::duplicateKey(userId, texts.of(*draft.languagePair).courseKey, draft.studyTerm,
+                                                     draft.nativeTerm, draft.lexicalCategory);
+        } catch (...) {
+            out->keyError = std::current_exception();
+            continue;
         }
-    };
-    std::vector<QFuture<void>> workers;
-    for (std::size_t from = begin + kWordsImportConvertBlock; from < end; from += kWordsImportConvertBlock) {
-        workers.push_back(QtConcurrent::run(convert, from, std::min(end, from + kWordsImportConvertBlock)));
+        // A list name from the file must be one the list rules accept (or name the
+        // favourites), so that no import makes a list the screens hide.
+        try {
+            for (const auto& name : draft.wordLists) {
+                if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
+                WordList::validateName(WordList::formatName(name));
+            }
+        } catch (...) {
+            out->listError = std::current_exception();
+            continue;
+        }
+        try {
+            out->term = wordsImportTerm(draft, userId, texts.of(*draft.languagePair), now);
+        } catch (const std::exception& e) {
+            out->error = QString::fromUtf8(e.what());
+        }
     }
-    convert(begin, std::min(end, begin + kWordsImportConvertBlock));
-    // Every worker is waited for before `out` is handed back.
-    for (auto& worker : workers) worker.waitForFinished();
-    return out;
 }
+
+// Drafts [begin, end) worked out on workers; the caller waits for the window before it reads
+// it, and before `drafts` goes.
+class WordsImportConvertWindow {
+public:
+    WordsImportConvertWindow() = default;
+    WordsImportConvertWindow(const WordsImportConvertWindow&) = delete;
+    WordsImportConvertWindow& operator=(const WordsImportConvertWindow&) = delete;
+    ~WordsImportConvertWindow() { wait(); }
+
+    void start(const std::vector<WordDraft>& drafts, std::size_t begin, std::size_t end, const QString& userId,
+               Instant now) {
+        wait();
+        begin_ = begin;
+        drafts_.assign(end - begin, {});
+        workers_.clear();
+        for (std::size_t from = begin; from < end; from += kWordsImportConvertBlock) {
+            const std::size_t to = std::min(end, from + kWordsImportConvertBlock);
+            workers_.push_back(QtConcurrent::run(&wordsImportConvertBlock, std::cref(drafts), from, to,
+                                                 drafts_.data() + (from - begin), userId, now));
+        }
+    }
+    void wait() {
+        for (auto& worker : workers_) worker.waitForFinished();
+        workers_.clear();
+    }
+    std::size_t begin() const { return begin_; }
+    std::vector<WordsImportConvertedDraft>& drafts() { return drafts_; }
+    void swap(WordsImportConvertWindow& other) noexcept {
+        std::swap(begin_, other.begin_);
+        drafts_.swap(other.drafts_);
+        workers_.swap(other.workers_);
+    }
+
+private:
+    std::size_t begin_ = 0;
+    std::vector<WordsImportConvertedDraft> drafts_;
+    std::vector<QFuture<void>> workers_;
+};
 
 }  // namespace
 
@@ -235,19 +288,22 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
-    WordsImportPairTexts pairTexts;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
         auto opening = words_.database();
         const auto db = co_await opening;
         const Instant now = clockPod().now();
-        std::vector<WordsImportConvertedDraft> converted;
-        std::size_t convertedFrom = 0;
+        // Declared here, so that their workers end before the drafts they read go.
+        WordsImportConvertWindow converted, upcoming;
+        const auto windowEnd = [&](std::size_t begin) { return std::min(drafts.size(), begin + kWordsImportConvertWindow); };
         for (std::size_t start = 0; start < drafts.size(); start += kImportChunk) {
             const std::size_t end = std::min(drafts.size(), start + kImportChunk);
             if (start % kWordsImportConvertWindow == 0) {
-                convertedFrom = start;
-                converted = wordsImportConvertDrafts(drafts, start, std::min(drafts.size(), start + kWordsImportConvertWindow), userId, now);
+                if (start == 0) converted.start(drafts, 0, windowEnd(0), userId, now);
+                else converted.swap(upcoming);
+                converted.wait();
+                const std::size_t next = start + kWordsImportConvertWindow;
+                if (next < drafts.size()) upcoming.start(drafts, next, windowEnd(next), userId, now);
             }
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
@@ -259,26 +315,19 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                         ++skipped;
                         continue;
                     }
-                    const WordsImportPairTexts& texts = pairTexts.of(*draft.languagePair);
-                    const QString key = WordsRepository::duplicateKey(userId, texts.courseKey, draft.studyTerm,
-                                                                      draft.nativeTerm, draft.lexicalCategory);
-                    if (keys.contains(key)) {
+                    WordsImportConvertedDraft& ready = converted.drafts()[i - converted.begin()];
+                    if (ready.keyError) std::rethrow_exception(ready.keyError);
+                    if (keys.contains(ready.key)) {
                         ++skipped;
                         continue;
                     }
-                    // A list name from the file must be one the list rules accept (or
-                    // name the favourites), so that no import makes a list the screens hide.
-                    for (const auto& name : draft.wordLists) {
-                        if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
-                        WordList::validateName(WordList::formatName(name));
-                    }
-                    WordsImportConvertedDraft& ready = converted[i - convertedFrom];
+                    if (ready.listError) std::rethrow_exception(ready.listError);
                     if (!ready.term) throw AppError(ready.error);
                     WordIsar term = std::move(*ready.term);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
-                    keys.insert(key);
+                    keys.insert(ready.key);
                     terms.push_back(std::move(term));
                     sources.push_back(&draft);
                     ++imported;

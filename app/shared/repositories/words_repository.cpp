@@ -288,14 +288,17 @@ std::optional<WordIsar> withLinks(isar::Isar& db, std::optional<WordIsar> term) 
     return term;
 }
 
-QString escaped(const QString& part) {
-    QString out;
-    out.reserve(part.size());
-    for (QChar c : part) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('|')) out += QLatin1Char('\\');
-        out += c;
+// Appends the part with a backslash before each backslash and "|" of it.
+void appendEscaped(QString& out, const QString& part) {
+    const QChar* begin = part.constData();
+    const QChar* const end = begin + part.size();
+    for (const QChar* c = begin; c != end; ++c) {
+        if (*c != QLatin1Char('\\') && *c != QLatin1Char('|')) continue;
+        out.append(begin, c - begin);
+        out += QLatin1Char('\\');
+        begin = c;
     }
-    return out;
+    out.append(begin, end - begin);
 }
 
 // Stores the information records of the terms that have one and points the terms at the
@@ -577,9 +580,18 @@ QCoro::Task<QSet<QString>> WordsRepository::getUserWordDuplicateKeys(QString use
 
 QString WordsRepository::duplicateKey(const QString& userId, const QString& courseKey, const QString& text,
                                       const QString& translation, TermLexicalCategory lexicalCategory) {
-    return QStringList{escaped(userId), escaped(courseKey), escaped(text), escaped(translation),
-                       escaped(TermLexicalCategories::name(lexicalCategory))}
-        .join(QLatin1Char('|'));
+    // One text, its parts escaped into it in place, joined by "|".
+    const QString category = TermLexicalCategories::name(lexicalCategory);
+    const QString* parts[] = {&userId, &courseKey, &text, &translation, &category};
+    qsizetype size = static_cast<qsizetype>(std::size(parts)) - 1;
+    for (const QString* part : parts) size += part->size();
+    QString out;
+    out.reserve(size + 8);  // room for a few escapes
+    for (const QString* part : parts) {
+        if (part != parts[0]) out += QLatin1Char('|');
+        appendEscaped(out, *part);
+    }
+    return out;
 }
 
 QString WordsRepository::courseKeyForWord(const WordIsar& term) {

@@ -80,6 +80,44 @@ TEST_F(UserWordsExportServiceTest, SkipsDuplicatesWithinAndAcrossImports) {
     EXPECT_EQ(terms().size(), 3u);
 }
 
+TEST_F(UserWordsExportServiceTest, ALongFileKeepsItsOrderOfChecksAndNumbersAcrossItsWholeLength) {
+    // Far more drafts than are worked out at a time: repeats of drafts thousands of rows
+    // before, refused list names and blank rows all along the file.
+    std::vector<WordDraft> drafts;
+    std::vector<bool> stored;
+    QStringList expectedErrors;
+    int expectedImported = 0, expectedSkipped = 0;
+    for (int i = 0; i < 6'500; ++i) {
+        const int number = i + 1;
+        const QString text = QStringLiteral("w%1").arg(i), translation = QStringLiteral("t%1").arg(i);
+        bool storedNow = false;
+        if (i % 1'000 == 999) {
+            drafts.push_back(draft("", "blank"));
+            ++expectedSkipped;
+        } else if (i >= 3'000 && i % 7 == 0 && stored[static_cast<std::size_t>(i - 2'999)]) {
+            drafts.push_back(drafts[static_cast<std::size_t>(i - 2'999)]);
+            ++expectedSkipped;  // the same as a draft stored earlier
+        } else if (i % 501 == 0) {
+            auto refused = draft(text, translation);
+            refused.wordLists = {QStringLiteral("no/slashes")};
+            drafts.push_back(std::move(refused));
+            expectedErrors << QStringLiteral("Draft %1: Name can only contain letters, spaces and numbers").arg(number);
+            ++expectedSkipped;
+        } else {
+            drafts.push_back(draft(text, translation));
+            ++expectedImported;
+            storedNow = true;
+        }
+        stored.push_back(storedNow);
+    }
+    const auto r = run(service->importWordDrafts(drafts, "u1"));
+    EXPECT_TRUE(r.success);
+    EXPECT_EQ(r.importedCount, expectedImported);
+    EXPECT_EQ(r.skippedCount, expectedSkipped);
+    EXPECT_EQ(r.errors, expectedErrors);
+    EXPECT_EQ(terms().size(), static_cast<std::size_t>(expectedImported));
+}
+
 TEST_F(UserWordsExportServiceTest, ReviewDatesComeFromTheDraftOrTheHistory) {
     auto withHistory = draft("one", "uno");
     withHistory.repetitions = QStringLiteral("111");
@@ -123,6 +161,13 @@ TEST_F(UserWordsExportServiceTest, PutsTermsIntoNamedOrChosenLists) {
     ASSERT_TRUE(kept);
     // The chosen list keeps its earlier member and gains both new terms ("house" by name).
     EXPECT_EQ(kept->words.size(), 3u);
+
+    // A term stored already is passed over before its list names are looked at.
+    auto again = draft("house", "casa");
+    again.wordLists = {QStringLiteral("<script>")};
+    const auto repeated = run(service->importWordDrafts({again}, "u1"));
+    EXPECT_EQ(repeated.skippedCount, 1);
+    EXPECT_TRUE(repeated.errors.isEmpty());
 
     // A chosen id that is no number, or names no list, leaves the terms outside any list.
     EXPECT_TRUE(run(service->importWordDrafts({draft("sun", "sol")}, "u1", QStringLiteral("x"))).success);
