@@ -283,7 +283,7 @@ public:
         const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
         while (st.step()) {
             T tmp{};
-            reader(tmp, st.get(), 0);
+            reader(tmp, sqlite3_column_value(st.get(), 0), 0);
             out.push_back(std::invoke(get, std::as_const(tmp)));
         }
         return out;
@@ -304,7 +304,7 @@ public:
         const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
         while (st.step()) {
             T tmp{};
-            reader(tmp, st.get(), 1);
+            reader(tmp, sqlite3_column_value(st.get(), 1), 1);
             out.emplace_back(sqlite3_column_int64(st.get(), 0), std::invoke(get, std::as_const(tmp)));
         }
         return out;
@@ -334,10 +334,14 @@ private:
         readRowInto(r, s);
         return r;
     }
+    // One pass over the row: each column's value is taken once and handed to its reader.
     void readRowInto(T& r, sqlite3_stmt* s) const {
         schema_->setId(r, sqlite3_column_int64(s, 0));
         const auto& readers = schema_->readers();
-        for (std::size_t i = 0; i < readers.size(); ++i) readers[i](r, s, static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            const int c = static_cast<int>(i) + 1;
+            readers[i](r, sqlite3_column_value(s, c), c);
+        }
     }
     friend class Collection<T>;
 
