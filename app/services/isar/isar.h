@@ -225,17 +225,30 @@ public:
         while (st.step()) out.push_back(readRow(st.get()));
         return out;
     }
-    // findAll into shared records, each read in place (no move of a large record).
+    // findAll into shared records, each read in place (no move of a large record). The
+    // records are allocated in blocks (up to 64, as many as are still expected): each pointer
+    // shares the ownership of its block, so a block goes when the last of its records is
+    // released, and a record stays valid as long as any pointer to it is held.
     std::vector<std::shared_ptr<T>> findAllShared(std::size_t expectedRows = 0) const {
         std::vector<Value> params;
         Statement st = db_->prepare(selectSql(table_->selectPrefix, params));
         st.bindAll(params);
         std::vector<std::shared_ptr<T>> out;
         out.reserve(expectedRows);
+        constexpr std::size_t kBlockRecords = 64;
+        constexpr std::size_t kUnexpectedBlockRecords = 8;  // rows beyond the expected number
+        std::shared_ptr<T[]> block;
+        std::size_t blockSize = 0, used = 0;
         while (st.step()) {
-            auto record = std::make_shared<T>();
-            readRowInto(*record, st.get());
-            out.push_back(std::move(record));
+            if (used == blockSize) {
+                blockSize = expectedRows > out.size() ? std::min(kBlockRecords, expectedRows - out.size())
+                                                      : kUnexpectedBlockRecords;
+                block = std::make_shared<T[]>(blockSize);
+                used = 0;
+            }
+            T& record = block[used++];
+            readRowInto(record, st.get());
+            out.push_back(std::shared_ptr<T>(block, &record));
         }
         return out;
     }
@@ -283,7 +296,7 @@ public:
         const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
         while (st.step()) {
             T tmp{};
-            reader(tmp, st.get(), 0);
+            reader(tmp, sqlite3_column_value(st.get(), 0), 0);
             out.push_back(std::invoke(get, std::as_const(tmp)));
         }
         return out;
@@ -304,7 +317,7 @@ public:
         const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
         while (st.step()) {
             T tmp{};
-            reader(tmp, st.get(), 1);
+            reader(tmp, sqlite3_column_value(st.get(), 1), 1);
             out.emplace_back(sqlite3_column_int64(st.get(), 0), std::invoke(get, std::as_const(tmp)));
         }
         return out;
@@ -334,10 +347,14 @@ private:
         readRowInto(r, s);
         return r;
     }
+    // One pass over the row: each column's value is taken once and handed to its reader.
     void readRowInto(T& r, sqlite3_stmt* s) const {
         schema_->setId(r, sqlite3_column_int64(s, 0));
         const auto& readers = schema_->readers();
-        for (std::size_t i = 0; i < readers.size(); ++i) readers[i](r, s, static_cast<int>(i) + 1);
+        for (std::size_t i = 0; i < readers.size(); ++i) {
+            const int c = static_cast<int>(i) + 1;
+            readers[i](r, sqlite3_column_value(s, c), c);
+        }
     }
     friend class Collection<T>;
 

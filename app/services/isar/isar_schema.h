@@ -111,8 +111,9 @@ template <class T>
 class CollectionSchema : public SchemaInfo {
 public:
     using Binder = std::function<void(const T&, sqlite3_stmt*, int)>;
-    // Reads one column into the record; the column may be NULL.
-    using Reader = std::function<void(T&, sqlite3_stmt*, int)>;
+    // Reads one column's value into the record; the value may be NULL. The position is the
+    // column's in the statement (the shared texts of repeated values are kept by position).
+    using Reader = std::function<void(T&, sqlite3_value*, int)>;
 
     // A collection whose identity is the member `id` (kAutoIncrement until the first save).
     CollectionSchema(std::string name, Id T::*id) : SchemaInfo(std::move(name)), id_(id) {}
@@ -152,10 +153,10 @@ public:
                 StoreTraits<Base>::bind(s, i, v);
             }
         });
-        readers_.push_back([set](T& r, sqlite3_stmt* s, int c) {
+        readers_.push_back([set](T& r, sqlite3_value* value, int c) {
             // NULL and a damaged value both read as missing: the declared default.
             std::optional<Base> v;
-            if (sqlite3_column_type(s, c) != SQLITE_NULL) v = StoreTraits<Base>::read(s, c);
+            if (sqlite3_value_type(value) != SQLITE_NULL) v = StoreTraits<Base>::readValue(value, c);
             if (v) set(r, std::optional<S>(S(std::move(*v))));
             else set(r, std::optional<S>{});
         });
@@ -195,22 +196,20 @@ public:
             }
             StoreTraits<std::string>::bind(s, i, Json(v).dump());
         });
-        readers_.push_back([member, whenMissing, read = quick.read](T& r, sqlite3_stmt* s, int c) {
-            if (sqlite3_column_type(s, c) == SQLITE_NULL) {
+        readers_.push_back([member, whenMissing, read = quick.read](T& r, sqlite3_value* stored, int) {
+            if (sqlite3_value_type(stored) == SQLITE_NULL) {
                 r.*member = whenMissing;
                 return;
             }
             if (read) {
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                if (auto value = read(std::string_view(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c))))) {
+                if (auto value = read(detail::textOf(stored))) {
                     r.*member = std::move(*value);
                     return;
                 }
             }
             if constexpr (IsVector<M>::value) {
                 // Most stored lists are empty or hold plain texts: read without building JSON.
-                const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-                const std::string_view text(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+                const std::string_view text = detail::textOf(stored);
                 if (quick_json::isEmptyArray(text)) {
                     r.*member = M{};
                     return;
@@ -222,7 +221,7 @@ public:
                     }
                 }
             }
-            Json j = StoreTraits<Json>::parse(s, c);
+            Json j = StoreTraits<Json>::parseValue(stored);
             try {
                 if (j.is_discarded()) throw IsarError("unreadable JSON");
                 r.*member = j.template get<M>();

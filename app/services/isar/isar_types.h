@@ -100,21 +100,34 @@ QString foldCase(const QString& text);
 // `read` gives nothing for a damaged value, one that S cannot hold: a text or a fraction in
 // an integer column, an integer beyond S's range, a real beyond a float's range, text that
 // is not JSON. The schema then reads the property as its declared default, as for NULL.
+// `readValue` is the same read of the column's value, taken once per column of a row
+// (sqlite3_column_value): a row's readers then ask the value for its type and content
+// instead of looking the column up in the statement for each question. The value is the
+// statement's own until the next step, and the handle is used by one thread at a time.
 
 namespace detail {
 // The column as an integer of type I: an INTEGER inside I's range, or a REAL without
 // fraction inside it (a table written without column affinity); nothing otherwise.
 template <class I>
-std::optional<I> readInteger(sqlite3_stmt* s, int c) {
-    switch (sqlite3_column_type(s, c)) {
+std::optional<I> readInteger(sqlite3_value* value) {
+    switch (sqlite3_value_type(value)) {
         case SQLITE_INTEGER: {
-            const sqlite3_int64 v = sqlite3_column_int64(s, c);
+            const sqlite3_int64 v = sqlite3_value_int64(value);
             if (std::in_range<I>(v)) return static_cast<I>(v);
             return std::nullopt;
         }
-        case SQLITE_FLOAT: return json::exactInteger<I>(Json(sqlite3_column_double(s, c)));
+        case SQLITE_FLOAT: return json::exactInteger<I>(Json(sqlite3_value_double(value)));
         default: return std::nullopt;
     }
+}
+template <class I>
+std::optional<I> readInteger(sqlite3_stmt* s, int c) {
+    return readInteger<I>(sqlite3_column_value(s, c));
+}
+// The bytes of a text value (none for a value SQLite could not turn into text).
+inline std::string_view textOf(sqlite3_value* value) {
+    const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    return std::string_view(p ? p : "", p ? static_cast<std::size_t>(sqlite3_value_bytes(value)) : 0);
 }
 }  // namespace detail
 
@@ -125,17 +138,19 @@ template <>
 struct StoreTraits<bool> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, bool v) { sqlite3_bind_int(s, i, v ? 1 : 0); }
-    static std::optional<bool> read(sqlite3_stmt* s, int c) {
-        const auto v = detail::readInteger<std::int64_t>(s, c);
+    static std::optional<bool> readValue(sqlite3_value* value, int) {
+        const auto v = detail::readInteger<std::int64_t>(value);
         if (!v) return std::nullopt;
         return *v != 0;
     }
+    static std::optional<bool> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
 };
 
 template <class I>
 struct StoreTraits<I, std::enable_if_t<std::is_integral_v<I> && !std::is_same_v<I, bool>>> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, I v) { sqlite3_bind_int64(s, i, static_cast<sqlite3_int64>(v)); }
+    static std::optional<I> readValue(sqlite3_value* value, int) { return detail::readInteger<I>(value); }
     static std::optional<I> read(sqlite3_stmt* s, int c) { return detail::readInteger<I>(s, c); }
 };
 
@@ -143,10 +158,11 @@ template <class F>
 struct StoreTraits<F, std::enable_if_t<std::is_floating_point_v<F>>> {
     static constexpr ColumnKind kind = ColumnKind::Real;
     static void bind(sqlite3_stmt* s, int i, F v) { sqlite3_bind_double(s, i, static_cast<double>(v)); }
-    static std::optional<F> read(sqlite3_stmt* s, int c) {
-        const int type = sqlite3_column_type(s, c);
+    static std::optional<F> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
+    static std::optional<F> readValue(sqlite3_value* value, int) {
+        const int type = sqlite3_value_type(value);
         if (type != SQLITE_FLOAT && type != SQLITE_INTEGER) return std::nullopt;
-        const double d = sqlite3_column_double(s, c);
+        const double d = sqlite3_value_double(value);
         // A finite double beyond F's range has no F value (the conversion is undefined).
         if (std::isfinite(d) && std::fabs(d) > static_cast<double>(std::numeric_limits<F>::max())) return std::nullopt;
         return static_cast<F>(d);
@@ -170,10 +186,11 @@ struct StoreTraits<QString> {
     // A short text equal to the one this thread last read from the same column position
     // shares that text's storage: the user id, the language codes and the pair of every
     // term of a course are one allocation each instead of one per record.
-    static std::optional<QString> read(sqlite3_stmt* s, int c) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        const int bytes = sqlite3_column_bytes(s, c);
-        return readSharingRepeats(p, bytes, c);
+    static std::optional<QString> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
+    static std::optional<QString> readValue(sqlite3_value* value, int column) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int bytes = sqlite3_value_bytes(value);
+        return readSharingRepeats(p, bytes, column);
     }
     static QString readSharingRepeats(const char* p, int bytes, int column);
 };
@@ -184,9 +201,10 @@ struct StoreTraits<std::string> {
     static void bind(sqlite3_stmt* s, int i, const std::string& v) {
         sqlite3_bind_text(s, i, v.data(), static_cast<int>(v.size()), SQLITE_TRANSIENT);
     }
-    static std::optional<std::string> read(sqlite3_stmt* s, int c) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(s, c)));
+    static std::optional<std::string> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
+    static std::optional<std::string> readValue(sqlite3_value* value, int) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        return std::string(p ? p : "", static_cast<std::size_t>(sqlite3_value_bytes(value)));
     }
 };
 
@@ -195,8 +213,9 @@ template <>
 struct StoreTraits<Instant> {
     static constexpr ColumnKind kind = ColumnKind::Integer;
     static void bind(sqlite3_stmt* s, int i, Instant v) { sqlite3_bind_int64(s, i, v.micros); }
-    static std::optional<Instant> read(sqlite3_stmt* s, int c) {
-        const auto micros = detail::readInteger<std::int64_t>(s, c);
+    static std::optional<Instant> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
+    static std::optional<Instant> readValue(sqlite3_value* value, int) {
+        const auto micros = detail::readInteger<std::int64_t>(value);
         if (!micros) return std::nullopt;
         return Instant::fromMicros(*micros);
     }
@@ -208,14 +227,16 @@ template <>
 struct StoreTraits<Json> {
     static constexpr ColumnKind kind = ColumnKind::Text;
     static void bind(sqlite3_stmt* s, int i, const Json& v) { StoreTraits<std::string>::bind(s, i, v.dump()); }
-    static Json parse(sqlite3_stmt* s, int c) {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(s, c));
-        const auto size = static_cast<std::size_t>(sqlite3_column_bytes(s, c));
+    static Json parse(sqlite3_stmt* s, int c) { return parseValue(sqlite3_column_value(s, c)); }
+    static Json parseValue(sqlite3_value* value) {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const auto size = static_cast<std::size_t>(sqlite3_value_bytes(value));
         if (!p || json::nestedDeeperThan(std::string_view(p, size))) return Json(Json::value_t::discarded);
         return Json::parse(p, p + size, nullptr, false);
     }
-    static std::optional<Json> read(sqlite3_stmt* s, int c) {
-        Json j = parse(s, c);
+    static std::optional<Json> read(sqlite3_stmt* s, int c) { return readValue(sqlite3_column_value(s, c), c); }
+    static std::optional<Json> readValue(sqlite3_value* value, int) {
+        Json j = parseValue(value);
         if (j.is_discarded()) return std::nullopt;
         return j;
     }

@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
 #include <limits>
 #include <set>
 #include <sqlite3.h>
@@ -37,43 +38,101 @@ Condition liveCourseOfPair(const LanguagePair& pair) {
 
 Condition noCourseOrLive() { return WordIsarQuery::courseIsNull() || WordIsarQuery::course(liveCourse()); }
 
-// Every row of a single-link table: source id -> target id (one query).
-QHash<std::int64_t, std::int64_t> linkRows(isar::Isar& db, const char* table) {
-    QHash<std::int64_t, std::int64_t> out;
-    isar::Statement st = db.prepare(std::string("SELECT src, dst FROM \"") + table + "\"");
-    while (st.step()) out.insert(sqlite3_column_int64(st.get(), 0), sqlite3_column_int64(st.get(), 1));
-    return out;
+// Values by id in a list sorted by id, one per id. A lookup starts where the previous one
+// ended, so asking in ascending order (the terms of a read come in id order) walks the list
+// once instead of hashing every id.
+template <class V>
+class ById {
+public:
+    using Row = std::pair<std::int64_t, V>;
+
+    ById() = default;
+    // `rows` sorted by id, each id once.
+    explicit ById(std::vector<Row> rows) : rows_(std::move(rows)) {}
+
+    std::size_t size() const { return rows_.size(); }
+    bool empty() const { return rows_.empty(); }
+    const std::vector<Row>& rows() const { return rows_; }
+
+    // The value of `id`, or nullptr.
+    const V* find(std::int64_t id) const {
+        const std::size_t n = rows_.size();
+        std::size_t at = cursor_ < n && rows_[cursor_].first <= id ? cursor_ : 0;
+        // A few steps forward find the next id of an ascending walk; a jump searches.
+        for (std::size_t steps = 0; at < n && rows_[at].first < id && steps < 4; ++steps) ++at;
+        if (at < n && rows_[at].first < id) {
+            at = static_cast<std::size_t>(
+                std::lower_bound(rows_.begin() + static_cast<std::ptrdiff_t>(at), rows_.end(), id,
+                                 [](const Row& row, std::int64_t key) { return row.first < key; }) -
+                rows_.begin());
+        }
+        cursor_ = at;
+        return at < n && rows_[at].first == id ? &rows_[at].second : nullptr;
+    }
+
+private:
+    std::vector<Row> rows_;
+    mutable std::size_t cursor_ = 0;
+};
+
+// Rows (id, value) in the order read, made one per id, sorted by id: of the rows of one id
+// the last read stays, as a map filled row by row keeps it.
+template <class V>
+ById<V> byIdKeepingLast(std::vector<std::pair<std::int64_t, V>> rows) {
+    const auto byKey = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(rows.begin(), rows.end(), byKey)) std::stable_sort(rows.begin(), rows.end(), byKey);
+    // Of each run of one id, the last row moves to the run's place in the output.
+    std::size_t out = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (i + 1 < rows.size() && rows[i + 1].first == rows[i].first) continue;
+        if (out != i) rows[out] = std::move(rows[i]);
+        ++out;
+    }
+    rows.resize(out);
+    return ById<V>(std::move(rows));
 }
 
-using Informations = QHash<std::int64_t, Linked<TermInformation>>;
+using LinkRows = ById<std::int64_t>;
 
-// The information records with ids from `lowest` to `highest`, by id.
+// Every row of a single-link table: source id -> target id (one query).
+LinkRows linkRows(isar::Isar& db, const char* table) {
+    std::vector<std::pair<std::int64_t, std::int64_t>> rows;
+    isar::Statement st = db.prepare(std::string("SELECT src, dst FROM \"") + table + "\"");
+    while (st.step()) rows.emplace_back(sqlite3_column_int64(st.get(), 0), sqlite3_column_int64(st.get(), 1));
+    return byIdKeepingLast(std::move(rows));
+}
+
+using Informations = ById<Linked<TermInformation>>;
+
+// The information records with ids from `lowest` to `highest`, by id (the query gives them
+// in id order, each once).
 Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t highest, std::size_t expected) {
-    Informations informations;
-    informations.reserve(static_cast<qsizetype>(expected));
+    std::vector<Informations::Row> informations;
+    informations.reserve(expected);
     for (auto& info :
          db.collection<TermInformation>().filter(Condition::idBetween(lowest, highest)).findAllShared(expected)) {
         const std::int64_t id = info->id;
-        informations.insert(id, Linked<TermInformation>(std::shared_ptr<const TermInformation>(std::move(info))));
+        informations.emplace_back(id, Linked<TermInformation>(std::shared_ptr<const TermInformation>(std::move(info))));
     }
-    return informations;
+    return Informations(std::move(informations));
 }
 
 // Points the terms at their course (one shared value per course) and information.
-void attachLinks(isar::Isar& db, const std::vector<WordIsar*>& terms, const QHash<std::int64_t, std::int64_t>& courseOf,
-                 const QHash<std::int64_t, std::int64_t>& informationOf, const Informations& informations) {
+void attachLinks(isar::Isar& db, const std::vector<WordIsar*>& terms, const LinkRows& courseOf,
+                 const LinkRows& informationOf, const Informations& informations) {
     auto courseRecords = db.collection<LearningCourse>();
     QHash<std::int64_t, Linked<LearningCourse>> courses;
     for (WordIsar* t : terms) {
         t->course.reset();
         t->information.reset();
-        if (const auto it = courseOf.constFind(t->id); it != courseOf.constEnd()) {
-            auto found = courses.find(*it);
-            if (found == courses.end()) found = courses.insert(*it, Linked<LearningCourse>(courseRecords.get(*it)));
+        if (const std::int64_t* course = courseOf.find(t->id)) {
+            auto found = courses.find(*course);
+            if (found == courses.end()) found = courses.insert(*course, Linked<LearningCourse>(courseRecords.get(*course)));
             t->course = *found;
         }
-        if (const auto it = informationOf.constFind(t->id); it != informationOf.constEnd()) {
-            t->information = informations.value(*it);
+        if (const std::int64_t* information = informationOf.find(t->id)) {
+            const Linked<TermInformation>* record = informations.find(*information);
+            t->information = record ? *record : Linked<TermInformation>();
         }
     }
 }
@@ -92,9 +151,9 @@ void loadLinks(isar::Isar& db, const std::vector<WordIsar*>& terms) {
     std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
     std::int64_t highest = std::numeric_limits<std::int64_t>::min();
     for (const WordIsar* t : terms) {
-        if (const auto it = informationOf.constFind(t->id); it != informationOf.constEnd()) {
-            lowest = std::min(lowest, *it);
-            highest = std::max(highest, *it);
+        if (const std::int64_t* information = informationOf.find(t->id)) {
+            lowest = std::min(lowest, *information);
+            highest = std::max(highest, *information);
         }
     }
     Informations informations;
@@ -538,8 +597,9 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPre
         auto terms = read();
         const auto courseOf = linkRows(*db, "_link_WordIsar_course");
         const auto informationOf = linkRows(*db, "_link_WordIsar_information");
-        Informations informations;
-        informations.reserve(static_cast<qsizetype>(range->count));
+        // The blocks hold disjoint id ranges, each in id order.
+        std::vector<Informations::Row> rows;
+        rows.reserve(range->count);
         bool complete = true;
         for (auto& block : blocks) {
             const std::optional<Informations> part = co_await block;
@@ -547,9 +607,10 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPre
                 complete = false;
                 continue;
             }
-            for (auto it = part->cbegin(); it != part->cend(); ++it) informations.insert(it.key(), it.value());
+            rows.insert(rows.end(), part->rows().begin(), part->rows().end());
         }
         if (!complete) break;
+        const Informations informations = byIdKeepingLast(std::move(rows));
         if (!watch.changed()) {
             attachLinks(*db, termPointers(terms), courseOf, informationOf, informations);
             co_return terms;
