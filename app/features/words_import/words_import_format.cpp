@@ -498,6 +498,31 @@ void WordsCsv::appendRow(QString& out, const QStringList& row) {
 
 namespace {
 
+// The steps both the reader and the row scanner below take over the characters
+// [data, data + size), so that the two agree on every text.
+// The next quote at or after `from`, else `size`: the end of a quoted run.
+qsizetype wordsCsvNextQuote(const QChar* data, qsizetype from, qsizetype size) {
+    while (from < size && data[from] != u'"') ++from;
+    return from;
+}
+
+// The end of plain text that begins at `from` (not a quote): the next separator, line end or quote.
+qsizetype wordsCsvPlainEnd(const QChar* data, qsizetype from, qsizetype size, QChar separator) {
+    qsizetype end = from + 1;
+    while (end < size && data[end] != separator && data[end] != u'\r' && data[end] != u'\n' && data[end] != u'"') ++end;
+    return end;
+}
+
+// Whether the quote at `at` is doubled (a quote inside a quoted field).
+bool wordsCsvDoubledQuote(const QChar* data, qsizetype at, qsizetype size) {
+    return at + 1 < size && data[at + 1] == u'"';
+}
+
+// How many characters the line end at `at` takes: CR LF is one line end.
+qsizetype wordsCsvLineEndLength(const QChar* data, qsizetype at, qsizetype size) {
+    return data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n' ? 2 : 1;
+}
+
 // The rows of `read` over the characters [data, data + size).
 std::vector<QStringList> wordsCsvRead(const QChar* const data, const qsizetype size, QChar separator) {
     std::vector<QStringList> rows;
@@ -516,14 +541,13 @@ std::vector<QStringList> wordsCsvRead(const QChar* const data, const qsizetype s
         const QChar c = data[i];
         if (inQuotes) {
             // Up to the next quote in one piece.
-            qsizetype end = i;
-            while (end < size && data[end] != u'"') ++end;
+            const qsizetype end = wordsCsvNextQuote(data, i, size);
             field.append(QStringView(data + i, end - i));
             if (end >= size) {
                 i = end;
                 break;
             }
-            if (end + 1 < size && data[end + 1] == u'"') {
+            if (wordsCsvDoubledQuote(data, end, size)) {
                 field += u'"';
                 i = end + 2;
             } else {
@@ -542,13 +566,10 @@ std::vector<QStringList> wordsCsvRead(const QChar* const data, const qsizetype s
             rows.push_back(std::move(row));
             row = QStringList();
             row.reserve(rowSize);
-            i += c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
+            i += wordsCsvLineEndLength(data, i, size);
         } else {
             // Plain text up to the next separator, line end or quote, in one piece.
-            qsizetype end = i + 1;
-            while (end < size && data[end] != separator && data[end] != u'\r' && data[end] != u'\n' &&
-                   data[end] != u'"')
-                ++end;
+            qsizetype end = wordsCsvPlainEnd(data, i, size, separator);
             if (field.isEmpty()) {
                 field = QString(data + i, end - i);
             } else {
@@ -590,14 +611,13 @@ std::vector<WordsCsvSpan> wordsCsvRowSpans(const QString& text, QChar separator)
     while (i < size) {
         const QChar c = data[i];
         if (inQuotes) {
-            qsizetype end = i;
-            while (end < size && data[end] != u'"') ++end;
+            const qsizetype end = wordsCsvNextQuote(data, i, size);
             if (end > i) fieldEmpty = false;
             if (end >= size) {
                 i = end;
                 break;
             }
-            if (end + 1 < size && data[end + 1] == u'"') {
+            if (wordsCsvDoubledQuote(data, end, size)) {
                 fieldEmpty = false;
                 i = end + 2;
             } else {
@@ -617,13 +637,10 @@ std::vector<WordsCsvSpan> wordsCsvRowSpans(const QString& text, QChar separator)
             rowCells = false;
             fieldEmpty = true;
             quoted = false;
-            i += c == u'\r' && i + 1 < size && data[i + 1] == u'\n' ? 2 : 1;
+            i += wordsCsvLineEndLength(data, i, size);
             rowStart = i;
         } else {
-            qsizetype end = i + 1;
-            while (end < size && data[end] != separator && data[end] != u'\r' && data[end] != u'\n' &&
-                   data[end] != u'"')
-                ++end;
+            qsizetype end = wordsCsvPlainEnd(data, i, size, separator);
             fieldEmpty = false;
             if (end < size && data[end] == u'"') ++end;
             i = end;
