@@ -72,14 +72,6 @@ void addToProgress(WordsLearningProgress& progress, const WordLearningMark& mark
     }
 }
 
-void addToProgress(WordsLearningProgress& progress, const WordIsar& term) {
-    const bool hasDetails = term.information.has_value();
-    const TermLexicalCategory category = hasDetails ? term.information->lexicalCategory : TermLexicalCategory::unknown;
-    const QString text = hasDetails ? term.information->text : WordIsarX::displayText(term);
-    const QString translation = hasDetails ? term.information->translation : WordIsarX::displayTranslation(term);
-    addToProgress(progress, WordLearningMark(term), category, text, translation);
-}
-
 void addToProgress(WordsLearningProgress& progress, const WordLearningSource& source) {
     if (const auto& details = source.information) {
         addToProgress(progress, source.mark, details->lexicalCategory, details->text, details->translation);
@@ -90,22 +82,28 @@ void addToProgress(WordsLearningProgress& progress, const WordLearningSource& so
                   TextDisplay::displayForm(nullptr, source.translation));
 }
 
+// What the map reads of one term: its details when it has them, else its own texts.
+WordLearningSource learningSourceOf(const WordIsar& term) {
+    WordLearningSource source;
+    source.mark = WordLearningMark(term);
+    if (term.information) {
+        source.information = term.information;
+    } else {
+        source.text = term.text;
+        source.translation = term.translation;
+    }
+    return source;
+}
+
 }  // namespace
 
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck) {
     WordsLearningProgress progress;
-    for (const WordIsar& term : deck) addToProgress(progress, term);
+    for (const WordIsar& term : deck) addToProgress(progress, learningSourceOf(term));
     return progress;
 }
 
-WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) {
-    WordsLearningProgress progress;
-    // Room for a text and a translation per term at once, so the table does not grow in steps.
-    progress.reserve(static_cast<qsizetype>(deck.size() * 2));
-    for (const WordRef& term : deck)
-        if (term) addToProgress(progress, *term);
-    return progress;
-}
+WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) { return buildProgress(learningSourcesOf(deck)); }
 
 WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources) {
     WordsLearningProgress progress;
@@ -117,17 +115,8 @@ WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sourc
 std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck) {
     std::vector<WordLearningSource> out;
     out.reserve(deck.size());
-    for (const WordRef& term : deck) {
-        if (!term) continue;
-        WordLearningSource& source = out.emplace_back();
-        source.mark = WordLearningMark(*term);
-        if (term->information) {
-            source.information = term->information;
-        } else {
-            source.text = term->text;
-            source.translation = term->translation;
-        }
-    }
+    for (const WordRef& term : deck)
+        if (term) out.push_back(learningSourceOf(*term));
     return out;
 }
 
