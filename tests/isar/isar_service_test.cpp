@@ -1,6 +1,7 @@
 #include "main/isar_collections.h"
 #include "services/file_system/file_system_service.h"
 #include "services/isar/isar_service.h"
+#include "shared/models/learning_course.h"
 #include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
 #include "support/log_text.h"
@@ -8,6 +9,7 @@
 
 #include <QCoroTimer>
 #include <QFile>
+#include <QThread>
 #include <QTimer>
 
 namespace tavirol {
@@ -99,6 +101,15 @@ TEST_F(IsarServiceTest, FirstStartCreatesTheFileLogsInOrderAndPublishes) {
     ASSERT_TRUE(first);
     EXPECT_EQ(QCoro::waitFor(service.isar()), first);
     EXPECT_EQ(first->path(), file);
+    // Opened on a worker, the handle lives on this thread: a listener whose context is the
+    // handle hears a commit at once.
+    EXPECT_EQ(first->thread(), QThread::currentThread());
+    QStringList heard;
+    QObject::connect(first.get(), &isar::Isar::collectionChanged, first.get(),
+                     [&heard](const QString& collection) { heard << collection; });
+    LearningCourse course;
+    first->writeTxn([&] { first->collection<LearningCourse>().put(course); });
+    EXPECT_EQ(heard, QStringList{"LearningCourse"});
 
     ASSERT_TRUE(test::waitUntil([] { return logText().contains("database stats:"); }));
     EXPECT_TRUE(logText().contains(

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QException>
 #include <QFutureWatcher>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <cmath>
@@ -87,13 +88,18 @@ QCoro::Task<QString> IsarService::getDatabaseFile() const {
 
 IsarService::Opening IsarService::startOpen(const QString& folder) const {
     Opening opening{folder, std::make_shared<Opened>(), {}};
-    opening.done = QtConcurrent::run([opened = opening.opened, options = isar::Isar::Options{.directory = folder,
-                                                                                             .name = instanceName(),
-                                                                                             .schemas = collections_,
-                                                                                             .maxSizeMiB = kMaxSizeMiB,
-                                                                                             .readOnly = false}] {
+    // The handle is made on a worker but used on the thread that asked for it: it moves there,
+    // so that connections whose context is the handle are delivered at once on that thread
+    // (a handle left on the worker's thread would queue them to a thread that never runs them).
+    opening.done = QtConcurrent::run([opened = opening.opened, user = QThread::currentThread(),
+                                      options = isar::Isar::Options{.directory = folder,
+                                                                    .name = instanceName(),
+                                                                    .schemas = collections_,
+                                                                    .maxSizeMiB = kMaxSizeMiB,
+                                                                    .readOnly = false}] {
         try {
             opened->db = isar::Isar::open(options);
+            opened->db->moveToThread(user);
         } catch (...) {
             opened->error = std::current_exception();
         }
