@@ -40,8 +40,8 @@ public:
     }
 };
 
-// From this many terms, the copies an unlimited lesson's plan ran on are freed by a worker.
-constexpr std::size_t kFreeCopiesInWorkerFrom = 2000;
+// From this many terms, the deck list an unlimited lesson's plan ran on is let go by a worker.
+constexpr std::size_t kReleaseDeckInWorkerFrom = 2000;
 
 DevLogger& practiceCardLog() {
     static DevLogger l(QStringLiteral("PracticeCard"));
@@ -65,6 +65,36 @@ PracticeCardData buildPracticeCardData(const LearningCourse& course, const std::
         if (const WordRef next = LearningManagerHelper::findNextWordDueForReview(deck);
             next && next->nextRepetitionDate.micros > now.micros) {
             d.nextDueAt = next->nextRepetitionDate;
+        }
+    }
+    d.courseKey = course.courseKeyValue();
+    return d;
+}
+
+PracticeCardData buildUnlimitedPracticeCardData(const LearningCourse& course, const std::vector<WordRef>& deck,
+                                                const std::vector<LearningManagerHelper::TermPlanFacts>& facts,
+                                                const FlashcardLearningPreferences& prefs, Instant now) {
+    if (!prefs.isUnlimitedSession) throw std::invalid_argument("prefs: a lesson without a limit expected");
+    if (facts.size() != deck.size()) throw std::invalid_argument("facts: one per term of the deck expected");
+    const bool scriptBased = LanguageScriptConfig::isScriptBasedLocale(QLocale(course.learningLanguageCode));
+    PracticeCardData d;
+    std::vector<LearningManagerHelper::TermPlanFacts> wordFacts;
+    {
+        const std::vector<std::size_t> kept = LearningManagerHelper::unlimitedLessonPositions(facts, prefs.deckFillingMode);
+        d.words.reserve(kept.size());
+        wordFacts.reserve(kept.size());
+        for (const std::size_t i : kept) {
+            d.words.push_back(deck[i]);
+            wordFacts.push_back(facts[i]);
+        }
+    }
+    const LearningStackPlan plan = LearningManagerHelper::buildStackPlan(d.words, wordFacts, prefs, scriptBased);
+    d.plannedWordsCount = static_cast<std::int64_t>(plan.plannedWordsCount());
+    d.wordCount = static_cast<std::int64_t>(d.words.size());
+    if (plan.isEmpty()) {
+        if (const std::optional<std::size_t> next = LearningManagerHelper::nextDueForReviewPosition(facts);
+            next && facts[*next].nextRepetitionDate.micros > now.micros) {
+            d.nextDueAt = facts[*next].nextRepetitionDate;
         }
     }
     d.courseKey = course.courseKeyValue();
@@ -147,41 +177,24 @@ QCoro::Task<void> PracticeCardModel::computeInWorker(int generation) {
     auto& inputs = practiceCardInputsPod();
     const LearningCourse course = inputs.course();
     std::shared_ptr<const std::vector<WordRef>> deckList = inputs.sharedDeck();
-    const std::vector<WordRef>& deck = *deckList;
     const FlashcardLearningPreferences prefs = inputs.preferences();
     const Instant now = clockPod().now();
-    // The worker plans on copies, so the deck may change meanwhile; the result is mapped
-    // back to the deck's own terms. The copies lie in one block (one allocation, no index to
-    // map them back) and the worker makes the shared references into it.
-    auto copies = std::make_shared<std::vector<WordIsar>>();
-    copies->reserve(deck.size());
-    for (const WordRef& w : deck) copies->push_back(*w);
+    // The worker plans on what the plan reads of each term, taken here, so the terms may
+    // change in place meanwhile; the card holds the deck's own terms.
+    auto facts = std::make_shared<const std::vector<LearningManagerHelper::TermPlanFacts>>(
+        LearningManagerHelper::planFactsOf(*deckList));
     std::optional<PracticeCardData> built;
     try {
-        auto future = QtConcurrent::run([course, copies, prefs, now] {
-            std::vector<WordRef> refs;
-            refs.reserve(copies->size());
-            for (WordIsar& w : *copies) refs.emplace_back(copies, &w);
-            return buildPracticeCardData(course, refs, prefs, now);
+        auto future = QtConcurrent::run([course, deckList, facts, prefs, now] {
+            return buildUnlimitedPracticeCardData(course, *deckList, *facts, prefs, now);
         });
-        PracticeCardData d = co_await future;
-        const WordIsar* first = copies->data();
-        for (WordRef& w : d.words) {
-            const std::ptrdiff_t at = w.get() - first;
-            if (at < 0 || static_cast<std::size_t>(at) >= deck.size()) throw std::out_of_range("a term the deck lacks");
-            w = deck[static_cast<std::size_t>(at)];
-        }
-        built = std::move(d);
+        built = co_await future;
     } catch (const std::exception& e) {
         practiceCardLog().error(QStringLiteral("Failed to build the practice card"), LogError(e));
     }
-    // A large block of copies, and the list read (should the deck have been replaced
-    // meanwhile), are let go by a worker.
-    if (copies->size() >= kFreeCopiesInWorkerFrom) {
-        deckWorkWhenIdle([copies = std::move(copies), deckList = std::move(deckList)]() mutable {
-            copies.reset();
-            deckList.reset();
-        });
+    // The list read (should the deck have been replaced meanwhile) is let go by a worker.
+    if (deckList->size() >= kReleaseDeckInWorkerFrom) {
+        deckWorkWhenIdle([deckList = std::move(deckList)]() mutable { deckList.reset(); });
     }
     if (!*alive || generation != generation_) co_return;
     failed_ = !built.has_value();

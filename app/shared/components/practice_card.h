@@ -5,6 +5,7 @@
 // request left with HomeLaunch starts it the same way while it is fresh and home is on top.
 #include "base/di/pod.h"
 #include "base/time/instant.h"
+#include "shared/managers/learning_manager_helper.h"
 #include "shared/managers/repetition_word_card.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/user_preference.h"
@@ -49,6 +50,14 @@ extern const Pod<PracticeCardInputs> practiceCardInputsPod;
 // Pure; on the calling thread.
 PracticeCardData buildPracticeCardData(const LearningCourse& course, const std::vector<WordRef>& deck,
                                        const FlashcardLearningPreferences& prefs, Instant now);
+
+// The same for a lesson without a limit, from what the plan reads of the deck's terms
+// (LearningManagerHelper::planFactsOf, one per term) taken at one moment: of the terms it
+// reads only their ids, so it may run on any thread while they change. Throws
+// std::invalid_argument for a limited lesson or a list of facts of another length.
+PracticeCardData buildUnlimitedPracticeCardData(const LearningCourse& course, const std::vector<WordRef>& deck,
+                                                const std::vector<LearningManagerHelper::TermPlanFacts>& facts,
+                                                const FlashcardLearningPreferences& prefs, Instant now);
 
 namespace PracticeCardFaces {
 enum class Face { loading, ready, countdown, noCards };

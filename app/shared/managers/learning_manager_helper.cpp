@@ -643,11 +643,13 @@ std::vector<CardRef> LearningManagerHelper::createMatchPairsCards(const std::vec
     return cards;
 }
 
-std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vector<WordRef>& words,
-                                                                 const FlashcardLearningPreferences& prefs,
-                                                                 bool noBasicCards,
-                                                                 std::optional<std::size_t> cardsCount,
-                                                                 const SuitableWords& suitableWords) {
+namespace {
+
+// The one-of-four cards over `words`; their facts, when given, are not worked out again.
+std::vector<CardRef> oneOfFourCards(const std::vector<WordRef>& words, const std::vector<TermFacts>* wordFacts,
+                                    const FlashcardLearningPreferences& prefs, bool noBasicCards,
+                                    std::optional<std::size_t> cardsCount,
+                                    const LearningManagerHelper::SuitableWords& suitableWords) {
     constexpr std::size_t kMinimumCandidates = 4;
     std::vector<CardRef> cards;
     std::vector<CardType> types;
@@ -655,8 +657,9 @@ std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vect
     if (prefs.cardTypeOneOfFourTerm) types.push_back(CardType::oneOfFourTerm);
     if (types.empty() || words.size() <= 3) return cards;
 
-    const std::size_t count = cardsCount.value_or(calculateSpecialCardsCount(words.size()));
-    std::vector<TermFacts> facts;  // worked out only when a fallback needs it
+    const std::size_t count = cardsCount.value_or(LearningManagerHelper::calculateSpecialCardsCount(words.size()));
+    std::vector<TermFacts> ownFacts;  // worked out only when a fallback needs them and none were given
+    const std::vector<TermFacts>* facts = &ownFacts;
     std::map<CardType, std::vector<WordRef>> candidatesByType;
     std::map<CardType, QuestionWalk> walks;
     for (std::size_t k = 0; k < count; ++k) {
@@ -665,9 +668,15 @@ std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vect
         if (it == candidatesByType.end()) {
             auto s = suitableWords.find(type);
             const std::vector<WordRef>& suitable = s == suitableWords.end() ? words : s->second;
-            if (suitable.size() < kMinimumCandidates && noBasicCards && facts.empty()) facts = factsOfAll(words);
+            if (suitable.size() < kMinimumCandidates && noBasicCards && facts->empty()) {
+                if (wordFacts) {
+                    facts = wordFacts;
+                } else {
+                    ownFacts = factsOfAll(words);
+                }
+            }
             std::vector<WordRef> candidates =
-                resolveSpecialCardWords(words, facts, noBasicCards, kMinimumCandidates, suitable, type);
+                resolveSpecialCardWords(words, *facts, noBasicCards, kMinimumCandidates, suitable, type);
             shuffle(candidates);
             it = candidatesByType.emplace(type, std::move(candidates)).first;
         }
@@ -685,6 +694,16 @@ std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vect
         }
     }
     return cards;
+}
+
+}  // namespace
+
+std::vector<CardRef> LearningManagerHelper::createOneOfFourCards(const std::vector<WordRef>& words,
+                                                                 const FlashcardLearningPreferences& prefs,
+                                                                 bool noBasicCards,
+                                                                 std::optional<std::size_t> cardsCount,
+                                                                 const SuitableWords& suitableWords) {
+    return oneOfFourCards(words, nullptr, prefs, noBasicCards, cardsCount, suitableWords);
 }
 
 std::vector<CardRef> LearningManagerHelper::mergeSpecialCards(const std::vector<CardRef>& cards,
@@ -725,6 +744,44 @@ std::vector<WordRef> LearningManagerHelper::extractScheduledWords(const std::vec
     return saved.empty() ? unsaved : saved;
 }
 
+namespace {
+
+// The plan over terms that all have a text or a translation to show, with their facts.
+LearningStackPlan stackPlanOf(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
+                              const FlashcardLearningPreferences& prefs, bool isScriptBasedLanguage) {
+    using Helper = LearningManagerHelper;
+    const CardSuitabilityPlan plan = buildCardSuitabilityPlan(words, facts, prefs, isScriptBasedLanguage);
+    const std::vector<CardRef> basicCards = distributeWords(words, facts, plan);
+    const bool noBasicCards = basicCards.empty();
+
+    std::vector<CardRef> matchPairsCards;
+    const std::vector<WordRef> matchWords = resolveSpecialCardWords(
+        words, facts, noBasicCards, 5, plan.suitableWordsFor(CardType::matchPairs), CardType::matchPairs);
+    if (plan.hasSpecial(CardType::matchPairs)) {
+        std::optional<std::size_t> count;
+        if (noBasicCards) {
+            const std::size_t n = matchWords.size();
+            count = n >= 5 ? (n + 4) / 5 : 0;
+        }
+        matchPairsCards = Helper::createMatchPairsCards(matchWords, prefs, count);
+    }
+
+    std::vector<CardRef> oneOfFour;
+    if (plan.hasSpecial(CardType::oneOfFourTranslation) || plan.hasSpecial(CardType::oneOfFourTerm)) {
+        oneOfFour = oneOfFourCards(words, &facts, prefs, noBasicCards,
+                                   noBasicCards ? std::optional(words.size()) : std::nullopt, plan.suitableWords);
+    }
+
+    std::vector<CardRef> merged = Helper::mergeSpecialCards(basicCards, matchPairsCards);
+    merged = Helper::mergeSpecialCards(merged, oneOfFour);
+    LearningStackPlan result;
+    result.scheduledWords = Helper::extractScheduledWords(merged);
+    result.cards = std::move(merged);
+    return result;
+}
+
+}  // namespace
+
 LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRef>& orderedWords,
                                                         const FlashcardLearningPreferences& prefs,
                                                         bool isScriptBasedLanguage) {
@@ -741,36 +798,67 @@ LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRe
         words.push_back(w);
         facts.push_back(f);
     }
+    return stackPlanOf(words, facts, prefs, isScriptBasedLanguage);
+}
 
-    const CardSuitabilityPlan plan = buildCardSuitabilityPlan(words, facts, prefs, isScriptBasedLanguage);
-    const std::vector<CardRef> basicCards = distributeWords(words, facts, plan);
-    const bool noBasicCards = basicCards.empty();
-
-    std::vector<CardRef> matchPairsCards;
-    const std::vector<WordRef> matchWords = resolveSpecialCardWords(
-        words, facts, noBasicCards, 5, plan.suitableWordsFor(CardType::matchPairs), CardType::matchPairs);
-    if (plan.hasSpecial(CardType::matchPairs)) {
-        std::optional<std::size_t> count;
-        if (noBasicCards) {
-            const std::size_t n = matchWords.size();
-            count = n >= 5 ? (n + 4) / 5 : 0;
-        }
-        matchPairsCards = createMatchPairsCards(matchWords, prefs, count);
+LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRef>& orderedWords,
+                                                        const std::vector<TermPlanFacts>& planFacts,
+                                                        const FlashcardLearningPreferences& prefs,
+                                                        bool isScriptBasedLanguage) {
+    if (planFacts.size() != orderedWords.size()) throw std::invalid_argument("planFacts: one per term expected");
+    std::vector<WordRef> words;
+    std::vector<TermFacts> facts;
+    words.reserve(orderedWords.size());
+    facts.reserve(orderedWords.size());
+    for (std::size_t i = 0; i < orderedWords.size(); ++i) {
+        const TermPlanFacts& f = planFacts[i];
+        if (!f.text && !f.translation) continue;
+        words.push_back(orderedWords[i]);
+        facts.push_back({f.text, f.translation, f.score});
     }
+    return stackPlanOf(words, facts, prefs, isScriptBasedLanguage);
+}
 
-    std::vector<CardRef> oneOfFourCards;
-    if (plan.hasSpecial(CardType::oneOfFourTranslation) || plan.hasSpecial(CardType::oneOfFourTerm)) {
-        oneOfFourCards = createOneOfFourCards(words, prefs, noBasicCards,
-                                              noBasicCards ? std::optional(words.size()) : std::nullopt,
-                                              plan.suitableWords);
+LearningManagerHelper::TermPlanFacts LearningManagerHelper::planFactsOf(const WordIsar& word) {
+    const HistoryScan history = scanHistory(word.repetitions);
+    return {word.nextRepetitionDate, history.score, history.learned, hasTermText(word), hasTranslationText(word)};
+}
+
+std::vector<LearningManagerHelper::TermPlanFacts> LearningManagerHelper::planFactsOf(const std::vector<WordRef>& words) {
+    std::vector<TermPlanFacts> out;
+    out.reserve(words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        if (i + 2 * kPrefetchAhead < words.size()) prefetchRecord(*words[i + 2 * kPrefetchAhead]);
+        if (i + kPrefetchAhead < words.size()) prefetchTexts(*words[i + kPrefetchAhead]);
+        out.push_back(planFactsOf(*words[i]));
     }
+    return out;
+}
 
-    std::vector<CardRef> merged = mergeSpecialCards(basicCards, matchPairsCards);
-    merged = mergeSpecialCards(merged, oneOfFourCards);
-    LearningStackPlan result;
-    result.scheduledWords = extractScheduledWords(merged);
-    result.cards = std::move(merged);
-    return result;
+std::vector<std::size_t> LearningManagerHelper::unlimitedLessonPositions(const std::vector<TermPlanFacts>& facts,
+                                                                        FlashcardLearningDeckFillingMode mode) {
+    const Instant now = clockPod().now();
+    const bool onlyDue = mode == FlashcardLearningDeckFillingMode::spacedRepetition;
+    std::vector<std::size_t> kept;
+    kept.reserve(facts.size());
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const TermPlanFacts& f = facts[i];
+        if (onlyDue && !(f.nextRepetitionDate < now)) continue;
+        if (f.learned) continue;
+        if (!f.text && !f.translation) continue;
+        kept.push_back(i);
+    }
+    return kept;
+}
+
+std::optional<std::size_t> LearningManagerHelper::nextDueForReviewPosition(const std::vector<TermPlanFacts>& facts) {
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < facts.size(); ++i) {
+        const TermPlanFacts& f = facts[i];
+        if (f.learned || !(f.text || f.translation)) continue;
+        if (!best || !(facts[*best].nextRepetitionDate < f.nextRepetitionDate)) best = i;
+    }
+    return best;
 }
 
 WordRef LearningManagerHelper::findNextWordDueForReview(const std::vector<WordRef>& words) {

@@ -61,6 +61,29 @@ public:
     static LearningStackPlan buildStackPlan(const std::vector<WordRef>& orderedWords,
                                             const FlashcardLearningPreferences& prefs, bool isScriptBasedLanguage);
 
+    // What the plan of a lesson without a limit reads of a term, taken at one moment. A worker
+    // plans on these while the interface thread may change the term objects in place: of the
+    // terms themselves it then reads only their ids, which a stored term never changes.
+    struct TermPlanFacts {
+        Instant nextRepetitionDate;
+        double score = 0;      // of the answer history
+        bool learned = false;  // the history holds a learned mark
+        bool text = false;     // the term's text to show is not blank
+        bool translation = false;  // nor its translation
+    };
+    static TermPlanFacts planFactsOf(const WordIsar& word);
+    static std::vector<TermPlanFacts> planFactsOf(const std::vector<WordRef>& words);
+    // The positions of the terms prepareWordsByMode keeps with no limit, in the same order.
+    static std::vector<std::size_t> unlimitedLessonPositions(const std::vector<TermPlanFacts>& facts,
+                                                             FlashcardLearningDeckFillingMode mode);
+    // The plan buildStackPlan makes of these terms, from their facts (one per term, else
+    // std::invalid_argument).
+    static LearningStackPlan buildStackPlan(const std::vector<WordRef>& orderedWords,
+                                            const std::vector<TermPlanFacts>& facts,
+                                            const FlashcardLearningPreferences& prefs, bool isScriptBasedLanguage);
+    // The position of the term findNextWordDueForReview gives, from the terms' facts.
+    static std::optional<std::size_t> nextDueForReviewPosition(const std::vector<TermPlanFacts>& facts);
+
     static bool isCardTypeEnabled(const FlashcardLearningPreferences& prefs, CardType type);
     static bool isWordSuitableForCardType(const WordIsar& word, CardType type);
     static bool hasPlayableContentForCardType(const WordIsar& word, CardType type);

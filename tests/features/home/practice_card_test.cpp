@@ -14,6 +14,7 @@
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace tavirol {
 namespace {
@@ -90,6 +91,121 @@ TEST_F(PracticeCardTest, DataFromTheDeck) {
     EXPECT_EQ(d.courseKey, course().courseKeyValue());
 }
 
+// A deck of varied terms: new, answered and learned ones, due and not yet due (all of them
+// not yet due with 4 days ahead), blank texts, texts from the information record, and
+// entities (one of which decodes to a blank).
+std::vector<WordRef> variedDeck(int size, std::uint32_t seed, int daysAhead = 0) {
+    std::mt19937 random(seed);
+    const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<std::uint32_t>(n)); };
+    const QString histories[] = {"", "", "1", "0", "12", "1111111", "9", "11119", "3333", "0101", "121212121212"};
+    std::vector<WordRef> deck;
+    for (int i = 1; i <= size; ++i) {
+        QString text = QStringLiteral("w%1").arg(i);
+        QString translation = QStringLiteral("t%1").arg(i);
+        std::optional<TermInformation> information;
+        switch (pick(12)) {
+            case 0: text = QStringLiteral("  "); break;
+            case 1: translation.clear(); break;
+            case 2: text.clear(), translation.clear(); break;
+            case 3: text = QStringLiteral("&nbsp;"); break;
+            case 4: translation = QStringLiteral("a &amp; b"); break;
+            case 5: {
+                TermInformation info;
+                info.text = QStringLiteral("i%1").arg(i);
+                info.translation = QStringLiteral(" ");
+                information = info;
+                text.clear();
+                break;
+            }
+            default: break;
+        }
+        WordRef w = test::lessonTerm(i, text, translation);
+        w->information = information;
+        w->repetitions = histories[pick(std::size(histories))];
+        w->lastRepetitionDate = Instant::fromMicros(kNow).addDays(-pick(20));
+        w->nextRepetitionDate = Instant::fromMicros(kNow).addSeconds(pick(7 * 86400) - 3 * 86400).addDays(daysAhead);
+        deck.push_back(std::move(w));
+    }
+    return deck;
+}
+
+// The card of a lesson without a limit from the terms' facts (as its worker makes it) is the
+// card made from the terms, holding the same term objects, for every kind of deck, filling
+// mode, set of card types and script.
+TEST_F(PracticeCardTest, UnlimitedDataFromFactsIsTheDataFromTheTerms) {
+    FlashcardLearningPreferences all;
+    all.isUnlimitedSession = true;
+    FlashcardLearningPreferences onlySpecial = all;  // no basic cards: the special cards' fallbacks
+    onlySpecial.cardTypeLearningText = onlySpecial.cardTypeTranslationText = false;
+    onlySpecial.cardTypeSoundOnly = onlySpecial.cardTypeTypingMode = false;
+    onlySpecial.cardTypeMatchPairs = onlySpecial.cardTypeOneOfFourTranslation = onlySpecial.cardTypeOneOfFourTerm = true;
+    FlashcardLearningPreferences onlyTranslationFirst = onlySpecial;
+    onlyTranslationFirst.cardTypeMatchPairs = false;
+    onlyTranslationFirst.cardTypeOneOfFourTranslation = onlyTranslationFirst.cardTypeOneOfFourTerm = false;
+    onlyTranslationFirst.cardTypeTranslationText = true;
+    FlashcardLearningPreferences none = onlyTranslationFirst;
+    none.cardTypeTranslationText = false;
+    FlashcardLearningPreferences termFirst = onlyTermFirst();
+    termFirst.isUnlimitedSession = true;
+
+    struct Case { const char* name; int size; FlashcardLearningPreferences prefs; const char* language; int daysAhead = 0; };
+    const Case cases[] = {
+        {"empty", 0, all, "en"},          {"three", 3, onlySpecial, "en"},   {"small", 12, all, "en"},
+        {"special", 40, onlySpecial, "en"}, {"large", 600, all, "en"},      {"script", 300, all, "ja"},
+        {"term first", 200, termFirst, "en"}, {"translation first", 200, onlyTranslationFirst, "en"},
+        {"no types", 50, none, "en"},     {"none due yet", 60, all, "en", 4},
+    };
+    for (const auto& c : cases) {
+        for (const auto mode : {FlashcardLearningDeckFillingMode::all, FlashcardLearningDeckFillingMode::spacedRepetition}) {
+            SCOPED_TRACE(::testing::Message() << c.name << ", mode " << static_cast<int>(mode));
+            FlashcardLearningPreferences prefs = c.prefs;
+            prefs.deckFillingMode = mode;
+            const LearningCourse lessonCourse = LearningCourse::create(c.language, QStringLiteral("en-de"), "de");
+            const std::vector<WordRef> deck = variedDeck(c.size, static_cast<std::uint32_t>(c.size) + 7, c.daysAhead);
+            const auto facts = LearningManagerHelper::planFactsOf(deck);
+
+            LearningManagerHelper::seedRandom(11);
+            const PracticeCardData fromTerms = buildPracticeCardData(lessonCourse, deck, prefs, clock->now());
+            LearningManagerHelper::seedRandom(11);
+            const PracticeCardData fromFacts = buildUnlimitedPracticeCardData(lessonCourse, deck, facts, prefs, clock->now());
+            EXPECT_EQ(fromFacts.words, fromTerms.words);  // the same objects, in the same order
+            EXPECT_EQ(fromFacts.plannedWordsCount, fromTerms.plannedWordsCount);
+            EXPECT_EQ(fromFacts.wordCount, fromTerms.wordCount);
+            EXPECT_EQ(fromFacts.nextDueAt, fromTerms.nextDueAt);
+            EXPECT_EQ(fromFacts.courseKey, fromTerms.courseKey);
+
+            // The plans themselves: the same cards over the same terms.
+            const std::vector<std::size_t> kept = LearningManagerHelper::unlimitedLessonPositions(facts, mode);
+            std::vector<LearningManagerHelper::TermPlanFacts> keptFacts;
+            for (const std::size_t i : kept) keptFacts.push_back(facts[i]);
+            const bool scriptBased = std::string_view(c.language) == "ja";
+            LearningManagerHelper::seedRandom(5);
+            const LearningStackPlan planOfTerms = LearningManagerHelper::buildStackPlan(fromTerms.words, prefs, scriptBased);
+            LearningManagerHelper::seedRandom(5);
+            const LearningStackPlan planOfFacts =
+                LearningManagerHelper::buildStackPlan(fromTerms.words, keptFacts, prefs, scriptBased);
+            ASSERT_EQ(planOfFacts.cards.size(), planOfTerms.cards.size());
+            for (std::size_t i = 0; i < planOfTerms.cards.size(); ++i) {
+                EXPECT_EQ(planOfFacts.cards[i]->type(), planOfTerms.cards[i]->type()) << i;
+                EXPECT_EQ(planOfFacts.cards[i]->word(), planOfTerms.cards[i]->word()) << i;
+                EXPECT_EQ(planOfFacts.cards[i]->words(), planOfTerms.cards[i]->words()) << i;
+            }
+            EXPECT_EQ(planOfFacts.scheduledWords, planOfTerms.scheduledWords);
+        }
+    }
+}
+
+TEST_F(PracticeCardTest, UnlimitedDataFromFactsRefusesMismatchedInput) {
+    const std::vector<WordRef> deck = variedDeck(4, 1);
+    FlashcardLearningPreferences unlimited;
+    unlimited.isUnlimitedSession = true;
+    const auto facts = LearningManagerHelper::planFactsOf(deck);
+    const std::vector<LearningManagerHelper::TermPlanFacts> short_(facts.begin(), facts.end() - 1);
+    EXPECT_THROW(buildUnlimitedPracticeCardData(course(), deck, short_, unlimited, clock->now()), std::invalid_argument);
+    EXPECT_THROW(buildUnlimitedPracticeCardData(course(), deck, facts, onlyTermFirst(), clock->now()),
+                 std::invalid_argument);
+}
+
 TEST_F(PracticeCardTest, CountdownTexts) {
     struct Case { double remaining; std::int64_t days, start; QString clock; };
     const Case cases[] = {
@@ -155,6 +271,23 @@ TEST_F(PracticeCardModelTest, TapStartsOneLessonAndOpensTheLessonScreen) {
     ASSERT_TRUE(test::waitUntil([&] { return inLesson(); }));
     EXPECT_EQ(engine->calls.count(QStringLiteral("prepare 5")), 1);
     EXPECT_FALSE(m.starting());
+}
+
+// A lesson without a limit is planned by a worker on the deck as it was when the card was
+// computed, while the terms change in place; the card holds the deck's own terms.
+TEST_F(PracticeCardModelTest, UnlimitedCardPlansOnTheDeckAsItWasAndHoldsItsTerms) {
+    inputs->prefs.isUnlimitedSession = true;
+    PracticeCardModel m;
+    for (const WordRef& w : inputs->terms) w->repetitions = QStringLiteral("9");  // all learned now
+    ASSERT_TRUE(test::waitUntil([&] { return m.face() != QStringLiteral("loading"); }));
+    EXPECT_EQ(m.face(), QStringLiteral("ready"));
+    ASSERT_TRUE(m.data());
+    EXPECT_EQ(m.data()->words, inputs->terms);
+    EXPECT_EQ(m.shownCount(), 5);
+    // Computed afresh, the learned terms give no lesson.
+    m.refresh();
+    ASSERT_TRUE(test::waitUntil([&] { return m.face() != QStringLiteral("ready"); }));
+    EXPECT_EQ(m.face(), QStringLiteral("noCards"));
 }
 
 TEST_F(PracticeCardModelTest, FailedStartToastsAndReenables) {
