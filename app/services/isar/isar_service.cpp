@@ -124,6 +124,7 @@ QCoro::Task<void> IsarService::init() {
     // its own rather than in the future's result, which would keep a second reference to
     // the handle for as long as the future's state lives.
     std::shared_ptr<Opened> opened;
+    std::optional<QString> statsFolder;
     const QString folder = databaseFolder();
     // An open begun ahead for another folder than the current one is left alone.
     if (early_ && early_->folder != folder) early_.reset();
@@ -132,15 +133,19 @@ QCoro::Task<void> IsarService::init() {
         opened->error = std::make_exception_ptr(
             isar::IsarError("cannot create the database folder " + folder.toStdString()));
     } else {
-        logInit(folder);
         log.info(QStringLiteral("starting isar"));
         // An open begun ahead (beginOpening) is taken over; otherwise one starts now.
         Opening opening = early_ ? std::move(*early_) : startOpen(folder);
         early_.reset();
         opened = std::move(opening.opened);
         co_await opening.done;
+        // The figures of the file are read once the open has finished, so that their
+        // read-only handle does not compete with the open (and its start-up repairs) for
+        // the workers and the file.
+        statsFolder = folder;
     }
     if (opened->error) {
+        if (statsFolder) logInit(*statsFolder);
         state_ = State::Failed;
         failure_ = errorText(opened->error);
         emit settled();
@@ -182,6 +187,7 @@ QCoro::Task<void> IsarService::init() {
 
     db_ = std::move(db);
     state_ = State::Published;
+    if (statsFolder) logInit(*statsFolder);
     emit settled();
 }
 
