@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -428,6 +429,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it->assigned).arg(it->name));
         }
     }
+    // The drafts are freed by a worker: their many small texts take a while to free.
+    QThreadPool::globalInstance()->start([gone = std::move(drafts)] {});
     co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
 }
 
@@ -472,8 +475,9 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
             const std::vector<QString>* ready = keys[k];
             for (std::size_t n = 0; n < draft.wordLists.size(); ++n) {
                 const QString& rawName = draft.wordLists[n];
-                const QString cacheKey =
-                    ready ? (*ready)[n] : pairTexts.of(pair).listKeyPrefix + rawName.trimmed().toLower();
+                QString made;
+                if (!ready) made = pairTexts.of(pair).listKeyPrefix + rawName.trimmed().toLower();
+                const QString& cacheKey = ready ? (*ready)[n] : made;
                 try {
                     auto known = cache.idsByName.constFind(cacheKey);
                     if (known == cache.idsByName.constEnd()) {

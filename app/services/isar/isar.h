@@ -412,6 +412,16 @@ public:
         for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
+    // putAll for records that stay as they are: an id given to a new record is not written
+    // back into it, only given in the answer (in the records' order).
+    std::vector<Id> putAllOf(const std::vector<const T*>& records) const {
+        db_->requireWrite();
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (const T* r : records) ids.push_back(upsertWith(*r, schema_->idOf(*r), upsert));
+        return ids;
+    }
     // Writes records back that were read in this write transaction: the stored record
     // becomes the given one, as with put, but the entries of an index whose columns keep
     // their stored values are left as they are (put rewrites them all). A record whose id
