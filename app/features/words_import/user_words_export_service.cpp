@@ -7,6 +7,7 @@
 
 #include <QSet>
 #include <QThread>
+#include <QThreadPool>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -71,6 +72,23 @@ struct WordsImportConvertedDraft {
     std::exception_ptr listError;   // the first list name the list rules refuse
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
+    // The list cache's key of each of the draft's list names (the term's pair text, a line
+    // end and the trimmed name in lower case); none when the term's pair could not be read.
+    std::optional<std::vector<QString>> listKeys;
+};
+
+// The first part of the list cache's keys of a term's list names: its pair's text and a line
+// end. Terms of one pair follow each other, so the pair is read once per run.
+struct WordsImportListKeyPrefix {
+    QString pairString, prefix;
+
+    const QString& of(const WordIsar& term) {
+        if (prefix.isEmpty() || term.languagePairString != pairString) {
+            prefix = LanguagePairX::stringValue(WordIsarX::languagePair(term)) + u'\n';
+            pairString = term.languagePairString;
+        }
+        return prefix;
+    }
 };
 
 // Drafts are worked out a window at a time, in blocks on workers; the next window is worked
@@ -82,6 +100,7 @@ static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk =
 void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t from, std::size_t to,
                              WordsImportConvertedDraft* out, const QString& userId, Instant now) {
     WordsImportPairTexts texts;
+    WordsImportListKeyPrefix listPrefix;
     for (std::size_t i = from; i < to; ++i, ++out) {
         const WordDraft& draft = drafts[i];
         if (!draft.hasMinimalData()) continue;
@@ -107,6 +126,18 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
             out->term = wordsImportTerm(draft, userId, texts.of(*draft.languagePair), now);
         } catch (const std::exception& e) {
             out->error = QString::fromUtf8(e.what());
+            continue;
+        }
+        try {
+            std::vector<QString> listKeys;
+            listKeys.reserve(draft.wordLists.size());
+            if (!draft.wordLists.empty()) {
+                const QString& prefix = listPrefix.of(*out->term);
+                for (const auto& name : draft.wordLists) listKeys.push_back(prefix + name.trimmed().toLower());
+            }
+            out->listKeys = std::move(listKeys);
+        } catch (...) {
+            // Left to the writer, where reading the pair fails as it would without this.
         }
     }
 }
@@ -290,6 +321,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     ListCache listCache;
     try {
         auto keys = co_await words_.getUserWordDuplicateKeys(userId);
+        keys.reserve(keys.size() + static_cast<qsizetype>(drafts.size()));
         auto opening = words_.database();
         const auto db = co_await opening;
         const Instant now = clockPod().now();
@@ -307,6 +339,10 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             }
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
+            std::vector<const std::vector<QString>*> listKeys;
+            terms.reserve(end - start);
+            sources.reserve(end - start);
+            listKeys.reserve(end - start);
             for (std::size_t i = start; i < end; ++i) {
                 const WordDraft& draft = drafts[i];
                 const std::size_t number = i + 1;
@@ -317,19 +353,28 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     }
                     WordsImportConvertedDraft& ready = converted.drafts()[i - converted.begin()];
                     if (ready.keyError) std::rethrow_exception(ready.keyError);
-                    if (keys.contains(ready.key)) {
+                    if (ready.listError || !ready.term) {
+                        if (keys.contains(ready.key)) {
+                            ++skipped;
+                            continue;
+                        }
+                        if (ready.listError) std::rethrow_exception(ready.listError);
+                        throw AppError(ready.error);
+                    }
+                    // A key met before (stored or earlier in the file) is a duplicate: the
+                    // set does not grow.
+                    const qsizetype known = keys.size();
+                    keys.insert(ready.key);
+                    if (keys.size() == known) {
                         ++skipped;
                         continue;
                     }
-                    if (ready.listError) std::rethrow_exception(ready.listError);
-                    if (!ready.term) throw AppError(ready.error);
-                    WordIsar term = std::move(*ready.term);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
-                    keys.insert(ready.key);
-                    terms.push_back(std::move(term));
+                    terms.push_back(std::move(*ready.term));
                     sources.push_back(&draft);
+                    listKeys.push_back(ready.listKeys ? &*ready.listKeys : nullptr);
                     ++imported;
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
@@ -349,7 +394,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     termPairs.push_back(termPairs.back());
                 }
             }
-            auto resolving = listsFor(std::move(sources), std::move(termPairs), wordListId, listCache);
+            auto resolving = listsFor(std::move(sources), std::move(listKeys), std::move(termPairs), wordListId, listCache);
             const auto listIds = co_await resolving;
             // The chunk's terms and their list memberships in one transaction.
             WordsRepository::prepareList(*db, terms);
@@ -384,12 +429,14 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it->assigned).arg(it->name));
         }
     }
+    // The drafts are freed by a worker: their many small texts take a while to free.
+    QThreadPool::globalInstance()->start([gone = std::move(drafts)] {});
     co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
 }
 
 QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::listsFor(
-    std::vector<const WordDraft*> drafts, std::vector<LanguagePair> pairs, std::optional<QString> wordListId,
-    ListCache& cache) const {
+    std::vector<const WordDraft*> drafts, std::vector<const std::vector<QString>*> keys, std::vector<LanguagePair> pairs,
+    std::optional<QString> wordListId, ListCache& cache) const {
     // A list is looked up once per import (by name or id) and kept with the ids of its
     // members.
     std::vector<std::vector<std::int64_t>> out(drafts.size());
@@ -425,9 +472,12 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                 continue;
             }
             const LanguagePair& pair = pairs[k];
-            const QString& pairText = pairTexts.of(pair).listKeyPrefix;
-            for (const auto& rawName : draft.wordLists) {
-                const QString cacheKey = pairText + rawName.trimmed().toLower();
+            const std::vector<QString>* ready = keys[k];
+            for (std::size_t n = 0; n < draft.wordLists.size(); ++n) {
+                const QString& rawName = draft.wordLists[n];
+                QString made;
+                if (!ready) made = pairTexts.of(pair).listKeyPrefix + rawName.trimmed().toLower();
+                const QString& cacheKey = ready ? (*ready)[n] : made;
                 try {
                     auto known = cache.idsByName.constFind(cacheKey);
                     if (known == cache.idsByName.constEnd()) {

@@ -69,8 +69,10 @@ private:
         std::optional<std::int64_t> chosenId;
     };
     // The lists each of a chunk's terms goes into (by the draft's names, else the chosen
-    // list), looked up once per import or created.
+    // list), looked up once per import or created. `keys` holds each draft's cache keys of
+    // its names where they were worked out already (else none: they are made here).
     QCoro::Task<std::vector<std::vector<std::int64_t>>> listsFor(std::vector<const WordDraft*> drafts,
+                                                                 std::vector<const std::vector<QString>*> keys,
                                                                  std::vector<LanguagePair> pairs,
                                                                  std::optional<QString> wordListId,
                                                                  ListCache& cache) const;

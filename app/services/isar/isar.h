@@ -412,6 +412,16 @@ public:
         for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
+    // putAll for records that stay as they are: an id given to a new record is not written
+    // back into it, only given in the answer (in the records' order).
+    std::vector<Id> putAllOf(const std::vector<const T*>& records) const {
+        db_->requireWrite();
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (const T* r : records) ids.push_back(upsertWith(*r, schema_->idOf(*r), upsert));
+        return ids;
+    }
     // Writes records back that were read in this write transaction: the stored record
     // becomes the given one, as with put, but the entries of an index whose columns keep
     // their stored values are left as they are (put rewrites them all). A record whose id
@@ -727,30 +737,52 @@ inline std::string insertLinkRowsSql(const std::string& table, std::size_t rows)
     for (std::size_t i = 1; i < rows; ++i) sql += ", (?, ?)";
     return sql;
 }
-// Inserts (source, target) rows of a link table in order, `rows` of them per statement where
-// there are enough, the rest one by one (so that only two statements are ever prepared).
+// Inserts (source, target) rows of a link table in order, `kLinkRowsPerStatement` of them per
+// statement where there are enough, and the rest with one statement of their number (so at
+// most that many statements are ever prepared per table).
 template <class Target>
 void insertLinkRows(const Isar& db, const std::string& table, Id source, const std::vector<Target>& targets,
                     std::size_t count, Id (*sourceOf)(Id, const Target&), Id (*targetOf)(const Target&)) {
+    const auto write = [&](Statement& st, std::size_t from, std::size_t rows) {
+        for (std::size_t k = 0; k < rows; ++k) {
+            sqlite3_bind_int64(st.get(), static_cast<int>(2 * k + 1), sourceOf(source, targets[from + k]));
+            sqlite3_bind_int64(st.get(), static_cast<int>(2 * k + 2), targetOf(targets[from + k]));
+        }
+        st.step();
+        sqlite3_reset(st.get());
+    };
     std::size_t i = 0;
     if (count >= kLinkRowsPerStatement) {
         Statement many = db.prepare(insertLinkRowsSql(table, kLinkRowsPerStatement));
-        for (; i + kLinkRowsPerStatement <= count; i += kLinkRowsPerStatement) {
-            for (std::size_t k = 0; k < kLinkRowsPerStatement; ++k) {
-                sqlite3_bind_int64(many.get(), static_cast<int>(2 * k + 1), sourceOf(source, targets[i + k]));
-                sqlite3_bind_int64(many.get(), static_cast<int>(2 * k + 2), targetOf(targets[i + k]));
-            }
-            many.step();
-            sqlite3_reset(many.get());
-        }
+        for (; i + kLinkRowsPerStatement <= count; i += kLinkRowsPerStatement) write(many, i, kLinkRowsPerStatement);
     }
     if (i == count) return;
-    Statement one = db.prepare(insertLinkRowsSql(table, 1));
-    for (; i < count; ++i) {
-        sqlite3_bind_int64(one.get(), 1, sourceOf(source, targets[i]));
-        sqlite3_bind_int64(one.get(), 2, targetOf(targets[i]));
-        one.step();
-        sqlite3_reset(one.get());
+    Statement rest = db.prepare(insertLinkRowsSql(table, count - i));
+    write(rest, i, count - i);
+}
+// Deletes the rows of a link table whose source is one of `sources`: a run of consecutive
+// ids with one statement over its range, any other id with one of its own.
+template <class Source>
+void deleteLinkRowsOf(const Isar& db, const std::string& table, const std::vector<Source>& sources,
+                      Id (*sourceOf)(const Source&)) {
+    std::optional<Statement> one, range;
+    for (std::size_t i = 0; i < sources.size();) {
+        const Id first = sourceOf(sources[i]);
+        std::size_t j = i + 1;
+        while (j < sources.size() && sourceOf(sources[j]) == first + static_cast<Id>(j - i)) ++j;
+        if (j - i == 1) {
+            if (!one) one.emplace(db.prepare("DELETE FROM " + table + " WHERE src = ?"));
+            sqlite3_bind_int64(one->get(), 1, first);
+            one->step();
+            sqlite3_reset(one->get());
+        } else {
+            if (!range) range.emplace(db.prepare("DELETE FROM " + table + " WHERE src BETWEEN ? AND ?"));
+            sqlite3_bind_int64(range->get(), 1, first);
+            sqlite3_bind_int64(range->get(), 2, sourceOf(sources[j - 1]));
+            range->step();
+            sqlite3_reset(range->get());
+        }
+        i = j;
     }
 }
 }  // namespace detail
@@ -760,21 +792,21 @@ void Collection<T>::setLinks(const std::string& link, const std::vector<std::pai
     db_->requireWrite();
     if (sourcesAndTargets.empty()) return;
     const std::string lt = db_->linkTable(*table_->schema, linkInfo(link));
-    {
-        Statement clear = db_->prepare("DELETE FROM " + lt + " WHERE src = ?");
-        for (const auto& [source, target] : sourcesAndTargets) {
-            sqlite3_bind_int64(clear.get(), 1, source);
-            clear.step();
-            sqlite3_reset(clear.get());
-        }
-    }
+    detail::deleteLinkRowsOf<std::pair<Id, Id>>(*db_, lt, sourcesAndTargets,
+                                                [](const std::pair<Id, Id>& p) { return p.first; });
     // A source named twice keeps its last target, as with setLink one pair after the other.
     std::vector<std::pair<Id, Id>> rows;
     const std::vector<std::pair<Id, Id>>* written = &sourcesAndTargets;
     {
-        std::set<Id> seen;
+        // Ascending sources (new records) name none twice; any other order is checked.
         bool repeated = false;
-        for (const auto& pair : sourcesAndTargets) repeated = !seen.insert(pair.first).second || repeated;
+        const bool ascending = std::adjacent_find(sourcesAndTargets.begin(), sourcesAndTargets.end(),
+                                                  [](const auto& a, const auto& b) { return a.first >= b.first; }) ==
+                               sourcesAndTargets.end();
+        if (!ascending) {
+            std::set<Id> seen;
+            for (const auto& pair : sourcesAndTargets) repeated = !seen.insert(pair.first).second || repeated;
+        }
         if (repeated) {
             std::map<Id, std::size_t> last;
             for (std::size_t i = 0; i < sourcesAndTargets.size(); ++i) last[sourcesAndTargets[i].first] = i;

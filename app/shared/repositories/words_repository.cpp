@@ -373,6 +373,23 @@ void putInformation(isar::Isar& db, std::vector<WordIsar*>& withInfo) {
     for (std::size_t i = 0; i < withInfo.size(); ++i) withInfo[i]->information = std::move(infos[i]);
 }
 
+// putInformation for terms that are not read afterwards: a new record is written from the
+// term's own copy, unchanged (its id is only given back); a stored one is copied for the
+// picture keep rule. Gives the records' ids in the terms' order.
+std::vector<std::int64_t> putInformationOf(isar::Isar& db, const std::vector<WordIsar*>& withInfo) {
+    if (withInfo.empty()) return {};
+    std::vector<TermInformation> stored;
+    for (auto* t : withInfo) {
+        if (t->information->id != kUnsavedRecordId) stored.push_back(*t->information);
+    }
+    WordPictureState::keep(db, stored);
+    std::vector<const TermInformation*> records;
+    records.reserve(withInfo.size());
+    std::size_t next = 0;
+    for (auto* t : withInfo) records.push_back(t->information->id != kUnsavedRecordId ? &stored[next++] : &*t->information);
+    return db.collection<TermInformation>().putAllOf(records);
+}
+
 }  // namespace
 
 // ---- reading ----
@@ -758,14 +775,13 @@ std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::
     for (auto& t : terms) {
         if (t.information) withInfo.push_back(&t);
     }
-    putInformation(db, withInfo);
+    // The terms go with this call, so their information records are written as they are.
+    const auto infoIds = putInformationOf(db, withInfo);
     auto collection = db.collection<WordIsar>();
     auto stored = collection.putAll(terms);
     std::vector<std::pair<std::int64_t, std::int64_t>> links;
     links.reserve(terms.size());
-    for (const auto& t : terms) {
-        if (t.information) links.emplace_back(t.id, t.information->id);
-    }
+    for (std::size_t k = 0; k < withInfo.size(); ++k) links.emplace_back(withInfo[k]->id, infoIds[k]);
     collection.setLinks("information", links);
     links.clear();
     for (const auto& t : terms) {
