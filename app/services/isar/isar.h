@@ -80,6 +80,9 @@ public:
         std::int64_t maxSizeMiB = 1024;                // the file may not grow beyond this
         bool readOnly = false;                         // a second handle that only reads
         int checkpointPages = 1000;                    // log size (pages) that wakes the checkpoint worker
+        // The connection's page cache in KiB; 0 keeps SQLite's default (about 2 MiB). A handle
+        // opened for one pass over a table reads each page once and needs few of them.
+        int pageCacheKiB = 0;
     };
 
     // Opens (creating the file, tables, new columns and indexes as needed). Throws IsarError.

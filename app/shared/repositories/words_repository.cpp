@@ -198,7 +198,8 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
         lowerDeckWorkThread();
         try {
             auto reader = isar::Isar::open(
-                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
+                 .pageCacheKiB = kTermsReaderPageCacheKiB});
             return reader->readTxn([&]() -> std::optional<Informations> {
                 isar::Statement range = reader->prepare(
                     "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
@@ -308,7 +309,8 @@ std::vector<QFuture<std::optional<Informations>>> readInformationBlocksInWorkers
         out.push_back(QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
             try {
                 auto reader = isar::Isar::open(
-                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
+                 .pageCacheKiB = kTermsReaderPageCacheKiB});
                 return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
             } catch (const std::exception&) {
                 return std::nullopt;
