@@ -4,6 +4,8 @@
 #include "shared/managers/fsrs_memory.h"
 #include "shared/managers/repetition_action.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -730,13 +732,17 @@ std::vector<CardRef> LearningManagerHelper::mergeSpecialCards(const std::vector<
 
 std::vector<WordRef> LearningManagerHelper::extractScheduledWords(const std::vector<CardRef>& cards) {
     std::vector<WordRef> saved;
-    std::unordered_set<std::int64_t> ids;
+    // Open addressing: one allocation per span of ids instead of one node per id.
+    QSet<qint64> ids;
+    ids.reserve(static_cast<qsizetype>(cards.size()));
     std::vector<WordRef> unsaved;
     std::unordered_set<const WordIsar*> objects;
     auto visit = [&](const WordRef& w) {
         if (!w) return;
         if (w->id != kUnsavedRecordId) {
-            if (ids.insert(w->id).second) saved.push_back(w);
+            const qsizetype before = ids.size();
+            ids.insert(w->id);
+            if (ids.size() != before) saved.push_back(w);
         } else if (saved.empty() && objects.insert(w.get()).second) {
             unsaved.push_back(w);
         }
