@@ -410,6 +410,19 @@ QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString 
     co_return readRepetitionsOfUser(*db, userId);
 }
 
+QCoro::Task<std::int64_t> WordsRepository::countRepetitionsByUser(QString userId,
+                                                                  std::function<bool(const QString&)> counts) const {
+    auto db = co_await database();
+    const auto countOn = [userId, counts](isar::Isar& reader) {
+        return WordIsarQuery::countRepetitions(
+            reader.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()), counts);
+    };
+    QCoro::Task<std::optional<std::int64_t>> reading = readTermsOnDeckWorker(*db, countOn);
+    std::optional<std::int64_t> read = co_await std::move(reading);
+    if (read) co_return *read;
+    co_return countOn(*db);
+}
+
 namespace {
 
 // The user's terms of one live course (see getLanguageDeck); shared records are passed
