@@ -348,6 +348,9 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
             }
             db->tables_.emplace(s->name(), std::move(t));
         }
+        if (options.pageCacheKiB > 0) {
+            db->exec(("PRAGMA cache_size = -" + std::to_string(options.pageCacheKiB)).c_str());
+        }
         if (db->readOnly_) {
             db->exec("PRAGMA query_only = 1");
         } else {

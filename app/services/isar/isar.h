@@ -80,6 +80,9 @@ public:
         std::int64_t maxSizeMiB = 1024;                // the file may not grow beyond this
         bool readOnly = false;                         // a second handle that only reads
         int checkpointPages = 1000;                    // log size (pages) that wakes the checkpoint worker
+        // The connection's page cache in KiB; 0 keeps SQLite's default (about 2 MiB). A handle
+        // opened for one pass over a table reads each page once and needs few of them.
+        int pageCacheKiB = 0;
     };
 
     // Opens (creating the file, tables, new columns and indexes as needed). Throws IsarError.
@@ -286,20 +289,25 @@ public:
     // full read: property("repetitions", &WordIsar::repetitions).
     template <class Get>
     auto property(const std::string& name, Get get) const {
+        using R = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
+        std::vector<R> out;
+        forEachProperty(name, get, [&out](auto&& value) { out.push_back(std::forward<decltype(value)>(value)); });
+        return out;
+    }
+    // The same values one at a time, `visit(value)` for each, without a list of them all.
+    template <class Get, class Visit>
+    void forEachProperty(const std::string& name, Get get, Visit&& visit) const {
         const int col = table_->schema->columnIndex(name);
         if (col < 0) throw IsarError("unknown property " + name + " of " + table_->schema->name());
         std::vector<Value> params;
         Statement st = db_->prepare(selectSql("SELECT t0.\"" + name + "\" FROM " + table_->quoted + " AS t0", params));
         st.bindAll(params);
-        using R = std::remove_cvref_t<std::invoke_result_t<Get, const T&>>;
-        std::vector<R> out;
         const auto& reader = schema_->readers()[static_cast<std::size_t>(col)];
         while (st.step()) {
             T tmp{};
             reader(tmp, sqlite3_column_value(st.get(), 0), 0);
-            out.push_back(std::invoke(get, std::as_const(tmp)));
+            visit(std::invoke(get, std::as_const(tmp)));
         }
-        return out;
     }
     // The ids of the matching records, each with the value of one property (as property()
     // reads it), in one statement: what findIds() and property() give, without running the

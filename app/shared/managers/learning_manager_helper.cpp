@@ -4,6 +4,8 @@
 #include "shared/managers/fsrs_memory.h"
 #include "shared/managers/repetition_action.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -192,7 +194,8 @@ std::optional<CardType> fallbackFor(const TermFacts& f, const std::vector<CardTy
     return std::nullopt;
 }
 
-// The usable card types of a lesson and, for each, the lesson terms that suit it.
+// The usable card types of a lesson and, for each special type, the lesson terms that suit it
+// (the basic cards ask each term's facts instead).
 struct CardSuitabilityPlan {
     std::vector<CardType> baseTypes;
     std::vector<CardType> specialTypes;
@@ -219,14 +222,15 @@ CardSuitabilityPlan buildCardSuitabilityPlan(const std::vector<WordRef>& words, 
     for (CardType t : {CardType::matchPairs, CardType::oneOfFourTranslation, CardType::oneOfFourTerm}) {
         if (LearningManagerHelper::isCardTypeEnabled(prefs, t)) plan.specialTypes.push_back(t);
     }
-    auto collect = [&](CardType t) {
+    for (CardType t : plan.specialTypes) {
+        const auto suitable = static_cast<std::size_t>(
+            std::count_if(facts.begin(), facts.end(), [t](const TermFacts& f) { return suits(f, t); }));
         auto& list = plan.suitableWords[t];
+        list.reserve(suitable);
         for (std::size_t i = 0; i < words.size(); ++i) {
             if (suits(facts[i], t)) list.push_back(words[i]);
         }
-    };
-    for (CardType t : plan.baseTypes) collect(t);
-    for (CardType t : plan.specialTypes) collect(t);
+    }
     return plan;
 }
 
@@ -253,15 +257,18 @@ std::vector<CardRef> distributeWords(const std::vector<WordRef>& words, const st
     return cards;
 }
 
-std::vector<WordRef> resolveSpecialCardWords(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
-                                             bool noBasicCards, std::size_t minimum,
-                                             const std::vector<WordRef>& suitable, CardType type) {
+// The terms of special cards of `type`: the suitable ones, or, when they are too few for a
+// lesson without basic cards, every term that can show such a card (gathered into `playable`).
+const std::vector<WordRef>& resolveSpecialCardWords(const std::vector<WordRef>& words, const std::vector<TermFacts>& facts,
+                                                    bool noBasicCards, std::size_t minimum,
+                                                    const std::vector<WordRef>& suitable, CardType type,
+                                                    std::vector<WordRef>& playableWords) {
     if (suitable.size() >= minimum || !noBasicCards) return suitable;
-    std::vector<WordRef> out;
+    playableWords.clear();
     for (std::size_t i = 0; i < words.size(); ++i) {
-        if (playable(facts[i], type)) out.push_back(words[i]);
+        if (playable(facts[i], type)) playableWords.push_back(words[i]);
     }
-    return out;
+    return playableWords;
 }
 
 // The question terms of one type walk through the shuffled candidates and start again from
@@ -675,8 +682,9 @@ std::vector<CardRef> oneOfFourCards(const std::vector<WordRef>& words, const std
                     ownFacts = factsOfAll(words);
                 }
             }
-            std::vector<WordRef> candidates =
-                resolveSpecialCardWords(words, *facts, noBasicCards, kMinimumCandidates, suitable, type);
+            std::vector<WordRef> playableWords;
+            std::vector<WordRef> candidates = resolveSpecialCardWords(words, *facts, noBasicCards, kMinimumCandidates,
+                                                                      suitable, type, playableWords);
             shuffle(candidates);
             it = candidatesByType.emplace(type, std::move(candidates)).first;
         }
@@ -724,13 +732,17 @@ std::vector<CardRef> LearningManagerHelper::mergeSpecialCards(const std::vector<
 
 std::vector<WordRef> LearningManagerHelper::extractScheduledWords(const std::vector<CardRef>& cards) {
     std::vector<WordRef> saved;
-    std::unordered_set<std::int64_t> ids;
+    // Open addressing: one allocation per span of ids instead of one node per id.
+    QSet<qint64> ids;
+    ids.reserve(static_cast<qsizetype>(cards.size()));
     std::vector<WordRef> unsaved;
     std::unordered_set<const WordIsar*> objects;
     auto visit = [&](const WordRef& w) {
         if (!w) return;
         if (w->id != kUnsavedRecordId) {
-            if (ids.insert(w->id).second) saved.push_back(w);
+            const qsizetype before = ids.size();
+            ids.insert(w->id);
+            if (ids.size() != before) saved.push_back(w);
         } else if (saved.empty() && objects.insert(w.get()).second) {
             unsaved.push_back(w);
         }
@@ -751,12 +763,14 @@ LearningStackPlan stackPlanOf(const std::vector<WordRef>& words, const std::vect
                               const FlashcardLearningPreferences& prefs, bool isScriptBasedLanguage) {
     using Helper = LearningManagerHelper;
     const CardSuitabilityPlan plan = buildCardSuitabilityPlan(words, facts, prefs, isScriptBasedLanguage);
-    const std::vector<CardRef> basicCards = distributeWords(words, facts, plan);
-    const bool noBasicCards = basicCards.empty();
+    std::vector<CardRef> merged = distributeWords(words, facts, plan);
+    const bool noBasicCards = merged.empty();
 
     std::vector<CardRef> matchPairsCards;
-    const std::vector<WordRef> matchWords = resolveSpecialCardWords(
-        words, facts, noBasicCards, 5, plan.suitableWordsFor(CardType::matchPairs), CardType::matchPairs);
+    std::vector<WordRef> playableMatchWords;
+    const std::vector<WordRef>& matchWords =
+        resolveSpecialCardWords(words, facts, noBasicCards, 5, plan.suitableWordsFor(CardType::matchPairs),
+                                CardType::matchPairs, playableMatchWords);
     if (plan.hasSpecial(CardType::matchPairs)) {
         std::optional<std::size_t> count;
         if (noBasicCards) {
@@ -772,8 +786,11 @@ LearningStackPlan stackPlanOf(const std::vector<WordRef>& words, const std::vect
                                    noBasicCards ? std::optional(words.size()) : std::nullopt, plan.suitableWords);
     }
 
-    std::vector<CardRef> merged = Helper::mergeSpecialCards(basicCards, matchPairsCards);
-    merged = Helper::mergeSpecialCards(merged, oneOfFour);
+    // Each merge lets go of the lists it was made of (the basic cards are merged in place).
+    for (std::vector<CardRef>* special : {&matchPairsCards, &oneOfFour}) {
+        if (!special->empty()) merged = Helper::mergeSpecialCards(merged, *special);
+        std::vector<CardRef>().swap(*special);
+    }
     LearningStackPlan result;
     result.scheduledWords = Helper::extractScheduledWords(merged);
     result.cards = std::move(merged);
@@ -806,17 +823,20 @@ LearningStackPlan LearningManagerHelper::buildStackPlan(const std::vector<WordRe
                                                         const FlashcardLearningPreferences& prefs,
                                                         bool isScriptBasedLanguage) {
     if (planFacts.size() != orderedWords.size()) throw std::invalid_argument("planFacts: one per term expected");
+    const auto shows = [](const TermPlanFacts& f) { return f.text || f.translation; };
+    // The terms given mostly all have something to show: then they are planned on as given.
+    const bool allShow = std::all_of(planFacts.begin(), planFacts.end(), shows);
     std::vector<WordRef> words;
     std::vector<TermFacts> facts;
-    words.reserve(orderedWords.size());
+    if (!allShow) words.reserve(orderedWords.size());
     facts.reserve(orderedWords.size());
     for (std::size_t i = 0; i < orderedWords.size(); ++i) {
         const TermPlanFacts& f = planFacts[i];
-        if (!f.text && !f.translation) continue;
-        words.push_back(orderedWords[i]);
+        if (!shows(f)) continue;
+        if (!allShow) words.push_back(orderedWords[i]);
         facts.push_back({f.text, f.translation, f.score});
     }
-    return stackPlanOf(words, facts, prefs, isScriptBasedLanguage);
+    return stackPlanOf(allShow ? orderedWords : words, facts, prefs, isScriptBasedLanguage);
 }
 
 LearningManagerHelper::TermPlanFacts LearningManagerHelper::planFactsOf(const WordIsar& word) {

@@ -298,6 +298,13 @@ isar::Query<WordIsar>& sortByNextRepetitionDate(isar::Query<WordIsar>& query) {
 std::vector<QString> repetitionsProperty(const isar::Query<WordIsar>& query) {
     return query.property("repetitions", &WordIsar::repetitions);
 }
+std::int64_t countRepetitions(const isar::Query<WordIsar>& query, const std::function<bool(const QString&)>& counts) {
+    std::int64_t n = 0;
+    query.forEachProperty("repetitions", &WordIsar::repetitions, [&](const QString& history) {
+        if (counts(history)) ++n;
+    });
+    return n;
+}
 }  // namespace WordIsarQuery
 
 namespace WordIsarLinks {

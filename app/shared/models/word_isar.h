@@ -13,6 +13,7 @@
 #include "services/isar/isar.h"
 
 #include <QString>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -169,6 +170,8 @@ isar::Condition informationIsNull();
 isar::Query<WordIsar>& sortByNextRepetitionDate(isar::Query<WordIsar>& query);
 // The "repetitions" texts of the matching terms.
 std::vector<QString> repetitionsProperty(const isar::Query<WordIsar>& query);
+// How many of those texts pass `counts`, read one at a time.
+std::int64_t countRepetitions(const isar::Query<WordIsar>& query, const std::function<bool(const QString&)>& counts);
 }  // namespace WordIsarQuery
 
 // Saving and loading the term's links (inside the caller's transactions).

@@ -17,6 +17,10 @@
 
 namespace tavirol {
 
+// The page cache of a handle opened for one pass: the pass reads each page of its table once,
+// and what it looks up per row (the link tables' indexes, the courses) stays in this much.
+inline constexpr int kTermsReaderPageCacheKiB = 256;
+
 // A read-only handle on the file `name` in `folder` holding the terms, their courses and
 // their information records. Throws when it cannot be opened.
 inline std::shared_ptr<isar::Isar> openTermsReader(const QString& folder, const QString& name) {
@@ -24,7 +28,8 @@ inline std::shared_ptr<isar::Isar> openTermsReader(const QString& folder, const 
         {.directory = folder,
          .name = name,
          .schemas = {&WordIsar::isarSchema(), &LearningCourse::isarSchema(), &TermInformation::isarSchema()},
-         .readOnly = true});
+         .readOnly = true,
+         .pageCacheKiB = kTermsReaderPageCacheKiB});
 }
 
 // Runs `read(reader)` in one read transaction of such a handle on the file of `db`, on a deck

@@ -198,7 +198,8 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
         lowerDeckWorkThread();
         try {
             auto reader = isar::Isar::open(
-                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
+                 .pageCacheKiB = kTermsReaderPageCacheKiB});
             return reader->readTxn([&]() -> std::optional<Informations> {
                 isar::Statement range = reader->prepare(
                     "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
@@ -308,7 +309,8 @@ std::vector<QFuture<std::optional<Informations>>> readInformationBlocksInWorkers
         out.push_back(QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
             try {
                 auto reader = isar::Isar::open(
-                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true});
+                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
+                 .pageCacheKiB = kTermsReaderPageCacheKiB});
                 return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
             } catch (const std::exception&) {
                 return std::nullopt;
@@ -423,6 +425,19 @@ QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString 
     std::optional<std::vector<QString>> read = co_await std::move(reading);
     if (read) co_return std::move(*read);
     co_return readRepetitionsOfUser(*db, userId);
+}
+
+QCoro::Task<std::int64_t> WordsRepository::countRepetitionsByUser(QString userId,
+                                                                  std::function<bool(const QString&)> counts) const {
+    auto db = co_await database();
+    const auto countOn = [userId, counts](isar::Isar& reader) {
+        return WordIsarQuery::countRepetitions(
+            reader.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()), counts);
+    };
+    QCoro::Task<std::optional<std::int64_t>> reading = readTermsOnDeckWorker(*db, countOn);
+    std::optional<std::int64_t> read = co_await std::move(reading);
+    if (read) co_return *read;
+    co_return countOn(*db);
 }
 
 namespace {

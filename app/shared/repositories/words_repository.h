@@ -26,6 +26,8 @@ public:
     QCoro::Task<std::vector<WordIsar>> getAllByIds(std::vector<std::int64_t> ids) const;
     // The histories of the user's terms that have no course or a live one.
     QCoro::Task<std::vector<QString>> getRepetitionsByUser(QString userId) const;
+    // How many of those histories pass `counts` (called on a deck worker), without a list of them.
+    QCoro::Task<std::int64_t> countRepetitionsByUser(QString userId, std::function<bool(const QString&)> counts) const;
     // The user's terms of one live course: by id when given (the pair is then ignored),
     // else by the pair's normalised key ignoring case, else of any live course.
     QCoro::Task<std::vector<WordIsar>> getLanguageDeck(QString userId, std::optional<LanguagePair> languagePair = {},

@@ -5,23 +5,28 @@
 #include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/words_repository.h"
 
+#include <algorithm>
+
 namespace tavirol {
 
+namespace {
+
+bool isMasteredHistory(const QString& history) {
+    return history.contains(QLatin1Char('9')) || isReadyForConfidenceCheckOf(history);
+}
+
+}  // namespace
+
 std::int64_t countMasteredWords(const std::vector<QString>& histories) {
-    std::int64_t count = 0;
-    for (const auto& history : histories) {
-        if (history.contains(QLatin1Char('9')) || isReadyForConfidenceCheckOf(history)) ++count;
-    }
-    return count;
+    return std::count_if(histories.begin(), histories.end(), isMasteredHistory);
 }
 
 namespace {
 
+// Counted as the histories are read, on a deck worker: no list of every history is made.
 QCoro::Task<std::int64_t> countMasteredOf(QString userId) {
     WordsRepository words;
-    auto reading = words.getRepetitionsByUser(userId);
-    std::vector<QString> histories = co_await std::move(reading);
-    auto counting = inBackground([histories = std::move(histories)] { return countMasteredWords(histories); });
+    auto counting = words.countRepetitionsByUser(userId, &isMasteredHistory);
     co_return co_await std::move(counting);
 }
 
