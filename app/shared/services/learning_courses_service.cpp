@@ -14,8 +14,6 @@ QString label(const LearningCourse& c) { return c.originalLegacyLanguagePair.val
 
 QString statusName(LearningCourseSyncStatus s) { return LearningCourseSyncStatuses::name(s); }
 
-QString detachedCopy(const QString& s) { return QString(s.constData(), s.size()); }
-
 QString instantText(Instant t) { return t.toUtc().toString(Qt::ISODateWithMs); }
 
 LearningCoursesRepository::RemoteFields fieldsOf(const ApiLearningCourse& r) {
