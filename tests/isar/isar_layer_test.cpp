@@ -526,6 +526,22 @@ TEST_F(IsarLayerTest, RowsMadeAheadAreStoredAsTheRecordsThemselvesWouldBe) {
         EXPECT_EQ(ids[0], bound.id + 1);
         EXPECT_EQ(storedColumns(db->raw(), "Note", ids[0]), storedColumns(db->raw(), "Note", bound.id));
     }
+    // A deferred column is bound from the record as it is at the write.
+    {
+        Note later = full;
+        const isar::EncodedRow row = Note::isarSchema().encode(
+            later, {Note::isarSchema().columnIndex("flag"), Note::isarSchema().columnIndex("title")});
+        later.title = "changed after";
+        later.flag = false;
+        std::vector<Note> written{later};
+        Note bound = later;
+        db->writeTxn([&] {
+            notes.put(bound);
+            notes.putAll(written, {&row});
+        });
+        ASSERT_EQ(written[0].id, bound.id + 1);
+        EXPECT_EQ(storedColumns(db->raw(), "Note", written[0].id), storedColumns(db->raw(), "Note", bound.id));
+    }
     for (const Gauge& g : gauges_) {
         Gauge bound = g;
         const isar::EncodedRow row = Gauge::isarSchema().encode(g);

@@ -77,6 +77,8 @@ struct WordsImportConvertedDraft {
     std::optional<std::vector<QString>> listKeys;
     // The column values of the term's information record, made from it as it is stored.
     std::optional<isar::EncodedRow> informationRow;
+    // The term's own row, the columns prepareList sets left to the write.
+    std::optional<isar::EncodedRow> termRow;
 };
 
 // The first part of the list cache's keys of a term's list names: its pair's text and a line
@@ -131,6 +133,7 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
             continue;
         }
         if (out->term->information) out->informationRow = TermInformation::isarSchema().encode(*out->term->information);
+        out->termRow = WordIsar::isarSchema().encode(*out->term, WordsRepository::preparedColumns());
         try {
             std::vector<QString> listKeys;
             listKeys.reserve(draft.wordLists.size());
@@ -345,8 +348,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
             std::vector<const std::vector<QString>*> listKeys;
-            std::vector<const isar::EncodedRow*> informationRows;
+            std::vector<const isar::EncodedRow*> informationRows, termRows;
             terms.reserve(end - start);
+            termRows.reserve(end - start);
             informationRows.reserve(end - start);
             sources.reserve(end - start);
             listKeys.reserve(end - start);
@@ -383,6 +387,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     sources.push_back(&draft);
                     listKeys.push_back(ready.listKeys ? &*ready.listKeys : nullptr);
                     informationRows.push_back(ready.informationRow ? &*ready.informationRow : nullptr);
+                    termRows.push_back(ready.termRow ? &*ready.termRow : nullptr);
                     ++imported;
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
@@ -407,7 +412,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             // The chunk's terms and their list memberships in one transaction.
             WordsRepository::prepareList(*db, terms);
             db->writeTxn([&] {
-                const auto ids = WordsRepository::writeListKeeping(*db, terms, informationRows);
+                const auto ids = WordsRepository::writeListKeeping(*db, terms, informationRows, termRows);
                 QHash<std::int64_t, std::vector<std::int64_t>> added;
                 for (std::size_t k = 0; k < ids.size() && k < listIds.size(); ++k) {
                     for (const auto listId : listIds[k]) {

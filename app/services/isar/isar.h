@@ -412,6 +412,25 @@ public:
         for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
+    // putAll with each record's column values made ahead (rows[k] for records[k], made by the
+    // schema's encode from that record as it is now, its deferred columns aside; null: bound
+    // from the record).
+    std::vector<Id> putAll(std::vector<T>& records, const std::vector<const EncodedRow*>& rows) const {
+        db_->requireWrite();
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            T& record = records[k];
+            const Id id = schema_->idOf(record);
+            const Id written = upsertWith(record, id, upsert, k < rows.size() ? rows[k] : nullptr);
+            if (id == kAutoIncrement) schema_->setId(record, written);
+            ids.push_back(written);
+        }
+        // The rows' texts were bound without copies: the statement lets go of them.
+        sqlite3_clear_bindings(upsert.get());
+        return ids;
+    }
     // putAll for records that stay as they are: an id given to a new record is not written
     // back into it, only given in the answer (in the records' order).
     std::vector<Id> putAllOf(const std::vector<const T*>& records) const {
@@ -604,6 +623,7 @@ private:
         const auto& binders = schema_->binders();
         if (row && row->size() == binders.size()) {
             row->bind(s, 2);
+            for (const std::size_t i : row->deferred()) binders[i](record, s, static_cast<int>(i) + 2);
         } else {
             for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
         }

@@ -28,6 +28,7 @@ void EncodedRow::bind(sqlite3_stmt* s, int first) const {
             case Kind::Text:
                 sqlite3_bind_text(s, i, bytes_.data() + c.offset, static_cast<int>(c.size), SQLITE_STATIC);
                 break;
+            case Kind::Deferred: break;
         }
         ++i;
     }

@@ -126,12 +126,20 @@ public:
         appendUtf8(bytes_, text);
         cells_.push_back({Kind::Text, 0, 0.0, at, bytes_.size() - at});
     }
+    // A column left to its binder at the write (a value that may change until then).
+    void addDeferred() {
+        deferred_.push_back(cells_.size());
+        cells_.push_back({Kind::Deferred, 0, 0.0, 0, 0});
+    }
     std::size_t size() const { return cells_.size(); }
-    // Binds the values to parameters first, first + 1, ... without copies of the texts.
+    // Binds the values to parameters first, first + 1, ... without copies of the texts; the
+    // deferred columns are left unbound.
     void bind(sqlite3_stmt* s, int first) const;
+    // The positions of the deferred columns, ascending.
+    const std::vector<std::size_t>& deferred() const { return deferred_; }
 
 private:
-    enum class Kind : std::uint8_t { Null, Integer, Real, Text };
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Deferred };
     struct Cell {
         Kind kind;
         std::int64_t integer;
@@ -139,6 +147,7 @@ private:
         std::size_t offset, size;
     };
     std::vector<Cell> cells_;
+    std::vector<std::size_t> deferred_;
     std::string bytes_;
 };
 
@@ -376,9 +385,18 @@ public:
     const std::vector<Reader>& readers() const { return readers_; }
     // The values the binders bind for `r`, in column order (the id not among them); made on
     // any thread, for a write that binds them later (Collection::putAllOf).
-    EncodedRow encode(const T& r) const {
+    // `deferred`: the positions (ascending) of columns left to their binders at the write.
+    EncodedRow encode(const T& r, const std::vector<int>& deferred = {}) const {
         EncodedRow row;
-        for (const auto& e : encoders_) e(r, row);
+        auto next = deferred.begin();
+        for (std::size_t i = 0; i < encoders_.size(); ++i) {
+            if (next != deferred.end() && *next == static_cast<int>(i)) {
+                row.addDeferred();
+                ++next;
+            } else {
+                encoders_[i](r, row);
+            }
+        }
         return row;
     }
 

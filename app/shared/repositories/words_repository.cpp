@@ -775,15 +775,30 @@ std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::
     return writeListKeeping(db, terms);
 }
 
+const std::vector<int>& WordsRepository::preparedColumns() {
+    static const std::vector<int> columns = [] {
+        const auto& schema = WordIsar::isarSchema();
+        std::vector<int> out{schema.columnIndex("syncPending"), schema.columnIndex("syncRejected"),
+                             schema.columnIndex("syncChangedAt")};
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return columns;
+}
+
 std::vector<std::int64_t> WordsRepository::writeListKeeping(isar::Isar& db, std::vector<WordIsar>& terms,
-                                                            const std::vector<const isar::EncodedRow*>& informationRows) {
+                                                            const std::vector<const isar::EncodedRow*>& informationRows,
+                                                            const std::vector<const isar::EncodedRow*>& termRows) {
     // Terms deleted meanwhile keep their id in the answer but are not written again.
     const auto gone = WordsSyncRepository::keepSyncState(db, terms);
     std::vector<std::int64_t> order;
     order.reserve(terms.size());
     for (const auto& t : terms) order.push_back(t.id);
-    std::vector<const isar::EncodedRow*> rowOf(terms.size(), nullptr);
+    std::vector<const isar::EncodedRow*> rowOf(terms.size(), nullptr), termRowOf(terms.size(), nullptr);
     std::copy_n(informationRows.begin(), std::min(informationRows.size(), terms.size()), rowOf.begin());
+    for (std::size_t k = 0; k < terms.size() && k < termRows.size(); ++k) {
+        if (terms[k].id == kUnsavedRecordId) termRowOf[k] = termRows[k];
+    }
     if (!gone.empty()) {
         std::size_t kept = 0;
         for (std::size_t k = 0; k < terms.size(); ++k) {
@@ -791,11 +806,13 @@ std::vector<std::int64_t> WordsRepository::writeListKeeping(isar::Isar& db, std:
             if (kept != k) {
                 terms[kept] = std::move(terms[k]);
                 rowOf[kept] = rowOf[k];
+                termRowOf[kept] = termRowOf[k];
             }
             ++kept;
         }
         terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(kept), terms.end());
     }
+    termRowOf.resize(terms.size());
     std::vector<WordIsar*> withInfo;
     std::vector<const isar::EncodedRow*> rows;
     for (std::size_t k = 0; k < terms.size(); ++k) {
@@ -806,7 +823,7 @@ std::vector<std::int64_t> WordsRepository::writeListKeeping(isar::Isar& db, std:
     // The information records are written from the terms' own copies, which get no id.
     const auto infoIds = putInformationOf(db, withInfo, rows);
     auto collection = db.collection<WordIsar>();
-    auto stored = collection.putAll(terms);
+    auto stored = collection.putAll(terms, termRowOf);
     std::vector<std::pair<std::int64_t, std::int64_t>> links;
     links.reserve(terms.size());
     for (std::size_t k = 0; k < withInfo.size(); ++k) links.emplace_back(withInfo[k]->id, infoIds[k]);
