@@ -476,6 +476,84 @@ TEST_F(IsarLayerTest, DamagedStoredNumbersReadAsTheirDefaults) {
     }
 }
 
+// Every column of a stored row as SQLite holds it (type and bytes), the id left out.
+std::vector<std::string> storedColumns(sqlite3* db, const std::string& table, isar::Id id) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("SELECT * FROM \"" + table + "\" WHERE id = ?").c_str(), -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(st, 1, id);
+    std::vector<std::string> out;
+    if (sqlite3_step(st) == SQLITE_ROW) {
+        for (int c = 1; c < sqlite3_column_count(st); ++c) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, c));
+            out.push_back(std::to_string(sqlite3_column_type(st, c)) + ":" +
+                          std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c))));
+        }
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+TEST_F(IsarLayerTest, RowsMadeAheadAreStoredAsTheRecordsThemselvesWouldBe) {
+    auto db = isar::Isar::open({.directory = tempPath(),
+                                .name = "db",
+                                .schemas = {&Note::isarSchema(), &Gauge::isarSchema()}});
+    auto notes = db->collection<Note>();
+    auto gauges = db->collection<Gauge>();
+    Note full = note("Grüße 🙂", "ann", 7);
+    full.weight = -2.25;
+    full.flag = true;
+    full.at = Instant::fromMicros(1'700'000'000'123'456);
+    full.colour = Colour::green;
+    full.tag = {"say \"x\"", 3};
+    full.words = {"a", "ä", "tab\there", QString(QChar(0xD800)) + "x"};
+    const Note notes_[] = {note("", ""), note("t", "o", 0), full};
+    Gauge other;
+    other.maybe = std::nullopt;
+    other.ratio = 0.1F;
+    other.tiny = 255;
+    other.doc = Json{{"k", {1, "two", nullptr}}};
+    const Gauge gauges_[] = {Gauge{}, other};
+    for (const Note& n : notes_) {
+        SCOPED_TRACE(n.title.toStdString());
+        Note bound = n;
+        const isar::EncodedRow row = Note::isarSchema().encode(n);
+        const auto ids = db->writeTxn([&] {
+            notes.put(bound);
+            return notes.putAllOf({&n}, {&row});
+        });
+        ASSERT_EQ(ids.size(), 1U);
+        EXPECT_EQ(ids[0], bound.id + 1);
+        EXPECT_EQ(storedColumns(db->raw(), "Note", ids[0]), storedColumns(db->raw(), "Note", bound.id));
+    }
+    // A deferred column is bound from the record as it is at the write.
+    {
+        Note later = full;
+        const isar::EncodedRow row = Note::isarSchema().encode(
+            later, {Note::isarSchema().columnIndex("flag"), Note::isarSchema().columnIndex("title")});
+        later.title = "changed after";
+        later.flag = false;
+        std::vector<Note> written{later};
+        Note bound = later;
+        db->writeTxn([&] {
+            notes.put(bound);
+            notes.putAll(written, {&row});
+        });
+        ASSERT_EQ(written[0].id, bound.id + 1);
+        EXPECT_EQ(storedColumns(db->raw(), "Note", written[0].id), storedColumns(db->raw(), "Note", bound.id));
+    }
+    for (const Gauge& g : gauges_) {
+        Gauge bound = g;
+        const isar::EncodedRow row = Gauge::isarSchema().encode(g);
+        const auto ids = db->writeTxn([&] {
+            gauges.put(bound);
+            return gauges.putAllOf({&g}, {&row});
+        });
+        ASSERT_EQ(ids.size(), 1U);
+        EXPECT_EQ(storedColumns(db->raw(), "Gauge", ids[0]), storedColumns(db->raw(), "Gauge", bound.id));
+    }
+}
+
 TEST_F(IsarLayerTest, ARolledBackWriteLeavesNothingAndNotifiesNothing) {
     auto db = open();
     auto notes = db->collection<Note>();

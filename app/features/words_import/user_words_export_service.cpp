@@ -75,6 +75,10 @@ struct WordsImportConvertedDraft {
     // The list cache's key of each of the draft's list names (the term's pair text, a line
     // end and the trimmed name in lower case); none when the term's pair could not be read.
     std::optional<std::vector<QString>> listKeys;
+    // The column values of the term's information record, made from it as it is stored.
+    std::optional<isar::EncodedRow> informationRow;
+    // The term's own row, the columns prepareList sets left to the write.
+    std::optional<isar::EncodedRow> termRow;
 };
 
 // The first part of the list cache's keys of a term's list names: its pair's text and a line
@@ -128,6 +132,8 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
             out->error = QString::fromUtf8(e.what());
             continue;
         }
+        if (out->term->information) out->informationRow = TermInformation::isarSchema().encode(*out->term->information);
+        out->termRow = WordIsar::isarSchema().encode(*out->term, WordsRepository::preparedColumns());
         try {
             std::vector<QString> listKeys;
             listKeys.reserve(draft.wordLists.size());
@@ -155,7 +161,9 @@ public:
                Instant now) {
         wait();
         begin_ = begin;
-        drafts_.assign(end - begin, {});
+        // The window before is freed by a worker: its keys, texts and rows take a while to free.
+        if (!drafts_.empty()) QThreadPool::globalInstance()->start([gone = std::move(drafts_)] {});
+        drafts_ = std::vector<WordsImportConvertedDraft>(end - begin);
         workers_.clear();
         for (std::size_t from = begin; from < end; from += kWordsImportConvertBlock) {
             const std::size_t to = std::min(end, from + kWordsImportConvertBlock);
@@ -340,7 +348,10 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             std::vector<WordIsar> terms;
             std::vector<const WordDraft*> sources;
             std::vector<const std::vector<QString>*> listKeys;
+            std::vector<const isar::EncodedRow*> informationRows, termRows;
             terms.reserve(end - start);
+            termRows.reserve(end - start);
+            informationRows.reserve(end - start);
             sources.reserve(end - start);
             listKeys.reserve(end - start);
             for (std::size_t i = start; i < end; ++i) {
@@ -375,6 +386,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     terms.push_back(std::move(*ready.term));
                     sources.push_back(&draft);
                     listKeys.push_back(ready.listKeys ? &*ready.listKeys : nullptr);
+                    informationRows.push_back(ready.informationRow ? &*ready.informationRow : nullptr);
+                    termRows.push_back(ready.termRow ? &*ready.termRow : nullptr);
                     ++imported;
                 } catch (const std::exception& e) {
                     const QString text = QString::fromUtf8(e.what());
@@ -399,7 +412,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             // The chunk's terms and their list memberships in one transaction.
             WordsRepository::prepareList(*db, terms);
             db->writeTxn([&] {
-                const auto ids = WordsRepository::writeListWithin(*db, std::move(terms));
+                const auto ids = WordsRepository::writeListKeeping(*db, terms, informationRows, termRows);
                 QHash<std::int64_t, std::vector<std::int64_t>> added;
                 for (std::size_t k = 0; k < ids.size() && k < listIds.size(); ++k) {
                     for (const auto listId : listIds[k]) {
@@ -417,6 +430,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                 }
             });
             WordsSyncRepository::notifyLocalChange();
+            // The stored terms are freed by a worker, as the drafts are.
+            QThreadPool::globalInstance()->start([gone = std::move(terms)] {});
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());

@@ -420,6 +420,25 @@ public:
         for (auto& r : records) ids.push_back(putWith(r, upsert));
         return ids;
     }
+    // putAll with each record's column values made ahead (rows[k] for records[k], made by the
+    // schema's encode from that record as it is now, its deferred columns aside; null: bound
+    // from the record).
+    std::vector<Id> putAll(std::vector<T>& records, const std::vector<const EncodedRow*>& rows) const {
+        db_->requireWrite();
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            T& record = records[k];
+            const Id id = schema_->idOf(record);
+            const Id written = upsertWith(record, id, upsert, k < rows.size() ? rows[k] : nullptr);
+            if (id == kAutoIncrement) schema_->setId(record, written);
+            ids.push_back(written);
+        }
+        // The rows' texts were bound without copies: the statement lets go of them.
+        sqlite3_clear_bindings(upsert.get());
+        return ids;
+    }
     // putAll for records that stay as they are: an id given to a new record is not written
     // back into it, only given in the answer (in the records' order).
     std::vector<Id> putAllOf(const std::vector<const T*>& records) const {
@@ -428,6 +447,21 @@ public:
         ids.reserve(records.size());
         Statement upsert = db_->prepare(table_->upsertSql);
         for (const T* r : records) ids.push_back(upsertWith(*r, schema_->idOf(*r), upsert));
+        return ids;
+    }
+    // putAllOf with each record's column values made ahead (rows[k] for records[k], made by
+    // the schema's encode from that record as it is now; null: bound from the record).
+    std::vector<Id> putAllOf(const std::vector<const T*>& records, const std::vector<const EncodedRow*>& rows) const {
+        db_->requireWrite();
+        std::vector<Id> ids;
+        ids.reserve(records.size());
+        Statement upsert = db_->prepare(table_->upsertSql);
+        for (std::size_t k = 0; k < records.size(); ++k) {
+            const EncodedRow* row = k < rows.size() ? rows[k] : nullptr;
+            ids.push_back(upsertWith(*records[k], schema_->idOf(*records[k]), upsert, row));
+        }
+        // The rows' texts were bound without copies: the statement lets go of them.
+        sqlite3_clear_bindings(upsert.get());
         return ids;
     }
     // Writes records back that were read in this write transaction: the stored record
@@ -588,13 +622,19 @@ private:
         return written;
     }
     // Writes the record under `id` (kAutoIncrement: the next free one) and gives the id.
-    Id upsertWith(const T& record, Id id, Statement& upsert) const {
+    // `row`: the record's column values made ahead, bound in place of the binders' work.
+    Id upsertWith(const T& record, Id id, Statement& upsert, const EncodedRow* row = nullptr) const {
         const bool assign = id == kAutoIncrement;
         removeReplaced(record, id, assign);
         sqlite3_stmt* s = upsert.get();
         if (assign) sqlite3_bind_null(s, 1); else sqlite3_bind_int64(s, 1, id);
         const auto& binders = schema_->binders();
-        for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
+        if (row && row->size() == binders.size()) {
+            row->bind(s, 2);
+            for (const std::size_t i : row->deferred()) binders[i](record, s, static_cast<int>(i) + 2);
+        } else {
+            for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
+        }
         upsert.step();
         sqlite3_reset(s);
         if (assign) id = sqlite3_last_insert_rowid(db_->raw());

@@ -18,6 +18,22 @@ constexpr int kRepeatedTextMaxBytes = 48;
 
 }  // namespace
 
+void EncodedRow::bind(sqlite3_stmt* s, int first) const {
+    int i = first;
+    for (const Cell& c : cells_) {
+        switch (c.kind) {
+            case Kind::Null: sqlite3_bind_null(s, i); break;
+            case Kind::Integer: sqlite3_bind_int64(s, i, c.integer); break;
+            case Kind::Real: sqlite3_bind_double(s, i, c.real); break;
+            case Kind::Text:
+                sqlite3_bind_text(s, i, bytes_.data() + c.offset, static_cast<int>(c.size), SQLITE_STATIC);
+                break;
+            case Kind::Deferred: break;
+        }
+        ++i;
+    }
+}
+
 void appendUtf8(std::string& out, QStringView text) {
     const char16_t* p = text.utf16();
     const qsizetype n = text.size();

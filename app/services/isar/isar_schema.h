@@ -107,10 +107,80 @@ protected:
     std::vector<LinkInfo> links_;
 };
 
+// The column values of one record, made ahead into the values a statement is given (texts as
+// UTF-8 bytes), so that a write binds them without converting anything; see
+// CollectionSchema::encode. One buffer holds every text; a row is bound as it is, and must
+// outlive the statement's step.
+class EncodedRow {
+public:
+    void addNull() { cells_.push_back({Kind::Null, 0, 0.0, 0, 0}); }
+    void addInteger(std::int64_t v) { cells_.push_back({Kind::Integer, v, 0.0, 0, 0}); }
+    void addReal(double v) { cells_.push_back({Kind::Real, 0, v, 0, 0}); }
+    void addText(std::string_view utf8) {
+        const std::size_t at = bytes_.size();
+        bytes_.append(utf8);
+        cells_.push_back({Kind::Text, 0, 0.0, at, utf8.size()});
+    }
+    void addText(QStringView text) {
+        const std::size_t at = bytes_.size();
+        appendUtf8(bytes_, text);
+        cells_.push_back({Kind::Text, 0, 0.0, at, bytes_.size() - at});
+    }
+    // A column left to its binder at the write (a value that may change until then).
+    void addDeferred() {
+        deferred_.push_back(cells_.size());
+        cells_.push_back({Kind::Deferred, 0, 0.0, 0, 0});
+    }
+    std::size_t size() const { return cells_.size(); }
+    // Binds the values to parameters first, first + 1, ... without copies of the texts; the
+    // deferred columns are left unbound.
+    void bind(sqlite3_stmt* s, int first) const;
+    // The positions of the deferred columns, ascending.
+    const std::vector<std::size_t>& deferred() const { return deferred_; }
+
+private:
+    enum class Kind : std::uint8_t { Null, Integer, Real, Text, Deferred };
+    struct Cell {
+        Kind kind;
+        std::int64_t integer;
+        double real;
+        std::size_t offset, size;
+    };
+    std::vector<Cell> cells_;
+    std::vector<std::size_t> deferred_;
+    std::string bytes_;
+};
+
+namespace detail {
+// The value StoreTraits<S>::bind binds for `v`, added to `row`.
+template <class S>
+void encodeStored(EncodedRow& row, const S& v) {
+    if constexpr (std::is_same_v<S, bool>) {
+        row.addInteger(v ? 1 : 0);
+    } else if constexpr (std::is_integral_v<S>) {
+        row.addInteger(static_cast<std::int64_t>(v));
+    } else if constexpr (std::is_floating_point_v<S>) {
+        row.addReal(static_cast<double>(v));
+    } else if constexpr (std::is_same_v<S, QString>) {
+        row.addText(QStringView(v));
+    } else if constexpr (std::is_same_v<S, std::string>) {
+        row.addText(std::string_view(v));
+    } else if constexpr (std::is_same_v<S, Instant>) {
+        row.addInteger(v.micros);
+    } else if constexpr (std::is_same_v<S, Json>) {
+        row.addText(std::string_view(v.dump()));
+    } else {
+        static_assert(sizeof(S) == 0, "no encoding for this stored type");
+    }
+}
+}  // namespace detail
+
 template <class T>
 class CollectionSchema : public SchemaInfo {
 public:
     using Binder = std::function<void(const T&, sqlite3_stmt*, int)>;
+    // Adds the value its binder binds to a row made ahead.
+    using Encoder = std::function<void(const T&, EncodedRow&)>;
     // Reads one column's value into the record; the value may be NULL. The position is the
     // column's in the statement (the shared texts of repeated values are kept by position).
     using Reader = std::function<void(T&, sqlite3_value*, int)>;
@@ -151,6 +221,18 @@ public:
                 StoreTraits<Base>::bind(s, i, *v);
             } else {
                 StoreTraits<Base>::bind(s, i, v);
+            }
+        });
+        encoders_.push_back([get](const T& r, EncodedRow& row) {
+            const auto& v = get(r);
+            if constexpr (IsOptional<S>::value) {
+                if (!v) {
+                    row.addNull();
+                    return;
+                }
+                detail::encodeStored<Base>(row, *v);
+            } else {
+                detail::encodeStored<Base>(row, v);
             }
         });
         readers_.push_back([set](T& r, sqlite3_value* value, int c) {
@@ -195,6 +277,29 @@ public:
                 }
             }
             StoreTraits<std::string>::bind(s, i, Json(v).dump());
+        });
+        encoders_.push_back([member, write = quick.write](const T& r, EncodedRow& row) {
+            const M& v = r.*member;
+            if constexpr (IsOptional<M>::value) {
+                if (!v) {
+                    row.addNull();
+                    return;
+                }
+            }
+            if constexpr (IsVector<M>::value) {
+                if (v.empty()) {
+                    row.addText(std::string_view("[]"));
+                    return;
+                }
+            }
+            if (write) {
+                std::string text;
+                if (write(v, text)) {
+                    row.addText(std::string_view(text));
+                    return;
+                }
+            }
+            row.addText(std::string_view(Json(v).dump()));
         });
         readers_.push_back([member, whenMissing, read = quick.read](T& r, sqlite3_value* stored, int) {
             if (sqlite3_value_type(stored) == SQLITE_NULL) {
@@ -278,10 +383,27 @@ public:
     void setId(T& r, Id id) const { r.*id_ = id; }
     const std::vector<Binder>& binders() const { return binders_; }
     const std::vector<Reader>& readers() const { return readers_; }
+    // The values the binders bind for `r`, in column order (the id not among them); made on
+    // any thread, for a write that binds them later (Collection::putAllOf).
+    // `deferred`: the positions (ascending) of columns left to their binders at the write.
+    EncodedRow encode(const T& r, const std::vector<int>& deferred = {}) const {
+        EncodedRow row;
+        auto next = deferred.begin();
+        for (std::size_t i = 0; i < encoders_.size(); ++i) {
+            if (next != deferred.end() && *next == static_cast<int>(i)) {
+                row.addDeferred();
+                ++next;
+            } else {
+                encoders_[i](r, row);
+            }
+        }
+        return row;
+    }
 
 private:
     Id T::*id_;
     std::vector<Binder> binders_;
+    std::vector<Encoder> encoders_;
     std::vector<Reader> readers_;
 };
 

@@ -108,17 +108,23 @@ QCoro::Task<void> WordListsRepository::addWordIdsToWordLists(
 bool WordListsRepository::addWordIdsWithin(isar::Isar& db,
                                            const QHash<std::int64_t, std::vector<std::int64_t>>& termIdsByList) {
     auto lists = db.collection<WordList>();
-    bool any = false;
+    // The lists are read with one statement and written back with one, then given their terms.
+    std::vector<std::int64_t> ids;
     for (auto it = termIdsByList.cbegin(); it != termIdsByList.cend(); ++it) {
-        auto list = lists.get(it.key());
-        if (!list || it.value().empty()) continue;
-        WordsSyncRepository::markListChanged(*list);
-        // Only the sync columns change: the indexed ones keep their entries.
-        lists.updateAll({*list});
-        lists.updateLinks(it.key(), "words", it.value(), {}, false);
-        any = true;
+        if (!it.value().empty()) ids.push_back(it.key());
     }
-    return any;
+    std::vector<WordList> changed;
+    changed.reserve(ids.size());
+    for (auto& list : lists.getAll(ids)) {
+        if (!list) continue;
+        WordsSyncRepository::markListChanged(*list);
+        changed.push_back(std::move(*list));
+    }
+    if (changed.empty()) return false;
+    // Only the sync columns change: the indexed ones keep their entries.
+    lists.updateAll(changed);
+    for (const auto& list : changed) lists.updateLinks(list.id, "words", *termIdsByList.constFind(list.id), {}, false);
+    return true;
 }
 
 QCoro::Task<void> WordListsRepository::rename(std::int64_t id, QString newName) const {

@@ -378,7 +378,8 @@ void putInformation(isar::Isar& db, std::vector<WordIsar*>& withInfo) {
 // putInformation for terms that are not read afterwards: a new record is written from the
 // term's own copy, unchanged (its id is only given back); a stored one is copied for the
 // picture keep rule. Gives the records' ids in the terms' order.
-std::vector<std::int64_t> putInformationOf(isar::Isar& db, const std::vector<WordIsar*>& withInfo) {
+std::vector<std::int64_t> putInformationOf(isar::Isar& db, const std::vector<WordIsar*>& withInfo,
+                                           const std::vector<const isar::EncodedRow*>& rows) {
     if (withInfo.empty()) return {};
     std::vector<TermInformation> stored;
     for (auto* t : withInfo) {
@@ -386,10 +387,16 @@ std::vector<std::int64_t> putInformationOf(isar::Isar& db, const std::vector<Wor
     }
     WordPictureState::keep(db, stored);
     std::vector<const TermInformation*> records;
+    std::vector<const isar::EncodedRow*> made;
     records.reserve(withInfo.size());
+    made.reserve(withInfo.size());
     std::size_t next = 0;
-    for (auto* t : withInfo) records.push_back(t->information->id != kUnsavedRecordId ? &stored[next++] : &*t->information);
-    return db.collection<TermInformation>().putAllOf(records);
+    for (std::size_t k = 0; k < withInfo.size(); ++k) {
+        const bool isNew = withInfo[k]->information->id == kUnsavedRecordId;
+        records.push_back(isNew ? &*withInfo[k]->information : &stored[next++]);
+        made.push_back(isNew && k < rows.size() ? rows[k] : nullptr);
+    }
+    return db.collection<TermInformation>().putAllOf(records, made);
 }
 
 }  // namespace
@@ -780,20 +787,58 @@ void WordsRepository::prepareList(isar::Isar& db, std::vector<WordIsar>& terms) 
 }
 
 std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::vector<WordIsar> terms) {
+    return writeListKeeping(db, terms);
+}
+
+const std::vector<int>& WordsRepository::preparedColumns() {
+    static const std::vector<int> columns = [] {
+        const auto& schema = WordIsar::isarSchema();
+        std::vector<int> out{schema.columnIndex("syncPending"), schema.columnIndex("syncRejected"),
+                             schema.columnIndex("syncChangedAt")};
+        std::sort(out.begin(), out.end());
+        return out;
+    }();
+    return columns;
+}
+
+std::vector<std::int64_t> WordsRepository::writeListKeeping(isar::Isar& db, std::vector<WordIsar>& terms,
+                                                            const std::vector<const isar::EncodedRow*>& informationRows,
+                                                            const std::vector<const isar::EncodedRow*>& termRows) {
     // Terms deleted meanwhile keep their id in the answer but are not written again.
     const auto gone = WordsSyncRepository::keepSyncState(db, terms);
     std::vector<std::int64_t> order;
     order.reserve(terms.size());
     for (const auto& t : terms) order.push_back(t.id);
-    if (!gone.empty()) std::erase_if(terms, [&](const WordIsar& t) { return gone.contains(t.id); });
-    std::vector<WordIsar*> withInfo;
-    for (auto& t : terms) {
-        if (t.information) withInfo.push_back(&t);
+    std::vector<const isar::EncodedRow*> rowOf(terms.size(), nullptr), termRowOf(terms.size(), nullptr);
+    std::copy_n(informationRows.begin(), std::min(informationRows.size(), terms.size()), rowOf.begin());
+    for (std::size_t k = 0; k < terms.size() && k < termRows.size(); ++k) {
+        if (terms[k].id == kUnsavedRecordId) termRowOf[k] = termRows[k];
     }
-    // The terms go with this call, so their information records are written as they are.
-    const auto infoIds = putInformationOf(db, withInfo);
+    if (!gone.empty()) {
+        std::size_t kept = 0;
+        for (std::size_t k = 0; k < terms.size(); ++k) {
+            if (gone.contains(terms[k].id)) continue;
+            if (kept != k) {
+                terms[kept] = std::move(terms[k]);
+                rowOf[kept] = rowOf[k];
+                termRowOf[kept] = termRowOf[k];
+            }
+            ++kept;
+        }
+        terms.erase(terms.begin() + static_cast<std::ptrdiff_t>(kept), terms.end());
+    }
+    termRowOf.resize(terms.size());
+    std::vector<WordIsar*> withInfo;
+    std::vector<const isar::EncodedRow*> rows;
+    for (std::size_t k = 0; k < terms.size(); ++k) {
+        if (!terms[k].information) continue;
+        withInfo.push_back(&terms[k]);
+        rows.push_back(rowOf[k]);
+    }
+    // The information records are written from the terms' own copies, which get no id.
+    const auto infoIds = putInformationOf(db, withInfo, rows);
     auto collection = db.collection<WordIsar>();
-    auto stored = collection.putAll(terms);
+    auto stored = collection.putAll(terms, termRowOf);
     std::vector<std::pair<std::int64_t, std::int64_t>> links;
     links.reserve(terms.size());
     for (std::size_t k = 0; k < withInfo.size(); ++k) links.emplace_back(withInfo[k]->id, infoIds[k]);

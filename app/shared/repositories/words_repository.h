@@ -78,6 +78,18 @@ public:
     // information records and links (the caller sends the local-change signal after it).
     static void prepareList(isar::Isar& db, std::vector<WordIsar>& terms);
     static std::vector<std::int64_t> writeListWithin(isar::Isar& db, std::vector<WordIsar> terms);
+    // writeListWithin for terms that stay with the caller: each new one gets its id written in
+    // (their information records do not), and those deleted meanwhile are taken out. The new information record of terms[k] may
+    // come with its column values made ahead from it as it is (informationRows[k]; null, or
+    // no entry, for none), which are then written without binding the record again.
+    // New terms may come with their own rows made ahead too (termRows[k], made before
+    // prepareList with the columns of preparedColumns() deferred); rows of stored terms are
+    // not used, as their sync state is read again.
+    static std::vector<std::int64_t> writeListKeeping(isar::Isar& db, std::vector<WordIsar>& terms,
+                                                      const std::vector<const isar::EncodedRow*>& informationRows = {},
+                                                      const std::vector<const isar::EncodedRow*>& termRows = {});
+    // The positions of the term columns that prepareList sets (ascending).
+    static const std::vector<int>& preparedColumns();
     // writeListWithin for terms of which only the row may have changed (an answer): stores
     // the same, but a stored term whose information record and links are stored as they are
     // gets only its own row written, and of that only the index entries that change.
