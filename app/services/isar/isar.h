@@ -429,28 +429,16 @@ public:
         ids.reserve(records.size());
         Statement upsert = db_->prepare(table_->upsertSql);
         for (std::size_t k = 0; k < records.size(); ++k) {
-            T& record = records[k];
-            const Id id = schema_->idOf(record);
-            const Id written = upsertWith(record, id, upsert, k < rows.size() ? rows[k] : nullptr);
-            if (id == kAutoIncrement) schema_->setId(record, written);
-            ids.push_back(written);
+            ids.push_back(putWith(records[k], upsert, k < rows.size() ? rows[k] : nullptr));
         }
         // The rows' texts were bound without copies: the statement lets go of them.
         sqlite3_clear_bindings(upsert.get());
         return ids;
     }
     // putAll for records that stay as they are: an id given to a new record is not written
-    // back into it, only given in the answer (in the records' order).
-    std::vector<Id> putAllOf(const std::vector<const T*>& records) const {
-        db_->requireWrite();
-        std::vector<Id> ids;
-        ids.reserve(records.size());
-        Statement upsert = db_->prepare(table_->upsertSql);
-        for (const T* r : records) ids.push_back(upsertWith(*r, schema_->idOf(*r), upsert));
-        return ids;
-    }
-    // putAllOf with each record's column values made ahead (rows[k] for records[k], made by
-    // the schema's encode from that record as it is now; null: bound from the record).
+    // back into it, only given in the answer (in the records' order). Each record's column
+    // values may be made ahead (rows[k] for records[k], made by the schema's encode from that
+    // record as it is now; null: bound from the record).
     std::vector<Id> putAllOf(const std::vector<const T*>& records, const std::vector<const EncodedRow*>& rows) const {
         db_->requireWrite();
         std::vector<Id> ids;
@@ -614,10 +602,10 @@ private:
         }
     }
 
-    Id putWith(T& record, Statement& upsert) const {
+    Id putWith(T& record, Statement& upsert, const EncodedRow* row = nullptr) const {
         const Id id = schema_->idOf(record);
         const bool assign = id == kAutoIncrement;
-        const Id written = upsertWith(record, id, upsert);
+        const Id written = upsertWith(record, id, upsert, row);
         if (assign) schema_->setId(record, written);
         return written;
     }
