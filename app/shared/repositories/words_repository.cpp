@@ -180,6 +180,15 @@ std::vector<WordIsar> withLinks(isar::Isar& db, std::vector<WordIsar> terms) {
     return terms;
 }
 
+// A read-only handle for one pass over the information records alone (see openTermsReader).
+std::shared_ptr<isar::Isar> openInformationsReader(const QString& folder, const QString& name) {
+    return isar::Isar::open({.directory = folder,
+                             .name = name,
+                             .schemas = {&TermInformation::isarSchema()},
+                             .readOnly = true,
+                             .pageCacheKiB = kTermsReaderPageCacheKiB});
+}
+
 // The information records of one course's terms, read by a worker on a read-only handle of
 // its own, by the id range the two link tables give. None when the range is empty or the
 // handle fails (the caller then reads them itself).
@@ -197,9 +206,7 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
     return QtConcurrent::run(pool, [folder, name, courseId, expected]() -> std::optional<Informations> {
         lowerDeckWorkThread();
         try {
-            auto reader = isar::Isar::open(
-                {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
-                 .pageCacheKiB = kTermsReaderPageCacheKiB});
+            auto reader = openInformationsReader(folder, name);
             return reader->readTxn([&]() -> std::optional<Informations> {
                 isar::Statement range = reader->prepare(
                     "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
@@ -308,9 +315,7 @@ std::vector<QFuture<std::optional<Informations>>> readInformationBlocksInWorkers
         const std::size_t expected = range.count / blocks + 1;
         out.push_back(QtConcurrent::run([folder, name, lowest, highest, expected]() -> std::optional<Informations> {
             try {
-                auto reader = isar::Isar::open(
-                    {.directory = folder, .name = name, .schemas = {&TermInformation::isarSchema()}, .readOnly = true,
-                 .pageCacheKiB = kTermsReaderPageCacheKiB});
+                auto reader = openInformationsReader(folder, name);
                 return reader->readTxn([&] { return readInformations(*reader, lowest, highest, expected); });
             } catch (const std::exception&) {
                 return std::nullopt;
@@ -416,35 +421,39 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllByIds(std::vector<std:
 
 namespace {
 
-std::vector<QString> readRepetitionsOfUser(isar::Isar& db, const QString& userId) {
-    return WordIsarQuery::repetitionsProperty(
-        db.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()));
+// The user's terms that have no course or a live one.
+isar::Query<WordIsar> historiesOfUser(isar::Isar& db, const QString& userId) {
+    return db.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive());
+}
+
+// `read(handle)` as a pass made by a deck worker on a handle of its own; when that handle
+// cannot be opened, on `db` here.
+template <class F>
+QCoro::Task<std::invoke_result_t<F&, isar::Isar&>> readOnDeckWorkerOrHere(isar::Isar& db, F read) {
+    using Result = std::invoke_result_t<F&, isar::Isar&>;
+    QCoro::Task<std::optional<Result>> reading = readTermsOnDeckWorker(db, read);
+    std::optional<Result> result = co_await std::move(reading);
+    if (result) co_return std::move(*result);
+    co_return read(db);
 }
 
 }  // namespace
 
 QCoro::Task<std::vector<QString>> WordsRepository::getRepetitionsByUser(QString userId) const {
     auto db = co_await database();
-    // A pass over every term of the user, made by a deck worker; when its handle cannot be
-    // opened, the histories are read here.
-    QCoro::Task<std::optional<std::vector<QString>>> reading =
-        readTermsOnDeckWorker(*db, [userId](isar::Isar& reader) { return readRepetitionsOfUser(reader, userId); });
-    std::optional<std::vector<QString>> read = co_await std::move(reading);
-    if (read) co_return std::move(*read);
-    co_return readRepetitionsOfUser(*db, userId);
+    QCoro::Task<std::vector<QString>> reading = readOnDeckWorkerOrHere(*db, [userId](isar::Isar& handle) {
+        return WordIsarQuery::repetitionsProperty(historiesOfUser(handle, userId));
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::int64_t> WordsRepository::countRepetitionsByUser(QString userId,
                                                                   std::function<bool(const QString&)> counts) const {
     auto db = co_await database();
-    const auto countOn = [userId, counts](isar::Isar& reader) {
-        return WordIsarQuery::countRepetitions(
-            reader.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()), counts);
-    };
-    QCoro::Task<std::optional<std::int64_t>> reading = readTermsOnDeckWorker(*db, countOn);
-    std::optional<std::int64_t> read = co_await std::move(reading);
-    if (read) co_return *read;
-    co_return countOn(*db);
+    QCoro::Task<std::int64_t> reading = readOnDeckWorkerOrHere(*db, [userId, counts](isar::Isar& handle) {
+        return WordIsarQuery::countRepetitions(historiesOfUser(handle, userId), counts);
+    });
+    co_return co_await std::move(reading);
 }
 
 namespace {
