@@ -42,6 +42,18 @@ QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, s
 }
 
 // The texts an import works out once per language pair rather than once per term.
+// The list cache's key of a list name: the pair's text, a line end and the trimmed name in
+// lower case (`prefix` from wordsImportListKeyPrefix).
+QString wordsImportListKeyPrefix(const LanguagePair& p) { return LanguagePairX::stringValue(p) + u'\n'; }
+QString wordsImportListKey(const QString& prefix, const QString& name) { return prefix + name.trimmed().toLower(); }
+
+// Lets go of `value` on a worker of the shared pool: a large import's many small texts take a
+// while to free.
+template <class T>
+void wordsImportFreeOnWorker(T&& value) {
+    QThreadPool::globalInstance()->start([gone = std::forward<T>(value)] {});
+}
+
 struct WordsImportPairTexts {
     std::optional<LanguagePair> pair;
     QString originCode, translationCode;  // full language codes
@@ -53,9 +65,8 @@ struct WordsImportPairTexts {
             pair = p;
             originCode = LocaleX::fullLanguageCode(p.originLanguage);
             translationCode = LocaleX::fullLanguageCode(p.translationLanguage);
-            const QString text = LanguagePairX::stringValue(p);
-            courseKey = LegacyLanguagePairNormalizer::normalize(text);
-            listKeyPrefix = text + u'\n';
+            courseKey = LegacyLanguagePairNormalizer::normalize(LanguagePairX::stringValue(p));
+            listKeyPrefix = wordsImportListKeyPrefix(p);
         }
         return *this;
     }
@@ -88,7 +99,7 @@ struct WordsImportListKeyPrefix {
 
     const QString& of(const WordIsar& term) {
         if (prefix.isEmpty() || term.languagePairString != pairString) {
-            prefix = LanguagePairX::stringValue(WordIsarX::languagePair(term)) + u'\n';
+            prefix = wordsImportListKeyPrefix(WordIsarX::languagePair(term));
             pairString = term.languagePairString;
         }
         return prefix;
@@ -139,7 +150,7 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
             listKeys.reserve(draft.wordLists.size());
             if (!draft.wordLists.empty()) {
                 const QString& prefix = listPrefix.of(*out->term);
-                for (const auto& name : draft.wordLists) listKeys.push_back(prefix + name.trimmed().toLower());
+                for (const auto& name : draft.wordLists) listKeys.push_back(wordsImportListKey(prefix, name));
             }
             out->listKeys = std::move(listKeys);
         } catch (...) {
@@ -162,7 +173,7 @@ public:
         wait();
         begin_ = begin;
         // The window before is freed by a worker: its keys, texts and rows take a while to free.
-        if (!drafts_.empty()) QThreadPool::globalInstance()->start([gone = std::move(drafts_)] {});
+        if (!drafts_.empty()) wordsImportFreeOnWorker(std::move(drafts_));
         drafts_ = std::vector<WordsImportConvertedDraft>(end - begin);
         workers_.clear();
         for (std::size_t from = begin; from < end; from += kWordsImportConvertBlock) {
@@ -431,7 +442,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             });
             WordsSyncRepository::notifyLocalChange();
             // The stored terms are freed by a worker, as the drafts are.
-            QThreadPool::globalInstance()->start([gone = std::move(terms)] {});
+            wordsImportFreeOnWorker(std::move(terms));
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
@@ -445,7 +456,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
         }
     }
     // The drafts are freed by a worker: their many small texts take a while to free.
-    QThreadPool::globalInstance()->start([gone = std::move(drafts)] {});
+    wordsImportFreeOnWorker(std::move(drafts));
     co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
 }
 
@@ -491,7 +502,7 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
             for (std::size_t n = 0; n < draft.wordLists.size(); ++n) {
                 const QString& rawName = draft.wordLists[n];
                 QString made;
-                if (!ready) made = pairTexts.of(pair).listKeyPrefix + rawName.trimmed().toLower();
+                if (!ready) made = wordsImportListKey(pairTexts.of(pair).listKeyPrefix, rawName);
                 const QString& cacheKey = ready ? (*ready)[n] : made;
                 try {
                     auto known = cache.idsByName.constFind(cacheKey);
