@@ -215,6 +215,87 @@ TEST_F(IsarLayerTest, StoredTextListsAreWrittenAsTheJsonWriterWritesThem) {
     }
 }
 
+// One record with std::optional and std::vector members, and the same record with the
+// compact stand-ins the large records use: both must store the same bytes.
+struct PlainMemo {
+    isar::Id id = isar::kAutoIncrement;
+    std::optional<QString> note;
+    std::optional<std::int64_t> rank;
+    std::vector<QString> words;
+    std::vector<Tag> tags;
+    static const isar::CollectionSchema<PlainMemo>& isarSchema() {
+        static const auto s = isar::CollectionSchema<PlainMemo>("Memo", &PlainMemo::id)
+                                  .property("note", &PlainMemo::note)
+                                  .property("rank", &PlainMemo::rank)
+                                  .embedded("tags", &PlainMemo::tags)
+                                  .embedded("words", &PlainMemo::words);
+        return s;
+    }
+};
+struct CompactMemo {
+    isar::Id id = isar::kAutoIncrement;
+    CompactOptional<QString> note;
+    CompactOptional<std::int64_t> rank;
+    CompactVector<QString> words;
+    CompactVector<Tag> tags;
+    static const isar::CollectionSchema<CompactMemo>& isarSchema() {
+        static const auto s = isar::CollectionSchema<CompactMemo>("Memo", &CompactMemo::id)
+                                  .property("note", &CompactMemo::note)
+                                  .property("rank", &CompactMemo::rank)
+                                  .embedded("tags", &CompactMemo::tags)
+                                  .embedded("words", &CompactMemo::words);
+        return s;
+    }
+};
+
+// The stored row of a record, each column as SQL's quote() gives it (type and bytes).
+std::string storedMemo(isar::Isar& db, isar::Id id) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db.raw(),
+                                 "SELECT quote(note) || ' ' || quote(rank) || ' ' || quote(tags) || ' ' || quote(words) "
+                                 "FROM Memo WHERE id = ?",
+                                 -1, &st, nullptr),
+              SQLITE_OK);
+    sqlite3_bind_int64(st, 1, id);
+    std::string row = sqlite3_step(st) == SQLITE_ROW ? reinterpret_cast<const char*>(sqlite3_column_text(st, 0)) : "";
+    sqlite3_finalize(st);
+    return row;
+}
+
+TEST_F(IsarLayerTest, CompactMembersStoreAndReadAsTheOptionalsAndVectorsTheyStandFor) {
+    const PlainMemo cases[] = {
+        {},
+        {.note = QString(), .rank = 0},
+        {.note = "say \"hi\"", .rank = -7, .words = {"a", "ä"}, .tags = {{"x", 3}}},
+        {.words = {"tab\there"}, .tags = {{"", 0}, {"y", 1}}},
+    };
+    auto plainDb = isar::Isar::open({.directory = tempPath(), .name = "plain", .schemas = {&PlainMemo::isarSchema()}});
+    auto compactDb =
+        isar::Isar::open({.directory = tempPath(), .name = "compact", .schemas = {&CompactMemo::isarSchema()}});
+    for (PlainMemo plain : cases) {
+        SCOPED_TRACE(plain.words.size() * 10 + plain.tags.size());
+        CompactMemo compact{.note = plain.note, .rank = plain.rank, .words = plain.words, .tags = plain.tags};
+        // Bound at the write, and made ahead into a row.
+        std::vector<CompactMemo> ahead{compact};
+        const isar::EncodedRow row = CompactMemo::isarSchema().encode(ahead[0]);
+        plainDb->writeTxn([&] { plainDb->collection<PlainMemo>().put(plain); });
+        compactDb->writeTxn([&] {
+            compactDb->collection<CompactMemo>().put(compact);
+            compactDb->collection<CompactMemo>().putAll(ahead, {&row});
+        });
+        const std::string expected = storedMemo(*plainDb, plain.id);
+        EXPECT_EQ(storedMemo(*compactDb, compact.id), expected);
+        EXPECT_EQ(storedMemo(*compactDb, ahead[0].id), expected);
+        // Read back, as written.
+        const auto read = compactDb->collection<CompactMemo>().get(compact.id);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->note, plain.note);
+        EXPECT_EQ(read->rank, plain.rank);
+        EXPECT_EQ(read->words, plain.words);
+        EXPECT_EQ(read->tags, plain.tags);
+    }
+}
+
 TEST_F(IsarLayerTest, WritesOutsideATransactionAreRefused) {
     auto db = open();
     Note n = note("a", "b");

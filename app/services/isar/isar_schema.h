@@ -55,6 +55,17 @@ struct IsVector : std::false_type {};
 template <class E, class A>
 struct IsVector<std::vector<E, A>> : std::true_type {};
 
+// The value an embedded member is written from and read into: the member's own type, or for
+// a CompactVector the std::vector it reads as.
+template <class M>
+struct EmbeddedValue {
+    using type = M;
+};
+template <class E>
+struct EmbeddedValue<CompactVector<E>> {
+    using type = std::vector<E>;
+};
+
 struct ColumnInfo {
     std::string name;
     ColumnKind kind = ColumnKind::Text;
@@ -247,23 +258,25 @@ public:
 
     // An embedded object or a list (anything nlohmann::ordered_json converts both ways),
     // stored as JSON text. std::optional<M> stores NULL for nullopt. A NULL or unreadable
-    // column reads as `whenMissing` (the value-initialised type unless given).
+    // column reads as `whenMissing` (the value-initialised type unless given). A
+    // CompactVector<E> member is stored as the std::vector<E> it reads as.
     template <class M>
     CollectionSchema& embedded(std::string name, M T::*member, std::type_identity_t<M> whenMissing = M{},
-                               EmbeddedText<std::type_identity_t<M>> quick = {}) {
+                               EmbeddedText<typename EmbeddedValue<M>::type> quick = {}) {
+        using V = typename EmbeddedValue<M>::type;
         addColumn(std::move(name), ColumnKind::Text);
-        if constexpr (std::is_same_v<M, std::vector<QString>>) {
+        if constexpr (std::is_same_v<V, std::vector<QString>>) {
             if (!quick.write) quick.write = &quick_json::writeStringArray;
         }
         binders_.push_back([member, write = quick.write](const T& r, sqlite3_stmt* s, int i) {
-            const M& v = r.*member;
-            if constexpr (IsOptional<M>::value) {
+            const V& v = r.*member;
+            if constexpr (IsOptional<V>::value) {
                 if (!v) {
                     sqlite3_bind_null(s, i);
                     return;
                 }
             }
-            if constexpr (IsVector<M>::value) {
+            if constexpr (IsVector<V>::value) {
                 if (v.empty()) {
                     sqlite3_bind_text(s, i, "[]", 2, SQLITE_STATIC);
                     return;
@@ -279,14 +292,14 @@ public:
             StoreTraits<std::string>::bind(s, i, Json(v).dump());
         });
         encoders_.push_back([member, write = quick.write](const T& r, EncodedRow& row) {
-            const M& v = r.*member;
-            if constexpr (IsOptional<M>::value) {
+            const V& v = r.*member;
+            if constexpr (IsOptional<V>::value) {
                 if (!v) {
                     row.addNull();
                     return;
                 }
             }
-            if constexpr (IsVector<M>::value) {
+            if constexpr (IsVector<V>::value) {
                 if (v.empty()) {
                     row.addText(std::string_view("[]"));
                     return;
@@ -312,14 +325,14 @@ public:
                     return;
                 }
             }
-            if constexpr (IsVector<M>::value) {
+            if constexpr (IsVector<V>::value) {
                 // Most stored lists are empty or hold plain texts: read without building JSON.
                 const std::string_view text = detail::textOf(stored);
                 if (quick_json::isEmptyArray(text)) {
                     r.*member = M{};
                     return;
                 }
-                if constexpr (std::is_same_v<M, std::vector<QString>>) {
+                if constexpr (std::is_same_v<V, std::vector<QString>>) {
                     if (auto texts = quick_json::plainStringArray(text)) {
                         r.*member = std::move(*texts);
                         return;
@@ -329,7 +342,7 @@ public:
             Json j = StoreTraits<Json>::parseValue(stored);
             try {
                 if (j.is_discarded()) throw IsarError("unreadable JSON");
-                r.*member = j.template get<M>();
+                r.*member = j.template get<V>();
             } catch (const std::exception&) {
                 r.*member = whenMissing;  // a damaged value reads as missing, the row stays readable
             }

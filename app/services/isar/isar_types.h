@@ -3,6 +3,7 @@
 // C++ member type is stored in an SQLite column.
 #include "base/errors/app_error.h"
 #include "base/time/instant.h"
+#include "shared/utils/compact_optional.h"
 #include "shared/utils/json.h"
 
 #include <QString>
@@ -95,7 +96,7 @@ QString foldCase(const QString& text);
 
 // ---- How member types are stored -------------------------------------------------------
 // StoreTraits<S> knows the column kind of S, how to bind it and how to read it from a
-// column that is not NULL. std::optional<S> stores NULL for nullopt.
+// column that is not NULL. std::optional<S> (and CompactOptional<S>) stores NULL for nullopt.
 //
 // `read` gives nothing for a damaged value, one that S cannot hold: a text or a fraction in
 // an integer column, an integer beyond S's range, a real beyond a float's range, text that
@@ -248,6 +249,11 @@ template <class S>
 struct IsOptional<std::optional<S>> : std::true_type {
     using Inner = S;
 };
+// A CompactOptional is stored as the std::optional it stands for.
+template <class S>
+struct IsOptional<CompactOptional<S>> : std::true_type {
+    using Inner = S;
+};
 
 // The stored type of S, without std::optional.
 template <class S>
@@ -256,6 +262,10 @@ struct StorageBase {
 };
 template <class S>
 struct StorageBase<std::optional<S>> {
+    using type = S;
+};
+template <class S>
+struct StorageBase<CompactOptional<S>> {
     using type = S;
 };
 

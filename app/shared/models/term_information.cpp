@@ -549,7 +549,8 @@ Condition idEqualTo(std::int64_t id) { return Condition::idEqualTo(id); }
 Condition ownPictureFileEqualTo() { return Condition::equalTo("ownPictureFile", QStringLiteral("")); }
 Condition ownPictureFileIsNotNull() { return Condition::isNotNull("ownPictureFile"); }
 std::vector<std::optional<QString>> ownPictureFileProperty(const isar::Query<TermInformation>& query) {
-    return query.property("ownPictureFile", &TermInformation::ownPictureFile);
+    return query.property("ownPictureFile",
+                          [](const TermInformation& i) { return std::optional<QString>(i.ownPictureFile); });
 }
 }  // namespace TermInformationQuery
 

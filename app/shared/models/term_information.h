@@ -8,6 +8,7 @@
 #include "services/isar/isar.h"
 #include "shared/models/record_id.h"
 #include "shared/models/term_proficiency.h"
+#include "shared/utils/compact_optional.h"
 #include "shared/utils/term_lexical_category.h"
 
 #include <QString>
@@ -77,41 +78,44 @@ struct TermInformationDetails {
     std::optional<std::int64_t> dictionaryExampleId;
 };
 
+// Tens of thousands of these are held at once and most optional details are absent or empty,
+// so those members are CompactOptional / CompactVector (one pointer each); the lists that
+// are usually filled (synonyms, translation alternatives) stay plain vectors.
 struct TermInformation {
     std::int64_t id = kUnsavedRecordId;
-    QString text;                 // "text"
-    QString language;             // "language"
-    QString translation;          // "translation"
-    QString translationLanguage;  // "translationLanguage"
+    QString text;                                    // "text"
+    QString language;                                // "language"
+    QString translation;                             // "translation"
+    QString translationLanguage;                     // "translationLanguage"
     TermLexicalCategory lexicalCategory = TermLexicalCategory::unknown;  // "lexicalCategory"
     TermProficiency proficiency = TermProficiency::unknown;              // "proficiency"
-    std::optional<QString> transcription;            // "transcription"
-    std::vector<TermTranscription> transcriptions;   // "transcriptions"
+    CompactOptional<QString> transcription;          // "transcription"
+    CompactVector<TermTranscription> transcriptions;  // "transcriptions"
     QString definition;                              // "definition"
     QString example;                                 // "example"
-    std::optional<QString> prefix;                   // "prefix"
+    CompactOptional<QString> prefix;                 // "prefix"
     std::vector<QString> synonyms;                   // "synonyms"
-    std::vector<QString> antonyms;                   // "antonyms"
-    std::vector<QString> collocations;               // "collocations"
-    std::optional<QString> englishEquivalent;        // "englishEquivalent"
-    std::optional<std::int64_t> publicImageAssetId;  // "publicImageAssetId"
-    std::optional<QString> publicImageFullUrl;       // "publicImageFullUrl"
-    std::optional<QString> publicImageThumbUrl;      // "publicImageThumbUrl"
-    std::optional<QString> ownPictureId;             // "ownPictureId"
-    std::optional<QString> ownPictureFullUrl;        // "ownPictureFullUrl"
-    std::optional<QString> ownPictureThumbUrl;       // "ownPictureThumbUrl"
-    std::optional<QString> ownPictureFile;           // "ownPictureFile": a bare file name
-    std::optional<Instant> ownPictureChangedAt;      // "ownPictureChangedAt"
-    std::optional<QString> definitionTranslation;    // "definitionTranslation"
-    std::optional<QString> exampleTranslation;       // "exampleTranslation"
-    std::vector<QString> additionalInformations;     // "additionalInformations": key, value, key, ...
+    CompactVector<QString> antonyms;                 // "antonyms"
+    CompactVector<QString> collocations;             // "collocations"
+    CompactOptional<QString> englishEquivalent;      // "englishEquivalent"
+    CompactOptional<std::int64_t> publicImageAssetId;  // "publicImageAssetId"
+    CompactOptional<QString> publicImageFullUrl;     // "publicImageFullUrl"
+    CompactOptional<QString> publicImageThumbUrl;    // "publicImageThumbUrl"
+    CompactOptional<QString> ownPictureId;           // "ownPictureId"
+    CompactOptional<QString> ownPictureFullUrl;      // "ownPictureFullUrl"
+    CompactOptional<QString> ownPictureThumbUrl;     // "ownPictureThumbUrl"
+    CompactOptional<QString> ownPictureFile;         // "ownPictureFile": a bare file name
+    CompactOptional<Instant> ownPictureChangedAt;    // "ownPictureChangedAt"
+    CompactOptional<QString> definitionTranslation;  // "definitionTranslation"
+    CompactOptional<QString> exampleTranslation;     // "exampleTranslation"
+    CompactVector<QString> additionalInformations;   // "additionalInformations": key, value, key, ...
     Instant createdAt;                               // "createdAt"
     std::vector<QString> translationAlternatives;    // "translationAlternatives"
     // Filled by lookups only; never stored.
-    std::optional<QString> termOverrideSuggestion;
-    std::optional<std::int64_t> dictionaryResultId;
-    std::optional<std::int64_t> dictionarySenseId;
-    std::optional<std::int64_t> dictionaryExampleId;  // "dictionaryExampleId" (stored)
+    CompactOptional<QString> termOverrideSuggestion;
+    CompactOptional<std::int64_t> dictionaryResultId;
+    CompactOptional<std::int64_t> dictionarySenseId;
+    CompactOptional<std::int64_t> dictionaryExampleId;  // "dictionaryExampleId" (stored)
 
     using Details = TermInformationDetails;
 

@@ -71,11 +71,11 @@ struct WordIsar {
     WordIsarSource source = WordIsarSource::unknown;  // "source"
     std::optional<Instant> syncChangedAt;         // "syncChangedAt"
     std::optional<Instant> syncContentChangedAt;  // "syncContentChangedAt"
-    std::optional<QString> syncId;                // "syncId"
+    CompactOptional<QString> syncId;              // "syncId"
     bool syncPending = false;                     // "syncPending"
     bool syncRejected = false;                    // "syncRejected"
     std::optional<std::int64_t> syncedContentHash;  // "syncedContentHash"
-    std::optional<QString> syncedRepetitions;       // "syncedRepetitions"
+    CompactOptional<QString> syncedRepetitions;     // "syncedRepetitions"
     QString translation;                            // "translation"
     QString userId;                                 // "userId"
 

@@ -73,7 +73,7 @@ TermSaveItem sharedWordDraft(const SharedListWord& word, const SharedWordDetails
     }
     info.definition = texts.definition;
     item.remoteSenseId = word.senseId;
-    item.remoteLexemeId = word.lexemeId ? word.lexemeId : info.dictionaryResultId;
+    item.remoteLexemeId = word.lexemeId ? word.lexemeId : std::optional<std::int64_t>(info.dictionaryResultId);
     item.termInfo = std::move(info);
     return item;
 }
