@@ -635,6 +635,119 @@ TEST_F(IsarLayerTest, RowsMadeAheadAreStoredAsTheRecordsThemselvesWouldBe) {
     }
 }
 
+// Every row of a table as SQLite holds it, its rowid first, in rowid order.
+std::vector<std::string> storedRows(sqlite3* db, const std::string& table) {
+    sqlite3_stmt* st = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, ("SELECT rowid, * FROM \"" + table + "\" ORDER BY rowid").c_str(), -1, &st, nullptr),
+              SQLITE_OK);
+    std::vector<std::string> out;
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        std::string row;
+        for (int c = 0; c < sqlite3_column_count(st); ++c) {
+            const auto* p = reinterpret_cast<const char*>(sqlite3_column_blob(st, c));
+            row += std::to_string(sqlite3_column_type(st, c)) + ":" +
+                   std::string(p ? p : "", static_cast<std::size_t>(sqlite3_column_bytes(st, c))) + "|";
+        }
+        out.push_back(std::move(row));
+    }
+    sqlite3_finalize(st);
+    return out;
+}
+
+TEST_F(IsarLayerTest, APutOfManyNewRecordsStoresWhatPutsOneByOneStore) {
+    // Each case: the ids stored before (the last `dropped` of them deleted again), then the
+    // records put: 'n' a new one with its row made ahead, 'b' a new one bound from the
+    // record, 'd' a new one whose title is made ahead but changed before the write (left to
+    // its binder), 's' the first stored record changed, 'x' a record with an id not stored.
+    struct Case {
+        const char* name;
+        std::vector<isar::Id> stored;
+        int dropped;
+        std::string puts;
+    };
+    const std::string many(70, 'n');
+    const Case cases[] = {
+        {"two into an empty table", {}, 0, "nn"},
+        {"blocks of rows and the rest", {}, 0, many + "bd" + many},
+        {"after the largest ids were deleted", {isar::kAutoIncrement, isar::kAutoIncrement, isar::kAutoIncrement}, 2,
+         std::string(33, 'b')},
+        {"below zero only", {-10, -20}, 0, "nnnn"},
+        {"stored and unknown ids between runs", {isar::kAutoIncrement, isar::kAutoIncrement}, 0,
+         "nnsnnx" + std::string(40, 'd') + "x"},
+        {"next to the largest id", {std::numeric_limits<isar::Id>::max() - 2}, 0, "nn"},
+    };
+    const auto& schema = Note::isarSchema();
+    const std::vector<int> deferred{schema.columnIndex("title")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(tempPath()).removeRecursively();
+        QDir().mkpath(tempPath());
+        auto one = isar::Isar::open({.directory = tempPath(), .name = "one", .schemas = {&Note::isarSchema()}});
+        auto many_ = isar::Isar::open({.directory = tempPath(), .name = "many", .schemas = {&Note::isarSchema()}});
+        std::vector<isar::Id> seeded;
+        for (auto* db : {one.get(), many_.get()}) {
+            db->writeTxn([&] {
+                auto notes = db->collection<Note>();
+                seeded.clear();
+                for (const isar::Id id : c.stored) {
+                    Note n = note("seed", "ann", id);
+                    n.id = id;
+                    seeded.push_back(notes.put(n));
+                }
+                for (int k = 0; k < c.dropped; ++k) notes.remove(seeded[seeded.size() - 1 - static_cast<std::size_t>(k)]);
+            });
+        }
+        std::vector<Note> records;
+        std::vector<isar::EncodedRow> rows;
+        rows.reserve(c.puts.size());
+        std::vector<const isar::EncodedRow*> made;
+        std::int64_t unknown = 1000;
+        for (std::size_t k = 0; k < c.puts.size(); ++k) {
+            const char kind = c.puts[k];
+            Note n = note("t" + QString::number(k), k % 2 ? "Ann" : "bob", k % 3 ? std::optional<std::int64_t>(k) : std::nullopt);
+            n.words = {QString::number(k), QStringLiteral("ü")};
+            if (kind == 's') n.id = seeded.front();
+            if (kind == 'x') n.id = unknown += 1000;
+            rows.push_back(kind == 'd' ? schema.encode(n, deferred) : schema.encode(n));
+            if (kind == 'd') n.title += QStringLiteral(" later");
+            records.push_back(n);
+            made.push_back(kind == 'b' ? nullptr : &rows.back());
+        }
+        QSignalSpy oneChanged(one.get(), &isar::Isar::objectChanged);
+        const auto oneIds = one->writeTxn([&] {
+            std::vector<isar::Id> ids;
+            for (Note n : records) ids.push_back(one->collection<Note>().put(n));
+            return ids;
+        });
+        QSignalSpy manyChanged(many_.get(), &isar::Isar::objectChanged);
+        std::vector<const Note*> pointers;
+        for (const auto& r : records) pointers.push_back(&r);
+        const auto ofIds = many_->writeTxn([&] { return many_->collection<Note>().putAllOf(pointers, made); });
+        if (std::string(c.name) == "next to the largest id") {
+            // Past the largest id SQLite picks the ids: only that each record is stored is known.
+            ASSERT_EQ(ofIds.size(), records.size());
+            for (std::size_t k = 0; k < records.size(); ++k) EXPECT_EQ(many_->collection<Note>().get(ofIds[k])->title, records[k].title);
+            continue;
+        }
+        EXPECT_EQ(ofIds, oneIds);
+        EXPECT_EQ(storedRows(many_->raw(), "Note"), storedRows(one->raw(), "Note"));
+        ASSERT_EQ(manyChanged.count(), oneChanged.count());
+        for (qsizetype k = 0; k < oneChanged.count(); ++k) EXPECT_EQ(manyChanged.at(k), oneChanged.at(k));
+        // putAll gives the same and writes the new ids into the records.
+        std::vector<Note> written = records;
+        const auto allIds = many_->writeTxn([&] {
+            many_->collection<Note>().clear();
+            return many_->collection<Note>().putAll(written, made);
+        });
+        one->writeTxn([&] {
+            one->collection<Note>().clear();
+            for (Note n : records) one->collection<Note>().put(n);
+        });
+        EXPECT_EQ(storedRows(many_->raw(), "Note"), storedRows(one->raw(), "Note"));
+        for (std::size_t k = 0; k < written.size(); ++k) EXPECT_EQ(written[k].id, allIds[k]);
+    }
+}
+
 TEST_F(IsarLayerTest, ARolledBackWriteLeavesNothingAndNotifiesNothing) {
     auto db = open();
     auto notes = db->collection<Note>();

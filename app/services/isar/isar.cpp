@@ -281,6 +281,7 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
         if (rc != SQLITE_OK) db->fail("cannot open " + db->path_.toStdString(), rc);
         sqlite3_extended_result_codes(db->db_, 1);
         sqlite3_busy_timeout(db->db_, 10000);
+        db->maxVariables_ = sqlite3_limit(db->db_, SQLITE_LIMIT_VARIABLE_NUMBER, -1);
         sqlite3_create_function_v2(db->db_, "isar_fold", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS,
                                    nullptr, &sqlFold, nullptr, nullptr, nullptr);
         for (const SchemaInfo* s : options.schemas) {
@@ -300,6 +301,11 @@ std::shared_ptr<Isar> Isar::open(const Options& options) {
             t.upsertSql = "INSERT INTO " + t.quoted + "(" + names + ") VALUES(" + marks + ")" +
                           (updates.empty() ? std::string(" ON CONFLICT(id) DO NOTHING")
                                            : " ON CONFLICT(id) DO UPDATE SET " + updates);
+            t.insertHead = "INSERT INTO " + t.quoted + "(" + names + ") VALUES";
+            t.insertRowMarks = "(" + marks + ")";
+            t.maxIdSql = "SELECT max(id) FROM " + t.quoted;
+            t.uniqueIndexes = std::any_of(s->indexes().begin(), s->indexes().end(),
+                                          [](const IndexInfo& idx) { return idx.unique; });
             t.selectById = t.selectPrefix + " WHERE t0.id = ?";
             // The columns an index refers to (a key part, or named in a partial index's
             // predicate): an update leaves out those that keep their stored values, and
@@ -493,6 +499,26 @@ const std::string& Isar::updateSql(const Table& table, std::uint32_t unchanged) 
     }
     std::string sql = sets.empty() ? std::string() : "UPDATE " + table.quoted + " SET " + sets + " WHERE id = ?1";
     return table.updateSql.emplace(unchanged, std::move(sql)).first->second;
+}
+
+const std::string& Isar::insertRowsSql(const Table& table, std::size_t rows) const {
+    auto it = table.insertRowsSql.find(rows);
+    if (it != table.insertRowsSql.end()) return it->second;
+    std::string sql = table.insertHead;
+    sql.reserve(sql.size() + rows * (table.insertRowMarks.size() + 2));
+    for (std::size_t r = 0; r < rows; ++r) {
+        if (r > 0) sql += ", ";
+        sql += table.insertRowMarks;
+    }
+    return table.insertRowsSql.emplace(rows, std::move(sql)).first->second;
+}
+
+std::size_t Isar::insertRowsAtMost(const Table& table) const {
+    // More rows to a statement save little more, and make statements SQLite takes longer to
+    // prepare.
+    constexpr std::size_t kRows = 32;
+    const std::size_t width = table.schema->columns().size() + 1;
+    return std::clamp<std::size_t>(static_cast<std::size_t>(std::max(maxVariables_, 1)) / width, 1, kRows);
 }
 
 const Isar::Table* Isar::findTable(const std::string& collection) const {

@@ -124,6 +124,12 @@ public:
         std::string quoted;          // "Name"
         std::string selectPrefix;    // SELECT id, "a", "b" FROM "Name" AS t0
         std::string upsertSql;
+        // The start of an insert of many rows with their ids ("INSERT INTO "Name"(id, "a", ...)
+        // VALUES"), the parameters of one row ("(?, ?, ...)"), and the largest stored id.
+        std::string insertHead, insertRowMarks, maxIdSql;
+        bool uniqueIndexes = false;  // any unique index, replacing or not
+        // The insert of n rows by n (made once per number).
+        mutable std::map<std::size_t, std::string> insertRowsSql;
         std::vector<std::string> replaceLookups;  // one per unique index that replaces
         std::vector<std::string> replacePasses;   // per such index: the record passes its predicate
         std::vector<const IndexInfo*> replaceIndexes;
@@ -148,6 +154,11 @@ public:
     // UPDATE "Name" SET "a" = ?2, ... WHERE id = ?1 over every column but the indexed ones in
     // `unchanged`; parameter i + 2 is column i, as in upsertSql. Empty when nothing is left.
     const std::string& updateSql(const Table& table, std::uint32_t unchanged) const;
+    // insertHead and `rows` times insertRowMarks: parameter r * (columns + 1) + 1 is the id of
+    // row r, and the row's column i follows at + i + 1.
+    const std::string& insertRowsSql(const Table& table, std::size_t rows) const;
+    // The most rows one insert of `table` takes (its parameters within SQLite's limit).
+    std::size_t insertRowsAtMost(const Table& table) const;
     sqlite3* raw() const { return db_; }
     [[noreturn]] void fail(const std::string& what, int rc) const;
 
@@ -172,6 +183,7 @@ private:
     sqlite3* db_ = nullptr;
     std::unique_ptr<CheckpointWorker> checkpointer_;
     int checkpointPages_ = 1000;
+    int maxVariables_ = 999;  // parameters one statement may have
     QString path_;
     QString name_;
     bool readOnly_ = false;
@@ -425,14 +437,12 @@ public:
     // from the record).
     std::vector<Id> putAll(std::vector<T>& records, const std::vector<const EncodedRow*>& rows) const {
         db_->requireWrite();
-        std::vector<Id> ids;
-        ids.reserve(records.size());
-        Statement upsert = db_->prepare(table_->upsertSql);
+        const auto ids = putRows(
+            records.size(), [&](std::size_t k) -> const T& { return records[k]; },
+            [&](std::size_t k) { return k < rows.size() ? rows[k] : nullptr; });
         for (std::size_t k = 0; k < records.size(); ++k) {
-            ids.push_back(putWith(records[k], upsert, k < rows.size() ? rows[k] : nullptr));
+            if (schema_->idOf(records[k]) == kAutoIncrement) schema_->setId(records[k], ids[k]);
         }
-        // The rows' texts were bound without copies: the statement lets go of them.
-        sqlite3_clear_bindings(upsert.get());
         return ids;
     }
     // putAll for records that stay as they are: an id given to a new record is not written
@@ -441,16 +451,9 @@ public:
     // record as it is now; null: bound from the record).
     std::vector<Id> putAllOf(const std::vector<const T*>& records, const std::vector<const EncodedRow*>& rows) const {
         db_->requireWrite();
-        std::vector<Id> ids;
-        ids.reserve(records.size());
-        Statement upsert = db_->prepare(table_->upsertSql);
-        for (std::size_t k = 0; k < records.size(); ++k) {
-            const EncodedRow* row = k < rows.size() ? rows[k] : nullptr;
-            ids.push_back(upsertWith(*records[k], schema_->idOf(*records[k]), upsert, row));
-        }
-        // The rows' texts were bound without copies: the statement lets go of them.
-        sqlite3_clear_bindings(upsert.get());
-        return ids;
+        return putRows(
+            records.size(), [&](std::size_t k) -> const T& { return *records[k]; },
+            [&](std::size_t k) { return k < rows.size() ? rows[k] : nullptr; });
     }
     // Writes records back that were read in this write transaction: the stored record
     // becomes the given one, as with put, but the entries of an index whose columns keep
@@ -600,6 +603,92 @@ private:
             }
             if (!conflicting.empty()) db_->deleteIds(*table_, conflicting);
         }
+    }
+
+    // Writes records 0 .. count - 1 (recordAt(k), with its column values made ahead or null)
+    // in order and gives their ids; the records are left as they are. A run of records without
+    // an id goes in with inserts of many rows, under the ids that inserting them one by one
+    // gives (each the largest stored id + 1).
+    template <class RecordAt, class RowAt>
+    std::vector<Id> putRows(std::size_t count, RecordAt recordAt, RowAt rowAt) const {
+        std::vector<Id> ids;
+        ids.reserve(count);
+        std::optional<Statement> upsert;
+        for (std::size_t k = 0; k < count;) {
+            std::size_t run = 0;
+            while (k + run < count && schema_->idOf(recordAt(k + run)) == kAutoIncrement) ++run;
+            if (run >= 2 && insertNew(k, run, recordAt, rowAt, ids)) {
+                k += run;
+                continue;
+            }
+            // One record at a time: one with an id, or a run that cannot go in as one.
+            const std::size_t end = std::max<std::size_t>(k + run, k + 1);
+            if (!upsert) upsert.emplace(db_->prepare(table_->upsertSql));
+            for (; k < end; ++k) {
+                const T& record = recordAt(k);
+                ids.push_back(upsertWith(record, schema_->idOf(record), *upsert, rowAt(k)));
+            }
+        }
+        // The rows' texts were bound without copies: the statement lets go of them.
+        if (upsert) sqlite3_clear_bindings(upsert->get());
+        return ids;
+    }
+    // Inserts the records from, ..., from + run - 1, none of which has an id, under the
+    // largest stored id + 1 onwards, many to a statement; their ids are added to `ids`.
+    // False (nothing written) where that would not do what inserts one after the other do:
+    // with a unique index (one that replaces may delete records first; a refusal would undo
+    // the statement's earlier rows too), or with stored ids at the end of their range.
+    template <class RecordAt, class RowAt>
+    bool insertNew(std::size_t from, std::size_t run, RecordAt recordAt, RowAt rowAt, std::vector<Id>& ids) const {
+        if (table_->uniqueIndexes) return false;
+        Id next = 1;  // an empty table's first id
+        {
+            Statement max = db_->prepare(table_->maxIdSql);
+            if (max.step() && sqlite3_column_type(max.get(), 0) != SQLITE_NULL) {
+                const Id largest = sqlite3_column_int64(max.get(), 0);
+                // Past the largest id SQLite picks ids at random.
+                if (largest > std::numeric_limits<Id>::max() - static_cast<Id>(run)) return false;
+                next = largest + 1;
+            }
+        }
+        const auto& binders = schema_->binders();
+        const int width = static_cast<int>(binders.size()) + 1;
+        const std::size_t most = db_->insertRowsAtMost(*table_);
+        const auto write = [&](Statement& st, std::size_t first, std::size_t rows) {
+            sqlite3_stmt* s = st.get();
+            for (std::size_t r = 0; r < rows; ++r) {
+                const T& record = recordAt(first + r);
+                const EncodedRow* row = rowAt(first + r);
+                const int base = static_cast<int>(r) * width + 1;
+                sqlite3_bind_int64(s, base, next + static_cast<Id>(first - from + r));
+                if (row && row->size() == binders.size()) {
+                    row->bind(s, base + 1);
+                    for (const std::size_t i : row->deferred()) binders[i](record, s, base + 1 + static_cast<int>(i));
+                } else {
+                    for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, base + 1 + static_cast<int>(i));
+                }
+            }
+            st.step();
+            sqlite3_reset(s);
+            // The rows' texts were bound without copies: the statement lets go of them.
+            sqlite3_clear_bindings(s);
+        };
+        std::size_t k = from;
+        const std::size_t end = from + run;
+        if (run >= most) {
+            Statement many = db_->prepare(db_->insertRowsSql(*table_, most));
+            for (; k + most <= end; k += most) write(many, k, most);
+        }
+        if (k < end) {
+            Statement rest = db_->prepare(db_->insertRowsSql(*table_, end - k));
+            write(rest, k, end - k);
+        }
+        for (std::size_t r = 0; r < run; ++r) {
+            const Id id = next + static_cast<Id>(r);
+            ids.push_back(id);
+            db_->noteChange(schema_->name(), id);
+        }
+        return true;
     }
 
     Id putWith(T& record, Statement& upsert, const EncodedRow* row = nullptr) const {
