@@ -130,6 +130,9 @@ public:
     // encryptRepetitions of a non-empty history: its UTF-8 bytes combined with the key, in
     // Base64 with padding; written here for ASCII histories.
     void putScrambledHistory(const QString& history);
+    // A cell of WordsCsv::formatTime(t, &zone): written here digit by digit for the years 1 to
+    // 9999 (a text that is never quoted), else taken from it.
+    void timeCell(Instant t, WordsCsv::LocalZone& zone);
 
     QString take() {
         text_.resize(size_);
@@ -137,10 +140,18 @@ public:
     }
 
 private:
+    void putDigits(std::int64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            data_[size_ + i] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        }
+        size_ += width;
+    }
     void reserveMore(qsizetype n) {
         if (size_ + n > capacity_) resizeTo(std::max(2 * capacity_, size_ + n));
     }
     void resizeTo(qsizetype capacity) {
+        text_.reserve(capacity);  // exactly: a resize alone would round a large size up
         text_.resize(capacity);
         capacity_ = capacity;
         data_ = reinterpret_cast<char16_t*>(text_.data());
@@ -158,14 +169,14 @@ void WordsExportText::endCell() {
     qsizetype lead = 0;
     while (lead < length && cell[lead] == u'\'') ++lead;
     const bool formula = lead < length && wordsExportFormulaTrigger(cell[lead]);
-    bool quoted = false;
     qsizetype quotes = 0;
+    bool breaks = false;  // a comma or a line break
     for (qsizetype i = 0; i < length; ++i) {
         const char16_t c = cell[i];
-        if (c == u'"') ++quotes;
-        else if (c == u',' || c == u'\r' || c == u'\n') quoted = true;
+        quotes += c == u'"';
+        breaks |= (c == u',') | (c == u'\r') | (c == u'\n');
     }
-    quoted = quoted || quotes > 0;
+    const bool quoted = breaks || quotes > 0;
     if (!quoted && !formula) return;
     const qsizetype extra = (quoted ? 2 : 0) + (formula ? 1 : 0) + quotes;
     reserveMore(extra);
@@ -211,6 +222,44 @@ void WordsExportText::putScrambledHistory(const QString& history) {
         data_[size_++] = two ? kAlphabet[v >> 6 & 63] : u'=';
         data_[size_++] = u'=';
     }
+}
+
+void WordsExportText::timeCell(Instant t, WordsCsv::LocalZone& zone) {
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t localMs = t.millis() + std::int64_t(zone.offsetAt(t.millis())) * 1000;
+    const std::int64_t days = localMs >= 0 ? localMs / kDayMs : -((-localMs + kDayMs - 1) / kDayMs);
+    const std::int64_t inDay = localMs - days * kDayMs;
+    // The proleptic Gregorian date of the day (as QDate gives it for the years from 1 on).
+    const std::int64_t z = days + 719'468;
+    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const std::int64_t dayOfEra = z - era * 146'097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // from March
+    const std::int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const std::int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+    if (year < 1 || year > 9999) {
+        cell(WordsCsv::formatTime(t, &zone));
+        return;
+    }
+    const std::int64_t micros = ((t.micros % 1000) + 1000) % 1000;
+    beginCell();
+    reserveMore(26);
+    putDigits(year, 4);
+    data_[size_++] = u'-';
+    putDigits(month, 2);
+    data_[size_++] = u'-';
+    putDigits(day, 2);
+    data_[size_++] = u'T';
+    putDigits(inDay / 3'600'000, 2);
+    data_[size_++] = u':';
+    putDigits(inDay / 60'000 % 60, 2);
+    data_[size_++] = u':';
+    putDigits(inDay / 1000 % 60, 2);
+    data_[size_++] = u'.';
+    putDigits(inDay % 1000, 3);
+    if (micros != 0) putDigits(micros, 3);
 }
 
 // The cell texts that many terms share, made once for each run of terms that have the same.
@@ -301,8 +350,8 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
     joined(info ? &info->synonyms : nullptr, u',');
     joined(info ? &info->antonyms : nullptr, u',');
     joined(info ? &info->collocations : nullptr, u',');
-    out.cell(WordsCsv::formatTime(t.createdAt, &shared.zone));
-    out.cell(WordsCsv::formatTime(t.lastRepetitionDate, &shared.zone));
+    out.timeCell(t.createdAt, shared.zone);
+    out.timeCell(t.lastRepetitionDate, shared.zone);
     out.beginCell();
     for (std::uint32_t k = input.listStart[i]; k < input.listStart[i + 1]; ++k) {
         if (k > input.listStart[i]) out.put(u", ");
@@ -311,7 +360,7 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
     out.endCell();
     out.cell(t.source == WordIsarSource::manual ? QStringView(u"manual") : QStringView(u"imported"));
     out.cell(info && info->proficiency != TermProficiency::unknown ? shared.proficiency(info->proficiency) : QStringView());
-    out.cell(WordsCsv::formatTime(t.nextRepetitionDate, &shared.zone));
+    out.timeCell(t.nextRepetitionDate, shared.zone);
     joined(info ? &info->translationAlternatives : nullptr, u';');
     out.cell(info ? optional(info->definitionTranslation) : QStringView());
     out.cell(info ? optional(info->exampleTranslation) : QStringView());
@@ -333,13 +382,17 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
 }
 
 // The CSV rows of terms [begin, end), joined by line ends.
-QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
+void wordsExportRows(WordsExportText& out, const WordsExportInput& input, std::size_t begin, std::size_t end) {
     WordsExportSharedTexts shared;
-    WordsExportText out(static_cast<qsizetype>(end - begin) * kWordsExportTermChars);
     for (std::size_t i = begin; i < end; ++i) {
         if (i != begin) out.lineEnd();
         wordsExportRow(out, input, i, shared);
     }
+}
+
+QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
+    WordsExportText out(static_cast<qsizetype>(end - begin) * kWordsExportTermChars);
+    wordsExportRows(out, input, begin, end);
     return out.take();
 }
 
@@ -600,25 +653,22 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
                 return wordsExportBlockText(*shared, begin, end);
             }));
         }
-        std::vector<QString> texts;
-        texts.push_back(wordsExportBlockText(*shared, 0, boundary(1)));
+        // The header and the first block go into the text of the whole export, sized for it;
+        // the workers' blocks follow.
+        QString header;
+        WordsCsv::appendRow(header, ExportHeaders::tavirolHeaders());
+        WordsExportText text(header.size() + static_cast<qsizetype>(count) * kWordsExportTermChars);
+        text.put(header);
+        text.lineEnd();
+        wordsExportRows(text, *shared, 0, boundary(1));
         for (auto& worker : workers) {
-            QString text = co_await worker;
-            texts.push_back(std::move(text));
+            const QString block = co_await worker;
+            text.lineEnd();
+            text.put(block);
         }
         // The terms are freed by a worker: their many small texts take a while to free.
         QThreadPool::globalInstance()->start([gone = std::move(shared)] {});
-        QString header;
-        WordsCsv::appendRow(header, ExportHeaders::tavirolHeaders());
-        qsizetype size = header.size();
-        for (const auto& t : texts) size += t.size() + 2;
-        QString content;
-        content.reserve(size);
-        content += header;
-        for (const auto& t : texts) {
-            content += QLatin1StringView("\r\n");
-            content += t;
-        }
+        QString content = text.take();
         co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);
