@@ -666,8 +666,9 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
             text.lineEnd();
             text.put(block);
         }
-        // The terms are freed by a worker: their many small texts take a while to free.
-        QThreadPool::globalInstance()->start([gone = std::move(shared)] {});
+        // The terms are freed below the interface thread's priority: their many small texts
+        // take a while to free.
+        deckWorkWhenIdle([gone = std::move(shared)] {});
         QString content = text.take();
         co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
