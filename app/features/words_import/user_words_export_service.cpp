@@ -325,13 +325,16 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
         }
         return QStringView(own).trimmed();
     };
-    const auto optional = [](const std::optional<QString>& text) { return text ? QStringView(*text) : QStringView(); };
-    const auto joined = [&out](const std::vector<QString>* items, char16_t joiner) {
+    // An optional detail's text, or none.
+    const auto optional = [](const auto& text) { return text ? QStringView(*text) : QStringView(); };
+    // A list detail's items, each escaped, joined by the joiner and a space.
+    const auto joined = [&out, info](const auto TermInformation::*items, char16_t joiner) {
         out.beginCell();
-        if (items) {
-            for (std::size_t k = 0; k < items->size(); ++k) {
+        if (info) {
+            const std::vector<QString>& list = info->*items;
+            for (std::size_t k = 0; k < list.size(); ++k) {
                 if (k > 0) out.put(joiner == u',' ? QStringView(u", ") : QStringView(u"; "));
-                out.putEscaped((*items)[k], joiner);
+                out.putEscaped(list[k], joiner);
             }
         }
         out.endCell();
@@ -347,9 +350,9 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
     out.beginCell();
     if (!t.repetitions.isEmpty()) out.putScrambledHistory(t.repetitions);
     out.endCell();
-    joined(info ? &info->synonyms : nullptr, u',');
-    joined(info ? &info->antonyms : nullptr, u',');
-    joined(info ? &info->collocations : nullptr, u',');
+    joined(&TermInformation::synonyms, u',');
+    joined(&TermInformation::antonyms, u',');
+    joined(&TermInformation::collocations, u',');
     out.timeCell(t.createdAt, shared.zone);
     out.timeCell(t.lastRepetitionDate, shared.zone);
     out.beginCell();
@@ -361,14 +364,15 @@ void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::si
     out.cell(t.source == WordIsarSource::manual ? QStringView(u"manual") : QStringView(u"imported"));
     out.cell(info && info->proficiency != TermProficiency::unknown ? shared.proficiency(info->proficiency) : QStringView());
     out.timeCell(t.nextRepetitionDate, shared.zone);
-    joined(info ? &info->translationAlternatives : nullptr, u';');
+    joined(&TermInformation::translationAlternatives, u';');
     out.cell(info ? optional(info->definitionTranslation) : QStringView());
     out.cell(info ? optional(info->exampleTranslation) : QStringView());
     out.cell(info ? optional(info->prefix) : QStringView());
     out.beginCell();
     if (info) {
         bool first = true;
-        for (const auto& transcription : info->transcriptions) {
+        const std::vector<TermTranscription>& transcriptions = info->transcriptions;
+        for (const auto& transcription : transcriptions) {
             const QStringView value = QStringView(transcription.value).trimmed();
             if (value.isEmpty()) continue;
             if (!first) out.put(u"; ");
