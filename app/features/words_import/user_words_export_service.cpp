@@ -11,7 +11,9 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <limits>
 #include <memory>
 
 namespace tavirol {
@@ -20,25 +22,382 @@ namespace {
 
 // A block of an export needs at least this many terms to go to a worker of its own.
 constexpr std::size_t kWordsExportBlockTerms = 4000;
+// About the characters of one exported term, to size a block's text ahead.
+constexpr qsizetype kWordsExportTermChars = 320;
+
+// The user's lists, read while the terms are: each one's escaped name and the ids its
+// "words" link holds, in link order.
+struct WordsExportLists {
+    std::vector<QString> names;
+    std::vector<std::vector<std::int64_t>> members;
+};
 
 struct WordsExportInput {
     std::vector<WordIsar> terms;
-    QHash<std::int64_t, QStringList> namesByTerm;  // escaped list names
+    std::vector<QString> listNames;  // escaped, one per list
+    // Term i is in the lists listNames[listOf[k]] for k in [listStart[i], listStart[i + 1]),
+    // in the order of the lists: once per list, however often the list links it.
+    std::vector<std::uint32_t> listStart;
+    std::vector<std::uint32_t> listOf;
 };
 
-// The CSV rows of terms [begin, end), joined by line ends.
-QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
-    WordsCsv::LocalZone zone;
-    QString out;
-    out.reserve(static_cast<qsizetype>(end - begin) * 320);
-    for (std::size_t i = begin; i < end; ++i) {
-        const WordIsar& t = input.terms[i];
-        auto row = UserWordExportRow::fromWordIsar(t, &zone);
-        row.wordLists = input.namesByTerm.value(t.id).join(QStringLiteral(", "));
-        if (i != begin) out += QLatin1StringView("\r\n");
-        WordsCsv::appendRow(out, row.toTavirolRow(&UserWordsExportService::encryptRepetitions));
+WordsExportInput wordsExportInput(std::vector<WordIsar> terms, WordsExportLists lists) {
+    WordsExportInput input{std::move(terms), std::move(lists.names), {}, {}};
+    const std::size_t count = input.terms.size();
+    // Term id → its index, sorted by id (the terms come in id order, else they are sorted).
+    std::vector<std::pair<std::int64_t, std::uint32_t>> byId(count);
+    for (std::size_t i = 0; i < count; ++i) byId[i] = {input.terms[i].id, static_cast<std::uint32_t>(i)};
+    if (!std::is_sorted(byId.begin(), byId.end())) std::sort(byId.begin(), byId.end());
+    // (term index, list) of every membership, in list order; counted per term, then laid out
+    // by term in that order.
+    constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> lastList(count, kNone);
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links;
+    input.listStart.assign(count + 1, 0);
+    for (std::size_t l = 0; l < lists.members.size(); ++l) {
+        const auto list = static_cast<std::uint32_t>(l);
+        for (const std::int64_t id : lists.members[l]) {
+            const auto it = std::lower_bound(byId.begin(), byId.end(), std::pair{id, std::uint32_t{0}});
+            if (it == byId.end() || it->first != id || lastList[it->second] == list) continue;
+            lastList[it->second] = list;
+            links.emplace_back(it->second, list);
+            ++input.listStart[it->second + 1];
+        }
     }
-    return out;
+    for (std::size_t i = 0; i < count; ++i) input.listStart[i + 1] += input.listStart[i];
+    input.listOf.resize(links.size());
+    std::vector<std::uint32_t> next(input.listStart.begin(), input.listStart.end() - 1);
+    for (const auto& [term, list] : links) input.listOf[next[term]++] = list;
+    return input;
+}
+
+bool wordsExportFormulaTrigger(char16_t c) {
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// The byte the history's UTF-8 is combined with before Base64, read once from the
+// service's own scrambling of "0".
+char wordsExportHistoryKey() {
+    static const char key = [] {
+        const QByteArray scrambled =
+            QByteArray::fromBase64(UserWordsExportService::encryptRepetitions(QStringLiteral("0")).toLatin1());
+        return static_cast<char>(scrambled.isEmpty() ? 0 : scrambled[0] ^ '0');
+    }();
+    return key;
+}
+
+// An export's CSV text written straight into one buffer, as WordsCsv::appendRow writes its
+// rows: a cell's text goes in as it is made, then is quoted in place when it holds a quote, a
+// comma or a line break (its quotes doubled), with the formula guard "'" first where its
+// text, past any "'", starts like a formula.
+class WordsExportText {
+public:
+    explicit WordsExportText(qsizetype reserve) { resizeTo(std::max<qsizetype>(reserve, 64)); }
+
+    void lineEnd() { put(u"\r\n"); }
+    void startRow() { firstCell_ = true; }
+    void beginCell() {
+        if (!firstCell_) putChar(u',');
+        firstCell_ = false;
+        cellStart_ = size_;
+    }
+    void endCell();
+    void cell(QStringView text) {
+        beginCell();
+        put(text);
+        endCell();
+    }
+
+    void put(QStringView text) {
+        const qsizetype n = text.size();
+        reserveMore(n);
+        std::copy_n(text.utf16(), n, data_ + size_);
+        size_ += n;
+    }
+    void putChar(char16_t c) {
+        reserveMore(1);
+        data_[size_++] = c;
+    }
+    // `item` with a backslash before each backslash and each `joiner`.
+    void putEscaped(QStringView item, char16_t joiner) {
+        reserveMore(2 * item.size());
+        for (const QChar q : item) {
+            const char16_t c = q.unicode();
+            if (c == u'\\' || c == joiner) data_[size_++] = u'\\';
+            data_[size_++] = c;
+        }
+    }
+    // encryptRepetitions of a non-empty history: its UTF-8 bytes combined with the key, in
+    // Base64 with padding; written here for ASCII histories.
+    void putScrambledHistory(const QString& history);
+    // A cell of WordsCsv::formatTime(t, &zone): written here digit by digit for the years 1 to
+    // 9999 (a text that is never quoted), else taken from it.
+    void timeCell(Instant t, WordsCsv::LocalZone& zone);
+
+    QString take() {
+        text_.resize(size_);
+        return std::move(text_);
+    }
+
+private:
+    void putDigits(std::int64_t value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            data_[size_ + i] = static_cast<char16_t>(u'0' + value % 10);
+            value /= 10;
+        }
+        size_ += width;
+    }
+    void reserveMore(qsizetype n) {
+        if (size_ + n > capacity_) resizeTo(std::max(2 * capacity_, size_ + n));
+    }
+    void resizeTo(qsizetype capacity) {
+        text_.reserve(capacity);  // exactly: a resize alone would round a large size up
+        text_.resize(capacity);
+        capacity_ = capacity;
+        data_ = reinterpret_cast<char16_t*>(text_.data());
+    }
+
+    QString text_;
+    char16_t* data_ = nullptr;
+    qsizetype size_ = 0, capacity_ = 0, cellStart_ = 0;
+    bool firstCell_ = true;
+};
+
+void WordsExportText::endCell() {
+    const char16_t* cell = data_ + cellStart_;
+    const qsizetype length = size_ - cellStart_;
+    qsizetype lead = 0;
+    while (lead < length && cell[lead] == u'\'') ++lead;
+    const bool formula = lead < length && wordsExportFormulaTrigger(cell[lead]);
+    qsizetype quotes = 0;
+    bool breaks = false;  // a comma or a line break
+    for (qsizetype i = 0; i < length; ++i) {
+        const char16_t c = cell[i];
+        quotes += c == u'"';
+        breaks |= (c == u',') | (c == u'\r') | (c == u'\n');
+    }
+    const bool quoted = breaks || quotes > 0;
+    if (!quoted && !formula) return;
+    const qsizetype extra = (quoted ? 2 : 0) + (formula ? 1 : 0) + quotes;
+    reserveMore(extra);
+    // Moved up from the end, each quote doubled on the way.
+    const char16_t* const begin = data_ + cellStart_;
+    const char16_t* from = data_ + size_;
+    char16_t* to = data_ + size_ + extra;
+    if (quoted) *--to = u'"';
+    while (from != begin) {
+        const char16_t c = *--from;
+        *--to = c;
+        if (c == u'"') *--to = u'"';
+    }
+    if (formula) *--to = u'\'';
+    if (quoted) *--to = u'"';
+    size_ += extra;
+}
+
+void WordsExportText::putScrambledHistory(const QString& history) {
+    const qsizetype n = history.size();
+    const char16_t* text = QStringView(history).utf16();
+    if (std::any_of(text, text + n, [](char16_t c) { return c >= 0x80; })) {
+        put(UserWordsExportService::encryptRepetitions(history));
+        return;
+    }
+    static constexpr char16_t kAlphabet[] = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto key = static_cast<unsigned char>(wordsExportHistoryKey());
+    const auto byte = [&](qsizetype i) -> std::uint32_t { return static_cast<unsigned char>(text[i]) ^ key; };
+    reserveMore((n + 2) / 3 * 4);
+    qsizetype i = 0;
+    for (; i + 3 <= n; i += 3) {
+        const std::uint32_t v = byte(i) << 16 | byte(i + 1) << 8 | byte(i + 2);
+        data_[size_++] = kAlphabet[v >> 18];
+        data_[size_++] = kAlphabet[v >> 12 & 63];
+        data_[size_++] = kAlphabet[v >> 6 & 63];
+        data_[size_++] = kAlphabet[v & 63];
+    }
+    if (i < n) {
+        const bool two = i + 1 < n;
+        const std::uint32_t v = byte(i) << 16 | (two ? byte(i + 1) << 8 : 0);
+        data_[size_++] = kAlphabet[v >> 18];
+        data_[size_++] = kAlphabet[v >> 12 & 63];
+        data_[size_++] = two ? kAlphabet[v >> 6 & 63] : u'=';
+        data_[size_++] = u'=';
+    }
+}
+
+void WordsExportText::timeCell(Instant t, WordsCsv::LocalZone& zone) {
+    constexpr std::int64_t kDayMs = 86'400'000;
+    const std::int64_t localMs = t.millis() + std::int64_t(zone.offsetAt(t.millis())) * 1000;
+    const std::int64_t days = localMs >= 0 ? localMs / kDayMs : -((-localMs + kDayMs - 1) / kDayMs);
+    const std::int64_t inDay = localMs - days * kDayMs;
+    // The proleptic Gregorian date of the day (as QDate gives it for the years from 1 on).
+    const std::int64_t z = days + 719'468;
+    const std::int64_t era = (z >= 0 ? z : z - 146'096) / 146'097;
+    const std::int64_t dayOfEra = z - era * 146'097;
+    const std::int64_t yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36'524 - dayOfEra / 146'096) / 365;
+    const std::int64_t dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+    const std::int64_t shiftedMonth = (5 * dayOfYear + 2) / 153;  // from March
+    const std::int64_t day = dayOfYear - (153 * shiftedMonth + 2) / 5 + 1;
+    const std::int64_t month = shiftedMonth < 10 ? shiftedMonth + 3 : shiftedMonth - 9;
+    const std::int64_t year = yearOfEra + era * 400 + (month <= 2);
+    if (year < 1 || year > 9999) {
+        cell(WordsCsv::formatTime(t, &zone));
+        return;
+    }
+    const std::int64_t micros = ((t.micros % 1000) + 1000) % 1000;
+    beginCell();
+    reserveMore(26);
+    putDigits(year, 4);
+    data_[size_++] = u'-';
+    putDigits(month, 2);
+    data_[size_++] = u'-';
+    putDigits(day, 2);
+    data_[size_++] = u'T';
+    putDigits(inDay / 3'600'000, 2);
+    data_[size_++] = u':';
+    putDigits(inDay / 60'000 % 60, 2);
+    data_[size_++] = u':';
+    putDigits(inDay / 1000 % 60, 2);
+    data_[size_++] = u'.';
+    putDigits(inDay % 1000, 3);
+    if (micros != 0) putDigits(micros, 3);
+}
+
+// The cell texts that many terms share, made once for each run of terms that have the same.
+class WordsExportSharedTexts {
+public:
+    WordsCsv::LocalZone zone;
+
+    // The "Language Pair" cell: the course's key, else the term's pair text normalised.
+    QStringView languagePair(const WordIsar& t) {
+        if (t.course) {
+            if (t.course.shared().get() != course_) {
+                course_ = t.course.shared().get();
+                courseKey_ = t.course->courseKeyValue();
+            }
+            return courseKey_;
+        }
+        if (t.languagePairString.isEmpty()) {
+            made_ = LegacyLanguagePairNormalizer::normalize(LanguagePairX::stringValue(WordIsarX::languagePair(t)));
+            return made_;
+        }
+        if (!pairRead_ || pairString_ != t.languagePairString) {
+            pairRead_ = true;
+            pairString_ = t.languagePairString;
+            pairKey_ = LegacyLanguagePairNormalizer::normalize(pairString_);
+        }
+        return pairKey_;
+    }
+    QStringView category(TermLexicalCategory c) {
+        if (category_ != c) {
+            category_ = c;
+            categoryName_ = TermLexicalCategories::displayName(c);
+        }
+        return categoryName_;
+    }
+    QStringView proficiency(TermProficiency p) {
+        if (proficiency_ != p) {
+            proficiency_ = p;
+            proficiencyName_ = TermProficiencies::name(p);
+        }
+        return proficiencyName_;
+    }
+
+private:
+    const LearningCourse* course_ = nullptr;
+    QString courseKey_, pairString_, pairKey_, made_;
+    bool pairRead_ = false;
+    std::optional<TermLexicalCategory> category_;
+    QString categoryName_;
+    std::optional<TermProficiency> proficiency_;
+    QString proficiencyName_;
+};
+
+// The row of term i: the cells of UserWordExportRow::fromWordIsar with its word lists, as
+// toTavirolRow lays them out.
+void wordsExportRow(WordsExportText& out, const WordsExportInput& input, std::size_t i, WordsExportSharedTexts& shared) {
+    const WordIsar& t = input.terms[i];
+    const TermInformation* info = t.information ? &*t.information : nullptr;
+    // A detail's text when it has more than white space, else the term's own; trimmed.
+    const auto detailOr = [](const QString* detail, const QString& own) {
+        if (detail) {
+            const QStringView trimmed = QStringView(*detail).trimmed();
+            if (!trimmed.isEmpty()) return trimmed;
+        }
+        return QStringView(own).trimmed();
+    };
+    // An optional detail's text, or none.
+    const auto optional = [](const auto& text) { return text ? QStringView(*text) : QStringView(); };
+    // A list detail's items, each escaped, joined by the joiner and a space.
+    const auto joined = [&out, info](const auto TermInformation::*items, char16_t joiner) {
+        out.beginCell();
+        if (info) {
+            const std::vector<QString>& list = info->*items;
+            for (std::size_t k = 0; k < list.size(); ++k) {
+                if (k > 0) out.put(joiner == u',' ? QStringView(u", ") : QStringView(u"; "));
+                out.putEscaped(list[k], joiner);
+            }
+        }
+        out.endCell();
+    };
+    out.startRow();
+    out.cell(detailOr(info ? &info->text : nullptr, t.text));
+    out.cell(detailOr(info ? &info->translation : nullptr, t.translation));
+    out.cell(shared.languagePair(t));
+    out.cell(info ? shared.category(info->lexicalCategory) : QStringView());
+    out.cell(info ? QStringView(info->definition) : QStringView());
+    out.cell(info ? QStringView(info->example) : QStringView());
+    out.cell(info ? optional(info->transcription) : QStringView());
+    out.beginCell();
+    if (!t.repetitions.isEmpty()) out.putScrambledHistory(t.repetitions);
+    out.endCell();
+    joined(&TermInformation::synonyms, u',');
+    joined(&TermInformation::antonyms, u',');
+    joined(&TermInformation::collocations, u',');
+    out.timeCell(t.createdAt, shared.zone);
+    out.timeCell(t.lastRepetitionDate, shared.zone);
+    out.beginCell();
+    for (std::uint32_t k = input.listStart[i]; k < input.listStart[i + 1]; ++k) {
+        if (k > input.listStart[i]) out.put(u", ");
+        out.put(input.listNames[input.listOf[k]]);
+    }
+    out.endCell();
+    out.cell(t.source == WordIsarSource::manual ? QStringView(u"manual") : QStringView(u"imported"));
+    out.cell(info && info->proficiency != TermProficiency::unknown ? shared.proficiency(info->proficiency) : QStringView());
+    out.timeCell(t.nextRepetitionDate, shared.zone);
+    joined(&TermInformation::translationAlternatives, u';');
+    out.cell(info ? optional(info->definitionTranslation) : QStringView());
+    out.cell(info ? optional(info->exampleTranslation) : QStringView());
+    out.cell(info ? optional(info->prefix) : QStringView());
+    out.beginCell();
+    if (info) {
+        bool first = true;
+        const std::vector<TermTranscription>& transcriptions = info->transcriptions;
+        for (const auto& transcription : transcriptions) {
+            const QStringView value = QStringView(transcription.value).trimmed();
+            if (value.isEmpty()) continue;
+            if (!first) out.put(u"; ");
+            first = false;
+            out.putEscaped(transcription.type, u';');
+            out.putChar(u'=');
+            out.putEscaped(value, u';');
+        }
+    }
+    out.endCell();
+}
+
+// The CSV rows of terms [begin, end), joined by line ends.
+void wordsExportRows(WordsExportText& out, const WordsExportInput& input, std::size_t begin, std::size_t end) {
+    WordsExportSharedTexts shared;
+    for (std::size_t i = begin; i < end; ++i) {
+        if (i != begin) out.lineEnd();
+        wordsExportRow(out, input, i, shared);
+    }
+}
+
+QString wordsExportBlockText(const WordsExportInput& input, std::size_t begin, std::size_t end) {
+    WordsExportText out(static_cast<qsizetype>(end - begin) * kWordsExportTermChars);
+    wordsExportRows(out, input, begin, end);
+    return out.take();
 }
 
 // The texts an import works out once per language pair rather than once per term.
@@ -266,31 +625,28 @@ QString UserWordsExportService::generateTavirolCSV(const std::vector<UserWordExp
 QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId) const {
     if (userId.isEmpty()) co_return ExportResult::error();
     try {
-        auto terms = co_await words_.getAllWordsByUserWithInfoPreloaded(userId);
-        if (terms.empty()) co_return ExportResult::makeSuccess(QString(), 0);
-        // One query for the lists of every term, turned into term id → list names.
-        QSet<std::int64_t> ids;
-        for (const auto& t : terms) ids.insert(t.id);
-        // The user's lists and the ids of their members (not the member records), read once.
-        auto opening = lists_.database();
-        const auto db = co_await opening;
-        auto listCollection = db->collection<WordList>();
-        const auto lists = listCollection.filter(WordListQuery::userIdEqualTo(userId)).findAll();
-        QHash<std::int64_t, QStringList> namesByTerm;
-        for (const auto& list : lists) {
-            const QString name =
-                QString(list.wordListName).replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,"));
-            QSet<std::int64_t> seen;
-            for (const auto id : listCollection.linkedIds(list.id, "words")) {
-                if (ids.contains(id) && !seen.contains(id)) {
-                    seen.insert(id);
-                    namesByTerm[id] << name;
-                }
+        // The terms' details are read by workers: the user's lists are read meanwhile.
+        auto reading = words_.getAllWordsByUserWithInfoPreloaded(userId);
+        WordsExportLists lists;
+        std::exception_ptr listsFailure;
+        try {
+            auto opening = lists_.database();
+            const auto db = co_await opening;
+            auto listCollection = db->collection<WordList>();
+            for (const auto& list : listCollection.filter(WordListQuery::userIdEqualTo(userId)).findAll()) {
+                lists.names.push_back(
+                    QString(list.wordListName).replace(u'\\', QStringLiteral("\\\\")).replace(u',', QStringLiteral("\\,")));
+                lists.members.push_back(listCollection.linkedIds(list.id, "words"));
             }
+        } catch (...) {
+            listsFailure = std::current_exception();  // raised once the terms' read is over
         }
+        auto terms = co_await reading;
+        if (terms.empty()) co_return ExportResult::makeSuccess(QString(), 0);
+        if (listsFailure) std::rethrow_exception(listsFailure);
         // The rows are built and written in blocks, by workers and by this thread, and the
         // blocks joined in order.
-        const auto shared = std::make_shared<const WordsExportInput>(WordsExportInput{std::move(terms), std::move(namesByTerm)});
+        auto shared = std::make_shared<const WordsExportInput>(wordsExportInput(std::move(terms), std::move(lists)));
         const std::size_t count = shared->terms.size();
         const std::size_t blocks =
             std::clamp<std::size_t>(count / kWordsExportBlockTerms, 1, std::max(2, QThread::idealThreadCount()));
@@ -301,23 +657,23 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
                 return wordsExportBlockText(*shared, begin, end);
             }));
         }
-        std::vector<QString> texts;
-        texts.push_back(wordsExportBlockText(*shared, 0, boundary(1)));
-        for (auto& worker : workers) {
-            QString text = co_await worker;
-            texts.push_back(std::move(text));
-        }
+        // The header and the first block go into the text of the whole export, sized for it;
+        // the workers' blocks follow.
         QString header;
         WordsCsv::appendRow(header, ExportHeaders::tavirolHeaders());
-        qsizetype size = header.size();
-        for (const auto& t : texts) size += t.size() + 2;
-        QString content;
-        content.reserve(size);
-        content += header;
-        for (const auto& t : texts) {
-            content += QLatin1StringView("\r\n");
-            content += t;
+        WordsExportText text(header.size() + static_cast<qsizetype>(count) * kWordsExportTermChars);
+        text.put(header);
+        text.lineEnd();
+        wordsExportRows(text, *shared, 0, boundary(1));
+        for (auto& worker : workers) {
+            const QString block = co_await worker;
+            text.lineEnd();
+            text.put(block);
         }
+        // The terms are freed below the interface thread's priority: their many small texts
+        // take a while to free.
+        deckWorkWhenIdle([gone = std::move(shared)] {});
+        QString content = text.take();
         co_return ExportResult::makeSuccess(std::move(content), static_cast<int>(count));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Export failed: ") + QString::fromUtf8(e.what()), e);

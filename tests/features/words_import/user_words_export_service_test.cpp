@@ -175,6 +175,116 @@ TEST_F(UserWordsExportServiceTest, PutsTermsIntoNamedOrChosenLists) {
     EXPECT_EQ(listNamed(lists(), "Chosen")->words.size(), 3u);
 }
 
+TEST_F(UserWordsExportServiceTest, EachTermIsWrittenAsItsRowOfTheExportTable) {
+    ScopedTimeZone zone("Europe/Berlin");
+    // Berlin's clocks go forward at 2024-03-31T01:00Z.
+    const Instant change = Instant::fromMillis(1'711'846'800'000);
+    const Instant yearOne = Instant::fromMillis(-62'135'596'800'000 + 86'400'000);
+    const Instant yearZero = Instant::fromMillis(-62'150'000'000'000);
+    const Instant year10000 = Instant::fromMillis(253'402'300'800'000 + 1000);
+    std::vector<WordDraft> drafts;
+    const auto add = [&](const char* study, const char* native, const std::function<void(WordDraft&)>& shape) {
+        WordDraft d = draft(QString::fromUtf8(study), QString::fromUtf8(native));
+        shape(d);
+        drafts.push_back(std::move(d));
+    };
+    // Cells to quote, to guard as formulas (past any "'") and to escape; histories of every
+    // padding and one beyond ASCII; times around a change of clocks and outside the years
+    // 1 to 9999.
+    add("=1+1", "uno", [&](WordDraft& d) {
+        d.definition = QStringLiteral("say \"hi\", twice");
+        d.example = QStringLiteral("\tindented");
+        d.repetitions = QStringLiteral("1");
+        d.createdAt = change.addMicros(-1000);
+        d.lastRepetitionDate = change.addMicros(7);
+        d.nextRepetitionDate = yearOne;
+    });
+    add("'+x", "''-y", [&](WordDraft& d) {
+        d.definition = QStringLiteral("line\r\nbreak");
+        d.example = QStringLiteral("\rstart");
+        d.synonyms = {QStringLiteral("a\\b"), QStringLiteral("x, y"), QStringLiteral("@z")};
+        d.antonyms = {QStringLiteral("\"quoted\"")};
+        d.collocations = {QStringLiteral("one"), QStringLiteral("two")};
+        d.translationAlternatives = {QStringLiteral("p; q"), QStringLiteral("r\\s")};
+        d.transcriptions = {TermTranscription::make("ipa", "a;b"), TermTranscription::make("broad", " "),
+                            TermTranscription::make("x=y", "=v")};
+        d.repetitions = QStringLiteral("10");
+        d.createdAt = yearZero;
+        d.lastRepetitionDate = year10000;
+        d.nextRepetitionDate = Instant::fromMicros(-31'536'000'000'005);
+        d.lexicalCategory = TermLexicalCategory::phrasalVerb;
+        d.proficiency = TermProficiency::c2;
+        d.source = WordIsarSource::manual;
+    });
+    add("@home", "casa", [&](WordDraft& d) {
+        d.repetitions = QStringLiteral("101");
+        d.definitionTranslation = QStringLiteral("-minus");
+        d.exampleTranslation = QStringLiteral("plain");
+        d.prefix = QStringLiteral("la,");
+        d.transcription = QStringLiteral("\"t\"");
+        d.lexicalCategory = TermLexicalCategory::exclamation;
+        d.wordLists = {QStringLiteral("Basics"), QStringLiteral("Travel")};
+    });
+    add("über", "sobre", [&](WordDraft& d) {
+        d.repetitions = QStringLiteral("1011");
+        d.lexicalCategory = TermLexicalCategory::auxiliaryVerb;
+        d.wordLists = {QStringLiteral("Travel")};
+    });
+    add("ñu", "gnu", [&](WordDraft& d) { d.repetitions = QStringLiteral("é1"); });
+    // Enough plain terms for the rows to be written in more than one block.
+    for (int i = 0; i < 9000; ++i) {
+        add("", "", [&](WordDraft& d) {
+            d.studyTerm = QStringLiteral("w%1").arg(i);
+            d.nativeTerm = QStringLiteral("p%1").arg(i);
+            d.createdAt = change.addSeconds(i * 97);
+            d.repetitions = QString(i % 4 + 1, u'1');
+            if (i % 3 == 0) d.wordLists = {QStringLiteral("Basics")};
+        });
+    }
+    add("last, one", "último", [&](WordDraft& d) { d.wordLists = {QStringLiteral("Travel")}; });
+    ASSERT_EQ(run(service->importWordDrafts(drafts, "u1")).importedCount, static_cast<int>(drafts.size()));
+    // A term without a course or details, a list whose name holds the joiner and a backslash,
+    // and another user's list with one of the terms.
+    WordIsar bare = WordIsar::create("u1", {.languagePair = kGermanPair, .repetitions = "0", .text = " bare ",
+                                            .translation = "nackt"});
+    const std::int64_t bareId = run(WordsRepository().save(bare));
+    WordListsRepository listsRepo;
+    const std::int64_t oddList =
+        run(listsRepo.save(WordList::create("Odd, \\ one", {.languagePair = kSpanishPair, .source = WordListSource::createdByUser})));
+    signIn(QStringLiteral("u2"));
+    const std::int64_t otherList = run(listsRepo.save(WordList::create("Other", {.languagePair = kSpanishPair})));
+    signIn(QStringLiteral("u1"));
+    const auto stored = terms();
+    run(listsRepo.addWordIdsToWordLists({{oddList, {bareId, stored[1].id}}, {otherList, {stored[0].id}}}));
+
+    const auto exported = run(service->exportUserWords("u1"));
+    ASSERT_TRUE(exported.success) << logText().toStdString();
+    // The same table made cell by cell from each term's export row.
+    std::vector<UserWordExportRow> rows;
+    const auto all = lists();
+    for (const auto& term : terms()) {
+        UserWordExportRow row = UserWordExportRow::fromWordIsar(term);
+        QStringList names;
+        for (const auto& list : all) {
+            if (list.userId != "u1") continue;
+            for (const auto& member : list.words) {
+                if (member.id == term.id) {
+                    names << QString(list.wordListName).replace("\\", "\\\\").replace(",", "\\,");
+                }
+            }
+        }
+        row.wordLists = names.join(", ");
+        rows.push_back(std::move(row));
+    }
+    ASSERT_EQ(exported.count, static_cast<int>(rows.size()));
+    const QString expected = UserWordsExportService::generateTavirolCSV(rows);
+    const QStringList got = exported.content->split(QStringLiteral("\r\n"));
+    const QStringList want = expected.split(QStringLiteral("\r\n"));
+    ASSERT_EQ(got.size(), want.size());
+    for (qsizetype i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+    EXPECT_EQ(*exported.content, expected);
+}
+
 TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
     ScopedTimeZone zone("Europe/Berlin");
     EXPECT_EQ(run(service->exportUserWords("u1")).content, QString());
