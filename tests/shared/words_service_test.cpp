@@ -10,6 +10,7 @@
 #include <QSemaphore>
 #include <QThreadPool>
 #include <algorithm>
+#include <set>
 
 namespace tavirol::test {
 namespace {
@@ -88,6 +89,43 @@ TEST_F(WordsServiceTest, ALargeDeckGetsEachTermsOwnInformation) {
         ASSERT_TRUE(term->information) << term->id;
         EXPECT_EQ(term->information->text, "es " + term->text) << term->id;
         EXPECT_EQ(term->course->id, spanish.id);
+    }
+}
+
+// Twice that many terms: their information records are read in blocks of ids, shared by the
+// information worker and the terms' worker, and the other course's records lie inside every
+// block. Each term still gets its own record, and none is left out at a block's edge.
+TEST_F(WordsServiceTest, ALargeDeckReadInBlocksGetsEachTermsOwnInformation) {
+    constexpr int kTerms = 4100;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            for (auto* course : {&spanish, &german}) {
+                WordIsar w = WordIsar::create("u1", {.course = *course,
+                                                     .languagePair = course->languagePair(),
+                                                     .text = QString::number(i),
+                                                     .translation = QString::number(i)});
+                w.languagePairString = LanguagePairX::stringValue(course->languagePair());
+                TermInformation info;
+                info.text = (course == &spanish ? "es " : "de ") + QString::number(i);
+                info.translation = info.text + "-t";
+                w.information = info;
+                WordIsarLinks::putWithLinks(db(), w);
+            }
+        }
+    });
+    for (auto* course : {&german, &spanish}) {
+        runTask(words().loadDeckForCourse(*course, true));
+        const QString prefix = course == &spanish ? "es " : "de ";
+        const auto& deck = words().currentDeck();
+        ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms));
+        std::set<std::int64_t> informations;
+        for (const auto& term : deck) {
+            ASSERT_TRUE(term->information) << term->id;
+            EXPECT_EQ(term->information->text, prefix + term->text) << term->id;
+            EXPECT_EQ(term->course->id, course->id);
+            informations.insert(term->information->id);
+        }
+        EXPECT_EQ(informations.size(), static_cast<std::size_t>(kTerms));
     }
 }
 

@@ -16,7 +16,9 @@
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 #include <algorithm>
+#include <iterator>
 #include <limits>
+#include <mutex>
 #include <set>
 #include <sqlite3.h>
 
@@ -106,7 +108,8 @@ using Informations = ById<Linked<TermInformation>>;
 
 // The information records with ids from `lowest` to `highest`, by id (the query gives them
 // in id order, each once).
-Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t highest, std::size_t expected) {
+std::vector<Informations::Row> readInformationRows(isar::Isar& db, std::int64_t lowest, std::int64_t highest,
+                                                   std::size_t expected) {
     std::vector<Informations::Row> informations;
     informations.reserve(expected);
     for (auto& info :
@@ -114,7 +117,11 @@ Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t 
         const std::int64_t id = info->id;
         informations.emplace_back(id, Linked<TermInformation>(std::shared_ptr<const TermInformation>(std::move(info))));
     }
-    return Informations(std::move(informations));
+    return informations;
+}
+
+Informations readInformations(isar::Isar& db, std::int64_t lowest, std::int64_t highest, std::size_t expected) {
+    return Informations(readInformationRows(db, lowest, highest, expected));
 }
 
 // Points the terms at their course (one shared value per course) and information.
@@ -189,11 +196,101 @@ std::shared_ptr<isar::Isar> openInformationsReader(const QString& folder, const 
                              .pageCacheKiB = kTermsReaderPageCacheKiB});
 }
 
-// The information records of one course's terms, read by a worker on a read-only handle of
-// its own, by the id range the two link tables give. None when the range is empty or the
-// handle fails (the caller then reads them itself).
-std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWorker(isar::Isar& db, std::int64_t courseId,
-                                                                    std::size_t expected) {
+// The information records of one course's terms, by the id range the two link tables give,
+// read in blocks of ids by two readers that share them: a worker of their own, started with
+// the terms' worker, and the terms' worker itself once its terms are read, so that neither
+// waits for the other while blocks are left. Each reader reads on its own handle in its own
+// read transaction.
+class CourseInformations {
+public:
+    CourseInformations(std::int64_t courseId, std::size_t expected) : courseId_(courseId), expected_(expected) {}
+
+    // Reads blocks on `reader` until none is left (the first reader looks the range up).
+    void readOn(isar::Isar& reader) {
+        {
+            const std::lock_guard lock(mutex_);
+            if (!ranged_) {
+                ranged_ = true;
+                try {
+                    lookUpRange(reader);
+                } catch (const std::exception&) {
+                    failed_ = true;
+                }
+            }
+        }
+        while (true) {
+            std::size_t block = 0;
+            {
+                const std::lock_guard lock(mutex_);
+                if (failed_ || next_ >= blocks_.size()) return;
+                block = next_++;
+            }
+            const std::int64_t span = highest_ - lowest_ + 1;
+            const auto count = static_cast<std::int64_t>(blocks_.size());
+            const auto at = static_cast<std::int64_t>(block);
+            const std::int64_t from = lowest_ + span * at / count;
+            const std::int64_t to = lowest_ + span * (at + 1) / count - 1;
+            try {
+                std::vector<Informations::Row> rows = readInformationRows(reader, from, to, expected_ / blocks_.size() + 1);
+                const std::lock_guard lock(mutex_);
+                blocks_[block] = std::move(rows);
+            } catch (const std::exception&) {
+                const std::lock_guard lock(mutex_);
+                failed_ = true;
+                return;
+            }
+        }
+    }
+
+    // Once every reader has ended: the records, or none when the range is empty or a read failed.
+    std::optional<Informations> take() {
+        const std::lock_guard lock(mutex_);
+        if (failed_ || !ranged_ || blocks_.empty()) return std::nullopt;
+        std::size_t total = 0;
+        for (const auto& rows : blocks_) total += rows.size();
+        // The blocks follow one another by id.
+        std::vector<Informations::Row> all;
+        all.reserve(total);
+        for (auto& rows : blocks_) {
+            std::move(rows.begin(), rows.end(), std::back_inserter(all));
+            std::vector<Informations::Row>().swap(rows);
+        }
+        return Informations(std::move(all));
+    }
+
+private:
+    // The fewest records a block is given.
+    static constexpr std::size_t kBlockRecords = 2000;
+
+    void lookUpRange(isar::Isar& reader) {
+        isar::Statement range = reader.prepare(
+            "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
+            "JOIN \"_link_WordIsar_course\" c ON c.src = l.src WHERE c.dst = ?");
+        range.bind(1, isar::Value(courseId_));
+        if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return;
+        lowest_ = sqlite3_column_int64(range.get(), 0);
+        highest_ = sqlite3_column_int64(range.get(), 1);
+        blocks_.resize(std::max<std::size_t>(1, expected_ / kBlockRecords));
+    }
+
+    const std::int64_t courseId_;
+    const std::size_t expected_;
+    std::mutex mutex_;
+    bool ranged_ = false;
+    bool failed_ = false;
+    std::int64_t lowest_ = 0, highest_ = -1;
+    std::size_t next_ = 0;
+    std::vector<std::vector<Informations::Row>> blocks_;
+};
+
+// A course's information records being read: the shared blocks, and the worker of their own.
+struct PendingInformations {
+    std::shared_ptr<CourseInformations> blocks;
+    QFuture<void> worker;
+};
+
+// Starts the information worker of one course's terms (see CourseInformations).
+PendingInformations readCourseInformationsInWorker(isar::Isar& db, std::int64_t courseId, std::size_t expected) {
     const QString folder = QFileInfo(db.path()).absolutePath();
     const QString name = db.name();
     // A pool of its own, below the interface thread like the deck work pool: on a two-core
@@ -203,33 +300,29 @@ std::optional<QFuture<std::optional<Informations>>> readCourseInformationsInWork
         p->setMaxThreadCount(1);
         return p;
     }();
-    return QtConcurrent::run(pool, [folder, name, courseId, expected]() -> std::optional<Informations> {
+    auto blocks = std::make_shared<CourseInformations>(courseId, expected);
+    QFuture<void> worker = QtConcurrent::run(pool, [folder, name, blocks] {
         lowerDeckWorkThread();
         try {
             auto reader = openInformationsReader(folder, name);
-            return reader->readTxn([&]() -> std::optional<Informations> {
-                isar::Statement range = reader->prepare(
-                    "SELECT min(l.dst), max(l.dst) FROM \"_link_WordIsar_information\" l "
-                    "JOIN \"_link_WordIsar_course\" c ON c.src = l.src WHERE c.dst = ?");
-                range.bind(1, isar::Value(courseId));
-                if (!range.step() || sqlite3_column_type(range.get(), 0) == SQLITE_NULL) return std::nullopt;
-                const std::int64_t lowest = sqlite3_column_int64(range.get(), 0);
-                const std::int64_t highest = sqlite3_column_int64(range.get(), 1);
-                return readInformations(*reader, lowest, highest, expected);
-            });
+            reader->readTxn([&] { blocks->readOn(*reader); });
         } catch (const std::exception&) {
-            return std::nullopt;
+            // Without a handle of its own, the terms' worker reads every block.
         }
     });
+    return {std::move(blocks), std::move(worker)};
 }
 
-// The terms' links, the information records coming from `pending` when given.
+// The terms' links, the information records read with `pending` when given (this reader
+// reads the blocks left once the link tables are read).
 void loadLinksWithInformations(isar::Isar& db, const std::vector<WordIsar*>& terms,
-                               std::optional<QFuture<std::optional<Informations>>> pending) {
+                               std::optional<PendingInformations> pending) {
     if (!pending || terms.size() < 64) return loadLinks(db, terms);
     const auto courseOf = linkRows(db, "_link_WordIsar_course");
     const auto informationOf = linkRows(db, "_link_WordIsar_information");
-    const std::optional<Informations> informations = pending->result();
+    pending->blocks->readOn(db);
+    pending->worker.waitForFinished();
+    const std::optional<Informations> informations = pending->blocks->take();
     if (!informations) return loadLinks(db, terms);
     attachLinks(db, terms, courseOf, informationOf, *informations);
 }
@@ -254,7 +347,7 @@ DeckRows<Shared> findDeckRows(const isar::Query<WordIsar>& query, std::size_t ex
 template <bool Shared>
 std::optional<DeckRows<Shared>> readCourseDeck(const QString& folder, const QString& name, const QString& userId,
                                                std::int64_t courseId, std::size_t expected,
-                                               std::optional<QFuture<std::optional<Informations>>> informations,
+                                               std::optional<PendingInformations> informations,
                                                const SharedTermsFinish& finish) {
     try {
         auto reader = openTermsReader(folder, name);
@@ -272,7 +365,7 @@ std::optional<DeckRows<Shared>> readCourseDeck(const QString& folder, const QStr
         }
         return terms;
     } catch (const std::exception&) {
-        if (informations) informations->waitForFinished();
+        if (informations) informations->worker.waitForFinished();
         return std::nullopt;
     }
 }
