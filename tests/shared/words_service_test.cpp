@@ -28,6 +28,26 @@ protected:
         for (const auto& w : words().currentDeck()) out.push_back(WordIsarX::displayText(*w));
         return out;
     }
+    // `count` terms in each course, interleaved, each linked to an information record whose
+    // text is "es <n>" or "de <n>" for the term "<n>".
+    void storeInterleavedTermsWithInformation(int count) {
+        db().writeTxn([&] {
+            for (int i = 0; i < count; ++i) {
+                for (auto* course : {&spanish, &german}) {
+                    WordIsar w = WordIsar::create("u1", {.course = *course,
+                                                         .languagePair = course->languagePair(),
+                                                         .text = QString::number(i),
+                                                         .translation = QString::number(i)});
+                    w.languagePairString = LanguagePairX::stringValue(course->languagePair());
+                    TermInformation info;
+                    info.text = (course == &spanish ? "es " : "de ") + QString::number(i);
+                    info.translation = info.text + "-t";
+                    w.information = info;
+                    WordIsarLinks::putWithLinks(db(), w);
+                }
+            }
+        });
+    }
     LearningCourse spanish, german;
 };
 
@@ -64,24 +84,7 @@ TEST_F(WordsServiceTest, ALargeDeckGetsEachTermsOwnInformation) {
     // Large enough for the information records to be read beside the terms; another
     // course's terms lie between, so the id range holds records of other terms too.
     constexpr int kTerms = 2100;
-    std::vector<WordIsar> spanishTerms, germanTerms;
-    db().writeTxn([&] {
-        for (int i = 0; i < kTerms; ++i) {
-            for (auto* course : {&spanish, &german}) {
-                WordIsar w = WordIsar::create("u1", {.course = *course,
-                                                     .languagePair = course->languagePair(),
-                                                     .text = QString::number(i),
-                                                     .translation = QString::number(i)});
-                w.languagePairString = LanguagePairX::stringValue(course->languagePair());
-                TermInformation info;
-                info.text = (course == &spanish ? "es " : "de ") + QString::number(i);
-                info.translation = info.text + "-t";
-                w.information = info;
-                WordIsarLinks::putWithLinks(db(), w);
-                (course == &spanish ? spanishTerms : germanTerms).push_back(w);
-            }
-        }
-    });
+    storeInterleavedTermsWithInformation(kTerms);
     runTask(words().loadDeckForCourse(spanish, true));
     const auto& deck = words().currentDeck();
     ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms));
@@ -97,22 +100,7 @@ TEST_F(WordsServiceTest, ALargeDeckGetsEachTermsOwnInformation) {
 // block. Each term still gets its own record, and none is left out at a block's edge.
 TEST_F(WordsServiceTest, ALargeDeckReadInBlocksGetsEachTermsOwnInformation) {
     constexpr int kTerms = 4100;
-    db().writeTxn([&] {
-        for (int i = 0; i < kTerms; ++i) {
-            for (auto* course : {&spanish, &german}) {
-                WordIsar w = WordIsar::create("u1", {.course = *course,
-                                                     .languagePair = course->languagePair(),
-                                                     .text = QString::number(i),
-                                                     .translation = QString::number(i)});
-                w.languagePairString = LanguagePairX::stringValue(course->languagePair());
-                TermInformation info;
-                info.text = (course == &spanish ? "es " : "de ") + QString::number(i);
-                info.translation = info.text + "-t";
-                w.information = info;
-                WordIsarLinks::putWithLinks(db(), w);
-            }
-        }
-    });
+    storeInterleavedTermsWithInformation(kTerms);
     for (auto* course : {&german, &spanish}) {
         runTask(words().loadDeckForCourse(*course, true));
         const QString prefix = course == &spanish ? "es " : "de ";
