@@ -48,6 +48,37 @@ TEST(UniverseMapTermTest, KeysAndCategories) {
     EXPECT_EQ(mapWord("thing_xyz").lexicalCategory(), TermLexicalCategory::unknown);
 }
 
+TEST(UniverseMapTermTest, KeysAreEqualExactlyWhenTheirStringValuesAre) {
+    // A key read from its string value is the key of those parts; a text of no key's form
+    // keeps its text as its string value and equals no key of parts.
+    const TermUniqueKey house{QStringLiteral("house"), TermLexicalCategory::noun};
+    const TermUniqueKey underscored{QStringLiteral("a_3b"), TermLexicalCategory::phrasalVerb};
+    struct Case {
+        QString stringValue;
+        std::optional<TermUniqueKey> parts;
+    } cases[] = {
+        {QStringLiteral("2noun_3house"), house},
+        {QStringLiteral("2phrasalVerb_3a_3b"), underscored},
+        {QStringLiteral("2unknown_3"), TermUniqueKey{QString(), TermLexicalCategory::unknown}},
+        {QStringLiteral("2nouns_3house"), std::nullopt},
+        {QStringLiteral("noun_3house"), std::nullopt},
+        {QStringLiteral("2noun-house"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stringValue.toStdString());
+        const TermUniqueKey read(c.stringValue);
+        EXPECT_EQ(read.stringValue(), c.stringValue);
+        EXPECT_EQ(read, TermUniqueKey(c.stringValue));
+        if (c.parts) {
+            EXPECT_EQ(read, *c.parts);
+            EXPECT_EQ(qHash(read, 7), qHash(*c.parts, 7));
+        }
+        for (const TermUniqueKey& other : {house, underscored})
+            EXPECT_EQ(read == other, c.stringValue == other.stringValue());
+    }
+}
+
 TEST(UniverseMapTermTest, ReadsTheCoordinatesFile) {
     // The header is skipped whatever it holds; quotes, CR LF and extra columns are fine.
     const auto words = parseCoordinates(

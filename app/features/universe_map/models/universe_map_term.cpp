@@ -21,7 +21,29 @@ TermLexicalCategory UniverseMapTerm::lexicalCategory() const {
 
 bool UniverseMapTerm::isProductWord() const { return dictionaryKey == kUniverseMapProductKey; }
 
+namespace {
+// The part of a key made of a text of no key's form: no part of speech.
+constexpr auto kNoCategory = static_cast<TermLexicalCategory>(-1);
+}  // namespace
+
+TermUniqueKey::TermUniqueKey(const QString& stringValue) : text(stringValue), category(kNoCategory) {
+    if (!stringValue.startsWith(QLatin1Char('2'))) return;
+    const qsizetype at = stringValue.indexOf(QLatin1String("_3"), 1);
+    if (at < 0) return;
+    const QStringView name = QStringView(stringValue).mid(1, at - 1);
+    for (int i = 0;; ++i) {
+        const auto c = static_cast<TermLexicalCategory>(i);
+        if (TermLexicalCategories::fromStored(i) != c) return;  // past the last part of speech
+        if (name == TermLexicalCategories::name(c)) {
+            text = stringValue.mid(at + 2);
+            category = c;
+            return;
+        }
+    }
+}
+
 QString TermUniqueKey::stringValue() const {
+    if (category == kNoCategory) return text;
     return QStringLiteral("2") + TermLexicalCategories::name(category) + QStringLiteral("_3") + text;
 }
 
@@ -68,7 +90,7 @@ void addToProgress(WordsLearningProgress& progress, const WordLearningMark& mark
     for (const QString* side : {&text, &translation}) {
         const QString folded = side->trimmed().toCaseFolded();
         if (folded.isEmpty()) continue;
-        progress.insert(TermUniqueKey{folded, category}.stringValue(), mark);
+        progress.insert(TermUniqueKey{folded, category}, mark);
     }
 }
 
@@ -77,9 +99,11 @@ void addToProgress(WordsLearningProgress& progress, const WordLearningSource& so
         addToProgress(progress, source.mark, details->lexicalCategory, details->text, details->translation);
         return;
     }
+    if (!source.ownTexts) return;
     // The term's own texts as it shows them (WordIsarX::displayText of a term without details).
-    addToProgress(progress, source.mark, TermLexicalCategory::unknown, TextDisplay::displayForm(nullptr, source.text),
-                  TextDisplay::displayForm(nullptr, source.translation));
+    addToProgress(progress, source.mark, TermLexicalCategory::unknown,
+                  TextDisplay::displayForm(nullptr, source.ownTexts->text),
+                  TextDisplay::displayForm(nullptr, source.ownTexts->translation));
 }
 
 // What the map reads of one term: its details when it has them, else its own texts.
@@ -89,8 +113,7 @@ WordLearningSource learningSourceOf(const WordIsar& term) {
     if (term.information) {
         source.information = term.information;
     } else {
-        source.text = term.text;
-        source.translation = term.translation;
+        source.ownTexts = WordLearningTexts{term.text, term.translation};
     }
     return source;
 }
@@ -148,9 +171,8 @@ std::vector<UniverseMapTerm> withLearningProgress(const std::vector<UniverseMapT
         next.deckTermId.reset();
         if (word.text) {
             const QString folded = word.text->toCaseFolded();
-            auto it = progress.constFind(TermUniqueKey{folded, word.lexicalCategory()}.stringValue());
-            if (it == progress.cend())
-                it = progress.constFind(TermUniqueKey{folded, TermLexicalCategory::unknown}.stringValue());
+            auto it = progress.constFind(TermUniqueKey{folded, word.lexicalCategory()});
+            if (it == progress.cend()) it = progress.constFind(TermUniqueKey{folded, TermLexicalCategory::unknown});
             if (it != progress.cend()) {
                 next.deckTermId = it->id;
                 next.variation = it->nextRepetitionDate.micros < now.micros ? UniverseMapWordVariation::readyToLearn

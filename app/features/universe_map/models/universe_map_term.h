@@ -14,6 +14,7 @@
 #include "shared/models/dictionary_term.h"
 #include "shared/models/locale_code.h"
 #include "shared/models/word_isar.h"
+#include "shared/utils/compact_optional.h"
 #include "shared/utils/term_lexical_category.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavirol {
@@ -56,15 +58,26 @@ struct UniverseMapTerm : MapEntity {
 inline const QString kUniverseMapProductKey = QStringLiteral("tavirol_noun");
 inline const QString kUniverseMapProductText = QStringLiteral("tavirol");
 
-// A text and a part of speech, as "2<category>_3<text>" ("2noun_3house").
+// A text and a part of speech, as "2<category>_3<text>" ("2noun_3house"). Two keys are equal
+// when their string values are, that is when text and part of speech are (no part of speech's
+// name holds "_3"); both compare and hash by the parts, so a key made of a record's text
+// shares that text and adds no string of its own.
 struct TermUniqueKey {
     QString text;
     TermLexicalCategory category = TermLexicalCategory::unknown;
 
+    TermUniqueKey() = default;
+    TermUniqueKey(QString text, TermLexicalCategory category) : text(std::move(text)), category(category) {}
+    // The key whose string value this is; a text of no such form is a key equal to no key of
+    // a text and a part of speech, and its string value is that text.
+    TermUniqueKey(const QString& stringValue);  // NOLINT: implicit on purpose, keys read as texts
+
     QString stringValue() const;
-    bool operator==(const TermUniqueKey& o) const { return stringValue() == o.stringValue(); }
+    bool operator==(const TermUniqueKey& o) const { return category == o.category && text == o.text; }
 };
-inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) { return qHash(k.stringValue(), seed); }
+inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, static_cast<int>(k.category));
+}
 
 // What the map reads of a saved term: which one it is and when it is due.
 struct WordLearningMark {
@@ -78,16 +91,22 @@ struct WordLearningMark {
 };
 
 // The saved term of each key.
-using WordsLearningProgress = QHash<QString, WordLearningMark>;
+using WordsLearningProgress = QHash<TermUniqueKey, WordLearningMark>;
+
+// A term's own text and translation, for a term without dictionary details.
+struct WordLearningTexts {
+    QString text;
+    QString translation;
+};
 
 // What the progress map reads of a saved term, taken from the deck on the thread that owns
 // it, so that a worker can build the map while the deck's records change: the mark, the
-// dictionary details (shared and never changed) and, for a term without them, its own texts.
+// dictionary details (shared and never changed) and, for a term without them, its own texts
+// (on the heap, as most terms have details).
 struct WordLearningSource {
     WordLearningMark mark;
     Linked<TermInformation> information;
-    QString text;
-    QString translation;
+    CompactOptional<WordLearningTexts> ownTexts;
 };
 
 class UniverseMapCoordinatesError : public AppError {
