@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tavirol {
 namespace {
 
@@ -187,6 +189,42 @@ TEST(UniverseMapWordsTest, ProgressKeysOfTextAndTranslation) {
     EXPECT_EQ(progress.size(), 2);
     EXPECT_TRUE(progress.contains(QStringLiteral("2noun_3apple")));
     EXPECT_TRUE(progress.contains(QStringLiteral("2noun_3apfel")));
+}
+
+TEST(UniverseMapWordsTest, ProgressKeepsTheLastMarkOfEachKeyWhateverTheOrder) {
+    // Many keys, some repeated far apart: each key once, with the mark added last; a key
+    // added to none is missing; the same marks added in another order make an equal map.
+    const auto mark = [](std::int64_t id) {
+        WordLearningMark m;
+        m.id = id;
+        return m;
+    };
+    std::vector<std::pair<TermUniqueKey, WordLearningMark>> added;
+    for (int i = 0; i < 500; ++i) {
+        const TermLexicalCategory category = i % 2 ? TermLexicalCategory::verb : TermLexicalCategory::noun;
+        added.emplace_back(TermUniqueKey{QString::number(i % 200), category}, mark(i));
+    }
+    WordsLearningProgress::Builder forwards(added.size());
+    for (const auto& [key, m] : added) forwards.insert(key, m);
+    const WordsLearningProgress progress = std::move(forwards).finish();
+    // 200 keys, each added two or three times (i, i + 200, i + 400).
+    std::map<QString, WordLearningMark> expected;
+    for (const auto& [key, m] : added) expected[key.stringValue()] = m;
+    ASSERT_EQ(expected.size(), 200u);
+    EXPECT_EQ(progress.size(), 200);
+    for (const auto& [stringValue, m] : expected) {
+        SCOPED_TRACE(stringValue.toStdString());
+        ASSERT_TRUE(progress.contains(stringValue));
+        EXPECT_EQ(progress.value(stringValue), m);
+    }
+    EXPECT_FALSE(progress.contains(TermUniqueKey{QStringLiteral("200"), TermLexicalCategory::noun}));
+    EXPECT_FALSE(progress.contains(TermUniqueKey{QStringLiteral("1"), TermLexicalCategory::unknown}));
+    EXPECT_EQ(progress.value(QStringLiteral("2noun_3200")), WordLearningMark());
+
+    WordsLearningProgress::Builder lastMarksOnly;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) lastMarksOnly.insert(it->first, it->second);
+    EXPECT_EQ(std::move(lastMarksOnly).finish(), progress);
+    EXPECT_TRUE(WordsLearningProgress::Builder().finish().isEmpty());
 }
 
 TEST(UniverseMapWordsTest, ProgressOfTheDeckListMatchesProgressOfItsTerms) {

@@ -90,8 +90,44 @@ struct WordLearningMark {
     bool operator==(const WordLearningMark&) const = default;
 };
 
-// The saved term of each key.
-using WordsLearningProgress = QHash<TermUniqueKey, WordLearningMark>;
+// The saved term of each key: one list of keys and marks, sorted by key and each key once
+// (a hash table of as many keys held about half as much again).
+class WordsLearningProgress {
+public:
+    // Gathers keys in turn, a later mark of a key replacing an earlier one.
+    class Builder {
+    public:
+        // Room for `expected` keys (at most as many are added).
+        explicit Builder(std::size_t expected = 0);
+        void insert(const TermUniqueKey& key, const WordLearningMark& mark);
+        WordsLearningProgress finish() &&;
+
+    private:
+        friend class WordsLearningProgress;
+        struct Entry {
+            QString text;
+            quint32 hash = 0;
+            TermLexicalCategory category = TermLexicalCategory::unknown;
+            WordLearningMark mark;
+            bool operator==(const Entry&) const = default;
+        };
+        std::vector<Entry> entries_;
+    };
+
+    WordsLearningProgress() = default;
+    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
+    // The mark of a key; none when the key has none.
+    const WordLearningMark* find(const TermUniqueKey& key) const;
+    bool contains(const TermUniqueKey& key) const { return find(key) != nullptr; }
+    // The mark of a key; a default mark when the key has none.
+    WordLearningMark value(const TermUniqueKey& key) const;
+    bool operator==(const WordsLearningProgress&) const = default;
+
+private:
+    using Entry = Builder::Entry;
+    std::vector<Entry> entries_;
+};
 
 // A term's own text and translation, for a term without dictionary details.
 struct WordLearningTexts {
@@ -130,6 +166,8 @@ WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
 WordsLearningProgress buildProgress(const std::vector<WordRef>& deck);
 // The same over what the map reads of the deck's terms (learningSourcesOf).
 WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources);
+// The same, the list freed once its keys are taken (before they are put in order).
+WordsLearningProgress buildProgress(std::vector<WordLearningSource>&& sources);
 // What the map reads of each of the deck's terms, in deck order (null entries skipped).
 std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck);
 
