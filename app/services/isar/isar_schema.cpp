@@ -1,5 +1,6 @@
 #include "services/isar/isar_schema.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -114,6 +115,9 @@ std::optional<std::vector<QString>> plainStringArray(std::string_view text) {
     if (p >= end || *p != '[') return std::nullopt;
     ++p;
     std::vector<QString> out;
+    // Every element is one pair of quotes (an escaped quote sends the text to the full
+    // reader), so the list is held at its length and not at the next doubling.
+    out.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '"') / 2));
     skipBlanks();
     if (p < end && *p == ']') {
         ++p;

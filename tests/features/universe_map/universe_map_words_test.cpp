@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace tavirol {
 namespace {
 
@@ -46,6 +48,37 @@ TEST(UniverseMapTermTest, KeysAndCategories) {
     EXPECT_EQ(mapWord("to_run_verb").lexicalCategory(), TermLexicalCategory::verb);
     EXPECT_EQ(mapWord("house").lexicalCategory(), TermLexicalCategory::unknown);
     EXPECT_EQ(mapWord("thing_xyz").lexicalCategory(), TermLexicalCategory::unknown);
+}
+
+TEST(UniverseMapTermTest, KeysAreEqualExactlyWhenTheirStringValuesAre) {
+    // A key read from its string value is the key of those parts; a text of no key's form
+    // keeps its text as its string value and equals no key of parts.
+    const TermUniqueKey house{QStringLiteral("house"), TermLexicalCategory::noun};
+    const TermUniqueKey underscored{QStringLiteral("a_3b"), TermLexicalCategory::phrasalVerb};
+    struct Case {
+        QString stringValue;
+        std::optional<TermUniqueKey> parts;
+    } cases[] = {
+        {QStringLiteral("2noun_3house"), house},
+        {QStringLiteral("2phrasalVerb_3a_3b"), underscored},
+        {QStringLiteral("2unknown_3"), TermUniqueKey{QString(), TermLexicalCategory::unknown}},
+        {QStringLiteral("2nouns_3house"), std::nullopt},
+        {QStringLiteral("noun_3house"), std::nullopt},
+        {QStringLiteral("2noun-house"), std::nullopt},
+        {QString(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stringValue.toStdString());
+        const TermUniqueKey read(c.stringValue);
+        EXPECT_EQ(read.stringValue(), c.stringValue);
+        EXPECT_EQ(read, TermUniqueKey(c.stringValue));
+        if (c.parts) {
+            EXPECT_EQ(read, *c.parts);
+            EXPECT_EQ(qHash(read, 7), qHash(*c.parts, 7));
+        }
+        for (const TermUniqueKey& other : {house, underscored})
+            EXPECT_EQ(read == other, c.stringValue == other.stringValue());
+    }
 }
 
 TEST(UniverseMapTermTest, ReadsTheCoordinatesFile) {
@@ -156,6 +189,42 @@ TEST(UniverseMapWordsTest, ProgressKeysOfTextAndTranslation) {
     EXPECT_EQ(progress.size(), 2);
     EXPECT_TRUE(progress.contains(QStringLiteral("2noun_3apple")));
     EXPECT_TRUE(progress.contains(QStringLiteral("2noun_3apfel")));
+}
+
+TEST(UniverseMapWordsTest, ProgressKeepsTheLastMarkOfEachKeyWhateverTheOrder) {
+    // Many keys, some repeated far apart: each key once, with the mark added last; a key
+    // added to none is missing; the same marks added in another order make an equal map.
+    const auto mark = [](std::int64_t id) {
+        WordLearningMark m;
+        m.id = id;
+        return m;
+    };
+    std::vector<std::pair<TermUniqueKey, WordLearningMark>> added;
+    for (int i = 0; i < 500; ++i) {
+        const TermLexicalCategory category = i % 2 ? TermLexicalCategory::verb : TermLexicalCategory::noun;
+        added.emplace_back(TermUniqueKey{QString::number(i % 200), category}, mark(i));
+    }
+    WordsLearningProgress::Builder forwards(added.size());
+    for (const auto& [key, m] : added) forwards.insert(key, m);
+    const WordsLearningProgress progress = std::move(forwards).finish();
+    // 200 keys, each added two or three times (i, i + 200, i + 400).
+    std::map<QString, WordLearningMark> expected;
+    for (const auto& [key, m] : added) expected[key.stringValue()] = m;
+    ASSERT_EQ(expected.size(), 200u);
+    EXPECT_EQ(progress.size(), 200);
+    for (const auto& [stringValue, m] : expected) {
+        SCOPED_TRACE(stringValue.toStdString());
+        ASSERT_TRUE(progress.contains(stringValue));
+        EXPECT_EQ(progress.value(stringValue), m);
+    }
+    EXPECT_FALSE(progress.contains(TermUniqueKey{QStringLiteral("200"), TermLexicalCategory::noun}));
+    EXPECT_FALSE(progress.contains(TermUniqueKey{QStringLiteral("1"), TermLexicalCategory::unknown}));
+    EXPECT_EQ(progress.value(QStringLiteral("2noun_3200")), WordLearningMark());
+
+    WordsLearningProgress::Builder lastMarksOnly;
+    for (auto it = expected.rbegin(); it != expected.rend(); ++it) lastMarksOnly.insert(it->first, it->second);
+    EXPECT_EQ(std::move(lastMarksOnly).finish(), progress);
+    EXPECT_TRUE(WordsLearningProgress::Builder().finish().isEmpty());
 }
 
 TEST(UniverseMapWordsTest, ProgressOfTheDeckListMatchesProgressOfItsTerms) {

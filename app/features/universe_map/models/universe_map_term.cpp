@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 
 namespace tavirol {
@@ -21,8 +22,111 @@ TermLexicalCategory UniverseMapTerm::lexicalCategory() const {
 
 bool UniverseMapTerm::isProductWord() const { return dictionaryKey == kUniverseMapProductKey; }
 
+namespace {
+// The part of a key made of a text of no key's form: no part of speech.
+constexpr auto kNoCategory = static_cast<TermLexicalCategory>(-1);
+}  // namespace
+
+TermUniqueKey::TermUniqueKey(const QString& stringValue) : text(stringValue), category(kNoCategory) {
+    if (!stringValue.startsWith(QLatin1Char('2'))) return;
+    const qsizetype at = stringValue.indexOf(QLatin1String("_3"), 1);
+    if (at < 0) return;
+    const QStringView name = QStringView(stringValue).mid(1, at - 1);
+    for (int i = 0;; ++i) {
+        const auto c = static_cast<TermLexicalCategory>(i);
+        if (TermLexicalCategories::fromStored(i) != c) return;  // past the last part of speech
+        if (name == TermLexicalCategories::name(c)) {
+            text = stringValue.mid(at + 2);
+            category = c;
+            return;
+        }
+    }
+}
+
 QString TermUniqueKey::stringValue() const {
+    if (category == kNoCategory) return text;
     return QStringLiteral("2") + TermLexicalCategories::name(category) + QStringLiteral("_3") + text;
+}
+
+namespace {
+
+// The order of the progress map's keys: the text's hash (fixed, not seeded per run), the part
+// of speech, the text.
+quint32 progressHash(const QString& text) { return static_cast<quint32>(qHash(text, 0)); }
+
+template <class A, class B>
+bool progressKeyLess(const A& a, const B& b) {
+    if (a.hash != b.hash) return a.hash < b.hash;
+    if (a.category != b.category) return a.category < b.category;
+    return a.text < b.text;
+}
+
+template <class A, class B>
+bool progressKeyEqual(const A& a, const B& b) {
+    return a.hash == b.hash && a.category == b.category && a.text == b.text;
+}
+
+struct ProgressProbe {
+    const QString& text;
+    quint32 hash;
+    TermLexicalCategory category;
+};
+
+}  // namespace
+
+WordsLearningProgress::Builder::Builder(std::size_t expected) { entries_.reserve(expected); }
+
+void WordsLearningProgress::Builder::insert(const TermUniqueKey& key, const WordLearningMark& mark) {
+    entries_.push_back(Entry{key.text, progressHash(key.text), key.category, mark});
+}
+
+WordsLearningProgress WordsLearningProgress::Builder::finish() && {
+    const std::size_t n = entries_.size();
+    // The entries in key order, equal keys in the order they came; of each key the last stays.
+    std::vector<quint32> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<quint32>(i);
+    std::sort(order.begin(), order.end(), [this](quint32 a, quint32 b) {
+        if (progressKeyLess(entries_[a], entries_[b])) return true;
+        if (progressKeyLess(entries_[b], entries_[a])) return false;
+        return a < b;
+    });
+    // Where each entry goes: the kept ones to the front in key order, the replaced ones behind.
+    std::vector<quint32> target(n);
+    quint32 kept = 0;
+    auto replaced = static_cast<quint32>(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        const quint32 i = order[k];
+        const bool last = k + 1 == n || !progressKeyEqual(entries_[order[k + 1]], entries_[i]);
+        target[i] = last ? kept++ : --replaced;
+    }
+    order = {};
+    // Moved in place along the permutation's cycles.
+    for (std::size_t i = 0; i < n; ++i) {
+        while (target[i] != i) {
+            const quint32 j = target[i];
+            std::swap(entries_[i], entries_[j]);
+            std::swap(target[i], target[j]);
+        }
+    }
+    entries_.resize(kept);
+    // Much room left over (many empty or repeated texts) is given back.
+    if (entries_.capacity() / 4 > entries_.size()) entries_.shrink_to_fit();
+    WordsLearningProgress progress;
+    progress.entries_ = std::move(entries_);
+    return progress;
+}
+
+const WordLearningMark* WordsLearningProgress::find(const TermUniqueKey& key) const {
+    const ProgressProbe probe{key.text, progressHash(key.text), key.category};
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), probe,
+                                     [](const Entry& e, const ProgressProbe& p) { return progressKeyLess(e, p); });
+    if (it == entries_.end() || !progressKeyEqual(*it, probe)) return nullptr;
+    return &it->mark;
+}
+
+WordLearningMark WordsLearningProgress::value(const TermUniqueKey& key) const {
+    const WordLearningMark* mark = find(key);
+    return mark ? *mark : WordLearningMark();
 }
 
 namespace UniverseMapWords {
@@ -63,23 +167,25 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8) {
 
 namespace {
 
-void addToProgress(WordsLearningProgress& progress, const WordLearningMark& mark, TermLexicalCategory category,
+void addToProgress(WordsLearningProgress::Builder& progress, const WordLearningMark& mark, TermLexicalCategory category,
                    const QString& text, const QString& translation) {
     for (const QString* side : {&text, &translation}) {
         const QString folded = side->trimmed().toCaseFolded();
         if (folded.isEmpty()) continue;
-        progress.insert(TermUniqueKey{folded, category}.stringValue(), mark);
+        progress.insert(TermUniqueKey{folded, category}, mark);
     }
 }
 
-void addToProgress(WordsLearningProgress& progress, const WordLearningSource& source) {
+void addToProgress(WordsLearningProgress::Builder& progress, const WordLearningSource& source) {
     if (const auto& details = source.information) {
         addToProgress(progress, source.mark, details->lexicalCategory, details->text, details->translation);
         return;
     }
+    if (!source.ownTexts) return;
     // The term's own texts as it shows them (WordIsarX::displayText of a term without details).
-    addToProgress(progress, source.mark, TermLexicalCategory::unknown, TextDisplay::displayForm(nullptr, source.text),
-                  TextDisplay::displayForm(nullptr, source.translation));
+    addToProgress(progress, source.mark, TermLexicalCategory::unknown,
+                  TextDisplay::displayForm(nullptr, source.ownTexts->text),
+                  TextDisplay::displayForm(nullptr, source.ownTexts->translation));
 }
 
 // What the map reads of one term: its details when it has them, else its own texts.
@@ -89,8 +195,7 @@ WordLearningSource learningSourceOf(const WordIsar& term) {
     if (term.information) {
         source.information = term.information;
     } else {
-        source.text = term.text;
-        source.translation = term.translation;
+        source.ownTexts = WordLearningTexts{term.text, term.translation};
     }
     return source;
 }
@@ -98,18 +203,24 @@ WordLearningSource learningSourceOf(const WordIsar& term) {
 }  // namespace
 
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck) {
-    WordsLearningProgress progress;
+    WordsLearningProgress::Builder progress(deck.size() * 2);
     for (const WordIsar& term : deck) addToProgress(progress, learningSourceOf(term));
-    return progress;
+    return std::move(progress).finish();
 }
 
 WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) { return buildProgress(learningSourcesOf(deck)); }
 
 WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources) {
-    WordsLearningProgress progress;
-    progress.reserve(static_cast<qsizetype>(sources.size() * 2));
+    WordsLearningProgress::Builder progress(sources.size() * 2);
     for (const WordLearningSource& source : sources) addToProgress(progress, source);
-    return progress;
+    return std::move(progress).finish();
+}
+
+WordsLearningProgress buildProgress(std::vector<WordLearningSource>&& sources) {
+    WordsLearningProgress::Builder progress(sources.size() * 2);
+    for (const WordLearningSource& source : sources) addToProgress(progress, source);
+    std::vector<WordLearningSource>().swap(sources);
+    return std::move(progress).finish();
 }
 
 std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck) {
@@ -148,10 +259,9 @@ std::vector<UniverseMapTerm> withLearningProgress(const std::vector<UniverseMapT
         next.deckTermId.reset();
         if (word.text) {
             const QString folded = word.text->toCaseFolded();
-            auto it = progress.constFind(TermUniqueKey{folded, word.lexicalCategory()}.stringValue());
-            if (it == progress.cend())
-                it = progress.constFind(TermUniqueKey{folded, TermLexicalCategory::unknown}.stringValue());
-            if (it != progress.cend()) {
+            const WordLearningMark* it = progress.find(TermUniqueKey{folded, word.lexicalCategory()});
+            if (!it) it = progress.find(TermUniqueKey{folded, TermLexicalCategory::unknown});
+            if (it) {
                 next.deckTermId = it->id;
                 next.variation = it->nextRepetitionDate.micros < now.micros ? UniverseMapWordVariation::readyToLearn
                                                                            : UniverseMapWordVariation::freshInMemory;
@@ -237,8 +347,8 @@ QCoro::Task<void> WordsLearningProgressSource::build(std::uint64_t deckVersion) 
     std::vector<WordLearningSource> sources = UniverseMapWords::learningSourcesOf(wordsServicePod().currentDeck());
     std::optional<WordsLearningProgress> built;
     try {
-        QCoro::Task<WordsLearningProgress> building =
-            inDeckWorker([sources = std::move(sources)] { return UniverseMapWords::buildProgress(sources); });
+        QCoro::Task<WordsLearningProgress> building = inDeckWorker(
+            [sources = std::move(sources)]() mutable { return UniverseMapWords::buildProgress(std::move(sources)); });
         built = co_await std::move(building);
     } catch (const std::exception& e) {
         wordsLearningProgressLog().error(QStringLiteral("The progress map could not be built"), LogError(e));

@@ -14,6 +14,7 @@
 #include "shared/models/dictionary_term.h"
 #include "shared/models/locale_code.h"
 #include "shared/models/word_isar.h"
+#include "shared/utils/compact_optional.h"
 #include "shared/utils/term_lexical_category.h"
 
 #include <QByteArray>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace tavirol {
@@ -56,15 +58,26 @@ struct UniverseMapTerm : MapEntity {
 inline const QString kUniverseMapProductKey = QStringLiteral("tavirol_noun");
 inline const QString kUniverseMapProductText = QStringLiteral("tavirol");
 
-// A text and a part of speech, as "2<category>_3<text>" ("2noun_3house").
+// A text and a part of speech, as "2<category>_3<text>" ("2noun_3house"). Two keys are equal
+// when their string values are, that is when text and part of speech are (no part of speech's
+// name holds "_3"); both compare and hash by the parts, so a key made of a record's text
+// shares that text and adds no string of its own.
 struct TermUniqueKey {
     QString text;
     TermLexicalCategory category = TermLexicalCategory::unknown;
 
+    TermUniqueKey() = default;
+    TermUniqueKey(QString text, TermLexicalCategory category) : text(std::move(text)), category(category) {}
+    // The key whose string value this is; a text of no such form is a key equal to no key of
+    // a text and a part of speech, and its string value is that text.
+    TermUniqueKey(const QString& stringValue);  // NOLINT: implicit on purpose, keys read as texts
+
     QString stringValue() const;
-    bool operator==(const TermUniqueKey& o) const { return stringValue() == o.stringValue(); }
+    bool operator==(const TermUniqueKey& o) const { return category == o.category && text == o.text; }
 };
-inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) { return qHash(k.stringValue(), seed); }
+inline size_t qHash(const TermUniqueKey& k, size_t seed = 0) {
+    return qHashMulti(seed, k.text, static_cast<int>(k.category));
+}
 
 // What the map reads of a saved term: which one it is and when it is due.
 struct WordLearningMark {
@@ -77,17 +90,59 @@ struct WordLearningMark {
     bool operator==(const WordLearningMark&) const = default;
 };
 
-// The saved term of each key.
-using WordsLearningProgress = QHash<QString, WordLearningMark>;
+// The saved term of each key: one list of keys and marks, sorted by key and each key once
+// (a hash table of as many keys held about half as much again).
+class WordsLearningProgress {
+public:
+    // Gathers keys in turn, a later mark of a key replacing an earlier one.
+    class Builder {
+    public:
+        // Room for `expected` keys (at most as many are added).
+        explicit Builder(std::size_t expected = 0);
+        void insert(const TermUniqueKey& key, const WordLearningMark& mark);
+        WordsLearningProgress finish() &&;
+
+    private:
+        friend class WordsLearningProgress;
+        struct Entry {
+            QString text;
+            quint32 hash = 0;
+            TermLexicalCategory category = TermLexicalCategory::unknown;
+            WordLearningMark mark;
+            bool operator==(const Entry&) const = default;
+        };
+        std::vector<Entry> entries_;
+    };
+
+    WordsLearningProgress() = default;
+    qsizetype size() const { return static_cast<qsizetype>(entries_.size()); }
+    bool isEmpty() const { return entries_.empty(); }
+    // The mark of a key; none when the key has none.
+    const WordLearningMark* find(const TermUniqueKey& key) const;
+    bool contains(const TermUniqueKey& key) const { return find(key) != nullptr; }
+    // The mark of a key; a default mark when the key has none.
+    WordLearningMark value(const TermUniqueKey& key) const;
+    bool operator==(const WordsLearningProgress&) const = default;
+
+private:
+    using Entry = Builder::Entry;
+    std::vector<Entry> entries_;
+};
+
+// A term's own text and translation, for a term without dictionary details.
+struct WordLearningTexts {
+    QString text;
+    QString translation;
+};
 
 // What the progress map reads of a saved term, taken from the deck on the thread that owns
 // it, so that a worker can build the map while the deck's records change: the mark, the
-// dictionary details (shared and never changed) and, for a term without them, its own texts.
+// dictionary details (shared and never changed) and, for a term without them, its own texts
+// (on the heap, as most terms have details).
 struct WordLearningSource {
     WordLearningMark mark;
     Linked<TermInformation> information;
-    QString text;
-    QString translation;
+    CompactOptional<WordLearningTexts> ownTexts;
 };
 
 class UniverseMapCoordinatesError : public AppError {
@@ -111,6 +166,8 @@ WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
 WordsLearningProgress buildProgress(const std::vector<WordRef>& deck);
 // The same over what the map reads of the deck's terms (learningSourcesOf).
 WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources);
+// The same, the list freed once its keys are taken (before they are put in order).
+WordsLearningProgress buildProgress(std::vector<WordLearningSource>&& sources);
 // What the map reads of each of the deck's terms, in deck order (null entries skipped).
 std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck);
 

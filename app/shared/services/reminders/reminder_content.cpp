@@ -213,7 +213,8 @@ QByteArray ReminderPictures::pngOf(ReminderPicture p) {
     const QString key = assetOf(p);
     const QString path = hostAssetsPod().path(key.startsWith(QLatin1String("assets/")) ? key.mid(7) : key);
     QImageReader reader(path);
-    const QImage mascot = reader.read();
+    // The decoded mascot goes once it is drawn, before the picture is encoded.
+    QImage mascot = reader.read();
     if (mascot.isNull()) throw std::runtime_error(("Cannot read " + path + ": " + reader.errorString()).toStdString());
     QImage canvas(kSide, kSide, QImage::Format_ARGB32_Premultiplied);
     canvas.fill(backgroundOf(p));
@@ -227,6 +228,7 @@ QByteArray ReminderPictures::pngOf(ReminderPicture p) {
         const double h = mascot.height() * scale;
         painter.drawImage(QRectF((kSide - w) / 2, kSide - bottom - h, w, h), mascot);
     }
+    mascot = QImage();
     QByteArray png;
     QBuffer out(&png);
     out.open(QIODevice::WriteOnly);
