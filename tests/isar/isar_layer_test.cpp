@@ -1234,6 +1234,130 @@ TEST_F(IsarLayerTest, LinksSetManyAtOnceEndAsWhenSetOneByOne) {
     EXPECT_EQ(atOnce.best.size(), 75u);
 }
 
+TEST_F(IsarLayerTest, LinksAddedManyAtOnceEndAsWhenAddedSourceBySource) {
+    // Targets of several sources, source after source, written by statements of many rows:
+    // the link rows (rowids too), the ignored repeats and the change notes must be those of
+    // one updateLinks per source.
+    const auto linkRows = [](isar::Isar& db, const char* table) {
+        std::vector<std::vector<isar::Id>> rows;
+        sqlite3_stmt* st = nullptr;
+        const std::string sql = std::string("SELECT rowid, src, dst FROM \"") + table + "\" ORDER BY rowid";
+        sqlite3_prepare_v2(db.raw(), sql.c_str(), -1, &st, nullptr);
+        while (sqlite3_step(st) == SQLITE_ROW)
+            rows.push_back({sqlite3_column_int64(st, 0), sqlite3_column_int64(st, 1), sqlite3_column_int64(st, 2)});
+        sqlite3_finalize(st);
+        return rows;
+    };
+    struct Written {
+        std::vector<std::vector<isar::Id>> friends, best;
+        QList<QList<QVariant>> changes;
+    };
+    const auto write = [&](const QString& folder, bool atOnce) {
+        auto db = isar::Isar::open({.directory = folder, .name = "db", .schemas = {&Note::isarSchema()}});
+        auto notes = db->collection<Note>();
+        std::vector<Note> all(60);
+        db->writeTxn([&] {
+            for (auto& n : all) notes.put(n);
+            notes.updateLinks(all[2].id, "friends", {all[7].id});  // already linked
+        });
+        // Sources out of order, a source named twice, 1 to 40 targets each (some repeated).
+        std::vector<std::pair<isar::Id, std::vector<isar::Id>>> bySource;
+        const int counts[] = {5, 40, 1, 3, 33, 2};
+        const int sources[] = {9, 2, 30, 4, 2, 55};
+        for (int s = 0; s < 6; ++s) {
+            std::vector<isar::Id> targets;
+            for (int i = 0; i < counts[s]; ++i) targets.push_back(all[(i * 7 + s) % 50].id);
+            bySource.emplace_back(all[sources[s]].id, std::move(targets));
+        }
+        // A single link: each added target replaces the one before.
+        const std::vector<std::pair<isar::Id, isar::Id>> best{{all[1].id, all[3].id}, {all[1].id, all[4].id}};
+        QSignalSpy changed(db.get(), &isar::Isar::objectChanged);
+        db->writeTxn([&] {
+            if (atOnce) {
+                std::vector<std::pair<isar::Id, isar::Id>> pairs;
+                for (const auto& [source, targets] : bySource)
+                    for (const auto target : targets) pairs.emplace_back(source, target);
+                notes.addLinks("friends", pairs);
+                notes.addLinks("best", best);
+            } else {
+                for (const auto& [source, targets] : bySource) notes.updateLinks(source, "friends", targets);
+                for (const auto& [source, target] : best) notes.updateLinks(source, "best", {target});
+            }
+        });
+        return Written{linkRows(*db, "_link_Note_friends"), linkRows(*db, "_link_Note_best"), changed};
+    };
+    QTemporaryDir one, other;
+    const Written bySource = write(one.path(), false);
+    const Written atOnce = write(other.path(), true);
+    EXPECT_EQ(atOnce.friends, bySource.friends);
+    EXPECT_EQ(atOnce.friends.size(), 61u);  // 84 targets, 61 of them new
+    EXPECT_EQ(atOnce.best, bySource.best);
+    EXPECT_EQ(atOnce.best.size(), 1u);
+    EXPECT_EQ(atOnce.changes, bySource.changes);
+}
+
+// updateProperties stores what reading each record, setting those properties and updateAll
+// store, with one statement, and leaves records it was not given as they are.
+TEST_F(IsarLayerTest, PropertiesUpdatedAtOnceEndAsAnUpdateOfEachRecord) {
+    struct Written {
+        std::vector<Note> notes;
+        std::vector<isar::Id> byRank;
+        QList<QList<QVariant>> changes;
+        std::vector<isar::Id> answer;
+    };
+    const auto write = [&](const QString& folder, bool atOnce) {
+        auto db = isar::Isar::open({.directory = folder, .name = "db", .schemas = {&Note::isarSchema()}});
+        auto notes = db->collection<Note>();
+        std::vector<Note> all;
+        for (int i = 0; i < 6; ++i) all.push_back(note(QString("n%1").arg(i), "ann", i % 2));
+        all[3].words = {"x", "y"};
+        db->writeTxn([&] {
+            for (auto& n : all) notes.put(n);
+        });
+        Note from;
+        from.flag = true;
+        from.rank = 7;  // indexed: its entries follow
+        from.at = Instant::fromMicros(1'750'000'000'000'000);
+        // Out of order, one not stored; all[1] and all[4] are left out.
+        const std::vector<isar::Id> ids{all[5].id, all[0].id, all[5].id + 100, all[3].id, all[2].id};
+        QSignalSpy changed(db.get(), &isar::Isar::objectChanged);
+        std::vector<isar::Id> answer;
+        db->writeTxn([&] {
+            if (atOnce) {
+                answer = notes.updateProperties(ids, from, {"flag", "rank", "at"});
+            } else {
+                std::vector<Note> read;
+                for (const auto& r : notes.getAll(ids)) {
+                    if (!r) continue;
+                    read.push_back(*r);
+                    read.back().flag = from.flag;
+                    read.back().rank = from.rank;
+                    read.back().at = from.at;
+                    answer.push_back(r->id);
+                }
+                notes.updateAll(read);
+            }
+        });
+        return Written{notes.findAll(), notes.filter(Condition::equalTo("rank", std::int64_t{7})).sortBy("id").findIds(),
+                       changed, answer};
+    };
+    QTemporaryDir one, other;
+    const Written each = write(one.path(), false);
+    const Written atOnce = write(other.path(), true);
+    EXPECT_EQ(atOnce.notes, each.notes);
+    EXPECT_EQ(atOnce.byRank, each.byRank);
+    EXPECT_EQ(atOnce.byRank.size(), 4u);
+    EXPECT_EQ(atOnce.changes, each.changes);
+    EXPECT_EQ(atOnce.answer, each.answer);
+    EXPECT_EQ(atOnce.answer.size(), 4u);
+    {
+        auto db = isar::Isar::open({.directory = other.path(), .name = "db", .schemas = {&Note::isarSchema()}});
+        auto notes = db->collection<Note>();
+        EXPECT_THROW(notes.updateProperties({1}, Note{}, {"flag"}), isar::IsarError);  // outside a write transaction
+        EXPECT_THROW(db->writeTxn([&] { notes.updateProperties({1}, Note{}, {"none"}); }), isar::IsarError);
+    }
+}
+
 TEST_F(IsarLayerTest, SizesCountAndSecondReadOnlyHandleFromAWorker) {
     auto db = open();
     auto notes = db->collection<Note>();

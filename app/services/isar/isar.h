@@ -460,6 +460,13 @@ public:
     // their stored values are left as they are (put rewrites them all). A record whose id
     // is not stored is put. Each record needs an id.
     void updateAll(const std::vector<T>& records) const;
+    // Sets the named properties of the stored records among `ids` to their values in `from`
+    // with one statement, and gives the ids that are stored, in the order of `ids`: what
+    // reading each record, setting those properties and updateAll give, the other columns
+    // and their index entries left as they are. No property may be part of a replacing
+    // unique index. Inside a write transaction.
+    std::vector<Id> updateProperties(const std::vector<Id>& ids, const T& from,
+                                     const std::vector<std::string>& properties) const;
 
     // Deletes by id (inside a write transaction); whether it existed.
     bool remove(Id id) const {
@@ -515,6 +522,9 @@ public:
     // setLink for each (source, target) pair, in order, with statements prepared once and
     // rows written many to a statement. Inside a write transaction.
     void setLinks(const std::string& link, const std::vector<std::pair<Id, Id>>& sourcesAndTargets) const;
+    // updateLinks(source, link, {target}) for each (source, target) pair, in order, with rows
+    // of a many link written many to a statement. Inside a write transaction.
+    void addLinks(const std::string& link, const std::vector<std::pair<Id, Id>>& sourcesAndTargets) const;
     // Adds and removes targets of a link; `reset` first removes every target. Inside a
     // write transaction.
     void updateLinks(Id source, const std::string& link, const std::vector<Id>& add,
@@ -945,6 +955,66 @@ void Collection<T>::setLinks(const std::string& link, const std::vector<std::pai
         *db_, lt, 0, *written, written->size(), [](Id, const std::pair<Id, Id>& p) { return p.first; },
         [](const std::pair<Id, Id>& p) { return p.second; });
     for (const auto& pair : sourcesAndTargets) db_->noteChange(name(), pair.first);
+}
+
+template <class T>
+void Collection<T>::addLinks(const std::string& link, const std::vector<std::pair<Id, Id>>& sourcesAndTargets) const {
+    db_->requireWrite();
+    if (sourcesAndTargets.empty()) return;
+    const LinkInfo& l = linkInfo(link);
+    if (!l.many) {  // each added target replaces the one before
+        for (const auto& [source, target] : sourcesAndTargets) updateLinks(source, link, {target});
+        return;
+    }
+    detail::insertLinkRows<std::pair<Id, Id>>(
+        *db_, db_->linkTable(*table_->schema, l), 0, sourcesAndTargets, sourcesAndTargets.size(),
+        [](Id, const std::pair<Id, Id>& p) { return p.first; }, [](const std::pair<Id, Id>& p) { return p.second; });
+    for (const auto& pair : sourcesAndTargets) db_->noteChange(name(), pair.first);
+}
+
+template <class T>
+std::vector<Id> Collection<T>::updateProperties(const std::vector<Id>& ids, const T& from,
+                                                const std::vector<std::string>& properties) const {
+    db_->requireWrite();
+    if (ids.empty() || properties.empty()) return {};
+    std::vector<int> columns;
+    std::string sql = "UPDATE " + table_->quoted + " SET ";
+    for (const auto& property : properties) {
+        const int col = table_->schema->columnIndex(property);
+        if (col < 0) throw IsarError("unknown property " + property + " of " + name());
+        for (const IndexInfo* index : table_->replaceIndexes) {
+            for (const auto& part : index->parts) {
+                if (part.property == property) throw IsarError("a replacing unique index holds " + property);
+            }
+        }
+        if (!columns.empty()) sql += ", ";
+        columns.push_back(col);
+        sql += "\"" + property + "\" = ?" + std::to_string(columns.size());
+    }
+    // Ids go a bounded number to a statement, well within SQLite's count of parameters.
+    constexpr std::size_t kIdsPerStatement = 500;
+    std::set<Id> stored;
+    const auto& binders = schema_->binders();
+    for (std::size_t begin = 0; begin < ids.size(); begin += kIdsPerStatement) {
+        const std::size_t end = std::min(ids.size(), begin + kIdsPerStatement);
+        std::string text = sql + " WHERE id IN (";
+        for (std::size_t i = begin; i < end; ++i) text += i == begin ? "?" : ", ?";
+        text += ") RETURNING id";
+        Statement st = db_->prepare(text);
+        int p = 1;
+        for (const int col : columns) binders[static_cast<std::size_t>(col)](from, st.get(), p++);
+        for (std::size_t i = begin; i < end; ++i) sqlite3_bind_int64(st.get(), p++, ids[i]);
+        while (st.step()) stored.insert(sqlite3_column_int64(st.get(), 0));
+    }
+    std::vector<Id> out;
+    out.reserve(stored.size());
+    for (const Id id : ids) {
+        if (stored.contains(id)) {
+            out.push_back(id);
+            db_->noteChange(name(), id);
+        }
+    }
+    return out;
 }
 
 template <class T>

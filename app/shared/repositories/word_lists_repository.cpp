@@ -108,22 +108,21 @@ QCoro::Task<void> WordListsRepository::addWordIdsToWordLists(
 bool WordListsRepository::addWordIdsWithin(isar::Isar& db,
                                            const QHash<std::int64_t, std::vector<std::int64_t>>& termIdsByList) {
     auto lists = db.collection<WordList>();
-    // The lists are read with one statement and written back with one, then given their terms.
     std::vector<std::int64_t> ids;
     for (auto it = termIdsByList.cbegin(); it != termIdsByList.cend(); ++it) {
         if (!it.value().empty()) ids.push_back(it.key());
     }
-    std::vector<WordList> changed;
-    changed.reserve(ids.size());
-    for (auto& list : lists.getAll(ids)) {
-        if (!list) continue;
-        WordsSyncRepository::markListChanged(*list);
-        changed.push_back(std::move(*list));
-    }
+    // Only the sync columns change, the same for every list: one statement marks them all.
+    WordList marked;
+    WordsSyncRepository::markListChanged(marked);
+    const auto changed = lists.updateProperties(ids, marked, {"syncPending", "syncRejected", "syncChangedAt"});
     if (changed.empty()) return false;
-    // Only the sync columns change: the indexed ones keep their entries.
-    lists.updateAll(changed);
-    for (const auto& list : changed) lists.updateLinks(list.id, "words", *termIdsByList.constFind(list.id), {}, false);
+    // The lists' new members, list after list, go in many to a statement.
+    std::vector<std::pair<std::int64_t, std::int64_t>> members;
+    for (const auto id : changed) {
+        for (const auto termId : *termIdsByList.constFind(id)) members.emplace_back(id, termId);
+    }
+    lists.addLinks("words", members);
     return true;
 }
 
