@@ -385,9 +385,27 @@ struct WordsImportCells {
     }
 };
 
-// What one reader of rows keeps between rows: the local zone, and the last language pair
-// and lexical category read (an export has the same few on every row).
+// Texts that recur over rows (list names, transcription types): one QString each, shared
+// by every draft that has it, up to a few dozen different ones.
+class WordsImportSharedTexts {
+public:
+    QString of(QStringView text) {
+        for (const auto& known : texts_) {
+            if (known.size() == text.size() && known == text) return known;
+        }
+        QString made = text.toString();
+        if (texts_.size() < 64) texts_.push_back(made);
+        return made;
+    }
+
+private:
+    std::vector<QString> texts_;
+};
+
+// What one reader of rows keeps between rows: the local zone, the last language pair and
+// lexical category read (an export has the same few on every row), and recurring texts.
 struct WordsImportDraftCache {
+    WordsImportSharedTexts shared;
     WordsCsv::LocalZone* zone = nullptr;
     QString pairText;
     std::optional<LanguagePair> pair;
@@ -407,7 +425,8 @@ bool wordsImportLowerEquals(QStringView text, QLatin1StringView lower) {
 
 // splitTrimmed over a view: each part without its escapes, trimmed; a part without an
 // escape is made from the text directly.
-void wordsImportSplitTrimmed(QStringView text, QChar joiner, bool dropEmpty, std::vector<QString>& out) {
+void wordsImportSplitTrimmed(QStringView text, QChar joiner, bool dropEmpty, std::vector<QString>& out,
+                             WordsImportSharedTexts* shared = nullptr) {
     QString current;
     bool escaped = false;   // `current` holds the part so far
     qsizetype part = 0;     // start of the part
@@ -420,7 +439,7 @@ void wordsImportSplitTrimmed(QStringView text, QChar joiner, bool dropEmpty, std
         } else {
             t = text.mid(part, end - part).trimmed();
         }
-        if (!dropEmpty || !t.isEmpty()) out.push_back(t.toString());
+        if (!dropEmpty || !t.isEmpty()) out.push_back(shared ? shared->of(t) : t.toString());
         current.clear();
         escaped = false;
     };
@@ -494,7 +513,7 @@ WordDraft wordsImportDraft(const WordsImportCells& row, WordsImportDraftCache& c
     d.createdAt = wordsCsvParseTime(row[F::createdAtField], cache.zone);
     d.lastRepetitionDate = wordsCsvParseTime(row[F::lastRepetitionDateField], cache.zone);
     d.nextRepetitionDate = wordsCsvParseTime(row[F::nextRepetitionDateField], cache.zone);
-    if (!row[F::wordListsField].isEmpty()) wordsImportSplitTrimmed(row[F::wordListsField], u',', true, d.wordLists);
+    if (!row[F::wordListsField].isEmpty()) wordsImportSplitTrimmed(row[F::wordListsField], u',', true, d.wordLists, &cache.shared);
     if (!row[F::translationAlternativesField].trimmed().isEmpty()) {
         wordsImportSplitTrimmed(row[F::translationAlternativesField], u';', true, d.translationAlternatives);
     }
@@ -509,7 +528,7 @@ WordDraft wordsImportDraft(const WordsImportCells& row, WordsImportDraftCache& c
             if (eq <= 0 || eq == entry.size() - 1) continue;
             const QStringView type = QStringView(entry).left(eq).trimmed();
             const QStringView value = QStringView(entry).mid(eq + 1).trimmed();
-            if (!type.isEmpty() && !value.isEmpty()) d.transcriptions.push_back({type.toString(), value.toString()});
+            if (!type.isEmpty() && !value.isEmpty()) d.transcriptions.push_back({cache.shared.of(type), value.toString()});
         }
     }
     return d;
@@ -1266,9 +1285,12 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             std::vector<int> skippedRows;
             std::optional<WordsImportError> error;
         };
-        const auto readBlock = [this, &text, &rows, separator, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
+        const std::size_t count = rows.size() - 1;
+        const auto readBlock = [&text, &rows, separator, &keys, &columns, &pair, count](std::size_t begin,
+                                                                                       std::size_t end) {
             Block block;
-            block.drafts.reserve(end - begin);
+            // The first block's drafts become the result's: room for every row.
+            block.drafts.reserve(begin == 1 ? count : end - begin);
             WordsCsv::LocalZone zone;
             WordsImportDraftCache cache;
             cache.zone = &zone;
@@ -1323,7 +1345,6 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             }
             return block;
         };
-        const std::size_t count = rows.size() - 1;
         const std::size_t blockCount = std::clamp<std::size_t>(count / kWordsImportParseBlockRows, 1,
                                                                std::max(2, QThread::idealThreadCount()));
         const auto boundary = [&](std::size_t b) { return 1 + count * b / blockCount; };
@@ -1336,9 +1357,11 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         // Every worker is waited for before the rows they read go out of scope.
         for (auto& worker : workers) blocks.push_back(worker.takeResult());
         UserWordsImportParseResult result;
-        result.drafts.reserve(count);
+        result.drafts = std::move(blocks.front().drafts);
         for (auto& block : blocks) {
-            std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            if (&block != &blocks.front()) {
+                std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            }
             result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
             if (block.error) throw *block.error;
         }
