@@ -23,7 +23,7 @@ bool isFormulaTrigger(QChar c) {
 
 // Index of the first character that is not "'"; a cell whose text from there starts a
 // formula gets (or, when reading, loses) exactly one "'".
-bool startsFormulaAfterQuotes(const QString& cell) {
+bool startsFormulaAfterQuotes(QStringView cell) {
     qsizetype i = 0;
     while (i < cell.size() && cell[i] == u'\'') ++i;
     return i < cell.size() && isFormulaTrigger(cell[i]);
@@ -79,7 +79,7 @@ std::vector<QString> splitTrimmed(const QString& text, QChar joiner, bool dropEm
     return out;
 }
 
-bool isHistory(const QString& text) {
+bool isHistory(QStringView text) {
     if (text.isEmpty()) return false;
     for (QChar c : text) {
         if (c != u'0' && c != u'1' && c != u'2' && c != u'3' && c != u'9') return false;
@@ -364,57 +364,192 @@ UserWordImportRow::UserWordImportRow(const Columns& columns, const QStringList& 
     }
 }
 
-WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row, WordsCsv::LocalZone* zone) {
-    WordDraft d;
-    d.studyTerm = row.front();
-    d.nativeTerm = row.back();
-    if (const QString pair = row.languagePair().trimmed(); !pair.isEmpty()) {
-        d.languagePair = LanguagePair::tryFromCanonicalString(LegacyLanguagePairNormalizer::normalize(pair));
+namespace {
+
+std::optional<Instant> wordsCsvParseTime(QStringView text, WordsCsv::LocalZone* localZone);
+std::optional<QString> wordsCsvUnscrambleHistory(QStringView cell);
+
+// The cells of one import row by field, as views into the row's text; a field whose column
+// the row lacks is empty and not `has`.
+struct WordsImportCells {
+    std::array<QStringView, UserWordImportRow::fieldCount> values{};
+    std::array<bool, UserWordImportRow::fieldCount> has{};
+    QStringView operator[](UserWordImportRow::Field f) const { return values[f]; }
+    QStringView front() const {
+        return has[UserWordImportRow::studyTermField] ? values[UserWordImportRow::studyTermField]
+                                                      : values[UserWordImportRow::frontField];
     }
-    d.example = nonEmpty(row.example());
-    d.definition = nonEmpty(row.definition());
-    d.transcription = nonEmpty(row.transcription());
-    if (!row.lexicalCategory().trimmed().isEmpty()) {
-        d.lexicalCategory = TermLexicalCategories::fromString(row.lexicalCategory());
+    QStringView back() const {
+        return has[UserWordImportRow::nativeTermField] ? values[UserWordImportRow::nativeTermField]
+                                                       : values[UserWordImportRow::backField];
+    }
+};
+
+// Texts that recur over rows (list names, transcription types): one QString each, shared
+// by every draft that has it, up to a few dozen different ones.
+class WordsImportSharedTexts {
+public:
+    QString of(QStringView text) {
+        for (const auto& known : texts_) {
+            if (known.size() == text.size() && known == text) return known;
+        }
+        QString made = text.toString();
+        if (texts_.size() < 64) texts_.push_back(made);
+        return made;
+    }
+
+private:
+    std::vector<QString> texts_;
+};
+
+// What one reader of rows keeps between rows: the local zone, the last language pair and
+// lexical category read (an export has the same few on every row), and recurring texts.
+struct WordsImportDraftCache {
+    WordsImportSharedTexts shared;
+    WordsCsv::LocalZone* zone = nullptr;
+    QString pairText;
+    std::optional<LanguagePair> pair;
+    QString categoryText;
+    TermLexicalCategory category = TermLexicalCategory::unknown;
+};
+
+bool wordsImportIsAscii(QStringView text) {
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+}
+
+// Whether `text`, lower-cased, is `lower` (an ASCII lower-case word).
+bool wordsImportLowerEquals(QStringView text, QLatin1StringView lower) {
+    if (wordsImportIsAscii(text)) return text.compare(lower, Qt::CaseInsensitive) == 0;
+    return text.toString().toLower() == lower;
+}
+
+// splitTrimmed over a view: each part without its escapes, trimmed; a part without an
+// escape is made from the text directly.
+void wordsImportSplitTrimmed(QStringView text, QChar joiner, bool dropEmpty, std::vector<QString>& out,
+                             WordsImportSharedTexts* shared = nullptr) {
+    QString current;
+    bool escaped = false;   // `current` holds the part so far
+    qsizetype part = 0;     // start of the part
+    qsizetype run = 0;      // start of the text not yet added to `current`
+    const auto finish = [&](qsizetype end) {
+        QStringView t;
+        if (escaped) {
+            current.append(text.mid(run, end - run));
+            t = QStringView(current).trimmed();
+        } else {
+            t = text.mid(part, end - part).trimmed();
+        }
+        if (!dropEmpty || !t.isEmpty()) out.push_back(shared ? shared->of(t) : t.toString());
+        current.clear();
+        escaped = false;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == joiner)) {
+            if (!escaped) {
+                current.append(text.mid(part, i - part));
+                escaped = true;
+            } else {
+                current.append(text.mid(run, i - run));
+            }
+            run = ++i;
+        } else if (c == joiner) {
+            finish(i);
+            part = run = i + 1;
+        }
+    }
+    finish(text.size());
+}
+
+WordDraft wordsImportDraft(const WordsImportCells& row, WordsImportDraftCache& cache) {
+    using F = UserWordImportRow;
+    WordDraft d;
+    d.studyTerm = row.front().toString();
+    d.nativeTerm = row.back().toString();
+    if (const QStringView pair = row[F::languagePairField].trimmed(); !pair.isEmpty()) {
+        if (cache.pairText.isNull() || cache.pairText != pair) {
+            cache.pairText = pair.toString();
+            cache.pair = LanguagePair::tryFromCanonicalString(LegacyLanguagePairNormalizer::normalize(cache.pairText));
+        }
+        d.languagePair = cache.pair;
+    }
+    const auto nonEmptyView = [](QStringView text) -> std::optional<QString> {
+        if (text.isEmpty()) return std::nullopt;
+        return text.toString();
+    };
+    d.example = nonEmptyView(row[F::exampleField]);
+    d.definition = nonEmptyView(row[F::definitionField]);
+    d.transcription = nonEmptyView(row[F::transcriptionField]);
+    if (const QStringView category = row[F::lexicalCategoryField]; !category.trimmed().isEmpty()) {
+        if (cache.categoryText.isNull() || cache.categoryText != category) {
+            cache.categoryText = category.toString();
+            cache.category = TermLexicalCategories::fromString(cache.categoryText);
+        }
+        d.lexicalCategory = cache.category;
     }
     static const std::array<QString, 8> levels = [] {
         std::array<QString, 8> names;
         for (int i = 0; i <= 7; ++i) names[i] = TermProficiencies::name(static_cast<TermProficiency>(i)).toLower();
         return names;
     }();
-    const QString level = row.proficiency().trimmed().toLower();
-    for (int i = 0; i <= 7 && !level.isEmpty(); ++i) {
-        if (levels[i] == level) {
-            d.proficiency = static_cast<TermProficiency>(i);
-            break;
+    if (const QStringView level = row[F::proficiencyField].trimmed(); !level.isEmpty()) {
+        const bool ascii = wordsImportIsAscii(level);
+        const QString lower = ascii ? QString() : level.toString().toLower();
+        for (int i = 0; i <= 7; ++i) {
+            if (ascii ? level.compare(levels[i], Qt::CaseInsensitive) == 0 : levels[i] == lower) {
+                d.proficiency = static_cast<TermProficiency>(i);
+                break;
+            }
         }
     }
-    if (!row.synonyms().isEmpty()) d.synonyms = splitTrimmed(row.synonyms(), u',', false);
-    if (!row.antonyms().isEmpty()) d.antonyms = splitTrimmed(row.antonyms(), u',', false);
-    if (!row.collocations().isEmpty()) d.collocations = splitTrimmed(row.collocations(), u',', false);
-    d.source = row.source().trimmed().toLower() == QStringLiteral("manual") ? WordIsarSource::manual
-                                                                            : WordIsarSource::imported;
-    d.repetitions = WordsCsv::unscrambleHistory(row.repetitions());
-    d.createdAt = WordsCsv::parseTime(row.createdAt(), zone);
-    d.lastRepetitionDate = WordsCsv::parseTime(row.lastRepetitionDate(), zone);
-    d.nextRepetitionDate = WordsCsv::parseTime(row.nextRepetitionDate(), zone);
-    if (!row.wordLists().isEmpty()) d.wordLists = splitTrimmed(row.wordLists(), u',', true);
-    if (!row.translationAlternatives().trimmed().isEmpty()) {
-        d.translationAlternatives = splitTrimmed(row.translationAlternatives(), u';', true);
+    if (!row[F::synonymsField].isEmpty()) wordsImportSplitTrimmed(row[F::synonymsField], u',', false, d.synonyms);
+    if (!row[F::antonymsField].isEmpty()) wordsImportSplitTrimmed(row[F::antonymsField], u',', false, d.antonyms);
+    if (!row[F::collocationsField].isEmpty()) {
+        wordsImportSplitTrimmed(row[F::collocationsField], u',', false, d.collocations);
     }
-    d.definitionTranslation = nonEmpty(row.definitionTranslation());
-    d.exampleTranslation = nonEmpty(row.exampleTranslation());
-    d.prefix = nonEmpty(row.prefix());
-    if (!row.transcriptions().trimmed().isEmpty()) {
-        for (const auto& entry : splitTrimmed(row.transcriptions(), u';', true)) {
+    d.source = wordsImportLowerEquals(row[F::sourceField].trimmed(), QLatin1StringView("manual")) ? WordIsarSource::manual
+                                                                                                : WordIsarSource::imported;
+    d.repetitions = wordsCsvUnscrambleHistory(row[F::repetitionsField]);
+    d.createdAt = wordsCsvParseTime(row[F::createdAtField], cache.zone);
+    d.lastRepetitionDate = wordsCsvParseTime(row[F::lastRepetitionDateField], cache.zone);
+    d.nextRepetitionDate = wordsCsvParseTime(row[F::nextRepetitionDateField], cache.zone);
+    if (!row[F::wordListsField].isEmpty()) wordsImportSplitTrimmed(row[F::wordListsField], u',', true, d.wordLists, &cache.shared);
+    if (!row[F::translationAlternativesField].trimmed().isEmpty()) {
+        wordsImportSplitTrimmed(row[F::translationAlternativesField], u';', true, d.translationAlternatives);
+    }
+    d.definitionTranslation = nonEmptyView(row[F::definitionTranslationField]);
+    d.exampleTranslation = nonEmptyView(row[F::exampleTranslationField]);
+    d.prefix = nonEmptyView(row[F::prefixField]);
+    if (!row[F::transcriptionsField].trimmed().isEmpty()) {
+        std::vector<QString> entries;
+        wordsImportSplitTrimmed(row[F::transcriptionsField], u';', true, entries);
+        for (const auto& entry : entries) {
             const qsizetype eq = entry.indexOf(u'=');
             if (eq <= 0 || eq == entry.size() - 1) continue;
-            const QString type = entry.left(eq).trimmed();
-            const QString value = entry.mid(eq + 1).trimmed();
-            if (!type.isEmpty() && !value.isEmpty()) d.transcriptions.push_back(TermTranscription::make(type, value));
+            const QStringView type = QStringView(entry).left(eq).trimmed();
+            const QStringView value = QStringView(entry).mid(eq + 1).trimmed();
+            if (!type.isEmpty() && !value.isEmpty()) d.transcriptions.push_back({cache.shared.of(type), value.toString()});
         }
     }
     return d;
+}
+
+}  // namespace
+
+WordDraft WordDraft::fromCsvRow(const UserWordImportRow& row, WordsCsv::LocalZone* zone) {
+    // The row's texts, kept alive here while the views below point into them.
+    const std::array<QString, UserWordImportRow::fieldCount> texts{
+        row.front(), QString(), row.back(), QString(), row.languagePair(), row.lexicalCategory(),
+        row.definition(), row.example(), row.transcription(), row.repetitions(), row.synonyms(), row.antonyms(),
+        row.collocations(), row.createdAt(), row.lastRepetitionDate(), row.wordLists(), row.source(),
+        row.proficiency(), row.nextRepetitionDate(), row.translationAlternatives(), row.definitionTranslation(),
+        row.exampleTranslation(), row.prefix(), row.transcriptions()};
+    WordsImportCells cells;
+    for (int f = 0; f < UserWordImportRow::fieldCount; ++f) cells.values[f] = texts[f];
+    cells.has[UserWordImportRow::studyTermField] = cells.has[UserWordImportRow::nativeTermField] = true;
+    WordsImportDraftCache cache;
+    cache.zone = zone;
+    return wordsImportDraft(cells, cache);
 }
 
 WordDraft WordDraft::fromTxtLine(const QString& studyTerm, const QString& nativeTerm) {
@@ -660,6 +795,85 @@ QStringList wordsCsvRow(const QString& text, WordsCsvSpan span, QChar separator)
     return rows.empty() ? QStringList{QString()} : std::move(rows.front());
 }
 
+// One cell of a row as `wordsCsvRow` reads it: a run of the row's text when the cell is one
+// (most are), else the text made of its pieces.
+struct WordsCsvCell {
+    qsizetype begin = 0, length = 0;
+    bool isOwned = false;
+    QString owned;
+    QStringView view(const QChar* data) const { return isOwned ? QStringView(owned) : QStringView(data + begin, length); }
+};
+
+// The cells of one row that `wordsCsvRowSpans` found, as `wordsCsvRow` gives them, into
+// `cells`; [data, data + size) is the row's text.
+void wordsCsvRowCells(const QChar* const data, const qsizetype size, QChar separator, std::vector<WordsCsvCell>& cells) {
+    cells.clear();
+    WordsCsvCell field;
+    bool inQuotes = false;
+    bool quoted = false;  // the field opened with a quote
+    const auto fieldEmpty = [&] { return field.isOwned ? field.owned.isEmpty() : field.length == 0; };
+    const auto append = [&](qsizetype from, qsizetype count) {
+        if (count == 0) return;
+        if (field.isOwned) {
+            field.owned.append(QStringView(data + from, count));
+        } else if (field.length == 0) {
+            field.begin = from;
+            field.length = count;
+        } else if (field.begin + field.length == from) {
+            field.length += count;
+        } else {
+            field.owned.reserve(field.length + count);
+            field.owned.append(QStringView(data + field.begin, field.length));
+            field.owned.append(QStringView(data + from, count));
+            field.isOwned = true;
+        }
+    };
+    const auto endField = [&] {
+        cells.push_back(std::move(field));
+        field = WordsCsvCell();
+        quoted = false;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const QChar c = data[i];
+        if (inQuotes) {
+            const qsizetype end = wordsCsvNextQuote(data, i, size);
+            append(i, end - i);
+            if (end >= size) {
+                i = end;
+                break;
+            }
+            if (wordsCsvDoubledQuote(data, end, size)) {
+                append(end, 1);
+                i = end + 2;
+            } else {
+                inQuotes = false;
+                i = end + 1;
+            }
+        } else if (c == u'"' && fieldEmpty() && !quoted) {
+            inQuotes = quoted = true;
+            ++i;
+        } else if (c == separator) {
+            endField();
+            ++i;
+        } else if (c == u'\r' || c == u'\n') {
+            // Only the row's first line is its cells (a found row holds no line end).
+            endField();
+            return;
+        } else {
+            qsizetype end = wordsCsvPlainEnd(data, i, size, separator);
+            append(i, end - i);
+            if (end < size && data[end] == u'"') {
+                append(end, 1);
+                ++end;
+            }
+            i = end;
+        }
+    }
+    if (inQuotes) throw WordsImportError(QStringLiteral("A quoted field is not closed"), WordsImportError::Kind::format);
+    endField();
+}
+
 }  // namespace
 
 std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
@@ -782,10 +996,15 @@ QString WordsCsv::formatTime(Instant t, LocalZone* zone) {
 }
 
 std::optional<Instant> WordsCsv::parseTime(const QString& text, LocalZone* localZone) {
+    return wordsCsvParseTime(text, localZone);
+}
+
+namespace {
+
+std::optional<Instant> wordsCsvParseTime(QStringView text, WordsCsv::LocalZone* localZone) {
     // The forms taken, read left to right (ASCII digits only):
     //   yyyy[-]MM[-]dd [ (T|" ")HH [ [:]mm [ [:]ss [ (.|,)fraction ] ] ] ] [ Z | (+|-)hh[[:]mm] ]
-    const QString trimmed = text.trimmed();
-    const QStringView s(trimmed);
+    const QStringView s = text.trimmed();
     if (s.isEmpty()) return std::nullopt;
     qsizetype at = 0;
     const int year = wordsCsvDigits(s, at, 4);
@@ -855,6 +1074,8 @@ std::optional<Instant> WordsCsv::parseTime(const QString& text, LocalZone* local
     return at_(dt.toMSecsSinceEpoch());
 }
 
+}  // namespace
+
 QString WordsCsv::scrambleHistory(const QString& history) {
     if (history.isEmpty()) return {};
     QByteArray bytes = history.toUtf8();
@@ -862,20 +1083,70 @@ QString WordsCsv::scrambleHistory(const QString& history) {
     return QString::fromLatin1(bytes.toBase64());
 }
 
-std::optional<QString> WordsCsv::unscrambleHistory(const QString& cell) {
-    static const QRegularExpression base64(QStringLiteral("^[A-Za-z0-9+/]+={0,2}$"));
+std::optional<QString> WordsCsv::unscrambleHistory(const QString& cell) { return wordsCsvUnscrambleHistory(cell); }
+
+namespace {
+
+// Whether `cell` is Base64 text: letters, digits, "+" and "/", then at most two "=".
+bool wordsCsvLooksBase64(QStringView cell) {
+    qsizetype end = cell.size();
+    for (int pad = 0; pad < 2 && end > 0 && cell[end - 1] == u'='; ++pad) --end;
+    if (end == 0) return false;
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = cell[i].unicode();
+        const bool ok = (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' ||
+                        c == u'/';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+bool wordsCsvIsHistoryByte(char b) { return b == '0' || b == '1' || b == '2' || b == '3' || b == '9'; }
+
+std::optional<QString> wordsCsvUnscrambleHistory(QStringView cell) {
     if (cell.isEmpty()) return std::nullopt;
-    const auto raw = [&]() -> std::optional<QString> { return isHistory(cell) ? std::optional(cell) : std::nullopt; };
-    if (cell.size() % 4 != 0 || !base64.match(cell).hasMatch()) return raw();
+    const auto raw = [&]() -> std::optional<QString> {
+        if (!isHistory(cell)) return std::nullopt;
+        return cell.toString();
+    };
+    if (cell.size() % 4 != 0 || !wordsCsvLooksBase64(cell)) return raw();
     auto decoded = QByteArray::fromBase64Encoding(cell.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) return raw();
-    QByteArray bytes = *decoded;
+    QByteArray& bytes = *decoded;
     for (auto& b : bytes) b = static_cast<char>(b ^ kHistoryScrambleByte);
-    const auto text = strictDecode(QStringConverter::Utf8, bytes);
-    if (text && isHistory(*text)) return *text;
+    // A history is ASCII digits: its UTF-8 bytes are its characters.
+    if (!bytes.isEmpty() && std::all_of(bytes.cbegin(), bytes.cend(), wordsCsvIsHistoryByte)) {
+        return QString::fromLatin1(bytes);
+    }
     // A plain history that happens to look like Base64 ("1111") is kept as it stands.
     return raw();
 }
+
+}  // namespace
+
+namespace {
+
+bool wordsImportIsControl(QChar c) {
+    const char16_t u = c.unicode();
+    return (u <= 0x08) || u == 0x0B || u == 0x0C || (u >= 0x0E && u <= 0x1F) || u == 0x7F;
+}
+
+// sanitizeCell over a cell of a row whose text starts at `data`: a view into the row's text
+// unless control characters had to go (then into the cell's own text).
+QStringView wordsImportSanitizedCell(const QChar* data, WordsCsvCell& cell) {
+    QStringView v = cell.view(data).trimmed();
+    if (std::any_of(v.begin(), v.end(), wordsImportIsControl)) {
+        QString kept = v.toString();
+        kept.removeIf(wordsImportIsControl);
+        cell.owned = std::move(kept);
+        cell.isOwned = true;
+        v = cell.owned;
+    }
+    if (v.startsWith(u'\'') && startsFormulaAfterQuotes(v)) v = v.mid(1);
+    return v;
+}
+
+}  // namespace
 
 // ---- parser ------------------------------------------------------------------------------
 
@@ -1014,20 +1285,32 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             std::vector<int> skippedRows;
             std::optional<WordsImportError> error;
         };
-        const auto readBlock = [this, &text, &rows, separator, &keys, &columns, &pair](std::size_t begin, std::size_t end) {
+        const std::size_t count = rows.size() - 1;
+        const auto readBlock = [&text, &rows, separator, &keys, &columns, &pair, count](std::size_t begin,
+                                                                                       std::size_t end) {
             Block block;
-            block.drafts.reserve(end - begin);
+            // The first block's drafts become the result's: room for every row.
+            block.drafts.reserve(begin == 1 ? count : end - begin);
             WordsCsv::LocalZone zone;
+            WordsImportDraftCache cache;
+            cache.zone = &zone;
+            std::vector<WordsCsvCell> rowCells;
+            std::vector<QStringView> cells;
+            rowCells.reserve(static_cast<std::size_t>(keys.size()));
+            cells.reserve(static_cast<std::size_t>(keys.size()));
             try {
                 for (std::size_t index = begin; index < end; ++index) {
                     const int number = static_cast<int>(index) + 1;
-                    const QStringList rowCells = wordsCsvRow(text, rows[index], separator);
-                    QStringList cells;
-                    cells.reserve(rowCells.size());
-                    for (const auto& c : rowCells) cells << sanitizeCell(c);
-                    if (rowIsBlank(cells)) continue;
-                    for (qsizetype i = 0; i < cells.size(); ++i) {
-                        const bool beyond = i >= keys.size() || keys[i].isEmpty();
+                    const QChar* const data = text.constData() + rows[index].begin;
+                    wordsCsvRowCells(data, rows[index].end - rows[index].begin, separator, rowCells);
+                    cells.clear();
+                    for (auto& c : rowCells) cells.push_back(wordsImportSanitizedCell(data, c));
+                    if (std::all_of(cells.begin(), cells.end(), [](QStringView c) { return c.trimmed().isEmpty(); })) {
+                        continue;
+                    }
+                    for (std::size_t i = 0; i < cells.size(); ++i) {
+                        const auto column = static_cast<qsizetype>(i);
+                        const bool beyond = column >= keys.size() || keys[column].isEmpty();
                         if (beyond && !cells[i].isEmpty()) {
                             throw WordsImportError(
                                 QStringLiteral("CSV row %1 has more columns than the header. Quote fields "
@@ -1036,7 +1319,13 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
                                 WordsImportError::Kind::format);
                         }
                     }
-                    const UserWordImportRow row(columns, cells);
+                    WordsImportCells row;
+                    for (int f = 0; f < UserWordImportRow::fieldCount; ++f) {
+                        if (columns[f] >= 0 && static_cast<std::size_t>(columns[f]) < cells.size()) {
+                            row.values[f] = cells[static_cast<std::size_t>(columns[f])];
+                            row.has[f] = true;
+                        }
+                    }
                     if (row.front().isEmpty()) {
                         throw WordsImportError(
                             QStringLiteral("CSV row %1 is missing required Study Term or Native Term.").arg(number),
@@ -1047,7 +1336,7 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
                         block.skippedRows.push_back(number);
                         continue;
                     }
-                    WordDraft draft = WordDraft::fromCsvRow(row, &zone);
+                    WordDraft draft = wordsImportDraft(row, cache);
                     if (pair && !draft.languagePair) draft.languagePair = pair;
                     block.drafts.push_back(std::move(draft));
                 }
@@ -1056,7 +1345,6 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
             }
             return block;
         };
-        const std::size_t count = rows.size() - 1;
         const std::size_t blockCount = std::clamp<std::size_t>(count / kWordsImportParseBlockRows, 1,
                                                                std::max(2, QThread::idealThreadCount()));
         const auto boundary = [&](std::size_t b) { return 1 + count * b / blockCount; };
@@ -1069,9 +1357,11 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         // Every worker is waited for before the rows they read go out of scope.
         for (auto& worker : workers) blocks.push_back(worker.takeResult());
         UserWordsImportParseResult result;
-        result.drafts.reserve(count);
+        result.drafts = std::move(blocks.front().drafts);
         for (auto& block : blocks) {
-            std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            if (&block != &blocks.front()) {
+                std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
+            }
             result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
             if (block.error) throw *block.error;
         }
