@@ -633,7 +633,7 @@ void WordsCsv::appendRow(QString& out, const QStringList& row) {
 
 namespace {
 
-// The steps both the reader and the row scanner below take over the characters
+// The steps both the row scanner and the cell reader below take over the characters
 // [data, data + size), so that the two agree on every text.
 // The next quote at or after `from`, else `size`: the end of a quoted run.
 qsizetype wordsCsvNextQuote(const QChar* data, qsizetype from, qsizetype size) {
@@ -658,77 +658,10 @@ qsizetype wordsCsvLineEndLength(const QChar* data, qsizetype at, qsizetype size)
     return data[at] == u'\r' && at + 1 < size && data[at + 1] == u'\n' ? 2 : 1;
 }
 
-// The rows of `read` over the characters [data, data + size).
-std::vector<QStringList> wordsCsvRead(const QChar* const data, const qsizetype size, QChar separator) {
-    std::vector<QStringList> rows;
-    QStringList row;
-    QString field;
-    qsizetype rowSize = 0;  // the cells of the last row, to size the next
-    bool inQuotes = false;
-    bool quoted = false;  // the field opened with a quote
-    const auto endField = [&] {
-        row << std::move(field);
-        field = QString();
-        quoted = false;
-    };
-    qsizetype i = 0;
-    while (i < size) {
-        const QChar c = data[i];
-        if (inQuotes) {
-            // Up to the next quote in one piece.
-            const qsizetype end = wordsCsvNextQuote(data, i, size);
-            field.append(QStringView(data + i, end - i));
-            if (end >= size) {
-                i = end;
-                break;
-            }
-            if (wordsCsvDoubledQuote(data, end, size)) {
-                field += u'"';
-                i = end + 2;
-            } else {
-                inQuotes = false;
-                i = end + 1;
-            }
-        } else if (c == u'"' && field.isEmpty() && !quoted) {
-            inQuotes = quoted = true;
-            ++i;
-        } else if (c == separator) {
-            endField();
-            ++i;
-        } else if (c == u'\r' || c == u'\n') {
-            endField();
-            rowSize = row.size();
-            rows.push_back(std::move(row));
-            row = QStringList();
-            row.reserve(rowSize);
-            i += wordsCsvLineEndLength(data, i, size);
-        } else {
-            // Plain text up to the next separator, line end or quote, in one piece.
-            qsizetype end = wordsCsvPlainEnd(data, i, size, separator);
-            if (field.isEmpty()) {
-                field = QString(data + i, end - i);
-            } else {
-                field.append(QStringView(data + i, end - i));
-            }
-            // A quote inside a field that did not open with one is text.
-            if (end < size && data[end] == u'"' && !field.isEmpty()) {
-                field += u'"';
-                ++end;
-            }
-            i = end;
-        }
-    }
-    if (inQuotes) throw WordsImportError(QStringLiteral("A quoted field is not closed"), WordsImportError::Kind::format);
-    if (!row.isEmpty() || !field.isEmpty() || quoted) {
-        endField();
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-// Where the rows of `read` lie in the text: each row's characters without its line end.
-// The scan follows `read` step by step but keeps no cell, so a large file's cells can be
-// made later, row by row and on workers (`wordsCsvRow`). Throws as `read` does.
+// Where the rows lie in the text: each row's characters without its line end. The scan
+// takes the cell reader's steps but keeps no cell, so a large file's cells can be made
+// later, row by row and on workers (`wordsCsvRowCells`, `wordsCsvRow`). A quoted field not
+// closed at the end fails.
 struct WordsCsvSpan {
     qsizetype begin, end;
 };
@@ -786,17 +719,8 @@ std::vector<WordsCsvSpan> wordsCsvRowSpans(const QString& text, QChar separator)
     return spans;
 }
 
-// The cells of one row that `wordsCsvRowSpans` found, as `read` gives them.
-QStringList wordsCsvRow(const QString& text, WordsCsvSpan span, QChar separator) {
-    // An empty row (a blank line) is one empty cell; any other holds no line end outside
-    // quotes, so it reads as exactly one row.
-    if (span.end == span.begin) return QStringList{QString()};
-    auto rows = wordsCsvRead(text.constData() + span.begin, span.end - span.begin, separator);
-    return rows.empty() ? QStringList{QString()} : std::move(rows.front());
-}
-
-// One cell of a row as `wordsCsvRow` reads it: a run of the row's text when the cell is one
-// (most are), else the text made of its pieces.
+// One cell of a row: a run of the row's text when the cell is one (most are), else the
+// text made of its pieces.
 struct WordsCsvCell {
     qsizetype begin = 0, length = 0;
     bool isOwned = false;
@@ -804,8 +728,8 @@ struct WordsCsvCell {
     QStringView view(const QChar* data) const { return isOwned ? QStringView(owned) : QStringView(data + begin, length); }
 };
 
-// The cells of one row that `wordsCsvRowSpans` found, as `wordsCsvRow` gives them, into
-// `cells`; [data, data + size) is the row's text.
+// The cells of one row that `wordsCsvRowSpans` found, into `cells`; [data, data + size) is
+// the row's text.
 void wordsCsvRowCells(const QChar* const data, const qsizetype size, QChar separator, std::vector<WordsCsvCell>& cells) {
     cells.clear();
     WordsCsvCell field;
@@ -874,10 +798,31 @@ void wordsCsvRowCells(const QChar* const data, const qsizetype size, QChar separ
     endField();
 }
 
+// The cells of one row that `wordsCsvRowSpans` found, as texts; an empty cell is the null
+// text.
+QStringList wordsCsvRow(const QString& text, WordsCsvSpan span, QChar separator) {
+    // An empty row (a blank line) is one empty cell.
+    if (span.end == span.begin) return QStringList{QString()};
+    std::vector<WordsCsvCell> cells;
+    const QChar* const data = text.constData() + span.begin;
+    wordsCsvRowCells(data, span.end - span.begin, separator, cells);
+    QStringList row;
+    row.reserve(static_cast<qsizetype>(cells.size()));
+    for (const auto& cell : cells) {
+        const QStringView value = cell.view(data);
+        row << (value.isEmpty() ? QString() : value.toString());
+    }
+    return row;
+}
+
 }  // namespace
 
 std::vector<QStringList> WordsCsv::read(const QString& text, QChar separator) {
-    return wordsCsvRead(text.constData(), text.size(), separator);
+    const std::vector<WordsCsvSpan> spans = wordsCsvRowSpans(text, separator);
+    std::vector<QStringList> rows;
+    rows.reserve(spans.size());
+    for (const WordsCsvSpan span : spans) rows.push_back(wordsCsvRow(text, span, separator));
+    return rows;
 }
 
 namespace {
