@@ -661,22 +661,14 @@ private:
                 next = largest + 1;
             }
         }
-        const auto& binders = schema_->binders();
-        const int width = static_cast<int>(binders.size()) + 1;
+        const int width = static_cast<int>(schema_->binders().size()) + 1;
         const std::size_t most = db_->insertRowsAtMost(*table_);
         const auto write = [&](Statement& st, std::size_t first, std::size_t rows) {
             sqlite3_stmt* s = st.get();
             for (std::size_t r = 0; r < rows; ++r) {
-                const T& record = recordAt(first + r);
-                const EncodedRow* row = rowAt(first + r);
                 const int base = static_cast<int>(r) * width + 1;
                 sqlite3_bind_int64(s, base, next + static_cast<Id>(first - from + r));
-                if (row && row->size() == binders.size()) {
-                    row->bind(s, base + 1);
-                    for (const std::size_t i : row->deferred()) binders[i](record, s, base + 1 + static_cast<int>(i));
-                } else {
-                    for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, base + 1 + static_cast<int>(i));
-                }
+                bindColumns(recordAt(first + r), rowAt(first + r), s, base + 1);
             }
             st.step();
             sqlite3_reset(s);
@@ -701,6 +693,18 @@ private:
         return true;
     }
 
+    // Binds the record's columns from parameter `first` on: from `row` (its column values made
+    // ahead, the deferred ones bound from the record) when given, else from the record.
+    void bindColumns(const T& record, const EncodedRow* row, sqlite3_stmt* s, int first) const {
+        const auto& binders = schema_->binders();
+        if (row && row->size() == binders.size()) {
+            row->bind(s, first);
+            for (const std::size_t i : row->deferred()) binders[i](record, s, first + static_cast<int>(i));
+        } else {
+            for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, first + static_cast<int>(i));
+        }
+    }
+
     Id putWith(T& record, Statement& upsert, const EncodedRow* row = nullptr) const {
         const Id id = schema_->idOf(record);
         const bool assign = id == kAutoIncrement;
@@ -715,13 +719,7 @@ private:
         removeReplaced(record, id, assign);
         sqlite3_stmt* s = upsert.get();
         if (assign) sqlite3_bind_null(s, 1); else sqlite3_bind_int64(s, 1, id);
-        const auto& binders = schema_->binders();
-        if (row && row->size() == binders.size()) {
-            row->bind(s, 2);
-            for (const std::size_t i : row->deferred()) binders[i](record, s, static_cast<int>(i) + 2);
-        } else {
-            for (std::size_t i = 0; i < binders.size(); ++i) binders[i](record, s, static_cast<int>(i) + 2);
-        }
+        bindColumns(record, row, s, 2);
         upsert.step();
         sqlite3_reset(s);
         if (assign) id = sqlite3_last_insert_rowid(db_->raw());
