@@ -115,7 +115,7 @@ bool WordListsRepository::addWordIdsWithin(isar::Isar& db,
     // Only the sync columns change, the same for every list: one statement marks them all.
     WordList marked;
     WordsSyncRepository::markListChanged(marked);
-    const auto changed = lists.updateProperties(ids, marked, {"syncPending", "syncRejected", "syncChangedAt"});
+    const auto changed = lists.updateProperties(ids, marked, WordsSyncRepository::changeMarkProperties());
     if (changed.empty()) return false;
     // The lists' new members, list after list, go in many to a statement.
     std::vector<std::pair<std::int64_t, std::int64_t>> members;

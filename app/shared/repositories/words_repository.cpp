@@ -895,8 +895,8 @@ std::vector<std::int64_t> WordsRepository::writeListWithin(isar::Isar& db, std::
 const std::vector<int>& WordsRepository::preparedColumns() {
     static const std::vector<int> columns = [] {
         const auto& schema = WordIsar::isarSchema();
-        std::vector<int> out{schema.columnIndex("syncPending"), schema.columnIndex("syncRejected"),
-                             schema.columnIndex("syncChangedAt")};
+        std::vector<int> out;
+        for (const auto& property : WordsSyncRepository::changeMarkProperties()) out.push_back(schema.columnIndex(property));
         std::sort(out.begin(), out.end());
         return out;
     }();

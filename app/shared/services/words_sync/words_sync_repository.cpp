@@ -20,6 +20,11 @@ void WordsSyncRepository::markListChanged(WordList& list, std::optional<Instant>
     list.syncChangedAt = now.value_or(clockPod().now());
 }
 
+const std::vector<std::string>& WordsSyncRepository::changeMarkProperties() {
+    static const std::vector<std::string> properties{"syncPending", "syncRejected", "syncChangedAt"};
+    return properties;
+}
+
 QString WordsSyncRepository::rebaseRepetitions(const QString& local, const QString& base, const QString& stored) {
     if (local.startsWith(stored)) return local;
     if (!local.startsWith(base)) return local;

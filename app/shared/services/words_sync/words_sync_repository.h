@@ -18,6 +18,7 @@
 #include <functional>
 #include <map>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -66,6 +67,8 @@ public:
     // and, with `content`, syncContentChangedAt too.
     static void markChanged(WordIsar& term, bool content = false, std::optional<Instant> now = std::nullopt);
     static void markListChanged(WordList& list, std::optional<Instant> now = std::nullopt);
+    // The properties that markChanged (without content) and markListChanged set.
+    static const std::vector<std::string>& changeMarkProperties();
 
     // Inside the caller's write transaction, before the terms are written: for each stored
     // term the stored sync identity and agreed state win, the later content-change time is
