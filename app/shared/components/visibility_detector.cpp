@@ -50,22 +50,29 @@ void VisibilityDetector::check() {
     emit reported(shown_, f);
 }
 
+// A change of place, size or visibility is measured in the next frame, once the frame's
+// layouts have placed the item: a delegate that a positioner has not placed yet sits at its
+// parent's corner, and measured there it could report itself shown for a moment.
 void VisibilityDetector::itemChange(ItemChange change, const ItemChangeData& data) {
     QQuickItem::itemChange(change, data);
     if (change == ItemSceneChange) {
         disconnect(frameConnection_);
         if (data.window) {
             frameConnection_ = connect(data.window, &QQuickWindow::afterAnimating, this, &VisibilityDetector::check);
-            QMetaObject::invokeMethod(this, &VisibilityDetector::check, Qt::QueuedConnection);
+            data.window->update();
         }
     } else if (change == ItemVisibleHasChanged) {
-        check();
+        askForFrame();
     }
 }
 
 void VisibilityDetector::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
     QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (window()) check();
+    askForFrame();
+}
+
+void VisibilityDetector::askForFrame() {
+    if (QQuickWindow* w = window()) w->update();
 }
 
 }  // namespace tavirol

@@ -49,6 +49,7 @@ protected:
 
 private:
     double measure() const;
+    void askForFrame();
     double fraction_ = -1;  // nothing reported yet
     double threshold_ = 0;
     bool shown_ = false;

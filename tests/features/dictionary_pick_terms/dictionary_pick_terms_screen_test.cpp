@@ -64,6 +64,28 @@ TEST_F(DictionaryPickTermsScreenTest, GridPicksAndTheSubmitButton) {
     h.savePng(QStringLiteral("pick_terms_picked"));
 }
 
+// A page that fills the screen leaves the next page's trigger below it: nothing more is
+// asked for until the user scrolls there. (A trigger measured before the grid placed it
+// sat at the top for a moment and asked for every page of the search in turn.)
+TEST_F(DictionaryPickTermsScreenTest, APageThatFillsTheScreenAsksForNoMoreUntilScrolled) {
+    for (int p = 1; p <= 6; ++p) source->searchPages[p] = test::page(test::words(p * 100, 30), true, p);
+    test::ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("load_more_terms_trigger_30")).size() == 1; }))
+        << source->calls.join(", ").toStdString();
+    h.waitForFrames(10);
+    EXPECT_FALSE(source->calls.contains(QStringLiteral("search 2"))) << source->calls.join(", ").toStdString();
+
+    // Scrolled to the end, the trigger asks for the next page.
+    QQuickItem* flick = h.find(QStringLiteral("pickTermsFlick"));
+    ASSERT_TRUE(flick);
+    flick->setProperty("contentY", flick->property("contentHeight").toReal() - flick->height());
+    EXPECT_TRUE(h.waitFor([&] { return source->calls.contains(QStringLiteral("search 2")); }));
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("load_more_terms_trigger_60")).size() == 1; }));
+    h.waitForFrames(10);
+    EXPECT_FALSE(source->calls.contains(QStringLiteral("search 3"))) << source->calls.join(", ").toStdString();
+}
+
 TEST_F(DictionaryPickTermsScreenTest, AnEmptySearchShowsItsEmptyState) {
     source->failSearch = true;
     test::ScreenHarness h;
