@@ -39,12 +39,19 @@ Item {
         visible: !grid.controller.showSkeleton && !grid.controller.showEmpty
         contentHeight: cells.height + 16
         clip: true
-        Grid {
+        // Each cell takes its place from its index as it is made, not from a positioner that
+        // places the cells at the next frame: a tap that comes between a page's arrival and
+        // that frame finds the one cell under it, not every new cell piled in the corner.
+        Item {
             id: cells
+            readonly property real pitch: grid.cellSide + 8
+            readonly property int rows: Math.ceil(grid.cellList.length / 3)
+            // The spacers come last; a row of nothing else is 30 high, the others a card's side.
+            readonly property bool lastRowSpacers: rows > 0 && grid.cellList[(rows - 1) * 3].kind === "spacer"
             x: 8
             y: 8
-            columns: 3
-            spacing: 8
+            width: 3 * grid.cellSide + 16
+            height: rows === 0 ? 0 : (rows - 1) * pitch + (lastRowSpacers ? 30 : grid.cellSide)
             Repeater {
                 // By count: a state change of the same length (a pick, a refresh of the
                 // dictionaries) updates the cells in place. A new list would rebuild every
@@ -54,6 +61,8 @@ Item {
                     id: cell
                     required property int index
                     readonly property var modelData: grid.cellList[cell.index] ?? ({})
+                    x: (cell.index % 3) * cells.pitch
+                    y: Math.floor(cell.index / 3) * cells.pitch
                     width: grid.cellSide
                     height: cell.modelData.kind === "spacer" ? 30 : grid.cellSide
 

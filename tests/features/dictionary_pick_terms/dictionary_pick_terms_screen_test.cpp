@@ -7,6 +7,7 @@
 #include "support/test_environment.h"
 
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -84,6 +85,33 @@ TEST_F(DictionaryPickTermsScreenTest, APageThatFillsTheScreenAsksForNoMoreUntilS
     ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("load_more_terms_trigger_60")).size() == 1; }));
     h.waitForFrames(10);
     EXPECT_FALSE(source->calls.contains(QStringLiteral("search 3"))) << source->calls.join(", ").toStdString();
+}
+
+// A page that arrives makes the grid's cards anew; a tap that comes before the next frame
+// still lands on the one card under the finger, not on every new card at once.
+TEST_F(DictionaryPickTermsScreenTest, ATapAsAPageArrivesPicksTheOneCardUnderIt) {
+    for (int p = 1; p <= 2; ++p) source->searchPages[p] = test::page(test::words(p * 100, 30), true, p);
+    test::ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("load_more_terms_trigger_30")).size() == 1; }));
+    h.settle();
+    const QString first = QStringLiteral("pickTermsCard_sense_101_") + TermLexicalCategories::backendCode(TermLexicalCategory::noun);
+    QQuickItem* card = h.find(first);
+    ASSERT_TRUE(card);
+    const QPoint centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+    QObject* controller = h.find(QStringLiteral("pickTermsGrid"))->property("controller").value<QObject*>();
+    ASSERT_TRUE(controller);
+
+    // The next page comes in at once, and the tap follows before any frame is drawn.
+    QMetaObject::invokeMethod(controller, "loadMore");
+    ASSERT_TRUE(source->calls.contains(QStringLiteral("search 2")));
+    QTest::mouseClick(&h.view(), Qt::LeftButton, Qt::NoModifier, centre);
+    ASSERT_TRUE(h.waitFor([&] { return controller->property("pickedCount").toInt() > 0; }));
+    h.waitForAnimations();
+    EXPECT_EQ(controller->property("pickedCount").toInt(), 1);
+    QQuickItem* picked = h.find(first);
+    ASSERT_TRUE(picked);
+    EXPECT_TRUE(picked->property("picked").toBool());
 }
 
 TEST_F(DictionaryPickTermsScreenTest, AnEmptySearchShowsItsEmptyState) {
