@@ -303,12 +303,18 @@ TEST_F(WordsServiceTest, OlderTermsGetInformationAndAHistoryOfHalfTheirScore) {
 TEST_F(WordsServiceTest, ADeckWithATermShowingNothingIsReportedOncePerSignature) {
     storeTerm(spanish, "gato");
     storeTerm(spanish, " ", " ");
+    // Blank on one side: a text of spaces, and an entity that shows as a space.
+    storeTerm(spanish, "perro", "\t ");
+    storeTerm(spanish, "&nbsp;", "sun");
+    storeTerm(spanish, "casa &amp; co", "&#32;");
     runTask(words().loadDeckForCourse(spanish));
     runTask(words().reloadDeck());
     ASSERT_EQ(events->reports.size(), 1u);
     EXPECT_EQ(events->reports[0].blankBoth, 1);
-    EXPECT_EQ(events->reports[0].deckSize, 2);
-    EXPECT_EQ(countInLog("Learning deck integrity issue: deckSize=2; blankBoth=1"), 1);
+    EXPECT_EQ(events->reports[0].blankOrigin, 2);
+    EXPECT_EQ(events->reports[0].blankTranslation, 3);
+    EXPECT_EQ(events->reports[0].deckSize, 5);
+    EXPECT_EQ(countInLog("Learning deck integrity issue: deckSize=5; blankBoth=1"), 1);
 }
 
 // ---- answers ----

@@ -365,6 +365,10 @@ bool LearningManagerHelper::hasDisplayableLearningContent(const WordIsar& word) 
     return hasTermText(word) || hasTranslationText(word);
 }
 
+bool LearningManagerHelper::hasDisplayableText(const WordIsar& word) { return hasTermText(word); }
+
+bool LearningManagerHelper::hasDisplayableTranslation(const WordIsar& word) { return hasTranslationText(word); }
+
 bool LearningManagerHelper::hasPlayableContentForCardType(const WordIsar& word, CardType type) {
     return playable(TermFacts{hasTermText(word), hasTranslationText(word), 0}, type);
 }

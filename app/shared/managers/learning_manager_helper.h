@@ -98,6 +98,9 @@ public:
                                                      const SuitableWords& suitableWords);
     // The term text or the translation is not blank.
     static bool hasDisplayableLearningContent(const WordIsar& word);
+    // The display form of the term text (of the translation) is not blank.
+    static bool hasDisplayableText(const WordIsar& word);
+    static bool hasDisplayableTranslation(const WordIsar& word);
     // The not-learned, displayable term with the earliest next review (the later one on a tie).
     static WordRef findNextWordDueForReview(const std::vector<WordRef>& words);
     // One outcome per card term by its mistakes: 0 remember, 1 almost, more don't remember.

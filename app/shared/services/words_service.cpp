@@ -360,10 +360,14 @@ QCoro::Task<void> WordsService::createTermInformationForAllUserTerms() {
 WordsService::DeckIntegrity WordsService::deckIntegrityOf(const std::vector<WordRef>& terms) {
     DeckIntegrity out;
     out.size = static_cast<std::int64_t>(terms.size());
+    // Each side's display form is checked without being built, unless an entity in it might
+    // decode to a blank.
     for (const auto& t : terms) {
-        if (!LearningManagerHelper::hasDisplayableLearningContent(*t)) ++out.blankBoth;
-        if (WordIsarX::displayText(*t).trimmed().isEmpty()) ++out.blankOrigin;
-        if (WordIsarX::displayTranslation(*t).trimmed().isEmpty()) ++out.blankTranslation;
+        const bool text = LearningManagerHelper::hasDisplayableText(*t);
+        const bool translation = LearningManagerHelper::hasDisplayableTranslation(*t);
+        if (!text && !translation) ++out.blankBoth;
+        if (!text) ++out.blankOrigin;
+        if (!translation) ++out.blankTranslation;
         if (!t->information) ++out.missingInformation;
     }
     return out;
