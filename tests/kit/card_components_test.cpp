@@ -64,15 +64,21 @@ TEST(FlipCardStateTest, CreatedOnItsBackShowsTheBackAtOnceAndIgnoresLaterSides) 
 TEST(FlipCardStateTest, TurnsReportTheirEndOnceWithTheSideNowShown) {
     FlipCardState s;
     s.componentComplete();
-    s.setProperty("speed", 40);
+    // The first turn is slow enough that no pause of a loaded machine lets it end before the
+    // second tap; the rest of the turn, and the next, are quick.
+    s.setProperty("speed", 20000);
     QSignalSpy started(&s, &FlipCardState::flipStarted);
     QSignalSpy done(&s, &FlipCardState::flipDone);
     s.tapDown();
     s.tapUp();
     // A second tap while turning restarts the same turn from where it stands.
-    ASSERT_TRUE(test::waitUntil([&] { return s.turn() > 0.1; }));
+    ASSERT_TRUE(test::waitUntil([&] { return s.turn() > 0; }));
+    EXPECT_TRUE(s.turning());
     EXPECT_TRUE(s.frontShows());  // the side changes only when the turn ends
+    const double reached = s.turn();
+    s.setProperty("speed", 40);
     s.toggle();
+    EXPECT_GE(s.turn(), reached);
     ASSERT_TRUE(test::waitUntil([&] { return done.count() > 0; }));
     ASSERT_TRUE(test::waitUntil([&] { return !s.turning(); }));
     EXPECT_EQ(started.count(), 2);
