@@ -124,6 +124,7 @@ std::vector<TreatShopItem> TreatsShopNotifier::wornFrom(std::vector<TreatShopIte
 
 QCoro::Task<void> TreatsShopNotifier::load() {
     QPointer<TreatsShopNotifier> guard(this);
+    const std::uint64_t number = ++lastLoad_;
     // Lets the provider finish building before the first change.
     auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
     co_await std::move(yielding);
@@ -131,7 +132,9 @@ QCoro::Task<void> TreatsShopNotifier::load() {
     try {
         auto fetching = deps_.api->getShop(deps_.today());
         TreatShop shop = co_await std::move(fetching);
-        if (!guard) co_return;
+        // An older answer that comes back after a newer load began would undo what that
+        // load brings (or has brought).
+        if (!guard || number != lastLoad_) co_return;
         TreatsShopState next = state_;
         next.shop = shop;
         next.isLoading = false;
@@ -139,7 +142,7 @@ QCoro::Task<void> TreatsShopNotifier::load() {
         auto handing = deps_.balanceSink(shop.balance);
         co_await std::move(handing);
     } catch (const std::exception&) {
-        if (guard && state_.isLoading) {
+        if (guard && number == lastLoad_ && state_.isLoading) {
             TreatsShopState next = state_;
             next.isLoading = false;
             setState(std::move(next));

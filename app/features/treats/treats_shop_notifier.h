@@ -65,6 +65,8 @@ public:
 
     const TreatsShopState& state() const { return state_; }
 
+    // Reads the shop. Of loads that overlap, the one started last sets the state, whatever
+    // order their answers come back in.
     QCoro::Task<void> load();
     QCoro::Task<void> refresh();
     void select(const QString& code);
@@ -84,6 +86,7 @@ private:
 
     Dependencies deps_;
     TreatsShopState state_;
+    std::uint64_t lastLoad_ = 0;  // the number of the load started last
 };
 
 // The one shop notifier, made anew when the treats engine's user changes; it starts

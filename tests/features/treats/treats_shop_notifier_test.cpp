@@ -130,3 +130,25 @@ TEST_F(TreatsShopNotifierTest, FeedingIsRefusedBeforeAnyRequestAndAFailedTreatIs
     }
     EXPECT_EQ(ids.size(), 2u);  // a new request id for every treat
 }
+
+// Two loads overlap and the older one's answer comes back last: the state and the balance
+// handed on are the newer load's.
+TEST_F(TreatsShopNotifierTest, AnOlderLoadAnsweringLastDoesNotUndoTheNewerOne) {
+    const auto shop = [](int balance) {
+        return Json{{"enabled", true},
+                    {"balance", balance},
+                    {"items", Json::array()},
+                    {"outfit", Json::object()},
+                    {"dog_treat", {{"price", 5}, {"daily_limit", 3}, {"fed_today", 0}}}};
+    };
+    backend.script("GET", "/api/v1/public/treats/shop", {ScriptedAnswer::slow(600, shop(1)), ScriptedAnswer::json(shop(2))});
+    auto older = notifier->load();
+    ASSERT_TRUE(waitUntil([&] { return backend.requestCount() == 1; }));
+    auto newer = notifier->load();
+    runTask(std::move(newer));
+    ASSERT_TRUE(notifier->state().shop.has_value());
+    EXPECT_EQ(notifier->state().shop->balance, 2);
+    runTask(std::move(older));
+    EXPECT_EQ(notifier->state().shop->balance, 2);
+    EXPECT_EQ(sunk, std::vector<std::int64_t>{2});
+}
