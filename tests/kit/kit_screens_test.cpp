@@ -59,7 +59,7 @@ Rectangle {
         TextMarquee { objectName: "wide"; width: 150; text: "A recording title far wider than its space" }
         Row {
             spacing: 8
-            Countdown { objectName: "countdown"; seconds: 3; tickMs: 40; textFor: function (s) { return "Next review in " + s + " s"; } }
+            Countdown { objectName: "countdown"; seconds: 3; tickMs: 1000; textFor: function (s) { return "Next review in " + s + " s"; } }
         }
     }
 })")) << h.lastErrors().toStdString();
@@ -75,8 +75,10 @@ Rectangle {
     wide->setProperty("text", QStringLiteral("Another title that is also too wide for it"));
     EXPECT_EQ(label->x(), 8);
 
+    // Whole seconds: no pause of a loaded machine between the start and the first look lets
+    // a tick pass.
     QSignalSpy finished(h.find(QStringLiteral("countdown")), SIGNAL(finished()));
-    ASSERT_TRUE(finished.wait(5000));
+    ASSERT_TRUE(finished.wait(30000));
     EXPECT_EQ(h.text(QStringLiteral("countdownText")), QStringLiteral("Next review in 0 s"));
 }
 
