@@ -54,12 +54,18 @@ AppOpenTracker::AppOpenTracker()
 
 AppOpenTracker::AppOpenTracker(Hooks hooks) : hooks_(std::move(hooks)) {}
 
+AppOpenTracker::~AppOpenTracker() { *alive_ = false; }
+
 QCoro::Task<void> AppOpenTracker::reportLaunch() {
     if (launchReported_) co_return;
+    const auto alive = alive_;
     try {
-        const bool signedIn = co_await hooks_.waitForSignedIn();
-        co_await QCoro::sleepFor(hooks_.launchDelay);
-        if (launchReported_) co_return;
+        auto waiting = hooks_.waitForSignedIn();
+        const bool signedIn = co_await std::move(waiting);
+        if (!*alive) co_return;
+        auto pause = QCoro::sleepFor(hooks_.launchDelay);
+        co_await std::move(pause);
+        if (!*alive || launchReported_) co_return;
         launchReported_ = true;
         const auto source = noted_.value_or(AppOpenSource::launch);
         noted_.reset();

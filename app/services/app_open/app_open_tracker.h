@@ -13,6 +13,7 @@
 #include <QString>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace tavirol {
@@ -34,7 +35,12 @@ public:
     // the backend analytics.
     AppOpenTracker();
     explicit AppOpenTracker(Hooks hooks);
+    ~AppOpenTracker();
+    AppOpenTracker(const AppOpenTracker&) = delete;
+    AppOpenTracker& operator=(const AppOpenTracker&) = delete;
 
+    // Waits for a user and the launch delay, then reports; a tracker freed meanwhile reports
+    // nothing.
     QCoro::Task<void> reportLaunch();
     void noteOpenedFrom(AppOpenSource source);
     void onBackground();
@@ -47,6 +53,7 @@ private:
     std::optional<AppOpenSource> noted_;
     bool launchReported_ = false;
     std::optional<Instant> backgroundAt_;
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
 extern const Pod<AppOpenTracker> appOpenTrackerPod;

@@ -38,6 +38,23 @@ TEST(AppOpenTrackerTest, LaunchReportsTheFirstNotedSourceOnce) {
     EXPECT_EQ(rig.sent, std::vector<QString>{QStringLiteral("reminder")});
 }
 
+// The tracker goes (its services are freed) while the launch report waits: nothing is
+// sent, and nothing of the tracker is touched when the wait ends.
+TEST(AppOpenTrackerTest, ATrackerFreedDuringTheLaunchWaitReportsNothing) {
+    auto sent = std::make_shared<int>(0);
+    auto tracker = std::make_unique<AppOpenTracker>(AppOpenTracker::Hooks{
+        .now = [] { return Instant{}; },
+        .isSignedIn = [] { return true; },
+        .waitForSignedIn = []() -> QCoro::Task<bool> { co_return true; },
+        .send = [sent](AppOpenSource) { ++*sent; },
+        .launchDelay = std::chrono::milliseconds(5),
+    });
+    auto report = tracker->reportLaunch();
+    tracker.reset();
+    runTask(std::move(report));
+    EXPECT_EQ(*sent, 0);
+}
+
 TEST(AppOpenTrackerTest, NoUserWithinTheWaitSendsNothing) {
     TrackerRig rig;
     rig.userWithinWait = false;
