@@ -71,10 +71,6 @@ WordsExportInput wordsExportInput(std::vector<WordIsar> terms, WordsExportLists 
     return input;
 }
 
-bool wordsExportFormulaTrigger(char16_t c) {
-    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
-}
-
 // The byte the history's UTF-8 is combined with before Base64, read once from the
 // service's own scrambling of "0".
 char wordsExportHistoryKey() {
@@ -166,9 +162,7 @@ private:
 void WordsExportText::endCell() {
     const char16_t* cell = data_ + cellStart_;
     const qsizetype length = size_ - cellStart_;
-    qsizetype lead = 0;
-    while (lead < length && cell[lead] == u'\'') ++lead;
-    const bool formula = lead < length && wordsExportFormulaTrigger(cell[lead]);
+    const bool formula = WordsCsv::startsFormulaAfterQuotes(QStringView(cell, length));
     qsizetype quotes = 0;
     bool breaks = false;  // a comma or a line break
     for (qsizetype i = 0; i < length; ++i) {

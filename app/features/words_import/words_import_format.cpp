@@ -21,14 +21,6 @@ bool isFormulaTrigger(QChar c) {
     return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
 }
 
-// Index of the first character that is not "'"; a cell whose text from there starts a
-// formula gets (or, when reading, loses) exactly one "'".
-bool startsFormulaAfterQuotes(QStringView cell) {
-    qsizetype i = 0;
-    while (i < cell.size() && cell[i] == u'\'') ++i;
-    return i < cell.size() && isFormulaTrigger(cell[i]);
-}
-
 QString escapeItem(const QString& item, QChar joiner) {
     QString out;
     out.reserve(item.size());
@@ -46,50 +38,12 @@ QString joinEscaped(const std::vector<QString>& items, QChar joiner, const QStri
     return parts.join(glue);
 }
 
-// Splits at every `joiner` not escaped by a backslash; "\\" and "\<joiner>" stand for the
-// character, any other backslash stays.
-QStringList splitEscaped(const QString& text, QChar joiner) {
-    QStringList parts;
-    QString current;
-    qsizetype run = 0;  // start of the text not yet added to `current`
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'\\' && i + 1 < text.size() && (text[i + 1] == u'\\' || text[i + 1] == joiner)) {
-            current.append(QStringView(text).mid(run, i - run));
-            run = ++i;
-        } else if (c == joiner) {
-            current.append(QStringView(text).mid(run, i - run));
-            parts << std::move(current);
-            current = QString();
-            run = i + 1;
-        }
-    }
-    current.append(QStringView(text).mid(run));
-    parts << std::move(current);
-    return parts;
-}
-
-std::vector<QString> splitTrimmed(const QString& text, QChar joiner, bool dropEmpty) {
-    std::vector<QString> out;
-    for (const auto& part : splitEscaped(text, joiner)) {
-        const QString t = part.trimmed();
-        if (dropEmpty && t.isEmpty()) continue;
-        out.push_back(t);
-    }
-    return out;
-}
-
 bool isHistory(QStringView text) {
     if (text.isEmpty()) return false;
     for (QChar c : text) {
         if (c != u'0' && c != u'1' && c != u'2' && c != u'3' && c != u'9') return false;
     }
     return true;
-}
-
-std::optional<QString> nonEmpty(const QString& text) {
-    if (text.isEmpty()) return std::nullopt;
-    return text;
 }
 
 const std::array<char16_t, 128> kWindows1251 = {
@@ -423,8 +377,10 @@ bool wordsImportLowerEquals(QStringView text, QLatin1StringView lower) {
     return text.toString().toLower() == lower;
 }
 
-// splitTrimmed over a view: each part without its escapes, trimmed; a part without an
-// escape is made from the text directly.
+// The parts of `text` split at each `joiner` that no backslash escapes ("\\" and "\<joiner>"
+// stand for the character, any other backslash stays), each trimmed, added to `out`; with
+// `dropEmpty`, blank parts are left out. A part without an escape is made from the text
+// directly.
 void wordsImportSplitTrimmed(QStringView text, QChar joiner, bool dropEmpty, std::vector<QString>& out,
                              WordsImportSharedTexts* shared = nullptr) {
     QString current;
@@ -603,12 +559,18 @@ QString WordsCsv::write(const std::vector<QStringList>& rows) {
     return out;
 }
 
+bool WordsCsv::startsFormulaAfterQuotes(QStringView cell) {
+    qsizetype i = 0;
+    while (i < cell.size() && cell[i] == u'\'') ++i;
+    return i < cell.size() && isFormulaTrigger(cell[i]);
+}
+
 void WordsCsv::appendRow(QString& out, const QStringList& row) {
     bool firstCell = true;
     for (const QString& cell : row) {
         if (!firstCell) out += u',';
         firstCell = false;
-        const bool formula = startsFormulaAfterQuotes(cell);
+        const bool formula = WordsCsv::startsFormulaAfterQuotes(cell);
         bool quoted = false, quotes = false;
         for (const QChar c : cell) {
             if (c == u'"') {
@@ -1087,7 +1049,7 @@ QStringView wordsImportSanitizedCell(const QChar* data, WordsCsvCell& cell) {
         cell.isOwned = true;
         v = cell.owned;
     }
-    if (v.startsWith(u'\'') && startsFormulaAfterQuotes(v)) v = v.mid(1);
+    if (v.startsWith(u'\'') && WordsCsv::startsFormulaAfterQuotes(v)) v = v.mid(1);
     return v;
 }
 
@@ -1132,7 +1094,7 @@ QString UserWordsImportParser::sanitizeCell(const std::optional<QString>& cell) 
     QString out = cell->trimmed();
     // Most cells hold no control character: they are kept as they are, without a copy.
     if (std::any_of(out.cbegin(), out.cend(), control)) out.removeIf(control);
-    if (out.startsWith(u'\'') && startsFormulaAfterQuotes(out)) out.remove(0, 1);
+    if (out.startsWith(u'\'') && WordsCsv::startsFormulaAfterQuotes(out)) out.remove(0, 1);
     return out;
 }
 

@@ -193,6 +193,9 @@ namespace WordsCsv {
 QString write(const std::vector<QStringList>& rows);
 // Appends one row of `write` (without a line end) to `out`.
 void appendRow(QString& out, const QStringList& row);
+// Whether the cell, past any leading "'", starts like a formula: such a cell is written with
+// one more "'", and read back with one fewer.
+bool startsFormulaAfterQuotes(QStringView cell);
 // Reads `text` with `separator`: quotes may hold separators and line breaks, LF, CR and
 // CR LF end a row outside quotes. Throws WordsImportError on a quote open at the end.
 std::vector<QStringList> read(const QString& text, QChar separator);

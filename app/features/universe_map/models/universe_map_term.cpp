@@ -210,12 +210,6 @@ WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck) {
 
 WordsLearningProgress buildProgress(const std::vector<WordRef>& deck) { return buildProgress(learningSourcesOf(deck)); }
 
-WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources) {
-    WordsLearningProgress::Builder progress(sources.size() * 2);
-    for (const WordLearningSource& source : sources) addToProgress(progress, source);
-    return std::move(progress).finish();
-}
-
 WordsLearningProgress buildProgress(std::vector<WordLearningSource>&& sources) {
     WordsLearningProgress::Builder progress(sources.size() * 2);
     for (const WordLearningSource& source : sources) addToProgress(progress, source);

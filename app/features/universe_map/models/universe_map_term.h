@@ -164,9 +164,8 @@ std::vector<UniverseMapTerm> parseCoordinates(const QByteArray& utf8);
 WordsLearningProgress buildProgress(const std::vector<WordIsar>& deck);
 // The same over the deck's own terms (null entries skipped), without copying them.
 WordsLearningProgress buildProgress(const std::vector<WordRef>& deck);
-// The same over what the map reads of the deck's terms (learningSourcesOf).
-WordsLearningProgress buildProgress(const std::vector<WordLearningSource>& sources);
-// The same, the list freed once its keys are taken (before they are put in order).
+// The same over what the map reads of the deck's terms (learningSourcesOf), the list freed
+// once its keys are taken (before they are put in order).
 WordsLearningProgress buildProgress(std::vector<WordLearningSource>&& sources);
 // What the map reads of each of the deck's terms, in deck order (null entries skipped).
 std::vector<WordLearningSource> learningSourcesOf(const std::vector<WordRef>& deck);
