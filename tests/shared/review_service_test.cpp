@@ -27,7 +27,7 @@ public:
     void setLastReviewRequestDate(Instant date) override { last = date; }
     QCoro::Task<std::int64_t> sessionsCountForLastDaysForCurrentCourse(std::int64_t days) override {
         askedDays = days;
-        co_return recent;
+        co_return std::as_const(recent);
     }
 };
 

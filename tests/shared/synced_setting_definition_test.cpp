@@ -15,7 +15,7 @@ class FakeReminderSwitches final : public SyncedReminderSettings {
 public:
     std::map<QString, bool> current;
     std::vector<std::pair<QString, bool>> sets;
-    QCoro::Task<std::map<QString, bool>> switches() override { co_return current; }
+    QCoro::Task<std::map<QString, bool>> switches() override { co_return std::as_const(current); }
     QCoro::Task<void> set(QString key, bool on) override {
         sets.emplace_back(key, on);
         current[key] = on;

@@ -30,7 +30,7 @@ public:
     QStringList calls;
     QCoro::Task<bool> isAvailable() override {
         calls << QStringLiteral("isAvailable");
-        co_return available;
+        co_return std::as_const(available);
     }
     QCoro::Task<void> requestReview() override {
         calls << QStringLiteral("requestReview");

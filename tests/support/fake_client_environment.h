@@ -22,15 +22,15 @@ public:
         // A copy: QCoro's promise moves from an lvalue of another type than the task's.
         if (!forceRefresh) co_return std::optional<QString>(token);
         const int i = forcedRefreshes++;
-        if (refreshedTokens.isEmpty()) co_return token;
-        co_return refreshedTokens.at(std::min<int>(i, refreshedTokens.size() - 1));
+        if (refreshedTokens.isEmpty()) co_return std::as_const(token);
+        co_return std::as_const(refreshedTokens.at(std::min<int>(i, refreshedTokens.size() - 1)));
     }
 };
 
 class FakeDeviceIdSource final : public DeviceIdSource {
 public:
     QString id;
-    QCoro::Task<QString> deviceId() override { co_return id; }
+    QCoro::Task<QString> deviceId() override { co_return std::as_const(id); }
 };
 
 class FakeDeviceContextSource final : public DeviceContextSource {

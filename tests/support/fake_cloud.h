@@ -197,16 +197,16 @@ public:
     QCoro::Task<PushAuthorizationStatus> requestPermission() override {
         ++requests;
         if (grantOnRequest) status = *grantOnRequest;
-        co_return status;
+        co_return std::as_const(status);
     }
     QCoro::Task<PushAuthorizationStatus> authorizationStatus() override {
         if (failSettings) throw CloudError(QStringLiteral("unavailable"), QStringLiteral("fake settings failure"));
-        co_return status;
+        co_return std::as_const(status);
     }
     int tokenDelayMs = 0;  // the token read waits this long
     QCoro::Task<std::optional<QString>> token() override {
         if (tokenDelayMs > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(tokenDelayMs));
-        co_return currentToken;
+        co_return std::as_const(currentToken);
     }
     void setBackgroundHandler(std::function<void(const Json&)>) override { hasBackgroundHandler = true; }
 

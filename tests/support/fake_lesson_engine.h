@@ -37,7 +37,7 @@ public:
     QCoro::Task<bool> prepareLearningCards(std::vector<WordRef> words, std::vector<WordRef>) override {
         calls << QStringLiteral("prepare %1").arg(words.size());
         if (prepareThrows) throw std::runtime_error("no lesson");
-        co_return prepareAnswer;
+        co_return std::as_const(prepareAnswer);
     }
     // Answers take the top card off, as the engine does, and count.
     void rememberCard() override { answer(QStringLiteral("remember")); }

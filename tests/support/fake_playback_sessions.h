@@ -29,7 +29,7 @@ public:
     }
     QCoro::Task<std::vector<Recording>> sortedRecordingsOfCurrentPair() override {
         ++listReads;
-        co_return recordings;
+        co_return std::as_const(recordings);
     }
 
     std::map<std::int64_t, AudioPlaybackSession> cached;

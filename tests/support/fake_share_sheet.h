@@ -27,12 +27,12 @@ public:
                                               QRectF origin) override {
         calls.push_back({files, subject, text, {}, origin});
         if (failWith) failWith();
-        co_return status;
+        co_return std::as_const(status);
     }
     QCoro::Task<ShareResultStatus> shareUri(QUrl uri, QRectF origin) override {
         calls.push_back({{}, {}, {}, uri, origin});
         if (failWith) failWith();
-        co_return status;
+        co_return std::as_const(status);
     }
 };
 

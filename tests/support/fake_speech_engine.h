@@ -37,14 +37,14 @@ public:
         onError = std::move(error);
         onStatus = std::move(status);
         if (auto gate = initializeGate) co_await gate->settle();
-        co_return available;
+        co_return std::as_const(available);
     }
     QCoro::Task<QStringList> localeIds() override {
         if (failLocaleIds) throw std::runtime_error("the recogniser went away");
         QStringList copy = ids;  // co_return of a member would move it away
         co_return copy;
     }
-    QCoro::Task<bool> hasPermission() override { co_return permission; }
+    QCoro::Task<bool> hasPermission() override { co_return std::as_const(permission); }
     QCoro::Task<void> listen(QString localeId, SpeechResultCallback result, SpeechLevelCallback level) override {
         listenedLocales.push_back(localeId);
         if (failListen) throw AppError(QStringLiteral("error_busy"));

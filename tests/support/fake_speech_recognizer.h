@@ -18,12 +18,12 @@ public:
     int stops = 0;
     int cancels = 0;
 
-    QCoro::Task<bool> initialize() override { co_return available; }
+    QCoro::Task<bool> initialize() override { co_return std::as_const(available); }
     QCoro::Task<QStringList> localeIds() override {
         QStringList copy = ids;  // co_return of a member would move it away
         co_return copy;
     }
-    QCoro::Task<bool> hasPermission() override { co_return permission; }
+    QCoro::Task<bool> hasPermission() override { co_return std::as_const(permission); }
     QCoro::Task<void> listen(SpeechListenOptions options) override {
         if (failListen) throw AppError(QStringLiteral("error_audio: no sound"));
         listens.push_back(options);

@@ -568,7 +568,7 @@ QCoro::Task<QVariant> AppNavigation::waitForClosing(int key, void (AppNavigation
         promise->finish();
     });
     co_await done;
-    co_return *result;
+    co_return std::as_const(*result);
 }
 
 QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(PageScreen content, ModalRouteName name,

@@ -40,7 +40,7 @@ public:
         auto saving = wordsServicePod().saveTermWithInformation(WordIsarSource::dailyWord, std::move(information));
         const WordRef saved = co_await saving;
         saved_ = saved;
-        co_return saved->id;
+        co_return std::as_const(saved->id);
     }
     QCoro::Task<void> addToList(std::int64_t termId, QString listName) override {
         std::vector<WordIsar> terms;

@@ -83,7 +83,7 @@ QCoro::Task<LinkOutcome> askWithLimit(ShortLinkRequest request) {
 
 QCoro::Task<QString> SharedListShareLink::forCode(QString code) {
     auto& cache = sharedListLinkCachePod().links;
-    if (const auto it = cache.constFind(code); it != cache.cend()) co_return *it;
+    if (const auto it = cache.constFind(code); it != cache.cend()) co_return std::as_const(*it);
     const DevLogger log(QStringLiteral("SharedListShareLink"));
     ShortLinkRequest request{QStringLiteral("shared_list/") + code, QStringLiteral("shared_list"),
                              QStringLiteral("shared_list"), {{QStringLiteral("code"), code}}};
@@ -91,7 +91,7 @@ QCoro::Task<QString> SharedListShareLink::forCode(QString code) {
     const LinkOutcome outcome = co_await std::move(asking);
     if (outcome.link) {
         sharedListLinkCachePod().links.insert(code, *outcome.link);
-        co_return *outcome.link;
+        co_return std::as_const(*outcome.link);
     }
     if (outcome.serviceError) log.warning(QStringLiteral("No shared list link: ") + *outcome.serviceError);
     else log.error(QStringLiteral("Failed to make a shared list link"), LogError(outcome.failure.value_or(QString())));
@@ -104,7 +104,7 @@ QCoro::Task<QString> ShareCardLink::create(ShareCardSpot spot) {
     ShortLinkRequest request{QStringLiteral("share/") + id, id, QStringLiteral("share"), {}};
     auto asking = askWithLimit(std::move(request));
     const LinkOutcome outcome = co_await std::move(asking);
-    if (outcome.link) co_return *outcome.link;
+    if (outcome.link) co_return std::as_const(*outcome.link);
     if (outcome.serviceError) log.warning(QStringLiteral("No share link: ") + *outcome.serviceError);
     else log.error(QStringLiteral("Failed to make a share link"), LogError(outcome.failure.value_or(QString())));
     co_return fallbackWebSiteUrl();

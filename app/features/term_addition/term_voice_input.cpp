@@ -343,7 +343,7 @@ QCoro::Task<bool> TermVoiceInputController::initializeShared() {
     QPointer self(this);
     if (auto running = initializing_) {
         co_await running->run.settle();
-        co_return running->result;
+        co_return std::as_const(running->result);
     }
     auto run = std::make_shared<InitRun>();
     initializing_ = run;

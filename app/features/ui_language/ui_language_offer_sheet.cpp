@@ -29,7 +29,7 @@ QCoro::Task<std::optional<UiLanguage>> UiLanguageOfferSheet::offerSwitchTo(ViewC
     if (!switchTo || view.isNull()) co_return std::nullopt;
     auto selecting = policy->select(view, *offer, UiLanguageSource::user);
     co_await selecting;
-    co_return *offer;
+    co_return std::as_const(*offer);
 }
 
 QCoro::Task<bool> UiLanguageOfferSheet::open(ViewContext, UiLanguage current, UiLanguage proposed) {

@@ -35,7 +35,7 @@ QCoro::Task<std::optional<std::int64_t>> resolveExampleId(TermInformation& recor
     record.dictionaryExampleId = taken->id;
     const QString translation = taken->translation.trimmed();
     if (!translation.isEmpty()) record.exampleTranslation = translation;
-    co_return taken->id;
+    co_return std::as_const(taken->id);
 }
 
 }  // namespace

@@ -712,7 +712,7 @@ QCoro::Task<std::optional<std::int64_t>> WordsRepository::remoteSenseIdForText(s
     std::set<std::optional<std::int64_t>> distinct;
     for (const auto& t : terms) distinct.insert(t.remoteSenseId);
     if (distinct.size() != 1) co_return std::nullopt;
-    co_return *distinct.begin();
+    co_return std::as_const(*distinct.begin());
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUser(QString userId) const {

@@ -96,7 +96,7 @@ QCoro::Task<QString> RecordingsService::remoteCourseId(std::optional<LearningCou
     const LearningCourse synced = co_await std::move(syncing);
     if (!synced.remoteId || synced.remoteId->isEmpty())
         throw RecordingCourseStateError(QStringLiteral("Learning course must be synced before audio requests"));
-    co_return *synced.remoteId;
+    co_return std::as_const(*synced.remoteId);
 }
 
 QCoro::Task<StoryResponse> RecordingsService::askForStory(std::optional<LearningCourse> course,

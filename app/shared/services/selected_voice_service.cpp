@@ -63,7 +63,7 @@ QCoro::Task<Voice> SelectedVoiceService::getCurrentVoice(LearningCourse course, 
     auto refreshing = courses().refreshFromServer(course);
     const LearningCourse refreshed = co_await std::move(refreshing);
     if (auto stored = CourseVoiceSelectionX::voiceForRole(refreshed, role); stored && VoiceX::isValid(*stored))
-        co_return *stored;
+        co_return std::as_const(*stored);
     auto fetching = fetchVoices(refreshed, role);
     const std::vector<Voice> options = co_await std::move(fetching);
     const Voice chosen = defaultVoice(options).value_or(Voice{});

@@ -60,7 +60,7 @@ public:
     std::optional<ExploreCollectionWordViewData> word;
     QCoro::Task<std::optional<ExploreCollectionWordViewData>> getDailyWord() override {
         ++requests;
-        co_return word;
+        co_return std::as_const(word);
     }
 };
 
@@ -69,7 +69,7 @@ public:
     std::optional<TermInformation> result;
     QCoro::Task<std::optional<TermInformation>> resolveFromSense(LanguagePair, std::int64_t, QString, QString,
                                                                  TermLexicalCategory) override {
-        co_return result;
+        co_return std::as_const(result);
     }
 };
 

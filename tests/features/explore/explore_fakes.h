@@ -33,7 +33,7 @@ public:
     QCoro::Task<CollectionCatalogResponse> getCatalog(QString, std::optional<QString>) override {
         const std::size_t i = std::min<std::size_t>(static_cast<std::size_t>(requests), answers.size() - 1);
         ++requests;
-        co_return answers[i];
+        co_return std::as_const(answers[i]);
     }
 };
 

@@ -59,8 +59,8 @@ public:
     ResultGate termsGate, firstDayGate, dialogGate, permissionGate;
 
     std::optional<FlashcardsSession> endedActiveSession() override { return activeEnded; }
-    QCoro::Task<std::optional<FlashcardsSession>> lastSession() override { co_return last; }
-    QCoro::Task<std::optional<SessionTreatsTally>> pendingTreatsTally() override { co_return tally; }
+    QCoro::Task<std::optional<FlashcardsSession>> lastSession() override { co_return std::as_const(last); }
+    QCoro::Task<std::optional<SessionTreatsTally>> pendingTreatsTally() override { co_return std::as_const(tally); }
     QCoro::Task<std::vector<WordIsar>> termsByIds(std::vector<std::int64_t> ids) override {
         co_await termsGate.pass();
         std::vector<WordIsar> found;
@@ -73,12 +73,12 @@ public:
         calls << QStringLiteral("saveMissedWord:") + text + QStringLiteral("/") + translation;
     }
     bool isConfidenceCheckEnabled() override { return confidenceCheck; }
-    QCoro::Task<bool> hasNotificationPermission() override { co_return permitted; }
-    QCoro::Task<bool> isTimeToAskForReminders() override { co_return timeToAsk; }
-    QCoro::Task<std::int64_t> todaysLessonsCount() override { co_return todayCount; }
+    QCoro::Task<bool> hasNotificationPermission() override { co_return std::as_const(permitted); }
+    QCoro::Task<bool> isTimeToAskForReminders() override { co_return std::as_const(timeToAsk); }
+    QCoro::Task<std::int64_t> todaysLessonsCount() override { co_return std::as_const(todayCount); }
     QCoro::Task<bool> isFirstStudyDay() override {
         co_await firstDayGate.pass();
-        co_return firstStudyDay;
+        co_return std::as_const(firstStudyDay);
     }
     void updateLastTimeAskedForReminders() override {
         failIfTold();
@@ -99,7 +99,7 @@ public:
         calls << QStringLiteral("requestPermission");
         co_await permissionGate.pass();
     }
-    QCoro::Task<bool> refreshNotificationPermission() override { co_return allowedAfterRequest; }
+    QCoro::Task<bool> refreshNotificationPermission() override { co_return std::as_const(allowedAfterRequest); }
     void reportReminderEnabled() override { calls << QStringLiteral("reminderReward"); }
     QCoro::Task<void> showGoToAppSettingsDialog(QString subtitleKey) override {
         calls << QStringLiteral("settingsDialog:") + subtitleKey;

@@ -36,7 +36,7 @@ WordIsar term(std::int64_t id, const QString& text, const QString& translation, 
 class FixedWeek final : public WeekProgressSource {
 public:
     WeekProgress week;
-    QCoro::Task<WeekProgress> load() override { co_return week; }
+    QCoro::Task<WeekProgress> load() override { co_return std::as_const(week); }
 };
 
 class FixedStreak final : public StreakCalendarSource {

@@ -53,7 +53,7 @@ public:
     }
     QCoro::Task<bool> requestNotificationPermission() override {
         calls << QStringLiteral("permission");
-        co_return permissionGranted;
+        co_return std::as_const(permissionGranted);
     }
     QCoro::Task<void> refreshNotificationPermission() override { co_return; }
     void showErrorToast(QString text) override { calls << QStringLiteral("toast ") + text; }

@@ -26,7 +26,7 @@ public:
             QFuture<void> released = gate->future();
             co_await released;
         }
-        co_return answer;
+        co_return std::as_const(answer);
     }
 };
 

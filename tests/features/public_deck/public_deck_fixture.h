@@ -24,7 +24,7 @@ public:
     bool isBackendSynced() const override { return synced; }
     QCoro::Task<bool> ensureBackendSynced() override {
         ++ensureCalls;
-        co_return synced;
+        co_return std::as_const(synced);
     }
     void changeLogin(bool nowSynced) {
         synced = nowSynced;

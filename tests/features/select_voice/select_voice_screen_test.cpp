@@ -29,10 +29,10 @@ public:
     LearningCourse currentCourse() override { return course; }
     QCoro::Task<Voice> savedVoice(LearningCourse, CourseVoiceRole role) override {
         if (failSaved) throw AppError(QStringLiteral("No voice available for course en-US_es-ES"));
-        co_return role == CourseVoiceRole::learning ? saved : translationSaved;
+        co_return std::as_const(role == CourseVoiceRole::learning ? saved : translationSaved);
     }
     QCoro::Task<std::vector<Voice>> voicesProvider(LearningCourse, CourseVoiceRole role) override {
-        co_return role == CourseVoiceRole::learning ? options : translationOptions;
+        co_return std::as_const(role == CourseVoiceRole::learning ? options : translationOptions);
     }
     QCoro::Task<void> saveVoice(LearningCourse, CourseVoiceRole, Voice v) override {
         if (failSave) throw AppError(QStringLiteral("common.errors.unknown"), QStringLiteral("backend refused"));

@@ -15,7 +15,7 @@ namespace {
 class FixedStats final : public StatsShareSource {
 public:
     StatsShareData data;
-    QCoro::Task<StatsShareData> load() override { co_return data; }
+    QCoro::Task<StatsShareData> load() override { co_return std::as_const(data); }
     ShareCardLanguage language() override {
         return ShareCardLanguage{LocaleCode(QStringLiteral("es"), QStringLiteral("ES")), QStringLiteral("Spanish")};
     }

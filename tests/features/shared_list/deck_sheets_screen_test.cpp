@@ -76,7 +76,7 @@ protected:
         controller = std::make_shared<FakeShareController>();
         shareListControllerProvider.overrideWith(controller);
         auto* served = &controller->served;
-        mySharesProvider.overrideWith([served](QString) -> QCoro::Task<ShareMap> { co_return *served; });
+        mySharesProvider.overrideWith([served](QString) -> QCoro::Task<ShareMap> { co_return std::as_const(*served); });
         loadDeck();
     }
     TermListShare shareOf(const QString& syncId, DeckVisibility visibility, const QString& description = {}) {

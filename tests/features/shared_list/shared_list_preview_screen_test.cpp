@@ -35,7 +35,7 @@ protected:
         run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
         dictionaryWordsSourcePod.overrideWith(std::make_shared<NoSenseBatches>());
         backend.script("POST", "/api/v1/public/shared-lists/deck2345/events", ScriptedAnswer::json(Json::object()));
-        sharedListPreviewProvider.overrideWith([this](QString) -> QCoro::Task<SharedListLoad> { co_return next; });
+        sharedListPreviewProvider.overrideWith([this](QString) -> QCoro::Task<SharedListLoad> { co_return std::as_const(next); });
     }
     void loadDeck() { run(wordsServicePod().loadDeckForCourse(english, true)); }
 

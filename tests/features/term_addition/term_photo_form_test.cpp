@@ -91,7 +91,7 @@ protected:
     static QCoro::Task<std::optional<TermAdditionPhotoListOutcome>> listNow(TermAdditionPhotoFormModelTest* t,
                                                                            PhotoListPageParams params) {
         t->opened.push_back(params);
-        co_return t->listOutcome;
+        co_return std::as_const(t->listOutcome);
     }
     TermAdditionStateNotifier& addState() { return *screen->state(); }
     QStringList photoEvents() const {

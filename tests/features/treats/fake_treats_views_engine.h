@@ -54,7 +54,7 @@ public:
     TreatsAmounts amounts() const override { return amountsValue; }
     std::set<QString> knownLevelKeys() const override { return knownKeys; }
     std::int64_t studyTreatsLeftToday() const override { return studyLeft; }
-    QCoro::Task<std::optional<TreatsProgress>> countCurrentProgress() override { co_return progress; }
+    QCoro::Task<std::optional<TreatsProgress>> countCurrentProgress() override { co_return std::as_const(progress); }
     std::optional<TreatsGift> readyGift() const override { return gift; }
     void openGift(const TreatsGift& g) override {
         opened.push_back(g);

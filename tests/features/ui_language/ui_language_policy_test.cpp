@@ -45,7 +45,7 @@ public:
             t.start(5);
             co_await t;
         }
-        co_return answer;
+        co_return std::as_const(answer);
     }
 };
 

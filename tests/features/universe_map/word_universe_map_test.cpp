@@ -213,13 +213,16 @@ TEST_F(WordUniverseMapTapsTest, TheLogoQueuesAnEasterEggAndOpensNothing) {
 TEST_F(WordUniverseMapTapsTest, SearchFliesToTheWordAtThreePointZeroFive) {
     PanZoomController& c = *state->controller();
     c.setMatrix(panZoomMath::matrixOf(1.85, {195, 422}));
-    const UniverseMapTerm* dog = wordShowing(*state, QStringLiteral("perro"));
-    ASSERT_NE(dog, nullptr);
+    // The map's words are replaced as their learning marks arrive (during the flight too):
+    // keep the place, not a pointer into the list.
+    const UniverseMapTerm* showing = wordShowing(*state, QStringLiteral("perro"));
+    ASSERT_NE(showing, nullptr);
+    const QPointF dog(showing->x, showing->y);
     state->findFirstMatchedWordAndNavigate(QStringLiteral("PERRO"));
     EXPECT_TRUE(c.flying());
     ASSERT_TRUE(waitLanded());
     EXPECT_NEAR(c.scale(), 3.05, 1e-5);
-    const QPointF centre = c.toViewport({dog->x, dog->y});
+    const QPointF centre = c.toViewport(dog);
     EXPECT_NEAR(centre.x(), 195, 1e-2);
     EXPECT_NEAR(centre.y(), 422, 1e-2);
 

@@ -70,7 +70,7 @@ public:
         QFile file(path);
         file.open(QIODevice::ReadOnly);
         shared.push_back({path, subject, file.readAll()});
-        co_return shareAnswer;
+        co_return std::as_const(shareAnswer);
     }
     QCoro::Task<void> deleteCurrentPairTerms() override {
         auto passing = gate.pass();

@@ -22,7 +22,7 @@ struct TrackerRig {
     AppOpenTracker tracker{AppOpenTracker::Hooks{
         .now = [this] { return now; },
         .isSignedIn = [this] { return signedIn; },
-        .waitForSignedIn = [this]() -> QCoro::Task<bool> { co_return userWithinWait; },
+        .waitForSignedIn = [this]() -> QCoro::Task<bool> { co_return std::as_const(userWithinWait); },
         .send = [this](AppOpenSource s) { sent.push_back(toWire(s)); },
         .launchDelay = std::chrono::milliseconds(5),
     }};
@@ -106,7 +106,7 @@ class PromptSource final : public TrackingStatusSource {
 public:
     TrackingPermission permission = TrackingPermission::denied;
     int prompts = 0;
-    QCoro::Task<TrackingPermission> permissionStatus() override { co_return permission; }
+    QCoro::Task<TrackingPermission> permissionStatus() override { co_return std::as_const(permission); }
     QCoro::Task<TrackingAuthorization> requestAuthorization() override {
         ++prompts;
         co_await QCoro::sleepFor(std::chrono::milliseconds(20));

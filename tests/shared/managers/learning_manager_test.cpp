@@ -40,7 +40,7 @@ public:
                                                                std::optional<Instant>,
                                                                std::int64_t objectiveCorrect) override {
         calls << QStringLiteral("finished %1 %2 %3 %4").arg(answers).arg(completed).arg(eventId).arg(objectiveCorrect);
-        co_return awards;
+        co_return std::as_const(awards);
     }
     QCoro::Task<void> reportCurrentProgress() override {
         calls << "progress";

@@ -44,9 +44,9 @@ protected:
         deps.countPastProgress = [this](QString, Instant) -> QCoro::Task<std::optional<PastProgress>> {
             ++pastCounts;
             if (pastFails) throw std::runtime_error("no course");
-            co_return past;
+            co_return std::as_const(past);
         };
-        deps.countProgress = [this](QString) -> QCoro::Task<TreatsProgress> { co_return progress; };
+        deps.countProgress = [this](QString) -> QCoro::Task<TreatsProgress> { co_return std::as_const(progress); };
         return std::make_shared<TreatsService>(std::move(deps));
     }
     void startAs(const QString& user) {

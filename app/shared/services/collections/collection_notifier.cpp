@@ -463,7 +463,7 @@ QCoro::Task<CollectionWordsPageResult> CollectionNotifier::fetchCollectionWordsP
     const QString key = collectionId + QLatin1Char('|') + code + QLatin1Char('|') + QString::number(page) +
                         QLatin1Char('|') + QString::number(pageSize);
     if (!force) {
-        if (auto it = pages_.constFind(key); it != pages_.cend()) co_return *it;
+        if (auto it = pages_.constFind(key); it != pages_.cend()) co_return std::as_const(*it);
     }
     if (auto running = pageLoads_.value(key)) {
         co_await running->wait();

@@ -268,7 +268,7 @@ QString LocalFilesManager::termImageThumbFileName(const QString& imageId) {
 
 QCoro::Task<std::optional<QString>> LocalFilesManager::getTermImageSmallThumbFile(QString imageId) {
     if (auto it = rememberedThumbs_.constFind(imageId); it != rememberedThumbs_.cend()) {
-        if (hasBytes(*it)) co_return *it;
+        if (hasBytes(*it)) co_return std::as_const(*it);
         rememberedThumbs_.remove(imageId);
     }
     QString folder;

@@ -30,7 +30,7 @@ public:
         auto resolving = termInformationServicePod().resolveTermInformation(request);
         const auto result = co_await resolving;
         if (!result || result->source != TermResolutionSource::senseDetails || !result->bundle) co_return std::nullopt;
-        co_return result->bundle->main;
+        co_return std::as_const(result->bundle->main);
     }
 };
 

@@ -419,7 +419,7 @@ QCoro::Task<qint64> PlayerService::getAudioDurationRecordingPlayer(QString file)
         playerServiceLog().info(QStringLiteral("Unable to retrieve audio duration."));
         co_return 0;
     }
-    co_return *duration;
+    co_return std::as_const(*duration);
 }
 
 QCoro::Task<void> PlayerService::playWithRecordingPlayer() {

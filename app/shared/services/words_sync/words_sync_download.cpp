@@ -302,7 +302,7 @@ QCoro::Task<std::optional<std::int64_t>> WordsSyncService::findUnsynced(QString 
         found = co_await std::move(looking);
     }
     if (!found) co_return std::nullopt;
-    co_return found->id;
+    co_return std::as_const(found->id);
 }
 
 QCoro::Task<void> WordsSyncService::fillDetails(SyncPassContext pass) {

@@ -182,7 +182,7 @@ QCoro::Task<bool> WordsSyncService::applyListResults(QString userId, std::vector
 
 QCoro::Task<std::optional<LearningCourse>> WordsSyncService::cachedCourse(QString userId, std::int64_t remoteId,
                                                                           CourseCache* cache) {
-    if (const auto it = cache->find(remoteId); it != cache->end()) co_return it->second;
+    if (const auto it = cache->find(remoteId); it != cache->end()) co_return std::as_const(it->second);
     QCoro::Task<std::optional<LearningCourse>> looking = repo_.courseByRemoteId(userId, remoteId);
     auto course = co_await std::move(looking);
     (*cache)[remoteId] = course;

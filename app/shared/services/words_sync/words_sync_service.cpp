@@ -33,14 +33,14 @@ QCoro::Task<bool> WordsSyncService::sync() {
     auto run = schedule(true);
     QCoro::Task<void> waiting = run->finished.settle();
     co_await std::move(waiting);
-    co_return run->settled;
+    co_return std::as_const(run->settled);
 }
 
 QCoro::Task<bool> WordsSyncService::push() {
     auto run = schedule(false);
     QCoro::Task<void> waiting = run->finished.settle();
     co_await std::move(waiting);
-    co_return run->settled;
+    co_return std::as_const(run->settled);
 }
 
 void WordsSyncService::onLocalChange() {
