@@ -182,6 +182,10 @@ TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {
     engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(1, "house", "Haus")));
     test::ScreenHarness h;
     ASSERT_TRUE(openLesson(h, QStringLiteral("termCard_0"))) << h.lastErrors().toStdString();
+    // The overlay stays until the test has looked at it, however slow the machine.
+    auto* lesson = h.find(QStringLiteral("flashcardsLearningScreen"))->property("viewModel").value<QObject*>();
+    ASSERT_NE(lesson, nullptr);
+    lesson->setProperty("milestoneDisplayMs", 600000);
     engine->milestone = LearningSessionMilestone{15};
     engine->notify();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("learning_milestone_overlay_counter")) != nullptr; }));
