@@ -30,7 +30,8 @@ public:
 class FakeDeviceIdSource final : public DeviceIdSource {
 public:
     QString id;
-    QCoro::Task<QString> deviceId() override { co_return id; }
+    // A copy: QCoro's promise moves from a non-const lvalue, which would empty `id`.
+    QCoro::Task<QString> deviceId() override { co_return QString(id); }
 };
 
 class FakeDeviceContextSource final : public DeviceContextSource {
