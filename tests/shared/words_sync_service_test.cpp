@@ -785,7 +785,8 @@ TEST_F(WordsSyncServiceTest, AnUploadWhoseAnswerWasLostAddsEachAnswerOnceWhenSen
         if (!c.onBMeanwhile.isEmpty()) {
             b.use();
             const auto onB = terms(b);
-            const auto it = std::find_if(onB.begin(), onB.end(), [&](const WordIsar& t) { return t.syncId == made.syncId || textOf(t) == textOf(made); });
+            const auto it =
+                std::find_if(onB.begin(), onB.end(), [&](const WordIsar& t) { return textOf(t) == textOf(made); });
             ASSERT_NE(it, onB.end());
             answer(b, it->id, c.onBMeanwhile, *clock);
             EXPECT_TRUE(syncOn(b));
@@ -796,7 +797,8 @@ TEST_F(WordsSyncServiceTest, AnUploadWhoseAnswerWasLostAddsEachAnswerOnceWhenSen
         for (auto* d : {&a, &b}) {
             d->use();
             const auto mine = terms(*d);
-            const auto it = std::find_if(mine.begin(), mine.end(), [&](const WordIsar& t) { return textOf(t) == textOf(made); });
+            const auto it =
+                std::find_if(mine.begin(), mine.end(), [&](const WordIsar& t) { return textOf(t) == textOf(made); });
             ASSERT_NE(it, mine.end());
             EXPECT_EQ(it->repetitions, c.expected);
             EXPECT_FALSE(it->syncPending);
