@@ -7,6 +7,8 @@
 #include "shared/repositories/word_lists_repository.h"
 #include "shared/repositories/words_repository.h"
 #include "shared/services/learning_courses_service.h"
+#include "shared/services/words_sync/settings_sync.h"
+#include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
 #include "support/fake_client_environment.h"
 #include "support/fake_debounce_timers.h"
@@ -31,6 +33,10 @@ struct SyncDevice {
     bool busy = false;
     int reloads = 0;
     int courseSyncs = 0;
+    // With `withSettings`, the engine keeps two settings of this device in step: "learning"
+    // (key by key) and "course" (whole), their values held here as their owners would.
+    bool withSettings = false;
+    std::map<std::string, Json> settings;
 
     isar::Isar& db() const { return *service->published(); }
     // Points the shared database entry and the device id at this device (services built
@@ -91,6 +97,12 @@ protected:
         d.use();
         runTask(d.service->init());
         waitUntil([] { return logText().contains("database stats:"); });
+        start(d);
+    }
+    // A new engine over the device's database, as after a restart of the application.
+    void start(SyncDevice& d) {
+        if (d.engine) d.engine->dispose();
+        d.use();
         WordsSyncCollaborators c;
         SyncDevice* device = &d;
         c.deleteWords = [device](std::vector<std::int64_t> ids) -> QCoro::Task<void> {
@@ -112,6 +124,30 @@ protected:
         };
         c.isBusy = [device] { return device->busy; };
         c.isEnabled = [] { return true; };
+        if (d.withSettings) {
+            std::vector<SyncedSettingDefinition> defs;
+            for (const auto& [name, keyed] : {std::pair<std::string, bool>{"learning", true}, {"course", false}}) {
+                SyncedSettingDefinition def;
+                def.name = QString::fromStdString(name);
+                def.keyed = keyed;
+                def.defaultValue = kSettingDefaults.at(name);
+                def.read = [device, name](QString) -> QCoro::Task<SyncedSettingValue> {
+                    const SyncedSettingValue out(std::in_place, device->settings.at(name));
+                    co_return out;
+                };
+                // As the owners do: a keyed value takes the keys given, the course is replaced.
+                def.write = [device, name, keyed](QString, Json value) -> QCoro::Task<void> {
+                    Json& held = device->settings[name];
+                    if (keyed && value.is_object() && held.is_object()) held.update(value);
+                    else held = std::move(value);
+                    co_return;
+                };
+                if (!device->settings.contains(name)) device->settings[name] = def.defaultValue;
+                defs.push_back(std::move(def));
+            }
+            c.settingsSync = std::make_shared<SettingsSync>(std::make_shared<UserTermsApi>(publicApiServicePod.get()),
+                                                            nullptr, std::move(defs));
+        }
         d.engine = std::make_shared<WordsSyncService>(std::move(c), std::make_shared<UserTermsApi>(publicApiServicePod.get()));
     }
 
@@ -139,7 +175,7 @@ protected:
 
     WordIsar addTerm(SyncDevice& d, const LearningCourse& course, const QString& text, const QString& translation) {
         WordIsar t = WordIsar::create("u1", {.course = course, .text = text, .translation = translation});
-        t.information = TermInformation::create("en", text, translation, "es");
+        t.information = TermInformation::create("en-US", text, translation, "es-ES");
         WordsSyncRepository::markChanged(t, true);
         d.db().writeTxn([&] { WordIsarLinks::putWithLinks(d.db(), t); });
         return t;
@@ -175,7 +211,68 @@ protected:
         return all;
     }
     static QString textOf(const WordIsar& t) { return t.information ? t.information->text : t.text; }
+    // Every field a term carries through the backend, with its course by key and remote id
+    // (local ids differ between devices).
+    static std::vector<std::string> syncedFields(const WordIsar& t) {
+        const WordSyncContent c = WordsSyncMapper::contentOf(t);
+        const auto opt = [](const auto& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+        const auto at = [](const Instant& i) { return QString::number(i.millis()); };
+        const QStringList fields{
+            "text=" + c.text, "translation=" + c.translation, "definition=" + c.definition, "example=" + c.example,
+            "category=" + c.lexicalCategory, "sense=" + opt(c.senseId), "lexeme=" + opt(c.lexemeId),
+            "senseExample=" + opt(c.senseExampleId), "picture=" + c.pictureId.value_or("-"),
+            "repetitions=" + t.repetitions, "last=" + at(t.lastRepetitionDate), "next=" + at(t.nextRepetitionDate),
+            "added=" + at(t.createdAt), "source=" + WordIsarSources::name(t.source), "syncId=" + t.syncId.value_or("-"),
+            "remoteId=" + opt(t.remoteId), "pair=" + t.languagePairString,
+            "course=" + (t.course ? t.course->normalizedLanguagePair + "/" + t.course->remoteId.value_or("-") : "-"),
+            "language=" + (t.information ? t.information->language : "-"),
+            "translationLanguage=" + (t.information ? t.information->translationLanguage : "-"),
+            "pending=" + QString::number(t.syncPending)};
+        std::vector<std::string> out;
+        for (const auto& f : fields) out.push_back(f.toStdString());
+        return out;
+    }
+    static std::string courseOf(const std::optional<LearningCourse>& c) {
+        return c ? (c->normalizedLanguagePair + "/" + c->remoteId.value_or("-")).toStdString() : "-";
+    }
     static QString translationOf(const WordIsar& t) { return t.information ? t.information->translation : t.translation; }
+
+    inline static const std::map<std::string, Json> kSettingDefaults{
+        {"learning", Json{{"words_per_lesson", 25}, {"order", "recommended"}, {"typing", true}}},
+        {"course", Json(nullptr)}};
+
+    // The user changes a setting on the device; its owner reports it, and the row is stored.
+    void changeSetting(SyncDevice& d, const std::string& name, const Json& patch) {
+        d.use();
+        Json& held = d.settings[name];
+        if (patch.is_object() && held.is_object()) held.update(patch);
+        else held = patch;
+        const QString text = SettingsSync::canonical(held);
+        d.engine->onSettingChange();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (const auto& row : d.db().collection<SyncedSetting>().findAll())
+                    if (row.name == QString::fromStdString(name) && row.value == text) return true;
+                return false;
+            },
+            20000));
+    }
+    // Moves both devices to a fresh account `uid` with the settings at their defaults.
+    void freshAccount(const QString& uid) {
+        signIn(uid);
+        for (auto* d : {&a, &b}) {
+            d->settings = kSettingDefaults;
+            d->use();
+            d->engine->setUser(uid);
+            settle(*d, 20000);
+        }
+    }
+    std::map<QString, SyncedSetting> settingRows(SyncDevice& d) {
+        std::map<QString, SyncedSetting> out;
+        for (auto& r : d.db().collection<SyncedSetting>().findAll())
+            if (r.userId == d.engine->userId()) out[r.name] = r;
+        return out;
+    }
 
     std::shared_ptr<ManualDebounceTimers> timers;
     QByteArray key;
@@ -189,10 +286,32 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     open(a, "device-a");
     const LearningCourse course = pushedCourse(a);
     ASSERT_TRUE(course.remoteId);
-    const WordIsar cat = addTerm(a, course, "cat", "gato");
-    const WordIsar dog = addTerm(a, course, "dog", "perro");
+    // Enough terms, lists and lessons that the download's course lookups hit its cache
+    // many times over.
+    std::vector<WordIsar> added;
+    for (const auto& [text, translation] : std::vector<std::pair<QString, QString>>{
+             {"bird", "pájaro"}, {"cat", "gato"}, {"dog", "perro"}, {"fish", "pez"}, {"horse", "caballo"}}) {
+        WordIsar t = addTerm(a, course, text, translation);
+        TermInformation info = *t.information;
+        info.definition = "an animal called " + text;
+        info.example = "the " + text + " sleeps";
+        info.lexicalCategory = TermLexicalCategory::noun;
+        t.information = info;
+        t.remember();
+        if (text == "dog") t.dontRemember();
+        a.db().writeTxn([&] {
+            a.db().collection<TermInformation>().put(info);
+            WordIsarLinks::putWithLinks(a.db(), t);
+        });
+        added.push_back(t);
+    }
+    const WordIsar& cat = added[1];
+    const WordIsar& dog = added[2];
     addList(a, course, "Pets", {cat, dog});
+    addList(a, course, "Farm", {added[0], added[4]});
     addLesson(a, course, cat);
+    clock->advanceSeconds(60);
+    addLesson(a, course, dog);
     EXPECT_TRUE(syncOn(a));
     for (const auto& t : terms(a)) {
         EXPECT_FALSE(t.syncPending) << t.text.toStdString();
@@ -202,24 +321,36 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     open(b, "device-b");
     syncOn(b);
     EXPECT_EQ(b.courseSyncs, 1);  // the course arrived with the first page's terms
+    auto onA = terms(a);
     auto onB = terms(b);
-    ASSERT_EQ(onB.size(), 2u);
-    EXPECT_EQ(textOf(onB[0]), "cat");
-    EXPECT_EQ(translationOf(onB[0]), "gato");
-    EXPECT_EQ(onB[0].syncId, terms(a)[0].syncId);
+    ASSERT_EQ(onB.size(), onA.size());
+    for (std::size_t i = 0; i < onA.size(); ++i) EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+    EXPECT_EQ(textOf(onB[1]), "cat");
     const auto lists = b.db().collection<WordList>().findAll();
-    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists.size(), 2u);
+    for (const auto& list : lists) {
+        EXPECT_EQ(list.languagePair, "en-US_es-ES") << list.wordListName.toStdString();
+        EXPECT_EQ(courseOf(b.db().collection<WordList>().loadLink<LearningCourse>(list.id, "course")),
+                  courseOf(course));
+        EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(list.id, "words").size(), 2u);
+    }
     EXPECT_EQ(lists[0].wordListName, "Pets");
-    EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(lists[0].id, "words").size(), 2u);
     const auto lessons = b.db().collection<FlashcardsSession>().findAll();
-    ASSERT_EQ(lessons.size(), 1u);
-    ASSERT_EQ(lessons[0].wordStats.size(), 1u);
-    EXPECT_EQ(lessons[0].wordStats[0].wordIsarId, onB[0].id);  // the answer points at B's own term
+    ASSERT_EQ(lessons.size(), 2u);
+    for (const auto& lesson : lessons) {
+        EXPECT_EQ(lesson.languagePairString, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<FlashcardsSession>().loadLink<LearningCourse>(lesson.id, "course")),
+                  courseOf(course));
+        ASSERT_EQ(lesson.wordStats.size(), 1u);
+    }
+    EXPECT_EQ(lessons[0].wordStats[0].wordIsarId, onB[1].id);  // the answer points at B's own term
     EXPECT_EQ(b.reloads, 1);
+    // No course was made of a pair that does not parse.
+    EXPECT_EQ(b.db().collection<LearningCourse>().findAll().size(), 1u);
 
     // An edit on each side reaches the other.
     clock->advanceSeconds(60);
-    WordIsar catOnB = onB[0];
+    WordIsar catOnB = onB[1];
     TermInformation info = *catOnB.information;
     info.translation = "gatito";
     catOnB.information = info;
@@ -229,7 +360,7 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
         WordIsarLinks::putWithLinks(b.db(), catOnB);
     });
     a.use();
-    WordIsar dogOnA = terms(a)[1];
+    WordIsar dogOnA = terms(a)[2];
     dogOnA.remember();
     WordsSyncRepository::markChanged(dogOnA);
     a.db().writeTxn([&] { WordIsarLinks::putWithLinks(a.db(), dogOnA); });
@@ -237,10 +368,169 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     syncOn(b);
     syncOn(a);
     syncOn(b);
-    EXPECT_EQ(translationOf(terms(a)[0]), "gatito");
-    EXPECT_EQ(terms(b)[1].repetitions, dogOnA.repetitions);
-    EXPECT_FALSE(terms(a)[0].syncPending);
-    EXPECT_FALSE(terms(b)[1].syncPending);
+    EXPECT_EQ(translationOf(terms(a)[1]), "gatito");
+    EXPECT_EQ(terms(b)[2].repetitions, dogOnA.repetitions);
+    onA = terms(a);
+    onB = terms(b);
+    ASSERT_EQ(onB.size(), onA.size());
+    for (std::size_t i = 0; i < onA.size(); ++i) {
+        EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+        EXPECT_FALSE(onB[i].syncPending) << textOf(onB[i]).toStdString();
+    }
+}
+
+// Records that an earlier download stored with the pair "_" (some linked to a course made of
+// it) take the course of their backend records at the next start; an answer given meanwhile
+// stays and goes up, and the course "_" is gone.
+TEST_F(WordsSyncServiceTest, RecordsStoredWithoutAPairTakeTheirBackendCourseAfterARestart) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    const WordIsar dog = addTerm(a, course, "dog", "perro");
+    addList(a, course, "Pets", {cat, dog});
+    addLesson(a, course, cat);
+    ASSERT_TRUE(syncOn(a));
+    open(b, "device-b");
+    syncOn(b);
+    ASSERT_EQ(terms(b).size(), 2u);
+
+    // B as the faulty download left it: every record with "_", the cat answered since and
+    // linked to a course made of "_", the dog still linked to its course.
+    LearningCourse broken = LearningCourse::create("", "_", "", QStringLiteral("u1"));
+    broken.syncStatus = LearningCourseSyncStatus::error;
+    b.db().writeTxn([&] { b.db().collection<LearningCourse>().put(broken); });
+    clock->advanceSeconds(60);
+    for (WordIsar t : terms(b)) {
+        TermInformation info = *t.information;
+        info.language.clear();
+        info.translationLanguage.clear();
+        t.information = info;
+        t.languagePairString = "_";
+        if (textOf(t) == "cat") {
+            t.course = broken;
+            t.remember();
+            WordsSyncRepository::markChanged(t);
+        }
+        b.db().writeTxn([&] {
+            b.db().collection<TermInformation>().put(info);
+            WordIsarLinks::putWithLinks(b.db(), t);
+        });
+    }
+    for (auto list : b.db().collection<WordList>().findAll()) {
+        list.languagePair = "_";
+        b.db().writeTxn([&] {
+            b.db().collection<WordList>().put(list);
+            b.db().collection<WordList>().setLink(list.id, "course", broken.id);
+        });
+    }
+    for (auto lesson : b.db().collection<FlashcardsSession>().findAll()) {
+        lesson.languagePairString = "_";
+        b.db().writeTxn([&] {
+            b.db().collection<FlashcardsSession>().put(lesson);
+            b.db().collection<FlashcardsSession>().setLink(lesson.id, "course", broken.id);
+        });
+    }
+    const QString catAnswers = terms(b)[0].repetitions;
+
+    start(b);
+    syncOn(b);
+    syncOn(b);  // the mended answer goes up
+    syncOn(a);
+    const auto onA = terms(a);
+    const auto onB = terms(b);
+    ASSERT_EQ(onB.size(), 2u);
+    EXPECT_EQ(onB[0].repetitions, catAnswers);
+    for (std::size_t i = 0; i < onA.size(); ++i) {
+        EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+        EXPECT_FALSE(onB[i].syncPending) << textOf(onB[i]).toStdString();
+    }
+    for (const auto& list : b.db().collection<WordList>().findAll()) {
+        EXPECT_EQ(list.languagePair, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<WordList>().loadLink<LearningCourse>(list.id, "course")),
+                  courseOf(course));
+        EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(list.id, "words").size(), 2u);
+    }
+    for (const auto& lesson : b.db().collection<FlashcardsSession>().findAll()) {
+        EXPECT_EQ(lesson.languagePairString, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<FlashcardsSession>().loadLink<LearningCourse>(lesson.id, "course")),
+                  courseOf(course));
+    }
+    const auto courses = b.db().collection<LearningCourse>().findAll();
+    ASSERT_EQ(courses.size(), 1u);
+    EXPECT_EQ(courseOf(courses[0]), courseOf(course));
+}
+
+// A setting changed while the backend cannot be reached keeps the time it was changed at,
+// also over a restart: the other device's later change wins on both devices.
+TEST_F(WordsSyncServiceTest, AnOfflineSettingChangeKeepsItsTimeAndLosesToALaterOne) {
+    a.withSettings = b.withSettings = true;
+    open(a, "device-a");
+    open(b, "device-b");
+    freshAccount("u1");
+    const LearningCourse course = pushedCourse(a);
+    proxy->setSchedule([](const std::string&, const std::string&, int) { return ProxyFault::status503; });
+    // Offline: a new term waits for the upload, and the course setting changes.
+    addTerm(a, course, "cat", "gato");
+    changeSetting(a, "course", Json{{"learning", "de"}, {"translation", "en"}});
+    EXPECT_FALSE(syncOn(a));
+    start(a);                 // and the application restarts
+    proxy->setSchedule([](const std::string&, const std::string&, int) { return ProxyFault::none; });
+
+    clock->advanceSeconds(60);
+    const Json later{{"learning", "fr"}, {"translation", "en"}};
+    changeSetting(b, "course", later);
+    syncOn(b);
+    clock->advanceSeconds(60);
+    syncOn(a);  // the older change arrives last
+    syncOn(b);
+    EXPECT_EQ(a.settings.at("course"), later);
+    EXPECT_EQ(b.settings.at("course"), later);
+    EXPECT_FALSE(settingRows(a).at("course").pending.value_or(false));
+    EXPECT_FALSE(settingRows(b).at("course").pending.value_or(false));
+}
+
+// "learning" merges key by key: a key changed on one device only keeps that change; a key
+// changed on both ends with the later change, whichever device reaches the backend first.
+TEST_F(WordsSyncServiceTest, SettingsChangedOnBothDevicesMergeKeyByKey) {
+    a.withSettings = b.withSettings = true;
+    open(a, "device-a");
+    open(b, "device-b");
+    struct Case {
+        const char* what;
+        Json onA;  // changed first
+        Json onB;  // changed a minute later
+        bool aSyncsFirst;
+        Json expected;
+    };
+    const Case cases[] = {
+        {"different keys, the earlier device first", {{"typing", false}}, {{"order", "random"}}, true,
+         {{"words_per_lesson", 25}, {"order", "random"}, {"typing", false}}},
+        {"different keys, the later device first", {{"typing", false}}, {{"order", "random"}}, false,
+         {{"words_per_lesson", 25}, {"order", "random"}, {"typing", false}}},
+        {"same key, the earlier device first", {{"words_per_lesson", 30}}, {{"words_per_lesson", 40}}, true,
+         {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", true}}},
+        {"same key, the later device first", {{"words_per_lesson", 30}}, {{"words_per_lesson", 40}}, false,
+         {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", true}}},
+        {"same key and one more, the later device first", {{"words_per_lesson", 30}, {"typing", false}},
+         {{"words_per_lesson", 40}}, false, {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", false}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshAccount(QStringLiteral("k%1").arg(++n));
+        changeSetting(a, "learning", c.onA);
+        clock->advanceSeconds(60);
+        changeSetting(b, "learning", c.onB);
+        clock->advanceSeconds(60);
+        SyncDevice& first = c.aSyncsFirst ? a : b;
+        SyncDevice& second = c.aSyncsFirst ? b : a;
+        syncOn(first);
+        syncOn(second);
+        syncOn(first);
+        EXPECT_EQ(a.settings.at("learning"), c.expected);
+        EXPECT_EQ(b.settings.at("learning"), c.expected);
+        for (auto* d : {&a, &b}) EXPECT_FALSE(settingRows(*d).at("learning").pending.value_or(false));
+    }
 }
 
 // The list upload is held at the proxy while the user renames the list: the backend agrees

@@ -109,6 +109,8 @@ public:
     QCoro::Task<bool> push();
 
     void onLocalChange();
+    // An owner of a synced setting reported a change: it is stamped now, online or not.
+    void onSettingChange();
     void onForeground();
     void onBackground();
     void setUser(std::optional<QString> userId);
@@ -135,6 +137,7 @@ private:
     QCoro::Task<bool> runOnce(bool pull, bool push);
     QCoro::Task<void> syncCoursesNow(bool onlyIfStale);
     QCoro::Task<void> markTester();
+    QCoro::Task<void> noticeSettings(QString userId);
     SyncPassContext newPass(const QString& userId);
 
     // ---- terms up
@@ -216,6 +219,8 @@ private:
     std::optional<Instant> lastCourseSyncAt_;
     bool deckChanged_ = false;
     int passCount_ = 0;
+    // Users with no record left to mend of a pair with an empty side, in this run.
+    std::set<QString> pairsChecked_;
 };
 
 // The collaborators bound to the application's services.
