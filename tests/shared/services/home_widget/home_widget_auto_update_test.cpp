@@ -11,6 +11,7 @@
 #include "support/fake_key_value_store.h"
 #include "support/fake_method_channel.h"
 #include "support/fake_remote_config_source.h"
+#include "support/remote_config_ready.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -81,7 +82,7 @@ TEST_F(HomeWidgetAutoUpdateTest, EachChangeOfWhatTheWidgetShowsAsksForOneRefresh
         {"the interval changed", [&] { runTask(settings.setInterval(HomeWidgetInterval::hour1)); }, true},
         {"the same interval set again", [&] { runTask(settings.setInterval(HomeWidgetInterval::hour1)); }, false},
         {"the transcriptions switched off", [&] { runTask(settings.setShowSoundOut(false)); }, true},
-        {"remote configuration ready", [] { runTask(remoteConfigPod().init()); }, true},
+        {"remote configuration ready", [] { makeRemoteConfigReady(); }, true},
         {"the same user signed in again", [&] { signInUser("u1"); }, false},
         {"another user signed in", [&] { signInUser("u2"); }, true},
         {"signed out", [] { signOut(); }, true},

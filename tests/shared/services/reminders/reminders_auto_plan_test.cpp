@@ -17,6 +17,7 @@
 #include "support/fake_key_value_store.h"
 #include "support/fake_local_notifications.h"
 #include "support/fake_remote_config_source.h"
+#include "support/remote_config_ready.h"
 
 #include <QSignalSpy>
 #include <functional>
@@ -130,7 +131,7 @@ TEST_F(RemindersAutoPlanTest, EachChangeThatAltersThePlanAsksForOneReplan) {
         {"the permission newly granted", [&] { permission(PushAuthorizationStatus::authorized); }, true},
         {"the permission read again, still granted", [&] { permission(PushAuthorizationStatus::authorized); }, false},
         {"the permission withdrawn", [&] { permission(PushAuthorizationStatus::denied); }, false},
-        {"remote configuration ready", [] { runTask(remoteConfigPod().init()); }, true},
+        {"remote configuration ready", [] { makeRemoteConfigReady(); }, true},
         {"the same user signed in again", [&] { signInAs("u1"); }, false},
         {"another user signed in", [&] { signInAs("u2"); }, true},
         {"signed out", [&] {
@@ -155,7 +156,7 @@ TEST_F(RemindersAutoPlanTest, NoTriggerReachesTheServiceOnceThePlanIsGone) {
     plan.reset();
     const int starts = timers->starts;
     runTask(reminderSettingsProvider().set(ReminderSetting::practice, false, ReminderSettingSource::settings));
-    runTask(remoteConfigPod().init());
+    makeRemoteConfigReady();
     signInUser("u2");
     settleProfile();
     EXPECT_FALSE(askedForReplan(starts));
