@@ -115,12 +115,12 @@ TEST_F(WordsSyncServiceTriggersTest, EachTriggerStartsItsPass) {
              timers->advance(1'500);
          }, {kPush}},
         {"focus lost", [&] { lifecycle->report(S::inactive); }, {}},
-        {"a local change, then hidden and paused before its push", [&] {
+        {"a local change, then hidden before its push", [&] {
              localChange();
              timers->advance(1'000);
              lifecycle->report(S::hidden);
-             lifecycle->report(S::paused);
          }, {kPush}},
+        {"paused", [&] { lifecycle->report(S::paused); }, {}},
         {"the cancelled push's time passes", [&] { timers->advance(1'000); }, {}},
         {"60 s in the background", [&] { timers->advance(60'000); }, {}},
         {"a local change while in the background, 2 s later", [&] {
@@ -129,7 +129,7 @@ TEST_F(WordsSyncServiceTriggersTest, EachTriggerStartsItsPass) {
          }, {kPush}},
         {"back in the foreground again", [&] { lifecycle->report(S::resumed); }, {kFull}},
         {"remote configuration ready", [] { makeRemoteConfigReady(); }, {kFull}},
-        {"the same user signed in again", [&] { signInUser("u1"); }, {}},
+        {"the same user with a new photo", [] { changePhoto(QStringLiteral("http://127.0.0.1/p2.png")); }, {}},
         {"another user signed in", [&] { signInUser("u2"); }, {kFull}},
         {"the sync switched off remotely: a local change, 2 s later", [&] {
              remote->values["words_sync"] = "off";

@@ -83,7 +83,7 @@ TEST_F(HomeWidgetAutoUpdateTest, EachChangeOfWhatTheWidgetShowsAsksForOneRefresh
         {"the same interval set again", [&] { runTask(settings.setInterval(HomeWidgetInterval::hour1)); }, false},
         {"the transcriptions switched off", [&] { runTask(settings.setShowSoundOut(false)); }, true},
         {"remote configuration ready", [] { makeRemoteConfigReady(); }, true},
-        {"the same user signed in again", [&] { signInUser("u1"); }, false},
+        {"the same user with a new photo", [] { changePhoto(QStringLiteral("http://127.0.0.1/p2.png")); }, false},
         {"another user signed in", [&] { signInUser("u2"); }, true},
         {"signed out", [] { signOut(); }, true},
     };

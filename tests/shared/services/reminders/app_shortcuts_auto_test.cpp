@@ -62,7 +62,7 @@ TEST_F(AppShortcutsAutoTest, TheMenuIsSentAgainOnEachChangeOfUserAndOnceRemoteCo
         QStringList menu;  // what the menu sent holds
     };
     const std::vector<Case> cases = {
-        {"the same user signed in again", [] { signIn(QStringLiteral("u1")); }, false, {}},
+        {"the same user with a new photo", [] { changePhoto(QStringLiteral("http://127.0.0.1/p2.png")); }, false, {}},
         // The menu is read when sent: a switch alone sends nothing until the next trigger.
         {"photo adding switched off remotely", [this] { remote->values["is_add_term_photo_disabled"] = "true"; }, false, {}},
         {"remote configuration ready", [] { makeRemoteConfigReady(); }, true, {"lesson", "add_word"}},

@@ -132,7 +132,10 @@ TEST_F(RemindersAutoPlanTest, EachChangeThatAltersThePlanAsksForOneReplan) {
         {"the permission read again, still granted", [&] { permission(PushAuthorizationStatus::authorized); }, false},
         {"the permission withdrawn", [&] { permission(PushAuthorizationStatus::denied); }, false},
         {"remote configuration ready", [] { makeRemoteConfigReady(); }, true},
-        {"the same user signed in again", [&] { signInAs("u1"); }, false},
+        {"the same user with a new photo", [&] {
+             changePhoto(QStringLiteral("http://127.0.0.1/p2.png"));
+             settleProfile();
+         }, false},
         {"another user signed in", [&] { signInAs("u2"); }, true},
         {"signed out", [&] {
              signOut();
