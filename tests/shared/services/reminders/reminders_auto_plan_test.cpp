@@ -5,12 +5,14 @@
 // hand-moved timers.
 #include "shared/services/reminders/reminders_auto_plan.h"
 
+#include "api/treats/treats_api.h"
 #include "platform/push_messaging.h"
 #include "services/firebase/messaging_service.h"
 #include "services/firebase/remote_config.h"
 #include "services/local_notifications/local_notifications_service.h"
 #include "shared/services/reminders/reminder_settings.h"
 #include "shared/services/reminders/reminders_service.h"
+#include "shared/services/streak_freeze_service.h"
 #include "shared/term_store_test_base.h"
 #include "support/fake_cloud.h"
 #include "support/fake_debounce_timers.h"
@@ -58,6 +60,15 @@ protected:
 
     RemindersService& reminders() { return remindersServiceProvider(); }
 
+    // The backend's streak-freeze status, read by the freeze service.
+    void freezeStatus(int held, int maxHeld, const std::vector<std::string>& frozen = {}) {
+        Json days = Json::array();
+        for (const auto& d : frozen) days.push_back({{"local_date", d}, {"kind", "freeze"}});
+        backend.script("GET", "/api/v1/public/treats/streak-freeze",
+                       ScriptedAnswer::json({{"enabled", true}, {"held", held}, {"max_held", maxHeld}, {"frozen_days", days}}));
+        runTask(streakFreezeServicePod().refresh());
+    }
+
     // Lets the profile's background steps end, so that no late change of it lands in the
     // next step of a test.
     void settleProfile() { ASSERT_TRUE(waitUntil([this] { return profile().isIdle(); }, 20000)); }
@@ -89,6 +100,13 @@ TEST_F(RemindersAutoPlanTest, EachChangeThatAltersThePlanAsksForOneReplan) {
     const LearningCourse course = storeCourse("en-US_es-ES", "u1");
     // The permission is known (not granted) before the plan starts following it.
     runTask(hasNotificationsPermissionPod().refresh());
+    // Freezes are on; the user holds one.
+    auto freezes = std::make_shared<StreakFreezeService>(
+        treatsApiPod.get(), [] { return TreatsConfig{.enabled = true, .streakFreezeEnabled = true}; });
+    streakFreezeServicePod.overrideWith(freezes);
+    freezes->setUser(QStringLiteral("u1"));
+    freezeStatus(1, 3);
+    ASSERT_EQ(freezes->state().held, 1);
 
     int starts = timers->starts;
     RemindersAutoPlan plan;
@@ -127,6 +145,9 @@ TEST_F(RemindersAutoPlanTest, EachChangeThatAltersThePlanAsksForOneReplan) {
         {"the profile saved with the same hour", [&] { setHour(20); }, false},
         {"the deck became loaded", [&] { runTask(wordsServicePod().loadDeckForCourse(course)); }, true},
         {"the loaded deck loaded again", [&] { runTask(wordsServicePod().loadDeckForCourse(course, true)); }, false},
+        {"a freeze bought", [&] { freezeStatus(2, 3); }, true},
+        {"the freezes read again, only the maximum changed", [&] { freezeStatus(2, 4); }, false},
+        {"a day frozen: the kept days change", [&] { freezeStatus(2, 4, {"2023-11-13"}); }, true},
         {"the permission read again, still refused", [&] { permission(PushAuthorizationStatus::denied); }, false},
         {"the permission newly granted", [&] { permission(PushAuthorizationStatus::authorized); }, true},
         {"the permission read again, still granted", [&] { permission(PushAuthorizationStatus::authorized); }, false},
