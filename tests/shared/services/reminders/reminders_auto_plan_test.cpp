@@ -167,7 +167,7 @@ TEST_F(RemindersAutoPlanTest, EachChangeThatAltersThePlanAsksForOneReplan) {
         SCOPED_TRACE(c.step);
         starts = timers->starts;
         c.act();
-        if (c.replans) ASSERT_TRUE(waitUntil([&] { return timers->starts > starts; }, 20000)) << "no re-plan asked for";
+        if (c.replans) EXPECT_TRUE(waitUntil([&] { return timers->starts > starts; }, 20000)) << "no re-plan asked for";
         EXPECT_EQ(askedForReplan(starts), c.replans);
     }
 }
