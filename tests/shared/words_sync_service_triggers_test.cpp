@@ -4,6 +4,7 @@
 // (unscripted routes answer 404, which ends a step quietly); its timers are moved by hand.
 #include "api/user_terms/user_terms_api.h"
 #include "services/firebase/remote_config.h"
+#include "shared/repositories/words_repository.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 #include "shared/services/words_sync/words_sync_service.h"
 #include "support/fake_app_shell.h"
@@ -86,6 +87,7 @@ protected:
 using S = AppLifecycleState;
 
 TEST_F(WordsSyncServiceTriggersTest, EachTriggerStartsItsPass) {
+    const LearningCourse course = storeCourse("en-US_es-ES", "u1");
     build();
     settle();
     EXPECT_EQ(engine->userId(), QStringLiteral("u1"));
@@ -102,11 +104,13 @@ TEST_F(WordsSyncServiceTriggersTest, EachTriggerStartsItsPass) {
         {"back in the foreground", [&] { lifecycle->report(S::resumed); }, {kFull}},
         {"59.999 s in the foreground", [&] { timers->advance(59'999); }, {}},
         {"60 s in the foreground", [&] { timers->advance(1); }, {kFull}},
-        {"a local change, 1.999 s later", [&] {
-             localChange();
+        {"a term saved, 1.999 s later", [&] {
+             WordIsar term = storeTerm(course, "gato", "cat");
+             term.translation = QStringLiteral("the cat");
+             runTask(WordsRepository().save(term));
              timers->advance(1'999);
          }, {}},
-        {"2 s after the local change", [&] { timers->advance(1); }, {kPush}},
+        {"2 s after the save", [&] { timers->advance(1); }, {kPush}},
         {"a burst of local changes, 2 s after the last", [&] {
              for (int i = 0; i < 5; ++i) {
                  localChange();
