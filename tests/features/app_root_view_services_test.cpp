@@ -18,28 +18,13 @@
 #include "support/fake_debounce_timers.h"
 #include "support/fake_local_notifications.h"
 #include "support/fake_method_channel.h"
+#include "support/fake_reminder_sources.h"
 
 #include <QSignalSpy>
 #include <functional>
 
 namespace tavirol::test {
 namespace {
-
-// What a re-plan reads: reminders switched off remotely, so that a run only withdraws.
-class QuietReminderSources final : public ReminderSources {
-public:
-    bool isAppInitialized() const override { return true; }
-    bool areRemindersEnabled() const override { return false; }
-    bool isSignedIn() const override { return false; }
-    bool hasCurrentCourse() const override { return false; }
-    QCoro::Task<ReminderLessons> lessons() override { co_return ReminderLessons{}; }
-    StreakFreezeState freezeState() const override { return {}; }
-    std::int64_t reminderHour() const override { return 11; }
-    QCoro::Task<std::vector<WordIsar>> termsByIds(std::vector<std::int64_t>) override {
-        co_return std::vector<WordIsar>{};
-    }
-    std::vector<WordIsar> toughTermCandidates() const override { return {}; }
-};
 
 class NoHomeLaunch final : public HomeLaunchRequests {
 public:
