@@ -15,4 +15,12 @@ inline void signInAnonymously(const QString& uid = QStringLiteral("anon-1")) {
 
 inline void signOut() { currentUserPod().signOut(); }
 
+// The signed-in user changes, its id stays: the same user with another photo.
+inline void changePhoto(const QString& photoUrl) {
+    auto user = currentUserPod().user();
+    if (!user) return;
+    user->photoUrl = photoUrl;
+    currentUserPod().signIn(*user);
+}
+
 }  // namespace tavirol::test

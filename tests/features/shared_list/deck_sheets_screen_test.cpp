@@ -4,6 +4,7 @@
 #include "own_deck_test_base.h"
 #include "core/navigation/app_navigation.h"
 #include "features/shared_list/deck_sheets.h"
+#include "features/shared_list/new_deck_model.h"
 #include "platform/haptics.h"
 #include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
