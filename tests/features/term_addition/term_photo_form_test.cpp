@@ -8,9 +8,8 @@
 #include "shared/services/words_service.h"
 #include "support/fake_cloud.h"
 #include "support/fake_photo_picker.h"
+#include "support/temp_dir_fixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 namespace tavirol::test {
@@ -49,13 +48,6 @@ QCoro::Task<std::map<std::int64_t, TermInformation>> detailsNow(std::vector<std:
 QCoro::Task<std::optional<PhotoSource>> sourceNow2(int asked) {
     if (asked == 1) co_return PhotoSource::library;
     co_return std::nullopt;
-}
-
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 5000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
 }
 
 class TermAdditionPhotoFormModelTest : public TermAdditionTestBase {
