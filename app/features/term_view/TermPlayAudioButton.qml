@@ -65,7 +65,9 @@ Item {
             anchors.centerIn: parent
             width: speaker.frame.width
             height: speaker.frame.height
-            source: MilestoneOverlayGeometry.tintedAnimation(speaker.drawing, Theme.colors.onSurface)
+            // The file itself: it loads at once, so the item never goes while its drawing still
+            // loads (Qt 6.4's player crashes then).
+            source: speaker.drawing
             autoPlay: false
             transform: Scale {
                 origin.x: speaker.width / 2
