@@ -120,6 +120,34 @@ def audio_player(color, name):
     return animation(name, 100, 120, layers)
 
 
+def arc(r, degrees):
+    # an open arc of radius r round the origin, from -degrees/2 to +degrees/2 (0 points right),
+    # as one cubic segment
+    half = math.radians(degrees / 2)
+    k = 4 / 3 * math.tan(half / 2) * r
+    start = [round(r * math.cos(-half), 3), round(r * math.sin(-half), 3)]
+    end = [round(r * math.cos(half), 3), round(r * math.sin(half), 3)]
+    out = [round(-k * math.sin(-half), 3), round(k * math.cos(-half), 3)]
+    inward = [round(k * math.sin(half), 3), round(-k * math.cos(half), 3)]
+    return {"ty": "sh", "ks": static({"i": [[0, 0], inward], "o": [out, [0, 0]], "v": [start, end], "c": False})}
+
+
+def audio_player_button(color, name):
+    # a speaker with three waves that light up one after the other in one cycle of 90 frames
+    # (1500 ms); the last frame, with every wave lit, is the resting picture
+    size, frames = 100, 90
+    body = {"ty": "sh", "ks": static({"i": [[0, 0]] * 6, "o": [[0, 0]] * 6, "c": True,
+                                      "v": [[-20, -7], [-12, -7], [-3, -16], [-3, 16], [-12, 7], [-20, 7]]})}
+    layers = [layer("speaker", [{"ty": "gr", "it": [body, fill(color), transform()]}], size, frames,
+                    position=(52, 50, 0))]
+    for i, r in enumerate([7, 13, 19]):
+        lit = 22 * (i + 1)
+        glow = segments([kf(0, 25), kf(lit - 10, 25), kf(lit, 100), kf(frames, 100)])
+        wave = {"ty": "gr", "it": [arc(r, 90), stroke(color, 3), transform(o=glow)]}
+        layers.append(layer(f"wave{i}", [wave], size, frames, position=(49, 50, 0)))
+    return animation(name, size, frames, layers)
+
+
 def correct_tile_match():
     # a tick drawn in from its short stroke while a ring spreads and fades, over 250 ms; the
     # first frame is empty. Drawn large: the player draws at this size and the tile scales it.
@@ -205,6 +233,7 @@ def main():
                        ("empty_content.json", empty_content()),
                        ("audio_player.json", audio_player(INK, "audioPlayer")),
                        ("audio_player_primary.json", audio_player(PRIMARY, "audioPlayerPrimary")),
+                       ("audio_player_button.json", audio_player_button(INK, "audioPlayerButton")),
                        ("correct_tile_match.json", correct_tile_match()),
                        ("rewarding_lightning_circle.json", rewarding_lightning_circle()),
                        ("treat_burst.json", treat_burst()), ("treat_fountain.json", treat_fountain())]:

@@ -1,6 +1,8 @@
 // Keyed providers: a value per key, kept until invalidated, recomputed and signalled on
 // invalidation, emptied by the provider reset.
+#include "base/di/action_pod_family.h"
 #include "base/di/pod_family.h"
+#include "support/run_task.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -165,4 +167,23 @@ TEST_F(PodFamilyTest, FutureFamilyDisposalWhenTheLastListenerLeaves) {
         }
         EXPECT_EQ(family->isCreated(2), keptWhileLoading);
     }
+}
+
+TEST_F(PodFamilyTest, ActionFamilyRunsOnEveryReadAndResetDropsTheOverride) {
+    static std::vector<QString> ran;
+    static const ActionPodFamily<QString, QString> echo([](QString key) -> QCoro::Task<QString> {
+        ran.push_back(key);
+        co_return key + QStringLiteral("!");
+    });
+    ran.clear();
+    const auto runOnce = [](QString key) { return test::runTask(echo(std::move(key))); };
+    EXPECT_EQ(runOnce("a"), "a!");
+    EXPECT_EQ(runOnce("a"), "a!");
+    EXPECT_EQ(ran, (std::vector<QString>{"a", "a"})) << "nothing is kept: each read runs the action";
+
+    echo.overrideWith([](QString key) -> QCoro::Task<QString> { co_return key + QStringLiteral("?"); });
+    EXPECT_EQ(runOnce("b"), "b?");
+    EXPECT_EQ(ran.size(), 2u) << "the override runs instead";
+    PodRegistry::resetAll();
+    EXPECT_EQ(runOnce("b"), "b!") << "the reset drops the override";
 }

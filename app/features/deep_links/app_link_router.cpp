@@ -195,7 +195,7 @@ QCoro::Task<void> loadOldPublicDeckForLink(std::optional<PublicDeckLinkTarget> t
             }
             const QString source =
                 deck->ownerProviderUserId && *deck->ownerProviderUserId == target->sharerId ? QStringLiteral("owner_link") : QStringLiteral("link");
-            visitPublicDeck(deck->id, source);
+            visitPublicDeckProvider({deck->id, source});
             PublicDeckViewNotes notes;
             notes.noUserAccount = !fullAccount;
             if (fullAccount && !pairMatches) notes.mismatchPair = pair;

@@ -67,8 +67,8 @@ void OnboardingScreenWrapperModel::setSubmitAction(QObject* action) {
     emit changed();
 }
 
-int OnboardingScreenWrapperModel::progressValue() const { return OnboardingSteps::progressFor(routeName_).first; }
-int OnboardingScreenWrapperModel::progressTotal() const { return OnboardingSteps::progressFor(routeName_).second; }
+int OnboardingScreenWrapperModel::progressValue() const { return OnboardingSteps::getProgressBarValues(routeName_).first; }
+int OnboardingScreenWrapperModel::progressTotal() const { return OnboardingSteps::getProgressBarValues(routeName_).second; }
 
 QString OnboardingScreenWrapperModel::backgroundRole() const {
     switch (type_) {

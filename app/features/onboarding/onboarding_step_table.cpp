@@ -107,7 +107,7 @@ std::optional<OnboardingStep> fromRouteName(std::optional<RouteName> route) {
 
 std::optional<OnboardingStep> fromRouteName(const QString& name) { return fromRouteName(RouteNames::fromStringName(name)); }
 
-std::pair<int, int> progressFor(const QString& name) {
+std::pair<int, int> getProgressBarValues(const QString& name) {
     const OnboardingStep current = fromRouteName(name).value_or(OnboardingStep::learningLanguage);
     int value = 0;
     int total = 0;

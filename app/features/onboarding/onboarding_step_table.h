@@ -39,7 +39,7 @@ std::optional<OnboardingStep> fromRouteName(std::optional<RouteName> route);
 std::optional<OnboardingStep> fromRouteName(const QString& routeName);
 // The progress bar of a page on that route: (steps counted before it, steps counted in all).
 // A route of no step counts as learningLanguage.
-std::pair<int, int> progressFor(const QString& routeName);
+std::pair<int, int> getProgressBarValues(const QString& routeName);
 }  // namespace OnboardingSteps
 
 class OnboardingFlowPolicy {

@@ -142,7 +142,7 @@ public:
         SkipReport onSkipStep = {});
     QCoro::Task<std::optional<OnboardingStep>> resolveRestoredStep(OnboardingStep step, SkipReport onSkipStep);
     // (value, total) of the progress bar of the page on that route.
-    static std::pair<int, int> progressBarValues(const QString& routeName) { return OnboardingSteps::progressFor(routeName); }
+    static std::pair<int, int> getProgressBarValues(const QString& routeName) { return OnboardingSteps::getProgressBarValues(routeName); }
 
     // ---- answers ----
     void setOriginLanguage(LearningLanguage language);

@@ -90,8 +90,8 @@ const FuturePodFamily<PublicDeckPairKey, PublicDeckList> visitedDecksProvider(
         co_return co_await std::move(loading);
     });
 
-QCoro::Task<PublicDeckList> getUserOwnedDecks() {
-    if (!currentUserPod().uid() || !publicDeckSessionPod().isBackendSynced()) co_return PublicDeckList{};
+const ActionPodFamily<QString, PublicDeckList> getUserOwnedDecksProvider([](QString uid) -> QCoro::Task<PublicDeckList> {
+    if (uid.isEmpty() || !publicDeckSessionPod().isBackendSynced()) co_return PublicDeckList{};
     try {
         auto loading = awaitFamilyValue(userDecksForPairProvider, PublicDeckPairKey::current());
         co_return co_await std::move(loading);
@@ -99,7 +99,7 @@ QCoro::Task<PublicDeckList> getUserOwnedDecks() {
         providersLog().error(QStringLiteral("Error fetching user owned decks"), LogError(e));
         throw;
     }
-}
+});
 
 QCoro::Task<PublicDeckTermList> getPublicDeckTerms(QString deckId) {
     try {
@@ -162,17 +162,17 @@ QCoro::Task<PublicDeckAllInfoModel> setPublicDeckPublicAvailability(QString deck
     }
 }
 
-QCoro::Task<void> visitPublicDeck(QString deckId, QString source) {
+const ActionPodFamily<PublicDeckVisitKey, void> visitPublicDeckProvider([](PublicDeckVisitKey visit) -> QCoro::Task<void> {
     try {
         if (!currentUserPod().uid()) co_return;
         auto syncing = publicDeckSessionPod().ensureBackendSynced();
         if (!co_await std::move(syncing)) co_return;
-        auto visiting = publicDeckApiPod().visitDeck(deckId, source);
+        auto visiting = publicDeckApiPod().visitDeck(visit.deckId, visit.source);
         co_await std::move(visiting);
     } catch (const std::exception& e) {
         providersLog().error(QStringLiteral("Error sending visit public deck request"), LogError(e));
     }
-}
+});
 
 void invalidateAllPrivateDecksProviders() { userDecksForPairProvider.invalidateAll(); }
 

@@ -6,6 +6,7 @@
 // otherwise). Logs go to "public_deck_providers".
 #include "api/profile/profile_providers.h"
 #include "api/public_deck/public_deck_api.h"
+#include "base/di/action_pod_family.h"
 #include "base/di/pod.h"
 #include "base/di/pod_family.h"
 #include "shared/models/language_pair.h"
@@ -32,6 +33,14 @@ struct PublicDeckPairKey {
     static PublicDeckPairKey current();  // of the current course's pair
     std::weak_ordering operator<=>(const PublicDeckPairKey&) const = default;
     bool operator==(const PublicDeckPairKey&) const = default;
+};
+
+// One visit of a deck: the deck and how the user came to it ("explore", "link", "owner_link").
+struct PublicDeckVisitKey {
+    QString deckId;
+    QString source;
+    std::weak_ordering operator<=>(const PublicDeckVisitKey&) const = default;
+    bool operator==(const PublicDeckVisitKey&) const = default;
 };
 
 // One page of all public decks.
@@ -94,9 +103,11 @@ extern const FuturePodFamily<PublicDeckPairKey, PublicDeckList> visitedDecksProv
 // One deck by id; none when it is missing or does not load.
 extern const FuturePodFamily<QString, std::optional<PublicDeckAllInfoModel>> getPublicDeckProvider;
 
-// The user's own decks of the current pair: empty unless a user is signed in and logged in
-// to the older backend. A failure is logged ("Error fetching user owned decks") and thrown.
-QCoro::Task<PublicDeckList> getUserOwnedDecks();
+// The own decks of the user (keyed by the uid, empty when nobody is signed in) in the
+// current pair: empty unless a user is signed in and logged in to the older backend. Each
+// read awaits the kept entry of the pair. A failure is logged ("Error fetching user owned
+// decks") and thrown.
+extern const ActionPodFamily<QString, PublicDeckList> getUserOwnedDecksProvider;
 // The deck's terms from the kept entry; a failure is logged and thrown.
 QCoro::Task<PublicDeckTermList> getPublicDeckTerms(QString deckId);
 
@@ -106,8 +117,9 @@ QCoro::Task<void> updatePublicDeck(UpdatePublicDeckModel model);
 QCoro::Task<void> deletePublicDeck(QString deckId);
 // Logs "Error setting public deck public availability" and passes failures on.
 QCoro::Task<PublicDeckAllInfoModel> setPublicDeckPublicAvailability(QString deckId, bool isPublic);
-// Records a visit when a user is signed in and logged in; never fails (failures are logged).
-QCoro::Task<void> visitPublicDeck(QString deckId, QString source);
+// Records a visit when a user is signed in and logged in; every read sends one. Never fails
+// (failures are logged).
+extern const ActionPodFamily<PublicDeckVisitKey, void> visitPublicDeckProvider;
 
 // The user's own decks, everywhere (the screens that change the user name call it).
 void invalidateAllPrivateDecksProviders();

@@ -129,7 +129,7 @@ PublicDeckViewModel::PublicDeckViewModel(PublicDeckAllInfoModel deck, bool hideI
     : QObject(parent), deck_(std::move(deck)), hideInteractivity_(hideInteractivity) {}
 
 void PublicDeckViewModel::start(bool recordVisit) {
-    if (recordVisit) auto visiting = visitPublicDeck(deck_.id, QStringLiteral("explore"));
+    if (recordVisit) auto visiting = visitPublicDeckProvider({deck_.id, QStringLiteral("explore")});
     auto terms = loadTerms();
     if (!hideInteractivity_) auto list = loadWordList();
 }

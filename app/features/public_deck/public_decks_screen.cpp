@@ -112,7 +112,7 @@ void PublicDeckUserOwnedModel::load() {
         QString status = QStringLiteral("data");
         PublicDeckList decks;
         try {
-            auto loading = getUserOwnedDecks();
+            auto loading = getUserOwnedDecksProvider(currentUserPod().uid().value_or(QString()));
             decks = co_await std::move(loading);
         } catch (const std::exception& e) {
             publicDecksScreenLog().warning(QStringLiteral("Own decks unavailable"), LogError(e));

@@ -1,5 +1,6 @@
 #include "features/public_deck_create/create_public_deck_view_model.h"
 
+#include "base/session/current_user.h"
 #include "core/navigation/app_navigation.h"
 #include "features/public_deck/public_deck_view_model.h"
 #include "features/public_deck_create/public_deck_sheets.h"
@@ -123,7 +124,7 @@ QCoro::Task<void> CreatePublicDeckViewModel::fillForm() {
     QPointer<CreatePublicDeckViewModel> self(this);
     const QString id = deckId_;
     try {
-        auto owned = getUserOwnedDecks();
+        auto owned = getUserOwnedDecksProvider(currentUserPod().uid().value_or(QString()));
         const PublicDeckList decks = co_await std::move(owned);
         if (!self) co_return;
         const auto it = std::find_if(decks.begin(), decks.end(), [&](const auto& d) { return d.id == id; });

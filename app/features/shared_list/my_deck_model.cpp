@@ -24,7 +24,7 @@ MyDeckModel::MyDeckModel(QObject* parent) : QObject(parent) {
     guarded(myDeckLog(), QStringLiteral("Opening the deck page"), [this] {
         scope_ = makeDeckWordsScope(std::int64_t(-1), std::nullopt);
         QPointer<MyDeckModel> self(this);
-        scope_->setExtraAction(deckRemoveAction([self](std::vector<WordRef> terms) -> QCoro::Task<void> {
+        const auto extraActions = std::make_shared<const WordListExtraActions>(deckRemoveAction([self](std::vector<WordRef> terms) -> QCoro::Task<void> {
             std::vector<WordIsar> gone;
             for (const auto& t : terms)
                 if (t) gone.push_back(*t);
@@ -34,6 +34,7 @@ MyDeckModel::MyDeckModel(QObject* parent) : QObject(parent) {
         }));
         wordsView_ = new WordListViewModel(this);
         wordsView_->setScope(scope_);
+        wordsView_->setExtraActions(extraActions);
         sharesSubscription_ = mySharesProvider.listen(mySharesKey(), [self] {
             if (self) self->readShare();
         });

@@ -39,7 +39,7 @@ NewDeckModel::NewDeckModel(QObject* parent) : QObject(parent) {
     guarded(wizardLog(), QStringLiteral("Opening the deck wizard"), [this] {
         scope_ = makeDeckWordsScope(std::nullopt, std::vector<WordRef>{});
         QPointer<NewDeckModel> self(this);
-        scope_->setExtraAction(deckRemoveAction([self](std::vector<WordRef> terms) -> QCoro::Task<void> {
+        const auto extraActions = std::make_shared<const WordListExtraActions>(deckRemoveAction([self](std::vector<WordRef> terms) -> QCoro::Task<void> {
             std::vector<WordIsar> gone;
             for (const auto& t : terms)
                 if (t) gone.push_back(*t);
@@ -48,6 +48,7 @@ NewDeckModel::NewDeckModel(QObject* parent) : QObject(parent) {
         }));
         wordsView_ = new WordListViewModel(this);
         wordsView_->setScope(scope_);
+        wordsView_->setExtraActions(extraActions);
         for (const auto& t : wordsServicePod().currentDeck())
             if (t) deckIds_.insert(t->id);
         connect(wordsServicePod.get().get(), &WordsService::changed, this, [this] { followDeck(); });

@@ -1,5 +1,6 @@
 pragma ComponentBehavior: Bound
 import QtQuick
+import Qt.labs.lottieqt
 import Tavirol
 
 // Plays the pronunciation of a text: a ring while loading, a full red ring after a failure,
@@ -48,35 +49,38 @@ Item {
         opacity: audio.enabled || audio.loading ? 1 : 0.9
     }
 
-    // A speaker with three waves that light up in turn while playing.
-    // The waves read the speaker's size by its id: a repeater's delegate has no parent yet
-    // while its bindings first run.
+    // The drawn animation audioPlayerButton, a speaker whose waves light up in turn: its frame
+    // follows the phase, so it plays while the pronunciation plays and rests on its last frame.
+    // Drawn 1.25 times the size wide and 1.31 times high, centred on the button, clipped to it.
     Item {
-        id: speaker
-        anchors.centerIn: parent
-        width: button.size * 0.5
-        height: button.size * 0.5
+        anchors.fill: parent
         clip: true
-        Rectangle {
-            x: 0
-            y: speaker.height * 0.35
-            width: speaker.width * 0.22
-            height: speaker.height * 0.3
-            color: Theme.colors.onSurface
-        }
-        Repeater {
-            model: 3
-            delegate: Rectangle {
-                id: wave
-                required property int index
-                x: speaker.width * (0.3 + wave.index * 0.2)
-                y: speaker.height * (0.3 - wave.index * 0.1)
-                width: 2
-                height: speaker.height * (0.4 + wave.index * 0.2)
-                radius: 1
-                color: Theme.colors.onSurface
-                opacity: button.phase >= (wave.index + 1) / 4 ? 1 : 0.25
+        LottieAnimation {
+            id: speaker
+            objectName: "termPlayAudioAnimation"
+            readonly property url drawing: Assets.lottie("audioPlayerButton")
+            readonly property size frame: MilestoneOverlayGeometry.animationSize(speaker.drawing)
+            // The frame the phase asks for.
+            readonly property int shownFrame: Math.round(speaker.startFrame + button.phase * (speaker.endFrame - speaker.startFrame))
+            anchors.centerIn: parent
+            width: speaker.frame.width
+            height: speaker.frame.height
+            // The file itself: it loads at once, so the item never goes while its drawing still
+            // loads (Qt 6.4's player crashes then).
+            source: speaker.drawing
+            autoPlay: false
+            transform: Scale {
+                origin.x: speaker.width / 2
+                origin.y: speaker.height / 2
+                xScale: button.size * 1.25 / Math.max(1, speaker.width)
+                yScale: button.size * 1.31 / Math.max(1, speaker.height)
             }
+            function show() {
+                if (speaker.status === LottieAnimation.Ready)
+                    speaker.gotoAndStop(speaker.shownFrame);
+            }
+            onShownFrameChanged: speaker.show()
+            onStatusChanged: speaker.show()
         }
     }
 

@@ -64,7 +64,7 @@ Column {
                             required property var modelData
                             width: tags.width / 5
                             height: levelTag.implicitHeight
-                            TreatsLevelTag {
+                            TreatsLevelTagView {
                                 id: levelTag
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 tagData: cell.modelData

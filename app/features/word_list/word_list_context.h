@@ -194,8 +194,6 @@ public:
 
     WordListContextStateNotifier& context() { return *context_; }
     WordListDerivedData& derived() { return *derived_; }
-    const std::optional<WordListExtraAction>& extraAction() const { return extraAction_; }
-    void setExtraAction(std::optional<WordListExtraAction> action) { extraAction_ = std::move(action); }
 
     // The application-wide scope lives while screens watch it; when the last one goes its
     // context returns to the defaults, so the next screen starts afresh.
@@ -206,7 +204,6 @@ public:
 private:
     WordListContextStateNotifier* context_;
     WordListDerivedData* derived_;
-    std::optional<WordListExtraAction> extraAction_;
     int watchers_ = 0;
 };
 

@@ -136,4 +136,22 @@ struct WordListExtraAction {
     bool replacesDefaultActions = false;
 };
 
+// The carrier of a host's extra action: the host screen (a deck screen) makes one and hands
+// it to its list view and to the actions sheet of a single term, which read the action from
+// it. It never changes: a host with another action hands another carrier.
+class WordListExtraActions {
+public:
+    WordListExtraActions() = default;
+    explicit WordListExtraActions(std::optional<WordListExtraAction> action) : action_(std::move(action)) {}
+
+    const std::optional<WordListExtraAction>& action() const { return action_; }
+    // The carrier's action; none without a carrier or when it holds none.
+    static std::optional<WordListExtraAction> of(const WordListExtraActions* carrier) {
+        return carrier ? carrier->action_ : std::nullopt;
+    }
+
+private:
+    std::optional<WordListExtraAction> action_;
+};
+
 }  // namespace tavirol

@@ -104,6 +104,11 @@ void WordListViewModel::setScope(std::shared_ptr<WordListScope> scope) {
     attach();
 }
 
+void WordListViewModel::setExtraActions(std::shared_ptr<const WordListExtraActions> extraActions) {
+    extraActions_ = std::move(extraActions);
+    emit extraActionChanged();
+}
+
 void WordListViewModel::attach() {
     auto& ctx = scope_->context();
     auto& derived = scope_->derived();
@@ -547,22 +552,22 @@ void WordListViewModel::setTermActionsOpen(bool open) {
     emit termActionsOpenChanged();
 }
 
-bool WordListViewModel::hasExtraAction() const { return scope_ && scope_->extraAction().has_value(); }
+bool WordListViewModel::hasExtraAction() const { return extraActions_ && extraActions_->action().has_value(); }
 
 QString WordListViewModel::extraActionLabel() const {
     if (!hasExtraAction()) return {};
-    const auto& action = *scope_->extraAction();
+    const auto& action = *extraActions_->action();
     return guarded(
         log_, QStringLiteral("Labelling the extra action"),
         [&] { return action.selectionLabel ? action.selectionLabel(selectedCount()) : action.label; }, action.label);
 }
 
 QString WordListViewModel::extraActionIcon() const {
-    return hasExtraAction() ? scope_->extraAction()->iconPath : QString();
+    return hasExtraAction() ? extraActions_->action()->iconPath : QString();
 }
 
 bool WordListViewModel::showStandardActions() const {
-    return !hasExtraAction() || !scope_->extraAction()->replacesDefaultActions;
+    return !hasExtraAction() || !extraActions_->action()->replacesDefaultActions;
 }
 
 void WordListViewModel::runExtraAction() {
@@ -571,11 +576,11 @@ void WordListViewModel::runExtraAction() {
 }
 
 QCoro::Task<void> WordListViewModel::applyExtraAction() {
-    if (!hasExtraAction() || !scope_->extraAction()->onApply) co_return;
+    if (!hasExtraAction() || !extraActions_->action()->onApply) co_return;
     auto terms = selectedTerms();
     if (terms.empty()) co_return;
     // The action's own copy lives in this frame: a coroutine lambda's captures live in it.
-    const auto apply = scope_->extraAction()->onApply;
+    const auto apply = extraActions_->action()->onApply;
     QPointer<WordListViewModel> self(this);
     try {
         auto applying = apply(std::move(terms));

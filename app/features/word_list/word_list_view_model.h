@@ -95,6 +95,10 @@ public:
 
     // A host with a scope of its own gives it before the view shows (deck screens).
     void setScope(std::shared_ptr<WordListScope> scope);
+    // A host with an extra action on terms gives its carrier (deck screens); the view hands
+    // it on to a single term's actions sheet.
+    void setExtraActions(std::shared_ptr<const WordListExtraActions> extraActions);
+    const WordListExtraActions* extraActions() const { return extraActions_.get(); }
     // A picker of words: the view stays in selection mode with these ids selected, and
     // neither a change of list, tab or filters nor a search drops a selected id.
     void startPicking(std::vector<std::int64_t> selected);
@@ -196,6 +200,7 @@ private:
     void toast(bool success, const QString& text) const;
 
     std::shared_ptr<WordListScope> scope_;
+    std::shared_ptr<const WordListExtraActions> extraActions_;
     bool watching_ = false;
     double wordListId_ = -1;
     QString searchText_;

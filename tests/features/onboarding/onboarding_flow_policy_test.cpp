@@ -66,7 +66,7 @@ TEST(OnboardingFlowPolicyTest, ProgressCountsTheFixedOrder) {
         {"home", 0},                       {"", 0},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(OnboardingSteps::progressFor(QString::fromUtf8(c.route)), std::make_pair(c.value, 17)) << c.route;
+        EXPECT_EQ(OnboardingSteps::getProgressBarValues(QString::fromUtf8(c.route)), std::make_pair(c.value, 17)) << c.route;
     }
 }
 

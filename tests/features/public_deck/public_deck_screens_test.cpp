@@ -148,6 +148,53 @@ TEST_F(PublicDeckViewModalScreenTest, LinkNotesAboveTheDeck) {
     }
 }
 
+using PublicDeckLinkNotesScreenTest = PublicDeckTest;
+
+// Each note on its own, at the width of the deck sheet's content, on the sheet's colour.
+TEST_F(PublicDeckLinkNotesScreenTest, EachNoteHasItsTextsAndItsIcon) {
+    struct Case {
+        const char* note;
+        const char* name;
+        const char* title;
+        const char* description;
+        const char* picture;
+    };
+    const std::vector<Case> cases{
+        {"PublicDeckViewNoUserAccount {}", "publicDeckViewNoUserAccount", "Sign in to add these words",
+         "Make an account to save words from decks that other learners share.", "public_deck_no_user_account"},
+        {"PublicDeckViewMismatchCourse { pair: \"de-DE_es-ES\" }", "publicDeckViewMismatchCourse", "This deck is for another course",
+         "Add this language pair to your courses to save words from this deck.", "public_deck_mismatch_course"},
+    };
+    for (const auto& c : cases) {
+        ScreenHarness h(QSize(390, 180));
+        ASSERT_TRUE(h.loadQml(QByteArray("import QtQuick\nimport Tavirol\nRectangle {\n color: Theme.colors.surface\n"
+                                         " width: 390; height: 180\n Column { x: 32; y: 32; width: 326\n ") +
+                              c.note + "\n }\n}\n"))
+            << h.lastErrors().toStdString();
+        const QQuickItem* note = h.find(c.name);
+        ASSERT_NE(note, nullptr) << c.picture;
+        EXPECT_EQ(note->width(), 326) << c.picture;
+        EXPECT_EQ(note->property("radius").toReal(), 8) << c.picture;
+        EXPECT_EQ(note->findChild<QObject*>("warningTitle")->property("text").toString(), c.title) << c.picture;
+        EXPECT_EQ(note->findChild<QObject*>("warningDescription")->property("text").toString(), c.description) << c.picture;
+        const auto* origin = note->findChild<QObject*>("languagePairOriginFlag");
+        if (QLatin1String(c.name) == QLatin1String("publicDeckViewMismatchCourse")) {
+            // The flags name the deck's course.
+            const auto* translation = note->findChild<QObject*>("languagePairTranslationFlag");
+            ASSERT_TRUE(origin && translation) << c.picture;
+            EXPECT_EQ(origin->property("locale").toString(), "de-DE");
+            EXPECT_EQ(translation->property("locale").toString(), "es-ES");
+        } else {
+            EXPECT_EQ(origin, nullptr) << c.picture;
+            bool people = false;
+            for (const auto* image : note->findChildren<QQuickItem*>())
+                people = people || image->property("source").toUrl().toString().contains(QLatin1String("people"));
+            EXPECT_TRUE(people) << "the people icon leads the note";
+        }
+        h.savePng(c.picture);
+    }
+}
+
 using CreatePublicDeckScreenTest = PublicDeckTest;
 
 TEST_F(CreatePublicDeckScreenTest, CreateAndEditForms) {

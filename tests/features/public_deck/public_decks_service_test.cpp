@@ -81,7 +81,7 @@ TEST_F(PublicDecksServiceTest, WithoutBackendLoginVisitedDecksAreNotAskedAndPage
     backend.script("GET", kAll, ScriptedAnswer::json(publicDeckPage("p", 3)));
     auto service = start(3);
     EXPECT_TRUE(requestsTo(kVisited).empty());
-    EXPECT_TRUE(run(getUserOwnedDecks()).empty());
+    EXPECT_TRUE(run(getUserOwnedDecksProvider(QStringLiteral("user-1"))).empty());
     EXPECT_TRUE(requestsTo("/public-deck/deck/all-user-owned").empty());
 }
 
@@ -191,12 +191,12 @@ TEST_F(PublicDecksServiceTest, ActionsNeedTheBackendLogin) {
     } catch (const StateException& e) {
         EXPECT_EQ(e.message(), "Supabase auth sync failed");
     }
-    run(visitPublicDeck("d1", "explore"));  // silent
+    run(visitPublicDeckProvider({"d1", "explore"}));  // silent
     EXPECT_TRUE(backend.requests().empty());
 
     session->synced = true;
     backend.script("POST", "/public-deck/deck/d1/visit", ScriptedAnswer::text("no", 500));
-    run(visitPublicDeck("d1", "explore"));
+    run(visitPublicDeckProvider({"d1", "explore"}));
     ASSERT_EQ(requestsTo("/public-deck/deck/d1/visit").size(), 1u);
     EXPECT_EQ(requestsTo("/public-deck/deck/d1/visit")[0].queryValue("source"), "explore");
 }

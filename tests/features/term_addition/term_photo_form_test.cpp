@@ -10,8 +10,6 @@
 #include "support/fake_photo_picker.h"
 #include "support/temp_dir_fixture.h"
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QImage>
 
 namespace tavirol::test {

@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tavirol::test {
 namespace {
+
+constexpr int kLottieReady = 2;  // LottieAnimation.Ready
 
 class TermViewsScreenTest : public TempDirTest {
 protected:
@@ -105,7 +109,44 @@ Rectangle {
     EXPECT_TRUE(h.waitFor([&] { return h.find("slowReplayTip") != nullptr; }));
     ASSERT_TRUE(h.click("play"));
     EXPECT_TRUE(h.find("termPlayAudioSlowBadge") != nullptr);
+    // The speakers' drawing loads by itself; the picture waits for it.
+    EXPECT_TRUE(h.waitFor([&] {
+        const auto speakers = h.findAll("termPlayAudioAnimation");
+        return !speakers.empty() && std::all_of(speakers.begin(), speakers.end(),
+                                                [](const QQuickItem* s) { return s->property("status").toInt() == kLottieReady; });
+    }));
+    h.waitForFrames(2);
     h.savePng("term_audio_controls");
+}
+
+TEST_F(TermViewsScreenTest, ThePlayButtonsSpeakerPlaysWhileSpeakingAndRestsOnItsLastFrame) {
+    ScreenHarness h(QSize(120, 120));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: "white"
+    TermPlayAudioButton { objectName: "play"; x: 40; y: 40; text: "bank"; locale: "en-US" }
+}
+)")) << h.lastErrors().toStdString();
+    QQuickItem* speaker = h.find("termPlayAudioAnimation");
+    ASSERT_NE(speaker, nullptr);
+    const auto shown = [&] { return speaker->property("shownFrame").toInt(); };
+    // The drawing is there and loads.
+    ASSERT_TRUE(h.waitFor([&] { return speaker->property("status").toInt() == kLottieReady; }));
+    const int last = speaker->property("endFrame").toInt();
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(shown(), last) << "at rest the last frame, every wave lit";
+    h.savePng("term_play_audio_resting");
+
+    ASSERT_TRUE(h.click("play"));
+    ASSERT_TRUE(h.waitFor([&] { return shown() != last; })) << "speaking plays the waves from the start";
+    const int early = shown();
+    ASSERT_TRUE(h.waitFor([&] { return shown() != early; })) << "and goes on";
+    h.savePng("term_play_audio_speaking");
+
+    tts->of("bank", "en-US").finish();
+    EXPECT_TRUE(h.waitFor([&] { return shown() == last; })) << "the end of the speech puts it back at rest";
 }
 
 TermInformation storedRecord() {

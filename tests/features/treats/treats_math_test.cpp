@@ -302,7 +302,7 @@ struct LoadedLayer {
 };
 
 LoadedLayer loadLayer(TreatsLayerImageProvider& provider, const QString& address, QSize size = {}) {
-    const QString source = treatsLayerImageSource(address);
+    const QString source = treatsLayerImageProvider(address);
     const QString id = source.isEmpty() ? QString::fromLatin1(QUrl::toPercentEncoding(address))
                                         : source.mid(QStringLiteral("image://treatslayer/").size());
     std::unique_ptr<QQuickImageResponse> response(provider.requestImageResponse(id, size));
@@ -329,7 +329,7 @@ TEST(TreatsLayerImagesTest, OnlySafeAddressesAreFetched) {
                                                              {"", false}};
     for (const auto& [address, allowed] : cases) {
         EXPECT_EQ(TreatsLayerImageProvider::isAllowed(QUrl(QLatin1String(address))), allowed) << address;
-        EXPECT_EQ(treatsLayerImageSource(QLatin1String(address)).isEmpty(), !allowed) << address;
+        EXPECT_EQ(treatsLayerImageProvider(QLatin1String(address)).isEmpty(), !allowed) << address;
     }
 }
 

@@ -270,7 +270,7 @@ TEST_F(WordListScreenTest, AHostsExtraActionJoinsOrReplacesTheBulkActions) {
             std::nullopt, std::vector<WordRef>{std::make_shared<WordIsar>(gato), std::make_shared<WordIsar>(perro),
                                                std::make_shared<WordIsar>(casa)});
         std::vector<std::int64_t> applied;
-        scope->setExtraAction(WordListExtraAction{
+        const auto extraActions = std::make_shared<const WordListExtraActions>(WordListExtraAction{
             .label = QStringLiteral("Add to the deck"),
             .selectionLabel = [](std::int64_t n) { return QStringLiteral("Add %1 to the deck").arg(n); },
             .iconPath = QStringLiteral("plus16"),
@@ -281,6 +281,7 @@ TEST_F(WordListScreenTest, AHostsExtraActionJoinsOrReplacesTheBulkActions) {
             .replacesDefaultActions = c.replaces});
         WordListViewModel view;
         view.setScope(scope);
+        view.setExtraActions(extraActions);
         view.toggleSelectionMode();
         view.toggleTerm(double(gato.id));
         view.toggleTerm(double(perro.id));

@@ -114,7 +114,7 @@ QQuickImageResponse* TreatsLayerImageProvider::requestImageResponse(const QStrin
     return response;
 }
 
-QString treatsLayerImageSource(const QString& address) {
+QString treatsLayerImageProvider(const QString& address) {
     if (address.isEmpty() || !TreatsLayerImageProvider::isAllowed(QUrl(address))) return {};
     return QStringLiteral("image://") + TreatsLayerImageProvider::kName + QLatin1Char('/') +
            QString::fromLatin1(QUrl::toPercentEncoding(address));

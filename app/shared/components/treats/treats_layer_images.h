@@ -39,8 +39,9 @@ private:
 // it loads its first view, so that no picture is asked for before the provider is there.
 void installTreatsLayerImages(QQmlEngine* engine);
 
-// The image source of a shop picture: "" for an empty or refused address.
-QString treatsLayerImageSource(const QString& address);
+// The image source of a shop picture, served by TreatsLayerImageProvider: "" for an empty or
+// refused address.
+QString treatsLayerImageProvider(const QString& address);
 
 class TreatsLayerImages : public QObject {
     Q_OBJECT
@@ -50,7 +51,7 @@ public:
     using QObject::QObject;
     // Installs the image provider on the engine the first time QML reaches the singleton.
     static TreatsLayerImages* create(QQmlEngine* engine, QJSEngine*);
-    Q_INVOKABLE QString source(const QString& address) const { return treatsLayerImageSource(address); }
+    Q_INVOKABLE QString source(const QString& address) const { return treatsLayerImageProvider(address); }
 };
 
 }  // namespace tavirol

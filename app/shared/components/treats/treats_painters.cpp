@@ -39,10 +39,10 @@ void TreatsRaysPainter::paint(QPainter* painter) {
     }
 }
 
-TreatsLevelTagPicture::TreatsLevelTagPicture(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
+TreatsLevelTag::TreatsLevelTag(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 #define TAVIROL_TAG_SETTER(name, member, type)          \
-    void TreatsLevelTagPicture::name(const type& v) {   \
+    void TreatsLevelTag::name(const type& v) {          \
         if (member == v) return;                        \
         member = v;                                     \
         emit changed();                                 \
@@ -55,14 +55,14 @@ TAVIROL_TAG_SETTER(setOutlineColor, outline_, QColor)
 TAVIROL_TAG_SETTER(setHoleColor, hole_, QColor)
 #undef TAVIROL_TAG_SETTER
 
-void TreatsLevelTagPicture::setProgress(double p) {
+void TreatsLevelTag::setProgress(double p) {
     if (qFuzzyCompare(p + 1, progress_ + 1)) return;
     progress_ = p;
     emit changed();
     update();
 }
 
-void TreatsLevelTagPicture::paint(QPainter* painter) {
+void TreatsLevelTag::paint(QPainter* painter) {
     painter->setRenderHint(QPainter::Antialiasing);
     const double s = width() / 60.0;
     painter->scale(s, s);

@@ -28,7 +28,7 @@ private:
 
 // The tag of a ladder level, drawn in units of a 60-wide tag: the hanging hole and a disc
 // by state ("reached", "next" with its progress arc, "later").
-class TreatsLevelTagPicture : public QQuickPaintedItem {
+class TreatsLevelTag : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString tagState READ tagState WRITE setTagState NOTIFY changed)
@@ -38,7 +38,7 @@ class TreatsLevelTagPicture : public QQuickPaintedItem {
     Q_PROPERTY(QColor holeColor READ holeColor WRITE setHoleColor NOTIFY changed)
     Q_PROPERTY(double progress READ progress WRITE setProgress NOTIFY changed)
 public:
-    explicit TreatsLevelTagPicture(QQuickItem* parent = nullptr);
+    explicit TreatsLevelTag(QQuickItem* parent = nullptr);
     QString tagState() const { return state_; }
     void setTagState(const QString& s);
     QColor ladderColor() const { return ladder_; }

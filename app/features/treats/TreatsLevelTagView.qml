@@ -16,7 +16,7 @@ Column {
     Item {
         width: 60
         height: 66
-        TreatsLevelTagPicture {
+        TreatsLevelTag {
             anchors.fill: parent
             tagState: tag.tagData.state || "later"
             ladderColor: tag.ladderColor
