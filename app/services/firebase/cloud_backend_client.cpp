@@ -15,12 +15,16 @@ QString CloudBackendClient::environmentBaseUrl() {
 }
 
 HttpClient& CloudBackendClient::http() {
+    // The address is asked at every request: the backend may have moved since.
+    QString base = baseUrl_ ? baseUrl_() : QString();
+    while (base.endsWith(QLatin1Char('/'))) base.chop(1);
+    base += QStringLiteral("/cloud/v1");
     if (!http_) {
         HttpHeaders headers;
         headers.set("Content-Type", "application/json");
-        QString base = baseUrl_ ? baseUrl_() : QString();
-        while (base.endsWith(QLatin1Char('/'))) base.chop(1);
-        http_ = std::make_unique<HttpClient>(base + QStringLiteral("/cloud/v1"), timeouts_, headers);
+        http_ = std::make_unique<HttpClient>(base, timeouts_, headers);
+    } else {
+        http_->setBaseUrl(base);
     }
     return *http_;
 }

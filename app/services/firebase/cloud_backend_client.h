@@ -22,7 +22,7 @@ namespace tavirol {
 class CloudBackendClient {
 public:
     // `baseUrl` gives the backend's address (the "/cloud/v1" routes hang under it); asked
-    // on the first request, so that the environment file can be loaded after binding.
+    // at each request, so that the environment file can be loaded after binding.
     explicit CloudBackendClient(std::function<QString()> baseUrl, HttpTimeouts timeouts = {5000, 15000, 15000, 30000});
     ~CloudBackendClient();
 
