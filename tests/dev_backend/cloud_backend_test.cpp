@@ -263,7 +263,12 @@ TEST_F(CloudBackendAuthTest, AHomesOwnAccountsAndDocumentsMoveToTheBackendOnce) 
 
     startBackend();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(runTask(a.auth->idToken(false)));
+    // The first requests of a start come together: the move happens once, for all of them.
+    auto first = a.auth->idToken(false);
+    auto second = a.auth->idToken(true);
+    ASSERT_TRUE(runTask(std::move(first)));
+    ASSERT_TRUE(runTask(std::move(second)));
+    ASSERT_TRUE(a.auth->currentUser()) << "a second move would have found the user taken and signed it out";
     EXPECT_EQ(a.auth->currentUser()->uid, uid);
     EXPECT_FALSE(QFile::exists(folder + "/identity/users.json"));
     EXPECT_FALSE(QFile::exists(folder + "/firestore/users/" + uid + ".json"));
