@@ -147,7 +147,16 @@ TEST_F(TermViewsScreenTest, StoredTermSheetWithStatisticsAndBar) {
     EXPECT_EQ(h.text("termFooter"), "Banco, orilla");  // only the first letter is upper-cased
     EXPECT_EQ(h.findAll("termRepetitionChip").size(), 3);
     EXPECT_EQ(h.text("termTileProgressLabel"), "Learned");  // the last answer marked it learned
+    // The record's picture address leads nowhere: the picture takes no space, and its failed
+    // download is reported, once.
+    ASSERT_TRUE(h.waitFor([&] {
+        const auto pictures = h.findAll("wordPictureImageContent");
+        return !pictures.isEmpty() && pictures.first()->property("status").toInt() == 3;  // Image.Error
+    }));
     h.savePng("term_sheet_stored");
+    const QStringList warnings = h.takeQmlWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().contains("WordPictureImage.qml")) << warnings.first().toStdString();
 }
 
 TEST_F(TermViewsScreenTest, HeadingModesAndInDeckStates) {
