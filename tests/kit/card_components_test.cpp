@@ -233,3 +233,46 @@ Item {
 
 }  // namespace
 }  // namespace tavirol
+
+namespace tavirol {
+namespace {
+
+class TermExtraLineScreenTest : public test::TempDirTest {};
+
+// A definition or an example on a word card: at most two lines, elided, as tall as its lines at
+// every width; an empty one takes no room in the card's column (it has no height binding of
+// its own to make it so).
+TEST_F(TermExtraLineScreenTest, TwoLinesAtMostAndNoRoomWhenEmpty) {
+    test::ScreenHarness h(QSize(390, 300));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: Theme.pageBackground
+    property alias lineWidth: column.width
+    Column {
+        id: column
+        x: 16; y: 16; width: 358; spacing: 4
+        TermExtraLine { objectName: "long"; width: column.width; lineText: "fruit with red or yellow or green skin and sweet to tart crisp whitish flesh that keeps well" }
+        TermExtraLine { objectName: "empty"; width: column.width; lineText: "" }
+        TermExtraLine { objectName: "example"; width: column.width; isItalic: true; highlightedWord: "apple"; lineText: "An apple a day keeps the doctor away." }
+    }
+})")) << h.lastErrors().toStdString();
+    QQuickItem* longLine = h.find(QStringLiteral("long"));
+    QQuickItem* example = h.find(QStringLiteral("example"));
+    ASSERT_TRUE(longLine && example);
+    EXPECT_FALSE(h.find(QStringLiteral("empty")));
+    for (int width : {358, 180, 120, 358}) {
+        h.root()->setProperty("lineWidth", width);
+        h.settle();
+        SCOPED_TRACE(width);
+        EXPECT_LE(longLine->property("lineCount").toInt(), 2);
+        EXPECT_EQ(longLine->height(), longLine->implicitHeight());
+        // the empty line between them takes no room
+        EXPECT_EQ(example->y(), longLine->y() + longLine->height() + 4);
+    }
+    h.savePng(QStringLiteral("term_extra_lines"));
+}
+
+}  // namespace
+}  // namespace tavirol
