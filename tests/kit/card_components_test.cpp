@@ -233,3 +233,60 @@ Item {
 
 }  // namespace
 }  // namespace tavirol
+
+namespace tavirol {
+namespace {
+
+class TermExtraLineScreenTest : public test::TempDirTest {};
+
+// A definition or an example on a word card: at most two lines, elided, as tall as its lines;
+// an empty one takes no room in the card's column. A card's setting switches the line on and
+// off while the card is laid out at other widths (rows of a list are reused).
+TEST_F(TermExtraLineScreenTest, TwoLinesAtMostAndNoRoomWhenEmpty) {
+    test::ScreenHarness h(QSize(390, 300));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: Theme.pageBackground
+    property alias lineWidth: column.width
+    property string definition
+    Column {
+        id: column
+        x: 16; y: 16; width: 358; spacing: 4
+        TermExtraLine { objectName: "definition"; width: column.width; lineText: parent.parent.definition }
+        TermExtraLine { objectName: "empty"; width: column.width; lineText: "" }
+        TermExtraLine { objectName: "example"; width: column.width; isItalic: true; highlightedWord: "apple"; lineText: "An apple a day keeps the doctor away." }
+    }
+})")) << h.lastErrors().toStdString();
+    QQuickItem* definition = h.findAll(QStringLiteral("definition")).value(0);
+    QQuickItem* example = h.find(QStringLiteral("example"));
+    ASSERT_TRUE(definition && example);
+    EXPECT_FALSE(h.find(QStringLiteral("empty")));
+    const QString text = QStringLiteral("fruit with red or yellow or green skin and sweet to tart crisp whitish flesh that keeps well");
+    const struct {
+        int width;
+        bool shown;
+        int lines;
+    } steps[] = {{358, false, 0}, {358, true, 2}, {120, true, 2}, {120, false, 0}, {358, false, 0}, {358, true, 2}, {2000, true, 1}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(testing::Message() << s.width << (s.shown ? " shown" : " hidden"));
+        h.root()->setProperty("lineWidth", s.width);
+        h.root()->setProperty("definition", s.shown ? text : QString());
+        h.settle();
+        EXPECT_EQ(definition->isVisible(), s.shown);
+        if (s.shown) {
+            EXPECT_EQ(definition->property("lineCount").toInt(), s.lines);
+            EXPECT_EQ(definition->height(), definition->implicitHeight());
+            EXPECT_EQ(example->y(), definition->y() + definition->height() + 4);
+        } else {
+            EXPECT_EQ(example->y(), 0);  // the hidden lines above take no room
+        }
+    }
+    h.root()->setProperty("lineWidth", 358);
+    h.root()->setProperty("definition", text);
+    h.savePng(QStringLiteral("term_extra_lines"));
+}
+
+}  // namespace
+}  // namespace tavirol

@@ -158,6 +158,11 @@ Rectangle {
     EXPECT_EQ(failed->property("lookups").toInt(), 1);
     EXPECT_EQ(files->asked.count(QStringLiteral("gone")), 1);
     EXPECT_FALSE(files->asked.contains(QStringLiteral("animals")));  // the network picture needs no lookup
+    // The failed download is reported, once; nothing else is.
+    const QStringList warnings = h.takeQmlWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("/thumbs/gone.png - server replied: Not Found")))
+        << warnings.first().toStdString();
 }
 
 class ImageCacheTest : public test::TempDirTest {};

@@ -41,6 +41,10 @@ Row {
     QQuickItem* icon = h.find(QStringLiteral("drawn"));
     EXPECT_FALSE(icon->property("missing").toBool());
     EXPECT_EQ(icon->width(), 24);
+    // The missing file is reported, once; nothing else is.
+    const QStringList warnings = h.takeQmlWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().contains(QStringLiteral("Cannot open: ") + missing.toString())) << warnings.first().toStdString();
 }
 
 class TextMarqueeScreenTest : public test::TempDirTest {};

@@ -15,8 +15,10 @@
 #include <QQmlError>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
+#include <QRegularExpression>
 #include <QTest>
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <unordered_set>
 
 namespace tavirol::test {
@@ -89,9 +91,6 @@ ScreenHarness::ScreenHarness(QSize size) {
     auto factory = std::make_shared<ImageCacheNetworkFactory>(ImageCacheNetworkFactory::defaultFolder());
     view_->engine()->setNetworkAccessManagerFactory(factory.get());
     networkFactory_ = factory;
-    QObject::connect(view_->engine(), &QQmlEngine::warnings, [this](const QList<QQmlError>& errors) {
-        for (const auto& e : errors) warnings_ << e.toString();
-    });
     view_->setResizeMode(QQuickView::SizeRootObjectToView);
     view_->resize(size);
     QObject::connect(view_.get(), &QQuickWindow::frameSwapped, [this] { ++framesDrawn_; });
@@ -100,6 +99,43 @@ ScreenHarness::ScreenHarness(QSize size) {
 ScreenHarness::~ScreenHarness() {
     view_->setSource(QUrl());
     view_.reset();
+    // What the view logged up to its end, its tear-down included, and not taken by the test.
+    const QStringList warnings = qmlWarnings();
+    if (!warnings.isEmpty()) {
+        ADD_FAILURE() << "the screen logged " << warnings.size() << " warning(s):\n"
+                      << warnings.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+QStringList ScreenHarness::takeQmlWarnings() {
+    QStringList out = qmlWarnings();
+    log_.clear();
+    return out;
+}
+
+QStringList ScreenHarness::warningsIn(const QList<QtLoggedMessage>& logged) {
+    QStringList out;
+    for (const auto& m : logged) {
+        if (m.type == QtDebugMsg || m.type == QtInfoMsg || qtInternalWarning(m)) continue;
+        out << m.message;
+    }
+    return out;
+}
+
+bool ScreenHarness::qtInternalWarning(const QtLoggedMessage& m) {
+    // A message that names a file of ours (a QML file of the module, an inline file of a test,
+    // a source or asset file) is ours to fix, whatever it says.
+    static const QRegularExpression ours(QStringLiteral(R"(qrc:/Tavirol/|\.qml\b|screen_harness/|/app/|/host/assets/)"));
+    if (ours.match(m.file).hasMatch() || ours.match(m.message).hasMatch()) return false;
+    // Qt's own, about the machine the tests run on rather than about the screen:
+    static const QList<QRegularExpression> allowed = {
+        // QStandardPaths when the machine gives no runtime folder (a container, CI): Qt
+        // takes one of its own under /tmp.
+        QRegularExpression(QStringLiteral(R"(^QStandardPaths: XDG_RUNTIME_DIR not set)")),
+    };
+    for (const auto& re : allowed)
+        if (re.match(m.message).hasMatch()) return true;
+    return false;
 }
 
 bool ScreenHarness::finishLoad() {

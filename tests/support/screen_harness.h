@@ -8,6 +8,12 @@
 //   h.click("tab_profile");
 //   EXPECT_TRUE(h.waitFor([&] { return h.find("page_profile"); }));
 //   h.savePng("profile_tab");   // -> <build>/screenshots/profile_tab.png
+//
+// Every warning Qt logs while a harness lives (binding loops, unknown properties, type errors,
+// a picture of ours that does not load, ...) fails the test when the harness is torn down,
+// with the warnings listed; only the Qt-internal messages of qtInternalWarning() pass.
+#include "support/qt_message_capture.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QQuickItem>
@@ -40,11 +46,20 @@ public:
     QQuickView& view() { return *view_; }
     QQuickItem* root() const;
     QString lastErrors() const { return errors_; }
-    // Every warning the QML engine reported since the harness was made or the last
-    // clearQmlWarnings() (binding errors such as a TypeError included), one per line, as the
-    // program's error handler receives them.
-    QStringList qmlWarnings() const { return warnings_; }
-    void clearQmlWarnings() { warnings_.clear(); }
+    // Every warning logged since the harness was made or the last takeQmlWarnings() that is
+    // not a Qt-internal one (qtInternalWarning()), as Qt logs it, one per entry. What is
+    // left when the harness is torn down fails the test.
+    QStringList qmlWarnings() const { return warningsIn(log_.logged()); }
+    // The same, and forgets them: for a test that brings a warning about on purpose and
+    // checks it, so that it does not fail the test.
+    QStringList takeQmlWarnings();
+
+    // The messages of `logged` that fail a screen test: every warning or error, less the
+    // Qt-internal ones.
+    static QStringList warningsIn(const QList<QtLoggedMessage>& logged);
+    // Whether a message is a Qt-internal one that names no file of ours, which a screen test
+    // lets pass (the list and why each is there are in screen_harness.cpp).
+    static bool qtInternalWarning(const QtLoggedMessage& message);
 
     // The visible item with the objectName (the topmost drawn one when several match), or null.
     QQuickItem* find(const QString& objectName) const;
@@ -93,12 +108,13 @@ public:
 
 private:
     bool finishLoad();
+    // First member: it hears what the view logs while it is made and torn down.
+    QtMessageCapture log_;
     // Network pictures go through the image cache, as in the program (outlives the view).
     std::shared_ptr<void> networkFactory_;
     std::unique_ptr<QQuickView> view_;
     int framesDrawn_ = 0;
     QString errors_;
-    QStringList warnings_;
 };
 
 }  // namespace tavirol::test

@@ -19,10 +19,16 @@ Rectangle {
         const target = languages.model.scrollTarget
         if (target <= 0)
             return
+        // Each step runs a turn later, when the list may be gone with its page: then there is
+        // nothing to scroll.
         Qt.callLater(function() {
+            if (!list)
+                return
             const range = Math.max(0, list.contentHeight - list.height + list.topMargin + list.bottomMargin)
             list.contentY = Math.min(target, range) - list.topMargin
             Qt.callLater(function() {
+                if (!list)
+                    return
                 // The selected row 30 % from the top of the view.
                 const wanted = target - list.height * 0.3
                 list.contentY = Math.max(0, Math.min(wanted, range)) - list.topMargin

@@ -65,6 +65,36 @@ void LanguagesListModel::refilter() {
     emit countChanged();
 }
 
+void LanguagesListModel::refilterInPlace() {
+    // The rows shown before and after are both in the order of all_: walking all_ once, a row
+    // that goes is removed and a row that comes is inserted where it belongs. A reset would
+    // also do, but a list view that is making a row ahead of the scroll position then cancels
+    // that row by its old place, which may be past the end of the shorter list.
+    const std::vector<LearningLanguage> old = shown_;
+    const std::vector<LearningLanguage> next = filtered(all_, query_);
+    std::size_t was = 0, will = 0;
+    int row = 0;
+    for (const auto& l : all_) {
+        const bool before = was < old.size() && old[was] == l;
+        const bool after = will < next.size() && next[will] == l;
+        if (before && !after) {
+            beginRemoveRows({}, row, row);
+            shown_.erase(shown_.begin() + row);
+            endRemoveRows();
+        } else if (!before && after) {
+            beginInsertRows({}, row, row);
+            shown_.insert(shown_.begin() + row, l);
+            endInsertRows();
+            ++row;
+        } else if (before && after) {
+            ++row;
+        }
+        if (before) ++was;
+        if (after) ++will;
+    }
+    emit countChanged();
+}
+
 void LanguagesListModel::setLanguages(std::vector<LearningLanguage> languages) {
     const auto contentOf = [](const std::vector<LearningLanguage>& list) {
         QStringList out;
@@ -88,7 +118,7 @@ void LanguagesListModel::setQuery(const QString& query) {
     const bool sameFilter = query.trimmed().toLower() == query_.trimmed().toLower();
     query_ = query;
     emit queryChanged();
-    if (!sameFilter) refilter();
+    if (!sameFilter) refilterInPlace();
 }
 
 int LanguagesListModel::scrollTarget() const {

@@ -56,6 +56,8 @@ signals:
 
 private:
     void refilter();
+    // The same for a new search text over the same languages, row by row.
+    void refilterInPlace();
     std::vector<LearningLanguage> all_;
     std::vector<LearningLanguage> shown_;
     std::optional<LearningLanguage> selected_;

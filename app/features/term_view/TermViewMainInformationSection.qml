@@ -87,7 +87,10 @@ Item {
             Text {
                 objectName: "termCategory"
                 visible: text.length > 0
-                width: heading.grid.categoryBesideTranscription || heading.grid.transcriptionPlaceholder ? implicitWidth : lines.width
+                // Beside the transcription it keeps its own width (undefined resets the width to
+                // the implicit one; binding it to implicitWidth loops while the text lays out),
+                // else it takes the line and the transcription goes below.
+                width: heading.grid.categoryBesideTranscription || heading.grid.transcriptionPlaceholder ? undefined : lines.width
                 text: heading.grid.category
                 font: Theme.texts.bodySmall.font
                 color: Theme.colors.onSurfaceVariant

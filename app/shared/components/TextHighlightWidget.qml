@@ -51,6 +51,10 @@ Text {
     function fragments(start: int, end: int): list<rect> {
         // re-evaluated when the layout changes
         const w = layout.contentWidth + layout.contentHeight + layout.width
+        // The ranges come with the markup; the layout may not hold that text yet (it follows
+        // the sentence's text a binding later), and has no characters there to measure.
+        if (end > layout.length)
+            return []
         const out = []
         let first = layout.positionToRectangle(start)
         let last = first

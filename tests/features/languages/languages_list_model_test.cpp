@@ -8,10 +8,12 @@
 #include "shared/services/languages_service/languages_service.h"
 #include "support/fake_haptics.h"
 #include "support/log_text.h"
+#include "support/qt_message_capture.h"
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QTest>
 #include <functional>
@@ -97,6 +99,25 @@ TEST_F(LanguagesListModelTest, ScrollTargetIsThePositionOfTheSelection) {
     model.setQuery("pt");
     EXPECT_EQ(model.rowCount(), 2);
     EXPECT_EQ(model.scrollTarget(), 4 * 97);
+}
+
+// Typing moves rows in and out one by one: a list view keeps the rows that stay (a reset
+// would rebuild them all, and a view making a row ahead cancels it by its old place).
+TEST_F(LanguagesListModelTest, ASearchTakesRowsOutAndPutsThemBackWithoutAReset) {
+    LanguagesListModel model;
+    model.setLanguages(catalogue());
+    test::QtMessageCapture log;  // the tester logs every broken rule of the model's signals
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Warning);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    for (const char* query : {"p", "pt", "portugu", "", "esp", "klingon", "s", ""}) {
+        model.setQuery(QString::fromUtf8(query));
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << model.data(model.index(row), LanguagesListModel::CodeRole).toString();
+        EXPECT_EQ(shown, codes(LanguagesListModel::filtered(catalogue(), QString::fromUtf8(query)))) << query;
+    }
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_TRUE(log.messages().isEmpty()) << log.messages().join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(LanguagesListModelTest, TheMutedSpeakerNeverSelects) {

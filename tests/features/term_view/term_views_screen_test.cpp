@@ -188,7 +188,48 @@ TEST_F(TermViewsScreenTest, StoredTermSheetWithStatisticsAndBar) {
     EXPECT_EQ(h.text("termFooter"), "Banco, orilla");  // only the first letter is upper-cased
     EXPECT_EQ(h.findAll("termRepetitionChip").size(), 3);
     EXPECT_EQ(h.text("termTileProgressLabel"), "Learned");  // the last answer marked it learned
+    // The record's picture address leads nowhere: the picture takes no space, and its failed
+    // download is reported, once.
+    ASSERT_TRUE(h.waitFor([&] {
+        const auto pictures = h.findAll("wordPictureImageContent");
+        return !pictures.isEmpty() && pictures.first()->property("status").toInt() == 3;  // Image.Error
+    }));
     h.savePng("term_sheet_stored");
+    const QStringList warnings = h.takeQmlWarnings();
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings.first().contains("WordPictureImage.qml")) << warnings.first().toStdString();
+}
+
+// A stored term with a part of speech and no transcription: the part of speech takes its line
+// alone, as wide as the heading's lines; the sheet lays out without a binding loop (the harness
+// fails the test on one).
+TEST_F(TermViewsScreenTest, APartOfSpeechWithoutTranscriptionTakesItsLine) {
+    TermInformation record = storedRecord();
+    record.transcription.reset();
+    record.publicImageFullUrl.reset();
+    record.example.clear();
+    WordIsar term;
+    term.id = 9;
+    term.text = "bank";
+    term.translation = "banco";
+    term.repetitions = "1";
+    term.languagePairString = "en-US_es-ES";
+    term.lastRepetitionDate = Instant::fromDateTime(QDateTime::currentDateTimeUtc().addDays(-2));
+    term.nextRepetitionDate = Instant::fromDateTime(QDateTime::currentDateTimeUtc().addDays(3));
+    term.information = record;
+    TermSheetRequest r;
+    r.term = term;
+    const int key = termSheetRequestsPod().put(r);
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_view/TermInformationViewSheet.qml", {{"requestKey", key}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("termCategory") != nullptr; }));
+    h.waitForFrames(3);
+    QQuickItem* category = h.find("termCategory");
+    EXPECT_EQ(category->property("text").toString(), "noun");
+    EXPECT_EQ(h.find("termTranscription"), nullptr);
+    EXPECT_EQ(category->width(), category->parentItem()->width());
+    h.savePng("term_sheet_category_alone");
 }
 
 TEST_F(TermViewsScreenTest, HeadingModesAndInDeckStates) {

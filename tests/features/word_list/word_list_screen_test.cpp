@@ -397,8 +397,7 @@ TEST_F(WordListScreenTest, RowsRebuiltByEveryKindOfChangeRaiseNoScriptErrors) {
     };
     auto noScriptErrors = [&](const char* step) {
         scrollThrough();
-        EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "") << step;
-        h.clearQmlWarnings();
+        EXPECT_EQ(h.takeQmlWarnings().join(QLatin1Char('\n')).toStdString(), "") << step;
     };
     noScriptErrors("first build");
 
