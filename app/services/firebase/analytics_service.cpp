@@ -50,7 +50,8 @@ QCoro::Task<void> AnalyticsService::setUserId(std::optional<QString> id) {
     try {
         std::optional<QString> trimmed;
         if (id && !id->trimmed().isEmpty()) trimmed = id->trimmed();
-        co_await service()->setUserId(trimmed);
+        const std::shared_ptr<ProductAnalyticsSink> sink = service();
+        co_await sink->setUserId(trimmed);
     } catch (const std::exception& e) {
         DevLogger::root().error(QStringLiteral("Error setting analytics user id"), e, cloud_support::currentStackTrace());
     }

@@ -66,6 +66,7 @@ QStringList DbService::updateDevices(QStringList devices) {
 // --- creation and restore -----------------------------------------------------------------------
 
 QCoro::Task<void> DbService::createUser(UserDocumentProfile profile) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const auto user = signedInUser();
     if (!user) co_return;
     cloud_files::requireSinglePathSegment(user->uid, "a user id");
@@ -90,14 +91,17 @@ QCoro::Task<void> DbService::createUser(UserDocumentProfile profile) {
     record["updatedAt"] = documentTimestamp(created);
     if (profile.onboardingStep) record["onboardingStep"] = key(*profile.onboardingStep);
 
-    co_await store()->set(kUsers, user->uid, std::move(record), true);
+    const std::shared_ptr<DocumentStore> documents = store();
+    co_await documents->set(kUsers, user->uid, std::move(record), true);
     log_.info(QStringLiteral("User for ") + profile.uid + QStringLiteral(" created."));
 }
 
 QCoro::Task<std::optional<RestoredUserData>> DbService::restoreUserData(UserDocumentProfile profile) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     if (profile.uid.isEmpty()) co_return std::nullopt;
     cloud_files::requireSinglePathSegment(profile.uid, "a user id");
-    const auto doc = co_await store()->get(kUsers, profile.uid);
+    const std::shared_ptr<DocumentStore> documents = store();
+    const auto doc = co_await documents->get(kUsers, profile.uid);
     if (!doc) {
         cloud_support::startDetached(createUser(profile), log_, QStringLiteral("Creating the user document failed"));
         co_return std::nullopt;
@@ -115,6 +119,7 @@ QCoro::Task<std::optional<RestoredUserData>> DbService::restoreUserData(UserDocu
 // --- field update ---------------------------------------------------------------------------------
 
 QCoro::Task<void> DbService::setProfileField(std::vector<std::pair<QString, Json>> fields) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     QStringList names;
     for (const auto& [name, value] : fields) names.append(name);
     const QString prefix = QStringLiteral("Failed to set ") + names.join(QStringLiteral(", "));
@@ -132,7 +137,8 @@ QCoro::Task<void> DbService::setProfileField(std::vector<std::pair<QString, Json
     const QString appVersion = packageInfoSourcePod().packageInfo().version;
     const QString timeZone = deviceContextSourcePod().timeZoneName();
 
-    if (!co_await store()->get(kUsers, user->uid)) {
+    const std::shared_ptr<DocumentStore> documents = store();
+    if (!co_await documents->get(kUsers, user->uid)) {
         log_.info(prefix + QString::fromUtf8("; creating missing user ") + user->uid);
         UserDocumentProfile empty;
         empty.uid = user->uid;
@@ -149,18 +155,20 @@ QCoro::Task<void> DbService::setProfileField(std::vector<std::pair<QString, Json
     values["timeZone"] = key(timeZone);
 
     try {
-        co_await store()->set(kUsers, user->uid, std::move(values), true);
+        co_await documents->set(kUsers, user->uid, std::move(values), true);
     } catch (const std::exception& e) {
         log_.error(prefix + QStringLiteral("; user ") + user->uid, e, cloud_support::currentStackTrace());
     }
 }
 
 QCoro::Task<void> DbService::updateLastLoginAt() {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("lastLoginAt", documentTimestamp(clockPod().now())));
     co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateProfileOnboardingStep(std::optional<QString> stepName) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const bool over = !stepName || *stepName == kFinalRedirectionStep;
     Json value;  // null once onboarding is over
     if (!over) value = text(*stepName);
@@ -169,16 +177,19 @@ QCoro::Task<void> DbService::updateProfileOnboardingStep(std::optional<QString> 
 }
 
 QCoro::Task<void> DbService::setLastReviewRequestDate(Instant date) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("lastReviewRequestDate", documentTimestamp(date)));
     co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateSwipeSessionsCount(std::int64_t count) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("swipeSessionsCount", Json(count)));
     co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::saveLastSwipeSessionDate() {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("lastSwipeSessionDate", documentTimestamp(clockPod().now())));
     co_await std::move(setting);
     if (remoteConfigPod().areLocalRemindersEnabled()) co_return;
@@ -190,6 +201,7 @@ QCoro::Task<void> DbService::saveLastSwipeSessionDate() {
 }
 
 QCoro::Task<void> DbService::saveMissedWord(QString word, QString translation) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     Fields fields = field("missedWord", text(word));
     fields.emplace_back(QString::fromUtf8("missedWordTranslation"), text(translation));
     co_await setProfileField(std::move(fields));
@@ -197,10 +209,12 @@ QCoro::Task<void> DbService::saveMissedWord(QString word, QString translation) {
 }
 
 QCoro::Task<void> DbService::updateNotificationPermission(bool allowed) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     std::optional<bool> stored;
     if (const auto user = signedInUser()) {
         try {
-            if (const auto doc = co_await store()->get(kUsers, user->uid)) {
+            const std::shared_ptr<DocumentStore> documents = store();
+            if (const auto doc = co_await documents->get(kUsers, user->uid)) {
                 if (const Json* v = json::member(*doc, "notificationPermission"); v && v->is_boolean()) stored = v->get<bool>();
             }
         } catch (const std::exception&) {
@@ -213,11 +227,13 @@ QCoro::Task<void> DbService::updateNotificationPermission(bool allowed) {
 }
 
 QCoro::Task<void> DbService::saveNotificationTime(std::int64_t hour) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("notificationTime", Json(hour)));
     co_await std::move(setting);
 }
 
 QCoro::Task<void> DbService::updateNotificationTime(std::int64_t newHour, std::optional<std::int64_t> previousHour) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const auto user = signedInUser();
     if (!user) {
         log_.error(QStringLiteral("Cannot update notification time — user not logged in"));
@@ -237,6 +253,7 @@ QCoro::Task<void> DbService::updateNotificationTime(std::int64_t newHour, std::o
 }
 
 QCoro::Task<void> DbService::saveTimeZone(QString timeZone) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     auto setting = setProfileField(field("timeZone", text(timeZone)));
     co_await std::move(setting);
     log_.info(QStringLiteral("Saved new timeZone for current user. timeZone: ") + timeZone);
@@ -245,7 +262,9 @@ QCoro::Task<void> DbService::saveTimeZone(QString timeZone) {
 // --- push tokens and notification logs --------------------------------------------------------------
 
 QCoro::Task<bool> DbService::isFcmTokenSaved(const CloudUser& user, const QString& token) {
-    const auto doc = co_await store()->get(kUsers, user.uid);
+    const auto keep = weak_from_this().lock();  // this service outlives the step
+    const std::shared_ptr<DocumentStore> documents = store();
+    const auto doc = co_await documents->get(kUsers, user.uid);
     if (!doc || doc->empty()) {
         log_.debug(QStringLiteral("User document is empty."));
         co_return false;
@@ -259,6 +278,7 @@ QCoro::Task<bool> DbService::isFcmTokenSaved(const CloudUser& user, const QStrin
 }
 
 QCoro::Task<void> DbService::saveFcmToken(QString token) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const auto user = signedInUser();
     if (!user) co_return;
     try {
@@ -266,7 +286,8 @@ QCoro::Task<void> DbService::saveFcmToken(QString token) {
         if (co_await isFcmTokenSaved(*user, token)) co_return;
         // An update, not a merge: a missing document makes it fail.
         std::vector<FieldChange> changes{FieldChange::arrayUnion(QString::fromUtf8("fcm_tokens"), Json::array({key(token)}))};
-        co_await store()->update(kUsers, user->uid, std::move(changes));
+        const std::shared_ptr<DocumentStore> documents = store();
+        co_await documents->update(kUsers, user->uid, std::move(changes));
         log_.debug(QStringLiteral("FCM token saved for user ") + user->uid);
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to save FCM token for user ") + user->uid, e);
@@ -274,12 +295,14 @@ QCoro::Task<void> DbService::saveFcmToken(QString token) {
 }
 
 QCoro::Task<void> DbService::deleteFcmTokenFromList(QString token) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const auto user = signedInUser();
     if (!user) co_return;
     try {
         cloud_files::requireSinglePathSegment(user->uid, "a user id");
         std::vector<FieldChange> changes{FieldChange::arrayRemove(QString::fromUtf8("fcm_tokens"), Json::array({key(token)}))};
-        co_await store()->update(kUsers, user->uid, std::move(changes));
+        const std::shared_ptr<DocumentStore> documents = store();
+        co_await documents->update(kUsers, user->uid, std::move(changes));
         log_.debug(QStringLiteral("FCM token removed from the list for user ") + user->uid);
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Error removing FCM token for user ") + user->uid, e);
@@ -287,6 +310,7 @@ QCoro::Task<void> DbService::deleteFcmTokenFromList(QString token) {
 }
 
 QCoro::Task<void> DbService::markNotificationAsOpened(QString logId) {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     if (!signedInUser()) {
         log_.info(QStringLiteral("User not authenticated, skipping log update"));
         co_return;
@@ -295,17 +319,20 @@ QCoro::Task<void> DbService::markNotificationAsOpened(QString logId) {
         // The id comes with a push message: it must name one document of the collection.
         cloud_files::requireSinglePathSegment(logId, "a notification log id");
         std::vector<FieldChange> changes{FieldChange::set(QString::fromUtf8("opened"), Json(true))};
-        co_await store()->update(kNotificationLogs, logId, std::move(changes));
+        const std::shared_ptr<DocumentStore> documents = store();
+        co_await documents->update(kNotificationLogs, logId, std::move(changes));
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("Failed to update notification log (logId: ") + logId + QLatin1Char(')'), e);
     }
 }
 
 QCoro::Task<void> DbService::deleteUserData() {
+    const auto keep = weak_from_this().lock();  // this service outlives the step
     const auto user = signedInUser();
     if (!user) co_return;
     cloud_files::requireSinglePathSegment(user->uid, "a user id");
-    co_await store()->remove(kUsers, user->uid);
+    const std::shared_ptr<DocumentStore> documents = store();
+    co_await documents->remove(kUsers, user->uid);
 }
 
 }  // namespace tavirol

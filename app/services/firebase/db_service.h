@@ -9,6 +9,7 @@
 #include "api/client_environment.h"
 #include "base/di/pod.h"
 #include "base/time/instant.h"
+#include <memory>
 #include "platform/cloud_identity.h"
 #include "platform/document_store.h"
 #include "services/logger/logger_service.h"
@@ -38,7 +39,9 @@ struct RestoredUserData {
     bool operator==(const RestoredUserData&) const = default;
 };
 
-class DbService {
+// Each step keeps the service alive while it runs (`weak_from_this`): an answer of the
+// backend that arrives after the provider was reset resumes a live service, never a freed one.
+class DbService : public std::enable_shared_from_this<DbService> {
 public:
     static inline const QString kUsers = QStringLiteral("users");
     static inline const QString kNotificationLogs = QStringLiteral("notificationLogs");

@@ -33,7 +33,8 @@ QCoro::Task<std::pair<std::optional<StorageRef>, std::optional<StorageMetadata>>
         // The code names one object: anything that is no single path segment is refused.
         cloud_files::requireSinglePathSegment(code, "a language code");
         const StorageRef ref = wordsDictionaries().child(code + QStringLiteral(".csv"));
-        const StorageMetadata metadata = co_await storage()->metadata(ref);
+        const std::shared_ptr<FileStorage> files = storage();
+        const StorageMetadata metadata = co_await files->metadata(ref);
         co_return std::pair{std::optional(ref), std::optional(metadata)};
     } catch (const std::exception& e) {
         log_.error(QStringLiteral("failed to get words ") + code + QStringLiteral(" dictionary"), e,
@@ -46,7 +47,8 @@ QCoro::Task<void> StorageService::downloadFile(StorageRef ref, QString file) {
     try {
         // Every segment names one object or folder: an image id holding "/" or ".." is refused.
         for (const auto& segment : ref.segments) cloud_files::requireSinglePathSegment(segment, "an object name");
-        co_await storage()->download(ref, file);
+        const std::shared_ptr<FileStorage> files = storage();
+        co_await files->download(ref, file);
     } catch (const CloudError& e) {
         if (e.code() == QLatin1String("object-not-found")) {
             log_.debug(QStringLiteral("No file found in storage ") + ref.name());
