@@ -427,13 +427,21 @@ struct WordsImportPairTexts {
 
 WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now);
 
+// The key of a term's texts in its pair whatever its lexical category: the texts trimmed and
+// case folded. A draft without a category that meets a stored term of the same texts is that
+// term, which the backend's matching by text and translation would also find.
+QString wordsImportTextKey(const QString& userId, const QString& courseKey, const QString& text,
+                           const QString& translation) {
+    return WordsRepository::duplicateKey(userId, courseKey, text.trimmed().toCaseFolded(),
+                                         translation.trimmed().toCaseFolded(), TermLexicalCategory::unknown);
+}
+
 // A draft worked out ahead of the checks, in order, that decide whether it is stored: its
-// duplicate key, whether its list names pass, and its term. Each failure is kept to be
-// raised where the checks reach it.
+// duplicate keys and its term. Each failure is kept to be raised where the checks reach it.
 struct WordsImportConvertedDraft {
     QString key;                    // the duplicate key
-    std::exception_ptr keyError;    // why the key could not be made
-    std::exception_ptr listError;   // the first list name the list rules refuse
+    QString textKey;                // the duplicate key of its texts alone (wordsImportTextKey)
+    std::exception_ptr keyError;    // why the keys could not be made
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
     // The list cache's key of each of the draft's list names (the term's pair text, a line
@@ -473,21 +481,16 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
         const WordDraft& draft = drafts[i];
         if (!draft.hasMinimalData()) continue;
         try {
-            out->key = WordsRepository::duplicateKey(userId, texts.of(*draft.languagePair).courseKey, draft.studyTerm,
-                                                     draft.nativeTerm, draft.lexicalCategory);
+            const QString& courseKey = texts.of(*draft.languagePair).courseKey;
+            out->key = WordsRepository::duplicateKey(userId, courseKey, draft.studyTerm, draft.nativeTerm,
+                                                     draft.lexicalCategory);
+            out->textKey = wordsImportTextKey(userId, courseKey, draft.studyTerm, draft.nativeTerm);
         } catch (...) {
             out->keyError = std::current_exception();
             continue;
         }
-        // A list name from the file must be one the list rules accept (or name the
-        // favourites), so that no import makes a list the screens hide.
-        try {
-            for (const auto& name : draft.wordLists) {
-                if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
-                WordList::validateName(WordList::formatName(name));
-            }
-        } catch (...) {
-            out->listError = std::current_exception();
+        if (auto tooLong = draft.tooLongReason()) {
+            out->error = *tooLong;
             continue;
         }
         try {
@@ -684,13 +687,29 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
         co_return ImportResult::error(
             QStringLiteral("Some drafts missing language pairs: %1 out of %2").arg(missing).arg(drafts.size()));
     }
-    int imported = 0, skipped = 0;
+    int imported = 0, duplicates = 0, refused = 0;
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
     try {
-        auto keys = co_await words_.getUserWordDuplicateKeys(userId);
-        keys.reserve(keys.size() + static_cast<qsizetype>(drafts.size()));
+        // The duplicate keys of the stored terms, and the keys of their texts alone.
+        QSet<QString> keys, textKeys;
+        {
+            auto reading = words_.getAllWordsByUserWithInfoPreloaded(userId);
+            auto stored = co_await reading;
+            keys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
+            textKeys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
+            for (const auto& t : stored) {
+                const QString text = t.information ? t.information->text : t.text;
+                const QString translation = t.information ? t.information->translation : t.translation;
+                if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
+                const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
+                const QString courseKey = WordsRepository::courseKeyForWord(t);
+                keys.insert(WordsRepository::duplicateKey(t.userId, courseKey, text, translation, category));
+                textKeys.insert(wordsImportTextKey(t.userId, courseKey, text, translation));
+            }
+            wordsImportFreeOnWorker(std::move(stored));
+        }
         auto opening = words_.database();
         const auto db = co_await opening;
         const Instant now = clockPod().now();
@@ -720,27 +739,21 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                 const std::size_t number = i + 1;
                 try {
                     if (!draft.hasMinimalData()) {
-                        ++skipped;
+                        ++refused;
                         continue;
                     }
                     WordsImportConvertedDraft& ready = converted.drafts()[i - converted.begin()];
                     if (ready.keyError) std::rethrow_exception(ready.keyError);
-                    if (ready.listError || !ready.term) {
-                        if (keys.contains(ready.key)) {
-                            ++skipped;
-                            continue;
-                        }
-                        if (ready.listError) std::rethrow_exception(ready.listError);
-                        throw AppError(ready.error);
-                    }
-                    // A key met before (stored or earlier in the file) is a duplicate: the
-                    // set does not grow.
-                    const qsizetype known = keys.size();
-                    keys.insert(ready.key);
-                    if (keys.size() == known) {
-                        ++skipped;
+                    // A draft without a category is also a duplicate of a stored term with
+                    // its texts in any category.
+                    const bool withoutCategory = draft.lexicalCategory == TermLexicalCategory::unknown;
+                    if (keys.contains(ready.key) || (withoutCategory && textKeys.contains(ready.textKey))) {
+                        ++duplicates;
                         continue;
                     }
+                    if (!ready.term) throw AppError(ready.error);
+                    keys.insert(ready.key);
+                    textKeys.insert(ready.textKey);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
@@ -754,7 +767,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     const QString text = QString::fromUtf8(e.what());
                     errors << QStringLiteral("Draft %1: %2").arg(number).arg(text);
                     log_.error(QStringLiteral("Failed to convert draft %1: %2").arg(number).arg(text), e);
-                    ++skipped;
+                    ++refused;
                 }
             }
             if (terms.empty()) continue;
@@ -807,7 +820,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     }
     // The drafts are freed by a worker: their many small texts take a while to free.
     wordsImportFreeOnWorker(std::move(drafts));
-    co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
+    co_return ImportResult::makeSuccess(imported, duplicates, refused, errors, pairs);
 }
 
 QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::listsFor(
@@ -868,7 +881,9 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                             found = co_await looking;
                         }
                         if (!found) {
-                            const QString name = WordList::formatName(rawName);
+                            // The name as the file gives it: the rules of names typed in
+                            // the app do not apply, and a name they refuse keeps its terms.
+                            const QString name = rawName.trimmed();
                             WordList list =
                                 WordList::create(name, {.languagePair = pair, .source = WordListSource::createdByUser});
                             auto saving = lists_.save(list);

@@ -1328,4 +1328,27 @@ UserWordsImportParseResult UserWordsImportParser::parseContent(const QString& te
     return {parseTxtToDrafts(text, pair), false};
 }
 
+std::optional<QString> WordDraft::tooLongReason() const {
+    // Counting UTF-8 bytes without building the text: at most 3 bytes per UTF-16 unit, 4 per
+    // surrogate pair (2 units).
+    const auto bytesOver = [](const QString& text, qsizetype limit) {
+        if (text.size() * 3 <= limit) return false;
+        if (text.size() > limit) return true;
+        return text.toUtf8().size() > limit;
+    };
+    if (bytesOver(studyTerm, kMaxTermTextBytes)) {
+        return QStringLiteral("the study term is longer than %1 bytes").arg(kMaxTermTextBytes);
+    }
+    if (bytesOver(nativeTerm, kMaxTermTextBytes)) {
+        return QStringLiteral("the native term is longer than %1 bytes").arg(kMaxTermTextBytes);
+    }
+    if (definition && bytesOver(*definition, kMaxTermLongTextBytes)) {
+        return QStringLiteral("the definition is longer than %1 bytes").arg(kMaxTermLongTextBytes);
+    }
+    if (example && bytesOver(*example, kMaxTermLongTextBytes)) {
+        return QStringLiteral("the example is longer than %1 bytes").arg(kMaxTermLongTextBytes);
+    }
+    return std::nullopt;
+}
+
 }  // namespace tavirol

@@ -47,6 +47,10 @@ private:
 // The largest import the reader takes.
 inline constexpr qsizetype kMaxImportBytes = 20 * 1024 * 1024;
 inline constexpr qsizetype kMaxImportRows = 100000;
+// The longest texts of a term that sync takes, in bytes of UTF-8: study and native text, and
+// definition and example.
+inline constexpr qsizetype kMaxTermTextBytes = 1000;
+inline constexpr qsizetype kMaxTermLongTextBytes = 5000;
 
 namespace ExportHeaders {
 // The 22 column headers of the export, in order.
@@ -164,6 +168,8 @@ struct WordDraft {
     static WordDraft fromTxtLine(const QString& studyTerm, const QString& nativeTerm);
     WordDraft copyWithLanguagePair(std::optional<LanguagePair> pair) const;
     bool hasMinimalData() const { return !studyTerm.isEmpty() && !nativeTerm.isEmpty(); }
+    // Why the draft cannot become a term that syncs (a text longer than sync takes), or none.
+    std::optional<QString> tooLongReason() const;
 
     bool operator==(const WordDraft&) const = default;
 };

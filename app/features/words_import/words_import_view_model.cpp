@@ -9,6 +9,7 @@
 #include "shared/helpers/guarded.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/words_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +55,20 @@ bool typedTextIsParsable(const QString& text) {
 }
 
 }  // namespace
+
+QString WordsImportViewModel::importReport(const ImportResult& result) {
+    if (result.duplicateCount == 0 && result.refusedCount == 0) {
+        return QStringLiteral("Successfully imported %1 words").arg(result.importedCount);
+    }
+    QStringList parts{QStringLiteral("Imported %1 words").arg(result.importedCount)};
+    if (result.duplicateCount > 0) parts << QStringLiteral("%1 already in your words").arg(result.duplicateCount);
+    if (result.refusedCount > 0) {
+        QString refused = QStringLiteral("%1 refused").arg(result.refusedCount);
+        if (!result.errors.isEmpty()) refused += QStringLiteral(" (") + result.errors.first() + u')';
+        parts << refused;
+    }
+    return parts.join(QStringLiteral(", "));
+}
 
 // ---- state ---------------------------------------------------------------------------------
 
@@ -335,21 +350,23 @@ void WordsImportViewModel::pickFile() {
 
 QCoro::Task<void> WordsImportViewModel::pickFileTask() {
     QPointer<WordsImportViewModel> self(this);
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
     std::optional<QString> decoded;
     QString failure;
     bool cancelled = false;
     try {
+        // The sheet's loading cover goes up once a path is back: while the chooser is open
+        // nothing may lie over it.
         auto picking = filePickerPod().pickFile({QStringLiteral("csv"), QStringLiteral("txt")});
         const auto path = co_await picking;
         if (!path) {
             cancelled = true;
         } else {
             if (path->isEmpty()) throw AppError(QStringLiteral("Could not access selected file"));
+            if (self) {
+                auto s = self->state_;
+                s.isLoading = true;
+                self->setState(std::move(s));
+            }
             auto reading = inBackground([file = *path] {
                 QFile f(file);
                 if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Could not read the file: ") + f.errorString());
@@ -436,11 +453,19 @@ QCoro::Task<void> WordsImportViewModel::executeImportTask() {
         auto importing = service_.importWordDrafts(state_.wordDrafts, *uid, state_.selectedWordListId);
         const ImportResult result = co_await importing;
         if (!result.success) throw AppError(result.errors.value(0));
-        if (result.skippedCount < 1) {
-            toastServicePod().showSuccessToast(QStringLiteral("Successfully imported %1 words").arg(result.importedCount));
+        // The deck shown everywhere takes the new terms before the sheet closes.
+        if (result.importedCount > 0) {
+            try {
+                auto reloading = wordsServicePod().reloadDeck();
+                co_await reloading;
+            } catch (const std::exception& e) {
+                if (self) self->log_.error(QStringLiteral("Reloading the deck after the import failed"), e);
+            }
+        }
+        if (result.refusedCount > 0) {
+            toastServicePod().showErrorToast(importReport(result));
         } else {
-            toastServicePod().showSuccessToast(
-                QStringLiteral("Imported %1 words, %2 failed").arg(result.importedCount).arg(result.skippedCount));
+            toastServicePod().showSuccessToast(importReport(result));
         }
         if (!result.languagePairs.empty()) {
             // The terms are stored by now: a failure here is logged, not shown as a failed

@@ -130,6 +130,10 @@ public:
     QCoro::Task<void> downloadTemplateTask();
     QCoro::Task<void> parseContentToDrafts();
 
+    // The toast after an import: how many terms were stored, how many were in the user's
+    // words already, and how many were refused, with the first reason.
+    static QString importReport(const ImportResult& result);
+
     // The template file's text (without its byte-order mark).
     static QString templateCsv();
     // The template file's bytes as written: the UTF-8 byte-order mark, then the text.

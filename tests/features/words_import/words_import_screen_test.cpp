@@ -1,6 +1,9 @@
 // The import wizard's sheet through its steps in English, with a picture per step.
 #include "../../shared/term_store_test_base.h"
+#include "core/navigation/app_navigation.h"
+#include "features/term_addition/photo_file_chooser.h"
 #include "features/words_import/words_import_view_model.h"
+#include "platform/file_picker.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "support/fake_debounce_timers.h"
@@ -8,7 +11,9 @@
 #include "support/fake_key_value_store.h"
 #include "support/screen_harness.h"
 
+#include <QDir>
 #include <QFile>
+#include <QQuickItem>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -22,7 +27,7 @@ protected:
         uiTranslatorPod.overrideWith(i18nServicePod.get());
         debounceTimersPod.overrideWith(timers);
         filePickerPod.overrideWith(picker);
-        const auto course = storeCourse("en-US_es-ES", "u1");
+        course = storeCourse("en-US_es-ES", "u1");
         UserPreference p{QStringLiteral("u1")};
         p.currentLearningCourseKey = course.normalizedLanguagePair;
         UserPreferenceRepository prefs;
@@ -38,6 +43,7 @@ protected:
     }
     std::shared_ptr<ManualDebounceTimers> timers = std::make_shared<ManualDebounceTimers>();
     std::shared_ptr<FakeFilePicker> picker = std::make_shared<FakeFilePicker>();
+    LearningCourse course;
 };
 
 TEST_F(WordsImportScreenTest, TypedPairsWalkThroughEveryStep) {
@@ -90,6 +96,124 @@ TEST_F(WordsImportScreenTest, AFileThatFailsShowsItsErrorInTheFileStep) {
     ASSERT_TRUE(h.waitFor([&] { return !vm->errorMessage().isEmpty() && !vm->isLoading(); }));
     EXPECT_TRUE(vm->errorMessage().contains("Invalid CSV format"));
     h.savePng("words_import_file_error");
+}
+
+// The sheet as the app opens it: over the root view, here on the list of all words.
+class WordsImportModalScreenTest : public WordsImportScreenTest {
+protected:
+    void SetUp() override {
+        WordsImportScreenTest::SetUp();
+        appNavigationPod().setTransitionScale(0);
+        gato = storeTerm(course, "gato", "cat");
+        runTask(wordsServicePod().loadDeckForCourse(course, true));
+    }
+    // The root view on all words, and the sheet over it.
+    WordsImportViewModel* openOverWords(ScreenHarness& h) {
+        if (!h.loadRootView()) {
+            ADD_FAILURE() << h.lastErrors().toStdString();
+            return nullptr;
+        }
+        appNavigationPod().pushNamed(QStringLiteral("wordList"));
+        if (!h.waitFor([&] { return h.find("wordListTile_gato") != nullptr; })) {
+            ADD_FAILURE() << "no list of words";
+            return nullptr;
+        }
+        sheet = std::make_unique<QCoro::Task<void>>(WordsImportModal::openModal());
+        if (!h.waitFor([&] { return h.find("importMethod_file") != nullptr; })) {
+            ADD_FAILURE() << "no import sheet";
+            return nullptr;
+        }
+        h.waitForAnimations();
+        return h.find("wordsImportModal")->property("viewModel").value<WordsImportViewModel*>();
+    }
+    QString writeFile(const QString& name, const QByteArray& bytes) {
+        QFile f(path(name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return f.fileName();
+    }
+    // Whether a visible item under `under` shows `text`.
+    static bool shows(QQuickItem* under, const QString& text) {
+        if (!under || !under->isVisible()) return false;
+        if (under->property("text").toString() == text) return true;
+        const auto children = under->childItems();
+        return std::any_of(children.begin(), children.end(), [&](QQuickItem* c) { return shows(c, text); });
+    }
+    // The chooser's row of that text.
+    static QQuickItem* chooserEntry(QQuickItem* under, const QString& text) {
+        if (!under || !under->isVisible()) return nullptr;
+        if (under->inherits("QQuickItemDelegate") && under->property("text").toString() == text) return under;
+        for (auto* child : under->childItems()) {
+            if (auto* found = chooserEntry(child, text)) return found;
+        }
+        return nullptr;
+    }
+    WordIsar gato;
+    std::unique_ptr<QCoro::Task<void>> sheet;
+};
+
+// Choose file opens the desktop's chooser with nothing over it; the file tapped there is read
+// and the wizard moves on.
+TEST_F(WordsImportModalScreenTest, TheDesktopChooserTakesTheTapAndTheWizardMovesOn) {
+    filePickerPod.overrideWith(std::make_shared<DesktopFilePicker>([](QStringList suffixes) {
+        return chooseFile(std::move(suffixes), QStringLiteral("words_import.file.chooserTitle"));
+    }));
+    const QString folder = path("files");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    writeFile("files/words.csv", "Study Term,Native Term\nlobo,wolf\nzorro,fox\n");
+    ScreenHarness h;
+    auto* vm = openOverWords(h);
+    ASSERT_TRUE(vm);
+    ASSERT_TRUE(h.click("importMethod_file"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importChooseFile") != nullptr; }));
+    ASSERT_TRUE(h.click("importChooseFile"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("photoFileChooserPage") != nullptr; }));
+    EXPECT_FALSE(vm->isLoading());
+    auto* chooser = h.find("photoFileChooserPage")->findChild<PhotoFileChooserModel*>();
+    ASSERT_TRUE(chooser);
+    chooser->setFolder(folder);
+    ASSERT_TRUE(h.waitFor([&] { return chooserEntry(h.find("photoFileChooserPage"), "words.csv") != nullptr; }));
+    h.waitForAnimations();
+    EXPECT_FALSE(h.find("withLoaderOverlay"));
+    h.savePng("words_import_chooser");
+
+    ASSERT_TRUE(h.click(chooserEntry(h.find("photoFileChooserPage"), "words.csv")));
+    ASSERT_TRUE(h.waitFor([&] { return vm->stepName() == "languagePair" && !vm->isLoading(); }))
+        << vm->stepName().toStdString() << " " << vm->errorMessage().toStdString();
+    EXPECT_EQ(vm->draftCount(), 2);
+    EXPECT_TRUE(h.waitFor([&] { return h.find("photoFileChooserPage") == nullptr; }));
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// The words of an import are in the list under the sheet, with its count, as it closes.
+TEST_F(WordsImportModalScreenTest, ImportedWordsShowInTheListUnderTheSheetAtOnce) {
+    ScreenHarness h;
+    auto* vm = openOverWords(h);
+    ASSERT_TRUE(vm);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("pillTab_0") && h.find("pillTab_0")->property("count").toString() == "1"; }));
+    ASSERT_TRUE(h.click("importMethod_text"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importPair_en-US_es-ES") != nullptr; }));
+    ASSERT_TRUE(h.click("importPair_en-US_es-ES"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importPairContinue")->isEnabled(); }));
+    ASSERT_TRUE(h.click("importPairContinue"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importTextField") != nullptr; }));
+    h.find("importTextField")->setProperty("text", QStringLiteral("lobo, wolf\nzorro, fox"));
+    timers->advance(WordsImportViewModel::kTextDebounceMs);
+    ASSERT_TRUE(h.waitFor([&] { return vm->draftCount() == 2 && h.find("importTextContinue")->isEnabled(); }));
+    ASSERT_TRUE(h.click("importTextContinue"));
+    ASSERT_TRUE(h.waitFor([&] { return !vm->selectedWordListId().isEmpty(); }));
+    ASSERT_TRUE(h.click("importListContinue"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importExecute") && h.find("importExecute")->isEnabled(); }));
+    ASSERT_TRUE(h.click("importExecute"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordsImportModal") == nullptr; }));
+    // Closed: the new rows and the count are there already.
+    auto* words = h.find("wordListScreen");
+    ASSERT_TRUE(words);
+    EXPECT_TRUE(shows(words, "lobo") && shows(words, "zorro") && shows(words, "gato"));
+    EXPECT_EQ(h.find("pillTab_0")->property("count").toString(), "3");
+    EXPECT_EQ(toastServicePod().text(), "Successfully imported 2 words");
+    h.waitForAnimations();
+    h.savePng("words_import_done");
 }
 
 }  // namespace

@@ -119,9 +119,57 @@ TEST_F(WordsImportViewModelTest, ImportingTypedPairsStoresThemAndToasts) {
     EXPECT_EQ(toastServicePod().text(), QStringLiteral("Successfully imported 2 words"));
     EXPECT_EQ(run(WordsRepository().getWordsByWordListId(list.id)).size(), 2u);
 
-    // The same pairs again are duplicates.
+    // The same pairs again are already in the user's words: no failure.
     run(vm->executeImportTask());
-    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 failed"));
+    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 already in your words"));
+    EXPECT_EQ(toastServicePod().state(), ToastState::success);
+}
+
+TEST(WordsImportReportTest, SaysWhatWasStoredWhatWasThereAndWhatWasRefused) {
+    const struct {
+        int imported, duplicates, refused;
+        QStringList errors;
+        QString text;
+    } cases[] = {
+        {3, 0, 0, {}, "Successfully imported 3 words"},
+        {0, 23, 0, {}, "Imported 0 words, 23 already in your words"},
+        {2, 1, 2, {"Draft 3: the study term is longer than 1000 bytes", "Draft 5: x"},
+         "Imported 2 words, 1 already in your words, 2 refused (Draft 3: the study term is longer than 1000 bytes)"},
+        {1, 0, 1, {}, "Imported 1 words, 1 refused"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ImportResult::makeSuccess(c.imported, c.duplicates, c.refused, c.errors, {});
+        EXPECT_EQ(result.skippedCount, c.duplicates + c.refused);
+        EXPECT_EQ(WordsImportViewModel::importReport(result), c.text);
+    }
+}
+
+// The picker is asked with nothing over the window; the sheet works once a path is back.
+TEST_F(WordsImportViewModelTest, NothingCoversTheChooserWhileItIsOpen) {
+    struct WatchingPicker final : FilePicker {
+        WordsImportViewModel* vm = nullptr;
+        std::optional<QString> path;
+        std::vector<bool> loadingWhileOpen;
+        QCoro::Task<std::optional<QString>> pickFile(QStringList) override {
+            loadingWhileOpen.push_back(vm->isLoading());
+            co_return std::optional<QString>(path);
+        }
+    };
+    auto watching = std::make_shared<WatchingPicker>();
+    watching->vm = vm.get();
+    filePickerPod.overrideWith(watching);
+    vm->selectFileImportMode();
+    vm->nextStep();
+    bool loadingSeen = false;
+    QObject::connect(vm.get(), &WordsImportViewModel::changed, vm.get(), [&] { loadingSeen |= vm->isLoading(); });
+    run(vm->pickFileTask());  // backed out
+    EXPECT_FALSE(loadingSeen);
+    watching->path = writeFile(QByteArray("Study Term,Native Term\nhouse,casa\n"));
+    run(vm->pickFileTask());
+    EXPECT_EQ(watching->loadingWhileOpen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_EQ(vm->draftCount(), 1);
+    EXPECT_FALSE(vm->isLoading());
 }
 
 TEST_F(WordsImportViewModelTest, PickingAFileParsesItCancelChangesNothingBadBytesShowTheError) {
