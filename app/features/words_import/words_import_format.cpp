@@ -173,11 +173,12 @@ const QStringList& ExportHeaders::tavirolHeaders() {
 }
 
 QString normalizeCsvHeader(const QString& header) {
-    static const QRegularExpression spaceOrUnderscore(QStringLiteral("[\\s_]+"));
     QString h = header;
     const qsizetype bom = h.indexOf(QChar(0xFEFF));
     if (bom >= 0) h.remove(bom, 1);
-    return h.toLower().trimmed().remove(spaceOrUnderscore);
+    // White space of every kind (no-break and ideographic spaces too), not only ASCII's.
+    h.removeIf([](QChar c) { return c.isSpace() || c == u'_'; });
+    return h.toLower();
 }
 
 // ---- export row ------------------------------------------------------------------------
@@ -537,7 +538,8 @@ WordPairComponents WordPairParser::parseLineToComponents(const QString& line) {
         const QString p = parts[i].trimmed();
         if (!p.isEmpty()) rest << p;
     }
-    return {parts.value(0).trimmed(), rest.join(separator)};
+    // "house, casa, hogar": the native side keeps its own list as typed.
+    return {parts.value(0).trimmed(), rest.join(separator == QLatin1String(",") ? QStringLiteral(", ") : separator)};
 }
 
 // ---- CSV text ----------------------------------------------------------------------------
@@ -1081,7 +1083,10 @@ QString UserWordsImportParser::decodeFileBytes(const QByteArray& input) const {
             if (text && !looksCyrillic(*text)) text.reset();
         }
     }
-    if (!text || text->contains(QChar(0))) throw WordsImportError(kDecodeMessage, WordsImportError::Kind::format);
+    // NUL, or the mark of bytes that were no text when the file was made: not a text file.
+    if (!text || text->contains(QChar(0)) || text->contains(QChar(QChar::ReplacementCharacter))) {
+        throw WordsImportError(kDecodeMessage, WordsImportError::Kind::format);
+    }
     return *text;
 }
 
@@ -1306,23 +1311,70 @@ std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& te
     return drafts;
 }
 
+namespace {
+
+// Whether a cell of the CSV line `line` (cells split by `separator`) opens with a quote.
+bool wordsImportHasQuotedCell(QStringView line, QChar separator) {
+    bool atCellStart = true, inQuotes = false;
+    for (const QChar c : line) {
+        if (inQuotes) {
+            if (c == u'"') inQuotes = false;  // a doubled quote opens again at once
+            continue;
+        }
+        if (c == separator) {
+            atCellStart = true;
+        } else if (c == u'"') {
+            if (atCellStart) return true;
+            inQuotes = true;
+        } else if (!c.isSpace()) {
+            atCellStart = false;
+        }
+    }
+    return false;
+}
+
+// The normalised names of the file's columns, and the older names of the two required ones.
+const QSet<QString>& wordsImportKnownHeaders() {
+    static const QSet<QString> known = [] {
+        QSet<QString> out{QStringLiteral("front"), QStringLiteral("back")};
+        for (const auto& h : ExportHeaders::tavirolHeaders()) out.insert(normalizeCsvHeader(h));
+        return out;
+    }();
+    return known;
+}
+
+}  // namespace
+
 UserWordsImportParseResult UserWordsImportParser::parseContent(const QString& text,
                                                                std::optional<LanguagePair> pair) const {
+    if (text.contains(QChar(0)) || text.contains(QChar(QChar::ReplacementCharacter))) {
+        throw WordsImportError(QStringLiteral("The text holds characters that are no text (such as a file's raw "
+                                              "bytes). Paste or choose text only."));
+    }
     if (looksLikeCsv(text)) return parseCsvToDrafts(text, pair);
-    // A table with headers of its own (three or more columns on its first two lines) is
-    // another program's file, not lines of pairs.
-    const QStringList lines = nonBlankLines(text);
-    if (lines.size() >= 2) {
+    // Another program's table: a first row of three or more cells, one of them quoted or
+    // named as a column of the import file. Other lines are pairs, also with commas in the
+    // native side ("house, casa, hogar").
+    if (const auto line = wordsImportFirstNonBlankLine(text)) {
         for (QChar separator : kSeparators) {
+            std::vector<QStringList> rows;
             try {
-                const auto first = WordsCsv::read(lines[0], separator);
-                const auto second = WordsCsv::read(lines[1], separator);
-                if (!first.empty() && !second.empty() && first.front().size() >= 3 && second.front().size() >= 3) {
-                    throw WordsImportError(QStringLiteral("CSV parsing failed: Exception: ") + invalidFormatMessage());
-                }
-            } catch (const WordsImportError& e) {
-                if (e.message().startsWith(QStringLiteral("CSV parsing failed"))) throw;
+                rows = WordsCsv::read(*line, separator);
+            } catch (const WordsImportError&) {
+                continue;
             }
+            if (rows.empty() || rows.front().size() < 3) continue;
+            const auto& known = wordsImportKnownHeaders();
+            const bool named = std::any_of(rows.front().begin(), rows.front().end(),
+                                           [&](const QString& c) { return known.contains(normalizeCsvHeader(c)); });
+            if (!named && !wordsImportHasQuotedCell(*line, separator)) continue;
+            QString shown = line->trimmed();
+            if (shown.size() > 80) shown = shown.left(80) + QStringLiteral("…");
+            throw WordsImportError(
+                QStringLiteral("This looks like a table of another program. Its first row is \"%1\", but the import "
+                               "needs the columns \"Study Term\" and \"Native Term\" (or \"Front\" and \"Back\"). "
+                               "Download the template to see the columns.")
+                    .arg(shown));
         }
     }
     return {parseTxtToDrafts(text, pair), false};

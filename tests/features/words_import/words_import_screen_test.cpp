@@ -89,12 +89,13 @@ TEST_F(WordsImportScreenTest, AFileThatFailsShowsItsErrorInTheFileStep) {
 
     QFile f(path("bad.csv"));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("Word,Meaning,Level\nhouse,casa,A1\n");
+    f.write("word,translation,example\nhouse,casa,my house\n");
     f.close();
     picker->path = f.fileName();
     ASSERT_TRUE(h.click("importChooseFile"));
     ASSERT_TRUE(h.waitFor([&] { return !vm->errorMessage().isEmpty() && !vm->isLoading(); }));
-    EXPECT_TRUE(vm->errorMessage().contains("Invalid CSV format"));
+    EXPECT_TRUE(vm->errorMessage().startsWith("This looks like a table of another program."))
+        << vm->errorMessage().toStdString();
     h.savePng("words_import_file_error");
 }
 
