@@ -1195,6 +1195,7 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         struct Block {
             std::vector<WordDraft> drafts;
             std::vector<int> skippedRows;
+            std::vector<WordsImportLeftOut> leftOut;
             std::optional<WordsImportError> error;
         };
         const std::size_t count = rows.size() - 1;
@@ -1246,9 +1247,14 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
                     if (row.back().isEmpty()) {
                         // A term saved without a translation: left out, and named in the report.
                         block.skippedRows.push_back(number);
+                        block.leftOut.push_back({number, WordsImportLeftOut::Reason::noNativeTerm});
                         continue;
                     }
                     WordDraft draft = wordsImportDraft(row, cache);
+                    if (draft.tooLongReason()) {
+                        block.leftOut.push_back({number, WordsImportLeftOut::Reason::tooLong});
+                        continue;
+                    }
                     if (pair && !draft.languagePair) draft.languagePair = pair;
                     block.drafts.push_back(std::move(draft));
                 }
@@ -1269,12 +1275,14 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         // Every worker is waited for before the rows they read go out of scope.
         for (auto& worker : workers) blocks.push_back(worker.takeResult());
         UserWordsImportParseResult result;
+        result.rows = true;
         result.drafts = std::move(blocks.front().drafts);
         for (auto& block : blocks) {
             if (&block != &blocks.front()) {
                 std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
             }
             result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
+            result.leftOut.insert(result.leftOut.end(), block.leftOut.begin(), block.leftOut.end());
             if (block.error) throw *block.error;
         }
         result.hasWordLists = hasListColumn && !result.drafts.empty() &&
@@ -1288,7 +1296,18 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
 
 std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& text,
                                                                std::optional<LanguagePair> pair) const {
-    const QStringList lines = nonBlankLines(text);
+    return parseTxt(text, pair).drafts;
+}
+
+UserWordsImportParseResult UserWordsImportParser::parseTxt(const QString& text, std::optional<LanguagePair> pair) const {
+    const QStringList all = splitLines(text);
+    QStringList lines;
+    std::vector<int> numbers;  // of the lines that are not blank
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].trimmed().isEmpty()) continue;
+        lines << all[i];
+        numbers.push_back(static_cast<int>(i) + 1);
+    }
     if (lines.isEmpty()) throw WordsImportError(QStringLiteral("Text file is empty"));
     refuseTooManyRows(lines.size());
     const bool anySeparator = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
@@ -1299,16 +1318,35 @@ std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& te
         throw WordsImportError(QStringLiteral("Each line should contain a word pair separated by comma, pipe (|), "
                                               "dash (-), tab, or space.\nExample: \"Hello, Привет\""));
     }
-    std::vector<WordDraft> drafts;
-    for (const auto& line : lines) {
-        const auto parts = WordPairParser::parseLineToComponents(line);
+    UserWordsImportParseResult result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = numbers[static_cast<std::size_t>(i)];
+        const auto parts = WordPairParser::parseLineToComponents(lines[i]);
         const QString study = sanitizeCell(parts.studyTerm);
         const QString native = sanitizeCell(parts.nativeTerm);
-        if (study.isEmpty() || native.isEmpty()) continue;
-        drafts.push_back(WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair));
+        if (study.isEmpty() || native.isEmpty()) {
+            result.leftOut.push_back({number, WordsImportLeftOut::Reason::oneWord});
+            continue;
+        }
+        WordDraft draft = WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair);
+        if (draft.tooLongReason()) {
+            result.leftOut.push_back({number, WordsImportLeftOut::Reason::tooLong});
+            continue;
+        }
+        result.drafts.push_back(std::move(draft));
     }
-    if (drafts.empty()) throw WordsImportError(QStringLiteral("No valid word pairs found in text"));
-    return drafts;
+    if (result.drafts.empty()) {
+        const bool tooLong = std::any_of(result.leftOut.begin(), result.leftOut.end(), [](const WordsImportLeftOut& l) {
+            return l.reason == WordsImportLeftOut::Reason::tooLong;
+        });
+        if (tooLong) {
+            throw WordsImportError(QStringLiteral("No word pair found that can be kept: a word may have at most %1 "
+                                                  "bytes.")
+                                       .arg(kMaxTermTextBytes));
+        }
+        throw WordsImportError(QStringLiteral("No valid word pairs found in text"));
+    }
+    return result;
 }
 
 namespace {
@@ -1377,7 +1415,7 @@ UserWordsImportParseResult UserWordsImportParser::parseContent(const QString& te
                     .arg(shown));
         }
     }
-    return {parseTxtToDrafts(text, pair), false};
+    return parseTxt(text, pair);
 }
 
 std::optional<QString> WordDraft::tooLongReason() const {

@@ -174,11 +174,28 @@ struct WordDraft {
     bool operator==(const WordDraft&) const = default;
 };
 
+// A row of a file or a line of text that gives no draft, and why.
+struct WordsImportLeftOut {
+    enum class Reason {
+        noNativeTerm,  // a row of a file with an empty Native Term
+        oneWord,       // a line with one word only
+        tooLong,       // a text longer than sync takes (WordDraft::tooLongReason)
+    };
+    int number = 0;  // rows from 2, the header being 1; lines from 1
+    Reason reason = Reason::noNativeTerm;
+
+    bool operator==(const WordsImportLeftOut&) const = default;
+};
+
 struct UserWordsImportParseResult {
     std::vector<WordDraft> drafts;
     bool hasWordLists = false;
     // Rows (numbered from 2, the header being 1) left out for an empty Native Term.
     std::vector<int> skippedRows{};
+    // Every row or line left out, in order (those of skippedRows too).
+    std::vector<WordsImportLeftOut> leftOut{};
+    // Whether the numbers of leftOut are a file's rows (else lines of text).
+    bool rows = false;
 };
 
 struct WordPairComponents {
@@ -230,6 +247,8 @@ public:
     std::vector<QStringList> parseCsvWithAutoDetection(const QString& text) const;
     UserWordsImportParseResult parseCsvToDrafts(const QString& text, std::optional<LanguagePair> pair = {}) const;
     std::vector<WordDraft> parseTxtToDrafts(const QString& text, std::optional<LanguagePair> pair = {}) const;
+    // As parseTxtToDrafts, with the lines left out.
+    UserWordsImportParseResult parseTxt(const QString& text, std::optional<LanguagePair> pair = {}) const;
     // Trimmed, control characters but tab, LF and CR removed, a formula guard "'" dropped.
     QString sanitizeCell(const std::optional<QString>& cell) const;
 };

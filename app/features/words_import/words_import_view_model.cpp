@@ -3,6 +3,7 @@
 #include "base/async/in_background.h"
 #include "base/session/current_user.h"
 #include "core/navigation/app_navigation.h"
+#include "platform/clipboard.h"
 #include "platform/file_picker.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
@@ -210,6 +211,75 @@ QString WordsImportViewModel::selectedLanguagePair() const {
     return state_.selectedLanguagePair ? LanguagePairX::stringValue(*state_.selectedLanguagePair) : QString();
 }
 
+QVariantList WordsImportViewModel::leftOutGroups() const {
+    using R = WordsImportLeftOut::Reason;
+    const bool rows = state_.leftOutAreRows;
+    const struct {
+        R reason;
+        QString key;
+    } groups[] = {
+        {R::noNativeTerm, QStringLiteral("words_import.fileUploadStep.skippedRows")},
+        {R::oneWord, QStringLiteral("words_import.leftOut.oneWordLines")},
+        {R::tooLong, rows ? QStringLiteral("words_import.leftOut.tooLongRows") : QStringLiteral("words_import.leftOut.tooLongLines")},
+    };
+    QVariantList out;
+    for (const auto& g : groups) {
+        QStringList numbers;
+        for (const auto& l : state_.leftOut) {
+            if (l.reason == g.reason) numbers << QString::number(l.number);
+        }
+        if (numbers.isEmpty()) continue;
+        out << QVariantMap{{QStringLiteral("key"), g.key}, {QStringLiteral("numbers"), numbers.join(QStringLiteral(", "))}};
+    }
+    return out;
+}
+
+QString WordsImportViewModel::shortenedForField(const QString& text) {
+    // Most texts have no such line: they are given back as they are, without a copy.
+    qsizetype lineStart = 0;
+    bool any = false;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+            if (i - lineStart > kFieldLineChars) {
+                any = true;
+                break;
+            }
+            lineStart = i + 1;
+        }
+    }
+    if (!any) return text;
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), 1 << 20));
+    lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+            const qsizetype length = i - lineStart;
+            if (length > kFieldLineChars) {
+                out += QStringView(text).mid(lineStart, kFieldLineChars);
+                out += QChar(0x2026);
+            } else {
+                out += QStringView(text).mid(lineStart, length);
+            }
+            if (i < text.size()) out += text[i];
+            lineStart = i + 1;
+        }
+    }
+    return out;
+}
+
+QString WordsImportViewModel::fieldText() const { return shortenedForField(state_.importContent); }
+
+int WordsImportViewModel::pasteText(int start, int end) {
+    const QString pasted = guarded(log_, QStringLiteral("Reading the clipboard"), [] { return clipboardPod().text(); }, QString());
+    // The positions are the field's, which shows fieldText.
+    const QString shown = fieldText();
+    const qsizetype from = std::clamp<qsizetype>(std::min(start, end), 0, shown.size());
+    const qsizetype to = std::clamp<qsizetype>(std::max(start, end), 0, shown.size());
+    if (pasted.isEmpty()) return static_cast<int>(to);
+    setTextContent(shown.left(from) + pasted + shown.mid(to));
+    return static_cast<int>(std::min(from + pasted.size(), fieldText().size()));
+}
+
 QString WordsImportViewModel::skippedRowsText() const {
     QStringList rows;
     for (int r : state_.skippedRows) rows << QString::number(r);
@@ -249,6 +319,7 @@ void WordsImportViewModel::previousStep() {
         s.wordDrafts.clear();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
+        s.leftOut.clear();
         s.errorMessage.reset();
         s.needsLanguagePairSelection = false;
         s.hasWordListsInData = false;
@@ -330,6 +401,8 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
         s.wordDrafts = std::move(result->drafts);
         s.languagePairCounts = countPairs(s.wordDrafts);
         s.skippedRows = std::move(result->skippedRows);
+        s.leftOut = std::move(result->leftOut);
+        s.leftOutAreRows = result->rows;
         s.needsLanguagePairSelection = std::any_of(s.wordDrafts.begin(), s.wordDrafts.end(),
                                                    [](const WordDraft& d) { return !d.languagePair; });
         s.hasWordListsInData = result->hasWordLists;
@@ -339,6 +412,7 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
         s.wordDrafts.clear();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
+        s.leftOut.clear();
     }
     self->setState(std::move(s));
 }

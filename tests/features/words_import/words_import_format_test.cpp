@@ -405,6 +405,39 @@ TEST(UserWordsImportParserTest, HeadersOfAnySpacingAndTypedListsOfTranslations) 
     }
 }
 
+// Every row or line that gives no draft is named with its number and reason: rows of a
+// file by their number in the file, lines by theirs in the text, blank ones counted.
+TEST(UserWordsImportParserTest, NamesEveryRowOrLineLeftOut) {
+    using R = WordsImportLeftOut::Reason;
+    const QString longWord(1'001, u'a');
+    const QString longDefinition(5'001, u'd');
+    const struct {
+        const char* what;
+        QString text;
+        std::size_t drafts;
+        std::vector<WordsImportLeftOut> leftOut;
+        bool rows;
+    } cases[] = {
+        {"lines", "dog, perro\nsolo\n\n" + longWord + ", x\ncat, " + longWord + "\nbird, pájaro", 2,
+         {{2, R::oneWord}, {4, R::tooLong}, {5, R::tooLong}}, false},
+        {"rows", "Study Term,Native Term,Definition\nhouse,casa,\ntree,,\n" + longWord + ",x,\nsun,sol," +
+                     longDefinition + "\nmoon,luna,",
+         2, {{3, R::noNativeTerm}, {4, R::tooLong}, {5, R::tooLong}}, true},
+        {"multi-byte letters over the limit", "dog, " + QString(334, QChar(0x20AC)), 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        if (c.drafts == 0) {
+            // 334 euro signs are 1,002 bytes: nothing to keep.
+            EXPECT_TRUE(errorOf([&] { parser().parseContent(c.text); }).contains("at most 1000 bytes")) << c.what;
+            continue;
+        }
+        const auto r = parser().parseContent(c.text);
+        EXPECT_EQ(r.drafts.size(), c.drafts) << c.what;
+        EXPECT_EQ(r.leftOut, c.leftOut) << c.what;
+        EXPECT_EQ(r.rows, c.rows) << c.what;
+    }
+}
+
 TEST(UserWordsImportParserTest, ReadsPlainLinesOfPairs) {
     const auto r = parser().parseContent(QStringLiteral("dog, perro\r\ncat | gato\rsolo\n\nto be - быть, являться"));
     EXPECT_FALSE(r.hasWordLists);

@@ -3,6 +3,7 @@
 #include "core/navigation/app_navigation.h"
 #include "features/term_addition/photo_file_chooser.h"
 #include "features/words_import/words_import_view_model.h"
+#include "platform/clipboard.h"
 #include "platform/file_picker.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/repositories/user_preference_repository.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QQuickItem>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -97,6 +99,64 @@ TEST_F(WordsImportScreenTest, AFileThatFailsShowsItsErrorInTheFileStep) {
     EXPECT_TRUE(vm->errorMessage().startsWith("This looks like a table of another program."))
         << vm->errorMessage().toStdString();
     h.savePng("words_import_file_error");
+}
+
+// A paste of a line longer than any term reaches the wizard whole; the field shows it cut,
+// and the text step names the line left out.
+TEST_F(WordsImportScreenTest, APasteOfALongLineShowsCutAndIsNamed) {
+    struct FixedClipboard final : Clipboard {
+        QString value;
+        void setText(const QString& t) override { value = t; }
+        QString text() const override { return value; }
+    };
+    auto clipboard = std::make_shared<FixedClipboard>();
+    clipboard->value = QStringLiteral("dog, perro\n") + QString(200'000, u'x') + QStringLiteral(", y");
+    clipboardPod.overrideWith(clipboard);
+    ScreenHarness h;
+    auto* vm = open(h);
+    ASSERT_TRUE(vm);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importMethod_text") != nullptr; }));
+    ASSERT_TRUE(h.click("importMethod_text"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importPair_en-US_es-ES") != nullptr; }));
+    ASSERT_TRUE(h.click("importPair_en-US_es-ES"));
+    ASSERT_TRUE(h.click("importPairContinue"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importTextField") != nullptr; }));
+    ASSERT_TRUE(h.click("importTextField"));
+    QTest::keyClick(&h.view(), Qt::Key_V, Qt::ControlModifier);
+    ASSERT_TRUE(h.waitFor([&] { return vm->importContent().size() == 11 + 200'003; }));
+    EXPECT_EQ(h.text("importTextField").size(), 11 + WordsImportViewModel::kFieldLineChars + 1);
+    timers->advance(WordsImportViewModel::kTextDebounceMs);
+    ASSERT_TRUE(h.waitFor([&] { return vm->draftCount() == 1 && h.find("importLeftOut_0") != nullptr; }));
+    EXPECT_EQ(h.text("importLeftOut_0"), "Lines left out for a word too long to keep (over 1,000 bytes): 2");
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Rows of a file that give no word are named on the confirmation step, by number and
+// reason, beside the pairs found.
+TEST_F(WordsImportScreenTest, TheRowsLeftOutAreNamedWithTheirReasons) {
+    ScreenHarness h;
+    auto* vm = open(h);
+    ASSERT_TRUE(vm);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importMethod_file") != nullptr; }));
+    ASSERT_TRUE(h.click("importMethod_file"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importChooseFile") != nullptr; }));
+    QFile f(path("left_out.csv"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Study Term,Native Term,Language Pair,Word Lists\nhouse,casa,en-US_es-ES,Home\ntree,,en-US_es-ES,Home\n" +
+            QByteArray(1'200, 'a') + ",x,en-US_es-ES,Home\ndog,perro,en-US_es-ES,Home\n");
+    f.close();
+    picker->path = f.fileName();
+    ASSERT_TRUE(h.click("importChooseFile"));
+    ASSERT_TRUE(h.waitFor([&] { return vm->stepName() == "confirmation" && !vm->isLoading(); }))
+        << vm->errorMessage().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importLeftOut_1") != nullptr; }));
+    EXPECT_EQ(h.text("importLeftOut_0"), "Rows left out for an empty Native Term: 3");
+    EXPECT_EQ(h.text("importLeftOut_1"),
+              "Rows left out for a text too long to keep (over 1,000 bytes, or 5,000 for a definition or an example): 4");
+    EXPECT_EQ(vm->draftCount(), 2);
+    h.waitForAnimations();
+    h.savePng("words_import_skipped");
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 // The sheet as the app opens it: over the root view, here on the list of all words.

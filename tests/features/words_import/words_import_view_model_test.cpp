@@ -1,6 +1,7 @@
 // The import wizard's state: step order per mode, moving back, typed text with its pause,
 // picking files (cancel, bad bytes), choosing the pair and executing the import.
 #include "features/words_import/words_import_view_model.h"
+#include "platform/clipboard.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/services/collections/collection_notifier.h"
@@ -170,6 +171,34 @@ TEST_F(WordsImportViewModelTest, NothingCoversTheChooserWhileItIsOpen) {
     EXPECT_TRUE(loadingSeen);
     EXPECT_EQ(vm->draftCount(), 1);
     EXPECT_FALSE(vm->isLoading());
+}
+
+// A pasted line longer than any term goes to the typed text whole, but the field shows it
+// cut; the line is left out and named.
+TEST_F(WordsImportViewModelTest, APastedLongLineIsCutInTheFieldAndLeftOut) {
+    struct FixedClipboard final : Clipboard {
+        QString value;
+        void setText(const QString& t) override { value = t; }
+        QString text() const override { return value; }
+    };
+    auto clipboard = std::make_shared<FixedClipboard>();
+    clipboard->value = QStringLiteral("cat, gato\n") + QString(200'000, u'x') + QStringLiteral(", y");
+    clipboardPod.overrideWith(clipboard);
+    vm->selectTextImportMode();
+    vm->nextStep();
+    vm->selectLanguagePair(kSpanishText);
+    vm->nextStep();
+    vm->setTextContent(QStringLiteral("dog, perro\n"));
+    const int at = vm->pasteText(11, 11);
+    EXPECT_EQ(vm->importContent().size(), 11 + 10 + 200'003);
+    EXPECT_EQ(vm->fieldText(), QStringLiteral("dog, perro\ncat, gato\n") +
+                                   QString(WordsImportViewModel::kFieldLineChars, u'x') + QChar(0x2026));
+    EXPECT_EQ(at, vm->fieldText().size());
+    timers->advance(WordsImportViewModel::kTextDebounceMs);
+    waitUntil([&] { return !vm->isLoading(); });
+    EXPECT_EQ(vm->draftCount(), 2);
+    EXPECT_EQ(vm->leftOutGroups(),
+              (QVariantList{QVariantMap{{"key", "words_import.leftOut.tooLongLines"}, {"numbers", "3"}}}));
 }
 
 TEST_F(WordsImportViewModelTest, PickingAFileParsesItCancelChangesNothingBadBytesShowTheError) {
