@@ -623,7 +623,7 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
 QCoro::Task<void> WordsImportModal::openModal() {
     auto opening = appNavigationPod().openDynamicHeightModal(
         PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/words_import/WordsImportModal.qml")), {}},
-        ModalRouteName::wordsImport);
+        ModalRouteName::wordsImport, DynamicModalOptions{.padding = 24});
     co_await opening;
 }
 

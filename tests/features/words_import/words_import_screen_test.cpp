@@ -159,6 +159,29 @@ TEST_F(WordsImportScreenTest, TheRowsLeftOutAreNamedWithTheirReasons) {
     EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// The create-list form as the list step opens it, with no list view anywhere: its refusal
+// shows under the name.
+TEST_F(WordsImportScreenTest, TheNewListFormShowsItsRefusalWithoutAListView) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/word_list/CreateWordListModal.qml")))
+        << h.lastErrors().toStdString();
+    h.type(QStringLiteral("a/b"), QStringLiteral("createWordListName"));
+    ASSERT_TRUE(h.click("createWordListSubmit"));
+    ASSERT_TRUE(h.waitFor([&] { return h.find("createWordListError") != nullptr; }));
+    EXPECT_EQ(h.text("createWordListError"), "Name can only contain letters, spaces and numbers");
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// Lists that cannot be read show the step's own message, not a list that never loads.
+TEST_F(WordsImportScreenTest, AListStreamThatFailsShowsItsMessage) {
+    sql("DROP TABLE WordList;");  // reading the lists fails
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/words_import/WordListSelectionStep.qml")))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("importListsFailed") != nullptr; }));
+    EXPECT_EQ(h.text("importListsFailed"), "Your word lists could not be loaded");
+}
+
 // The sheet as the app opens it: over the root view, here on the list of all words.
 class WordsImportModalScreenTest : public WordsImportScreenTest {
 protected:
@@ -251,6 +274,12 @@ TEST_F(WordsImportModalScreenTest, ImportedWordsShowInTheListUnderTheSheetAtOnce
     ScreenHarness h;
     auto* vm = openOverWords(h);
     ASSERT_TRUE(vm);
+    // The sheet's content keeps the sheets' inset from both sides of the window.
+    for (const char* name : {"importMethod_text", "importMethod_file"}) {
+        const QRectF box = h.find(name)->mapRectToScene(QRectF(QPointF(0, 0), h.find(name)->size()));
+        EXPECT_GE(box.left(), 24) << name;
+        EXPECT_LE(box.right(), h.view().width() - 24) << name;
+    }
     ASSERT_TRUE(h.waitFor([&] { return h.find("pillTab_0") && h.find("pillTab_0")->property("count").toString() == "1"; }));
     ASSERT_TRUE(h.click("importMethod_text"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("importPair_en-US_es-ES") != nullptr; }));
