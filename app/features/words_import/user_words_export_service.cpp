@@ -444,27 +444,13 @@ struct WordsImportConvertedDraft {
     std::exception_ptr keyError;    // why the keys could not be made
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
-    // The list cache's key of each of the draft's list names (the term's pair text, a line
-    // end and the trimmed name in lower case); none when the term's pair could not be read.
+    // The list cache's key of each of the draft's list names (the draft's pair text, a line
+    // end and the trimmed name in lower case).
     std::optional<std::vector<QString>> listKeys;
     // The column values of the term's information record, made from it as it is stored.
     std::optional<isar::EncodedRow> informationRow;
     // The term's own row, the columns prepareList sets left to the write.
     std::optional<isar::EncodedRow> termRow;
-};
-
-// The first part of the list cache's keys of a term's list names: its pair's text and a line
-// end. Terms of one pair follow each other, so the pair is read once per run.
-struct WordsImportListKeyPrefix {
-    QString pairString, prefix;
-
-    const QString& of(const WordIsar& term) {
-        if (prefix.isEmpty() || term.languagePairString != pairString) {
-            prefix = wordsImportListKeyPrefix(WordIsarX::languagePair(term));
-            pairString = term.languagePairString;
-        }
-        return prefix;
-    }
 };
 
 // Drafts are worked out a window at a time, in blocks on workers; the next window is worked
@@ -476,7 +462,6 @@ static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk =
 void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t from, std::size_t to,
                              WordsImportConvertedDraft* out, const QString& userId, Instant now) {
     WordsImportPairTexts texts;
-    WordsImportListKeyPrefix listPrefix;
     for (std::size_t i = from; i < to; ++i, ++out) {
         const WordDraft& draft = drafts[i];
         if (!draft.hasMinimalData()) continue;
@@ -501,17 +486,11 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
         }
         if (out->term->information) out->informationRow = TermInformation::isarSchema().encode(*out->term->information);
         out->termRow = WordIsar::isarSchema().encode(*out->term, WordsRepository::preparedColumns());
-        try {
-            std::vector<QString> listKeys;
-            listKeys.reserve(draft.wordLists.size());
-            if (!draft.wordLists.empty()) {
-                const QString& prefix = listPrefix.of(*out->term);
-                for (const auto& name : draft.wordLists) listKeys.push_back(wordsImportListKey(prefix, name));
-            }
-            out->listKeys = std::move(listKeys);
-        } catch (...) {
-            // Left to the writer, where reading the pair fails as it would without this.
-        }
+        std::vector<QString> listKeys;
+        listKeys.reserve(draft.wordLists.size());
+        const QString& prefix = texts.of(*draft.languagePair).listKeyPrefix;
+        for (const auto& name : draft.wordLists) listKeys.push_back(wordsImportListKey(prefix, name));
+        out->listKeys = std::move(listKeys);
     }
 }
 
@@ -771,16 +750,11 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                 }
             }
             if (terms.empty()) continue;
+            // A list made by name takes the draft's pair as the file gave it, not the term's
+            // pair read back (which adds default countries).
             std::vector<LanguagePair> termPairs;
             termPairs.reserve(terms.size());
-            for (const auto& t : terms) {
-                // Terms of one pair follow each other: its text is read once per run.
-                if (termPairs.empty() || t.languagePairString != terms[termPairs.size() - 1].languagePairString) {
-                    termPairs.push_back(WordIsarX::languagePair(t));
-                } else {
-                    termPairs.push_back(termPairs.back());
-                }
-            }
+            for (const WordDraft* source : sources) termPairs.push_back(*source->languagePair);
             auto resolving = listsFor(std::move(sources), std::move(listKeys), std::move(termPairs), wordListId, listCache);
             const auto listIds = co_await resolving;
             // The chunk's terms and their list memberships in one transaction.

@@ -245,6 +245,22 @@ TEST_F(UserWordsExportServiceTest, PutsTermsIntoNamedOrChosenLists) {
     EXPECT_EQ(listNamed(lists(), "Chosen")->words.size(), 3u);
 }
 
+// A list made by name is in the pair the file gave, as written, not in the term's pair read
+// back with default countries.
+TEST_F(UserWordsExportServiceTest, AListMadeByNameTakesTheDraftsPairText) {
+    for (const QString pairText : {QStringLiteral("pt_en"), QStringLiteral("de-AT_en-GB")}) {
+        auto d = draft("casa " + pairText, "house", LanguagePair::fromCanonicalString(pairText));
+        d.wordLists = {"Trip " + pairText};
+        const auto r = run(service->importWordDrafts({d}, "u1"));
+        ASSERT_EQ(r.importedCount, 1) << r.errors.join(" | ").toStdString();
+        const auto all = lists();
+        const WordList* list = listNamed(all, "Trip " + pairText);
+        ASSERT_TRUE(list) << pairText.toStdString();
+        EXPECT_EQ(list->languagePair, LanguagePairX::stringValue(*d.languagePair)) << pairText.toStdString();
+        EXPECT_EQ(list->words.size(), 1u) << pairText.toStdString();
+    }
+}
+
 TEST_F(UserWordsExportServiceTest, EachTermIsWrittenAsItsRowOfTheExportTable) {
     ScopedTimeZone zone("Europe/Berlin");
     // Berlin's clocks go forward at 2024-03-31T01:00Z.
