@@ -5,6 +5,7 @@
 #include "core/navigation/app_navigation.h"
 #include "platform/clipboard.h"
 #include "platform/file_picker.h"
+#include "platform/share_sheet.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/helpers/guarded.h"
@@ -609,7 +610,10 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
         if (!file.commit()) throw AppError(file.errorString());
         auto sharing = fileSystemServicePod().shareFile(path, QStringLiteral("Tavirol Words Import Template"));
         co_await sharing;
-        toastServicePod().showSuccessToast(QStringLiteral("Template downloaded successfully!"));
+        const QStringList delivered = shareSheetPod().lastDelivered();
+        toastServicePod().showSuccessToast(
+            delivered.isEmpty() ? QStringLiteral("Template downloaded successfully!")
+                                : QStringLiteral("Template downloaded successfully! Saved to ") + delivered.first());
     } catch (const std::exception& e) {
         failure = QStringLiteral("Failed to download template: ") + textFormOf(e);
     }
