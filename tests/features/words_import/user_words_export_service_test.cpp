@@ -385,7 +385,9 @@ TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
     full.synonyms = {QStringLiteral("home, sweet home"), QStringLiteral("dwelling")};
     full.proficiency = TermProficiency::b1;
     full.lexicalCategory = TermLexicalCategory::noun;
-    full.wordLists = {QStringLiteral("Basics"), QStringLiteral("Favorites")};
+    // Names a list typed in the app could not have: beyond ASCII, long, with a comma.
+    full.wordLists = {QStringLiteral("Basics"), QStringLiteral("Favorites"), QStringLiteral("Palabra del día"),
+                      QStringLiteral("Everyday words from the first public deck"), QStringLiteral("Food, drinks")};
     full.transcriptions = {TermTranscription::make("ipa", "haʊs")};
     ASSERT_EQ(run(service->importWordDrafts({full, draft("tree", "árbol", kGermanPair)}, "u1")).importedCount, 2);
 
@@ -425,7 +427,8 @@ TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
         if (l.userId == "u2" && !l.words.empty()) names << l.wordListName;
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Basics", "Favorites"}));
+    EXPECT_EQ(names, (QStringList{"Basics", "Everyday words from the first public deck", "Favorites",
+                                  "Food, drinks", "Palabra del día"}));
 }
 
 }  // namespace
