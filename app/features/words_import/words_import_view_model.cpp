@@ -162,7 +162,11 @@ QStringList WordsImportViewModel::availableLanguagePairs() const {
         log_, QStringLiteral("Reading the language pairs"),
         [] {
             QStringList out;
-            for (const auto& p : profileServicePod().languagePairs()) out << LanguagePairX::stringValue(p);
+            auto& profile = profileServicePod();
+            for (const auto& p : profile.languagePairs()) out << LanguagePairX::stringValue(p);
+            // A profile without courses yet (a new account) still learns its current pair:
+            // the import adds it to the profile.
+            if (out.isEmpty()) out << LanguagePairX::stringValue(profile.currentLanguagePair());
             return out;
         },
         QStringList{});

@@ -80,7 +80,8 @@ class WordsImportViewModel : public QObject {
     Q_PROPERTY(QVariantList leftOutGroups READ leftOutGroups NOTIFY changed)
     // What the text field shows: the typed text, lines longer than kFieldLineChars cut.
     Q_PROPERTY(QString fieldText READ fieldText NOTIFY changed)
-    // The stored texts of the user's language pairs, in the profile's order.
+    // The stored texts of the user's language pairs, in the profile's order; the current
+    // pair when the profile has none yet.
     Q_PROPERTY(QStringList availableLanguagePairs READ availableLanguagePairs NOTIFY changed)
     // The text field's hint: sample lines of the chosen pair from the loaded dictionaries.
     Q_PROPERTY(QString textHint READ textHint NOTIFY changed)

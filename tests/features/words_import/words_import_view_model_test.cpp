@@ -4,10 +4,12 @@
 #include "platform/clipboard.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
+#include "shared/services/profile_service.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/repository_test_base.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_file_picker.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -124,6 +126,14 @@ TEST_F(WordsImportViewModelTest, ImportingTypedPairsStoresThemAndToasts) {
     run(vm->executeImportTask());
     EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 already in your words"));
     EXPECT_EQ(toastServicePod().state(), ToastState::success);
+}
+
+// A new account whose profile lists no course yet can still choose its current pair.
+TEST_F(WordsImportViewModelTest, AProfileWithoutCoursesOffersTheCurrentPair) {
+    loadClosedLoopbackEnvironment();
+    ASSERT_TRUE(profileServicePod().languagePairs().empty());
+    EXPECT_EQ(vm->availableLanguagePairs(),
+              QStringList{LanguagePairX::stringValue(profileServicePod().currentLanguagePair())});
 }
 
 TEST(WordsImportReportTest, SaysWhatWasStoredWhatWasThereAndWhatWasRefused) {
