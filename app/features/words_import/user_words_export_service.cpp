@@ -5,6 +5,7 @@
 #include "shared/managers/spaced_repetition.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QCoroTimer>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -780,6 +781,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             WordsSyncRepository::notifyLocalChange();
             // The stored terms are freed by a worker, as the drafts are.
             wordsImportFreeOnWorker(std::move(terms));
+            // The event loop turns between chunks: a large import does not hold the screen.
+            auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turning;
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());

@@ -174,6 +174,13 @@ QStringList WordsImportViewModel::availableLanguagePairs() const {
 
 WordsImportViewModel::~WordsImportViewModel() = default;
 
+void WordsImportViewModel::setLoading(bool loading) {
+    // In place: a copy of the state (and its comparison) costs as much as its drafts.
+    if (state_.isLoading == loading) return;
+    state_.isLoading = loading;
+    emit changed();
+}
+
 void WordsImportViewModel::setState(WordsImportViewModelState next) {
     if (next == state_) return;
     state_ = std::move(next);
@@ -373,11 +380,7 @@ QCoro::Task<void> WordsImportViewModel::parseTypedText() {
 
 QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
     QPointer<WordsImportViewModel> self(this);
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
+    setLoading(true);
     const QString content = state_.importContent;
     const auto pair = state_.selectedLanguagePair;
     std::optional<UserWordsImportParseResult> result;
@@ -441,11 +444,7 @@ QCoro::Task<void> WordsImportViewModel::pickFileTask() {
             cancelled = true;
         } else {
             if (path->isEmpty()) throw AppError(QStringLiteral("Could not access selected file"));
-            if (self) {
-                auto s = self->state_;
-                s.isLoading = true;
-                self->setState(std::move(s));
-            }
+            if (self) self->setLoading(true);
             auto reading = inBackground([file = *path] {
                 QFile f(file);
                 if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Could not read the file: ") + f.errorString());
@@ -520,11 +519,7 @@ void WordsImportViewModel::executeImport() {
 QCoro::Task<void> WordsImportViewModel::executeImportTask() {
     QPointer<WordsImportViewModel> self(this);
     if (!state_.isReadyForImport()) co_return;
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
+    setLoading(true);
     std::optional<QString> failure;
     try {
         const auto uid = currentUserPod().uid();
@@ -563,14 +558,14 @@ QCoro::Task<void> WordsImportViewModel::executeImportTask() {
         failure = textFormOf(e);
     }
     if (!self) co_return;
-    auto s = self->state_;
-    s.isLoading = false;
     if (failure) {
         guarded(self->log_, QStringLiteral("Showing the import failure"),
                 [&] { toastServicePod().showErrorToast(QStringLiteral("Import failed: ") + *failure); });
-        s.errorMessage = failure;
+        self->state_.errorMessage = failure;
     }
-    self->setState(std::move(s));
+    // In place, as setLoading: the state holds every draft.
+    self->state_.isLoading = false;
+    emit self->changed();
     emit self->finished();
 }
 

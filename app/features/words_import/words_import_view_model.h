@@ -171,6 +171,7 @@ signals:
 
 private:
     void setState(WordsImportViewModelState next);
+    void setLoading(bool loading);
     void updateDraftsLanguagePair(const LanguagePair& pair);
 
     WordsImportViewModelState state_;
