@@ -8,10 +8,19 @@
 namespace tavirol {
 
 DesktopShareSheet::DesktopShareSheet()
-    : DesktopShareSheet(QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-                        QStringLiteral("/shared")) {}
+    : DesktopShareSheet(downloadsFolder(), QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
+                                               QStringLiteral("/shared")) {}
 
-DesktopShareSheet::DesktopShareSheet(QString folder) : folder_(std::move(folder)) {}
+DesktopShareSheet::DesktopShareSheet(QString folder) : folder_(folder), linksFolder_(std::move(folder)) {}
+
+DesktopShareSheet::DesktopShareSheet(QString filesFolder, QString linksFolder)
+    : folder_(std::move(filesFolder)), linksFolder_(std::move(linksFolder)) {}
+
+QString DesktopShareSheet::downloadsFolder() {
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!downloads.isEmpty() && QFileInfo(downloads).isDir()) return downloads;
+    return QDir::homePath();
+}
 
 namespace {
 
@@ -34,6 +43,7 @@ QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePat
     if (!dir.mkpath(QStringLiteral("."))) {
         throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot create ") + folder_);
     }
+    lastDelivered_.clear();
     for (const QString& path : filePaths) {
         const QFileInfo fi(path);
         if (!fi.isFile()) throw PlatformShareError(QStringLiteral("not-found"), QStringLiteral("No file ") + path);
@@ -41,6 +51,7 @@ QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePat
         if (!QFile::copy(path, target)) {
             throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot copy ") + path);
         }
+        lastDelivered_ << QFileInfo(target).absoluteFilePath();
         // The text that goes with the files: "<copy>.txt" beside the copy.
         if (text) {
             QFile caption(target + QStringLiteral(".txt"));
@@ -52,8 +63,10 @@ QCoro::Task<ShareResultStatus> DesktopShareSheet::shareFiles(QStringList filePat
 }
 
 QCoro::Task<ShareResultStatus> DesktopShareSheet::shareUri(QUrl uri, QRectF) {
-    if (!QDir().mkpath(folder_)) throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot create ") + folder_);
-    QFile f(folder_ + QStringLiteral("/links.txt"));
+    if (!QDir().mkpath(linksFolder_)) {
+        throw PlatformShareError(QStringLiteral("io"), QStringLiteral("Cannot create ") + linksFolder_);
+    }
+    QFile f(linksFolder_ + QStringLiteral("/links.txt"));
     if (!f.open(QIODevice::Append)) throw PlatformShareError(QStringLiteral("io"), f.errorString());
     f.write(uri.toString(QUrl::FullyEncoded).toUtf8() + '\n');
     co_return ShareResultStatus::success;

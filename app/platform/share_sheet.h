@@ -1,8 +1,8 @@
 #pragma once
 // The system share sheet. The desktop has none: its share sheet hands files over by
-// copying them into the "shared" folder of the application-support folder (the text that
-// goes with them in "<copy>.txt" beside each copy), and links by appending them to
-// "shared/links.txt" there.
+// copying them into the user's Downloads folder (the home folder without one) under a free
+// name, the text that goes with them in "<copy>.txt" beside each copy, and links by
+// appending them to "shared/links.txt" in the application-support folder.
 #include "base/di/pod.h"
 #include "base/errors/app_error.h"
 
@@ -37,22 +37,33 @@ public:
     virtual QCoro::Task<ShareResultStatus> shareFiles(QStringList filePaths, QString subject,
                                                       std::optional<QString> text, QRectF origin) = 0;
     virtual QCoro::Task<ShareResultStatus> shareUri(QUrl uri, QRectF origin) = 0;
+    // Where the files of the last shareFiles went, when the sheet puts them somewhere the
+    // user should be told of (the desktop's copies); empty otherwise.
+    virtual QStringList lastDelivered() const { return {}; }
 };
 
 class DesktopShareSheet final : public ShareSheet {
 public:
-    // The default folder is "shared" in the application-support folder.
+    // Files go to the Downloads folder (the home folder without one), links to "shared" in
+    // the application-support folder.
     DesktopShareSheet();
+    // Files and links go to `folder`.
     explicit DesktopShareSheet(QString folder);
+    DesktopShareSheet(QString filesFolder, QString linksFolder);
 
     const QString& folder() const { return folder_; }
+    // The user's Downloads folder when there is one, else the home folder.
+    static QString downloadsFolder();
 
     QCoro::Task<ShareResultStatus> shareFiles(QStringList filePaths, QString subject, std::optional<QString> text,
                                               QRectF origin) override;
     QCoro::Task<ShareResultStatus> shareUri(QUrl uri, QRectF origin) override;
+    QStringList lastDelivered() const override { return lastDelivered_; }
 
 private:
     QString folder_;
+    QString linksFolder_;
+    QStringList lastDelivered_;
 };
 
 extern const Pod<ShareSheet> shareSheetPod;

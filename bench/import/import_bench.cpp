@@ -1,8 +1,13 @@
 // Importing a user's own export of 50,000 terms (details, history, dates, lists) into an
-// empty user: the file's bytes decoded and parsed, then stored through the import service,
+// empty user through the import wizard (the file picked, decoded and parsed, then stored),
 // against a raw SQLite insert of the same rows (terms, details, lists and list members) in
 // the same transactions of 100 rows.
+#include "features/words_import/words_import_view_model.h"
+#include "platform/file_picker.h"
+#include "support/ui_gap_meter.h"
 #include "support/words_file_fixture.h"
+
+#include <QFile>
 
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
@@ -29,26 +34,58 @@ ImportFixture& importFixture() {
     return f;
 }
 
+// A chooser that answers the export file at once.
+class ExportFilePicker final : public FilePicker {
+public:
+    explicit ExportFilePicker(QString path) : path_(std::move(path)) {}
+    QCoro::Task<std::optional<QString>> pickFile(QStringList) override { co_return std::optional<QString>(path_); }
+
+private:
+    QString path_;
+};
+
+// The wizard's path as the sheet runs it, awaited from the event loop: the file picked,
+// read and parsed, then imported; "ui_longest_gap_ms" is the longest time the event loop
+// did not turn meanwhile.
 void BM_Import50k(benchmark::State& state) {
     auto& f = importFixture();
+    const QString file = f.base.dir.filePath(QStringLiteral("tavirol_words_export.csv"));
+    {
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(f.fileBytes) != f.fileBytes.size()) {
+            state.SkipWithError("the export file could not be written");
+            return;
+        }
+    }
+    filePickerPod.overrideWith(std::make_shared<ExportFilePicker>(file));
     // Every round, in every repetition, imports into a user of its own (an import into a user
     // who has the terms already would only skip duplicates).
     static int round = 0;
-    int imported = 0;
+    int drafts = 0;
+    qint64 longestGapNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString user = QStringLiteral("importer-%1").arg(++round);
         SignedInUser signedIn;
         signedIn.uid = user;
         currentUserPod().signIn(signedIn);
+        WordsImportViewModel wizard;
+        wizard.selectFileImportMode();
+        wizard.nextStep();
         state.ResumeTiming();
-        const auto& parser = UserWordsImportParser::instance();
-        auto drafts = parser.parseContent(parser.decodeFileBytes(f.fileBytes)).drafts;
-        const auto result = QCoro::waitFor(UserWordsExportService().importWordDrafts(std::move(drafts), user));
-        imported = result.importedCount;
+        const bench::UiGapMeter gaps;
+        QCoro::waitFor(wizard.pickFileTask());
+        drafts = wizard.draftCount();
+        if (!wizard.isReadyForImport()) {
+            state.SkipWithError("the picked file did not make the wizard ready");
+            return;
+        }
+        QCoro::waitFor(wizard.executeImportTask());
+        longestGapNs = std::max(longestGapNs, gaps.longestNsUntilNow());
     }
-    state.counters["terms"] = imported;
+    state.counters["terms"] = drafts;
     state.counters["file_mb"] = double(f.fileBytes.size()) / (1024.0 * 1024.0);
+    state.counters["ui_longest_gap_ms"] = double(longestGapNs) / 1e6;
 }
 BENCHMARK(BM_Import50k)->Unit(benchmark::kMillisecond);
 

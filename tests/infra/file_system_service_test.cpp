@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <functional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -438,6 +440,39 @@ TEST(SharePositionTest, FallbackAndCentre) {
     EXPECT_EQ(FileSystemService::sharePositionOriginFor(QSizeF(780, 1688), 2), QRectF(194.5, 421.5, 1, 1));
 }
 
+// Shared files land in the user's Downloads folder, or the home folder without one, under
+// a free name; links stay in the folder of their own.
+TEST(DesktopShareSheetTest, FilesGoToTheDownloadsFolderElseHome) {
+    QTemporaryDir home;
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", home.path().toUtf8());
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("HOME", value); }
+    } restore{oldHome};
+    const QString src = home.filePath("words.csv");
+    {
+        QFile f(src);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("data");
+    }
+    const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (downloads.isEmpty() || !downloads.startsWith(home.path())) GTEST_SKIP() << "the Downloads folder is set elsewhere";
+    EXPECT_EQ(DesktopShareSheet::downloadsFolder(), QDir::homePath());
+    ASSERT_TRUE(QDir().mkpath(downloads));
+    EXPECT_EQ(DesktopShareSheet::downloadsFolder(), downloads);
+
+    DesktopShareSheet sheet(DesktopShareSheet::downloadsFolder(), home.filePath("links"));
+    for (const char* name : {"words.csv", "words (2).csv"}) {
+        EXPECT_EQ(QCoro::waitFor(sheet.shareFiles({src}, "s", std::nullopt, {})), ShareResultStatus::success);
+        EXPECT_EQ(sheet.lastDelivered(), QStringList{QDir(downloads).absoluteFilePath(QString::fromLatin1(name))});
+        EXPECT_TRUE(QFile::exists(QDir(downloads).filePath(QString::fromLatin1(name))));
+    }
+    EXPECT_EQ(QCoro::waitFor(sheet.shareUri(QUrl("https://example.invalid/x"), {})), ShareResultStatus::success);
+    EXPECT_TRUE(QFile::exists(home.filePath("links/links.txt")));
+    EXPECT_FALSE(QFile::exists(QDir(downloads).filePath("links.txt")));
+}
+
 TEST(DesktopShareSheetTest, CopiesFilesIntoTheSharedFolder) {
     QTemporaryDir dir;
     const QString src = dir.filePath("a.csv");
@@ -451,6 +486,7 @@ TEST(DesktopShareSheetTest, CopiesFilesIntoTheSharedFolder) {
     EXPECT_EQ(QCoro::waitFor(sheet.shareFiles({src}, "s", std::nullopt, {})), ShareResultStatus::success);
     EXPECT_TRUE(QFile::exists(dir.filePath("shared/a.csv")));
     EXPECT_TRUE(QFile::exists(dir.filePath("shared/a (2).csv")));
+    EXPECT_EQ(sheet.lastDelivered(), QStringList{QFileInfo(dir.filePath("shared/a (2).csv")).absoluteFilePath()});
     EXPECT_FALSE(QFile::exists(dir.filePath("shared/a.csv.txt")));
     // The text that goes with a file lies beside its copy.
     EXPECT_EQ(QCoro::waitFor(sheet.shareFiles({src}, "s", QStringLiteral("Look \u2192 https://x"), {})),

@@ -3,6 +3,7 @@
 #include "features/user_preferences/settings_support.h"
 #include "features/user_preferences/user_preferences_ports.h"
 #include "features/words_import/words_import_view_model.h"
+#include "platform/share_sheet.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/confirmation_modal.h"
 #include "shared/components/toast_service.h"
@@ -190,8 +191,20 @@ QCoro::Task<void> exportFromPage(QPointer<DataManagementSectionModel> page) {
     const ExportResult result = co_await std::move(exporting);
     if (!page) co_return;
     if (result.success) {
-        toastServicePod().showSuccessToast(settings_support::text(QStringLiteral("userPreferences.dataManagement.export.success"),
-                                                                  {QString::number(result.count)}));
+        // Where the file went, when the share sheet put it in a folder of the user's.
+        QStringList delivered;
+        try {
+            delivered = shareSheetPod().lastDelivered();
+        } catch (const std::exception& e) {
+            DevLogger(QStringLiteral("user_words_management")).error(QStringLiteral("Reading the shared file's place failed"), e);
+        }
+        if (!delivered.isEmpty()) {
+            toastServicePod().showSuccessToast(settings_support::text(
+                QStringLiteral("userPreferences.dataManagement.export.savedTo"), {QString::number(result.count), delivered.first()}));
+        } else {
+            toastServicePod().showSuccessToast(settings_support::text(
+                QStringLiteral("userPreferences.dataManagement.export.success"), {QString::number(result.count)}));
+        }
     } else {
         toastServicePod().showErrorToast(settings_support::text(QStringLiteral("userPreferences.dataManagement.export.error")));
     }

@@ -5,6 +5,7 @@
 #include "base/time/clock.h"
 #include "services/i18n/i18n_service.h"
 #include "services/isar/isar_service.h"
+#include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/managers/learning_manager_helper.h"
 #include "shared/models/language_rules.h"
@@ -189,10 +190,6 @@ void WordListDerivedData::start() {
     connect(prefs.get(), &UserPreferenceService::changed, this, [this] {
         ready_.reset();
         emit readyToLearnChanged();
-    });
-    auto lists = wordListsServicePod.get();
-    connect(lists.get(), &WordListsService::newWordListErrorChanged, this, [this](std::optional<QString> error) {
-        if (context_) context_->setNewWordListError(std::move(error));
     });
     followList();
 }
@@ -471,6 +468,14 @@ std::optional<ReadyToLearnTerms> WordListDerivedData::readyToLearnTerms() {
 WordListScope::WordListScope(std::optional<std::int64_t> wordListId, std::optional<std::vector<WordRef>> draftWords,
                              QObject* parent)
     : QObject(parent), context_(new WordListContextStateNotifier(this)), derived_(new WordListDerivedData(context_, this)) {
+    // The create-list form's refusals reach the scope from the start, wherever the form
+    // opens, not only once a list view runs.
+    try {
+        connect(wordListsServicePod.get().get(), &WordListsService::newWordListErrorChanged, context_,
+                [context = context_](std::optional<QString> error) { context->setNewWordListError(std::move(error)); });
+    } catch (const std::exception& e) {
+        DevLogger(QStringLiteral("word_list_context")).error(QStringLiteral("Following the new list's refusals failed"), e);
+    }
     context_->setCurrentWordListId(wordListId);
     if (draftWords) derived_->setDraftWords(std::move(draftWords));
 }

@@ -131,13 +131,26 @@ WordListScope* WordListSheetBase::scope() const {
 // ---- the list selector ----
 
 WordListSelectorModel::WordListSelectorModel(QObject* parent) : WordListSheetBase(parent) {
-    QPointer<WordListSelectorModel> self(this);
-    guarded(log_, QStringLiteral("Listening to the word lists"), [&] {
+    guarded(log_, QStringLiteral("Following the deck"), [&] {
         connect(wordsServicePod.get().get(), &WordsService::changed, this, [this] { emit changed(); });
-        wordListsServicePod().listenWordListsForUser(this, [self](std::vector<WordList> lists) {
+    });
+    auto listening = listen();
+    Q_UNUSED(listening);
+}
+
+QCoro::Task<void> WordListSelectorModel::listen() {
+    QPointer<WordListSelectorModel> self(this);
+    try {
+        auto listening = wordListsServicePod().listenWordListsForUser(this, [self](std::vector<WordList> lists) {
             if (self) self->setLists(std::move(lists));
         });
-    });
+        co_await listening;
+    } catch (const std::exception& e) {
+        if (!self) co_return;
+        self->log_.error(QStringLiteral("Listening to the word lists failed"), LogError(e));
+        self->failed_ = true;
+        emit self->changed();
+    }
 }
 
 void WordListSelectorModel::setLists(std::vector<WordList> listing) {
@@ -146,6 +159,7 @@ void WordListSelectorModel::setLists(std::vector<WordList> listing) {
 }
 
 bool WordListSelectorModel::loading() const {
+    if (failed_) return false;
     return !guarded(log_, QStringLiteral("Reading the deck"), [] { return wordsServicePod().isDeckLoaded(); }, false);
 }
 

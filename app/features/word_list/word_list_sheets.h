@@ -44,11 +44,14 @@ class WordListSelectorModel : public tavirol::WordListSheetBase {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool loading READ loading NOTIFY changed)
+    // The user's lists could not be read.
+    Q_PROPERTY(bool failed READ failed NOTIFY changed)
     // [{kind: "all" | "list" | "heading", id, label, count, selected, permanent}]
     Q_PROPERTY(QVariantList items READ items NOTIFY changed)
 public:
     explicit WordListSelectorModel(QObject* parent = nullptr);
     bool loading() const;
+    bool failed() const { return failed_; }
     QVariantList items() const;
     // -1: all words. Plays the light haptic.
     Q_INVOKABLE void choose(double listId);
@@ -56,7 +59,10 @@ public:
     void setLists(std::vector<WordList> listing);
 
 private:
+    QCoro::Task<void> listen();
+
     std::optional<std::vector<WordList>> lists_;
+    bool failed_ = false;
 };
 
 class CreateWordListModel : public tavirol::WordListSheetBase {

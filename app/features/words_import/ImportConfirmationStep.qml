@@ -88,6 +88,11 @@ Column {
         width: confirm.width
         drafts: confirm.wizard ? confirm.wizard.previewDrafts : []
         total: confirm.wizard ? confirm.wizard.draftCount : 0
+        showMore: true  // past the first 500
+    }
+    ImportLeftOutBox {
+        width: confirm.width
+        groups: confirm.wizard ? confirm.wizard.leftOutGroups : []
     }
     AppButton {
         objectName: "importExecute"

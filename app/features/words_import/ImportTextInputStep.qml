@@ -65,8 +65,16 @@ Column {
                 color: Theme.colors.onSurface
                 background: null
                 padding: 0
-                text: typed.wizard ? typed.wizard.importContent : ""
-                onTextChanged: if (typed.wizard && text !== typed.wizard.importContent) typed.wizard.setTextContent(text)
+                // The wizard's text with over-long lines cut: a paste goes to the wizard, so
+                // that the field never lays out such a line whole.
+                text: typed.wizard ? typed.wizard.fieldText : ""
+                onTextChanged: if (typed.wizard && text !== typed.wizard.fieldText) typed.wizard.setTextContent(text)
+                Keys.onPressed: function (event) {
+                    if (!typed.wizard || !event.matches(StandardKey.Paste)) return;
+                    event.accepted = true;
+                    const at = typed.wizard.pasteText(field.selectionStart, field.selectionEnd);
+                    field.cursorPosition = at;
+                }
             }
         }
     }
@@ -82,6 +90,10 @@ Column {
         total: typed.wizard ? typed.wizard.draftCount : 0
         maxRows: 3
         showMore: true
+    }
+    ImportLeftOutBox {
+        width: typed.width
+        groups: typed.wizard ? typed.wizard.leftOutGroups : []
     }
     ImportErrorBox {
         width: typed.width

@@ -54,8 +54,17 @@ Column {
         width: 32
         height: 32
     }
+    Text {
+        objectName: "importListsFailed"
+        visible: selector.failed
+        width: lists.width
+        wrapMode: Text.Wrap
+        text: I18n.t("words_import.wordListSelectionStep.errorLoadingLists")
+        font: Theme.texts.bodyMedium.font
+        color: Theme.colors.error
+    }
     Rectangle {
-        visible: !selector.loading && lists.rows.length === 0
+        visible: !selector.loading && !selector.failed && lists.rows.length === 0
         width: lists.width
         height: visible ? 120 : 0
         radius: 8

@@ -97,7 +97,7 @@ Column {
     }
     Text {
         objectName: "wordsImportPreviewMore"
-        visible: preview.showMore && preview.maxRows > 0 && preview.total > preview.shown
+        visible: preview.showMore && preview.total > preview.shown
         text: I18n.plural("words_import.preview.moreLabel", preview.total - preview.shown, [preview.total - preview.shown])
         font: Theme.texts.bodySmall.font
         color: Theme.colors.onSurfaceVariant

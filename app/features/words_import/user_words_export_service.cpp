@@ -5,6 +5,7 @@
 #include "shared/managers/spaced_repetition.h"
 #include "shared/services/words_sync/words_sync_repository.h"
 
+#include <QCoroTimer>
 #include <QSet>
 #include <QThread>
 #include <QThreadPool>
@@ -427,36 +428,30 @@ struct WordsImportPairTexts {
 
 WordIsar wordsImportTerm(const WordDraft& draft, const QString& userId, const WordsImportPairTexts& texts, Instant now);
 
+// The key of a term's texts in its pair whatever its lexical category: the texts trimmed and
+// case folded. A draft without a category that meets a stored term of the same texts is that
+// term, which the backend's matching by text and translation would also find.
+QString wordsImportTextKey(const QString& userId, const QString& courseKey, const QString& text,
+                           const QString& translation) {
+    return WordsRepository::duplicateKey(userId, courseKey, text.trimmed().toCaseFolded(),
+                                         translation.trimmed().toCaseFolded(), TermLexicalCategory::unknown);
+}
+
 // A draft worked out ahead of the checks, in order, that decide whether it is stored: its
-// duplicate key, whether its list names pass, and its term. Each failure is kept to be
-// raised where the checks reach it.
+// duplicate keys and its term. Each failure is kept to be raised where the checks reach it.
 struct WordsImportConvertedDraft {
     QString key;                    // the duplicate key
-    std::exception_ptr keyError;    // why the key could not be made
-    std::exception_ptr listError;   // the first list name the list rules refuse
+    QString textKey;                // the duplicate key of its texts alone (wordsImportTextKey)
+    std::exception_ptr keyError;    // why the keys could not be made
     std::optional<WordIsar> term;
     QString error;  // why it could not be turned into one
-    // The list cache's key of each of the draft's list names (the term's pair text, a line
-    // end and the trimmed name in lower case); none when the term's pair could not be read.
+    // The list cache's key of each of the draft's list names (the draft's pair text, a line
+    // end and the trimmed name in lower case).
     std::optional<std::vector<QString>> listKeys;
     // The column values of the term's information record, made from it as it is stored.
     std::optional<isar::EncodedRow> informationRow;
     // The term's own row, the columns prepareList sets left to the write.
     std::optional<isar::EncodedRow> termRow;
-};
-
-// The first part of the list cache's keys of a term's list names: its pair's text and a line
-// end. Terms of one pair follow each other, so the pair is read once per run.
-struct WordsImportListKeyPrefix {
-    QString pairString, prefix;
-
-    const QString& of(const WordIsar& term) {
-        if (prefix.isEmpty() || term.languagePairString != pairString) {
-            prefix = wordsImportListKeyPrefix(WordIsarX::languagePair(term));
-            pairString = term.languagePairString;
-        }
-        return prefix;
-    }
 };
 
 // Drafts are worked out a window at a time, in blocks on workers; the next window is worked
@@ -468,26 +463,20 @@ static_assert(kWordsImportConvertWindow % UserWordsExportService::kImportChunk =
 void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t from, std::size_t to,
                              WordsImportConvertedDraft* out, const QString& userId, Instant now) {
     WordsImportPairTexts texts;
-    WordsImportListKeyPrefix listPrefix;
     for (std::size_t i = from; i < to; ++i, ++out) {
         const WordDraft& draft = drafts[i];
         if (!draft.hasMinimalData()) continue;
         try {
-            out->key = WordsRepository::duplicateKey(userId, texts.of(*draft.languagePair).courseKey, draft.studyTerm,
-                                                     draft.nativeTerm, draft.lexicalCategory);
+            const QString& courseKey = texts.of(*draft.languagePair).courseKey;
+            out->key = WordsRepository::duplicateKey(userId, courseKey, draft.studyTerm, draft.nativeTerm,
+                                                     draft.lexicalCategory);
+            out->textKey = wordsImportTextKey(userId, courseKey, draft.studyTerm, draft.nativeTerm);
         } catch (...) {
             out->keyError = std::current_exception();
             continue;
         }
-        // A list name from the file must be one the list rules accept (or name the
-        // favourites), so that no import makes a list the screens hide.
-        try {
-            for (const auto& name : draft.wordLists) {
-                if (name.trimmed().compare(WordListsRepository::kFavorites, Qt::CaseInsensitive) == 0) continue;
-                WordList::validateName(WordList::formatName(name));
-            }
-        } catch (...) {
-            out->listError = std::current_exception();
+        if (auto tooLong = draft.tooLongReason()) {
+            out->error = *tooLong;
             continue;
         }
         try {
@@ -498,17 +487,11 @@ void wordsImportConvertBlock(const std::vector<WordDraft>& drafts, std::size_t f
         }
         if (out->term->information) out->informationRow = TermInformation::isarSchema().encode(*out->term->information);
         out->termRow = WordIsar::isarSchema().encode(*out->term, WordsRepository::preparedColumns());
-        try {
-            std::vector<QString> listKeys;
-            listKeys.reserve(draft.wordLists.size());
-            if (!draft.wordLists.empty()) {
-                const QString& prefix = listPrefix.of(*out->term);
-                for (const auto& name : draft.wordLists) listKeys.push_back(wordsImportListKey(prefix, name));
-            }
-            out->listKeys = std::move(listKeys);
-        } catch (...) {
-            // Left to the writer, where reading the pair fails as it would without this.
-        }
+        std::vector<QString> listKeys;
+        listKeys.reserve(draft.wordLists.size());
+        const QString& prefix = texts.of(*draft.languagePair).listKeyPrefix;
+        for (const auto& name : draft.wordLists) listKeys.push_back(wordsImportListKey(prefix, name));
+        out->listKeys = std::move(listKeys);
     }
 }
 
@@ -684,13 +667,29 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
         co_return ImportResult::error(
             QStringLiteral("Some drafts missing language pairs: %1 out of %2").arg(missing).arg(drafts.size()));
     }
-    int imported = 0, skipped = 0;
+    int imported = 0, duplicates = 0, refused = 0;
     QStringList errors;
     std::vector<LanguagePair> pairs;
     ListCache listCache;
     try {
-        auto keys = co_await words_.getUserWordDuplicateKeys(userId);
-        keys.reserve(keys.size() + static_cast<qsizetype>(drafts.size()));
+        // The duplicate keys of the stored terms, and the keys of their texts alone.
+        QSet<QString> keys, textKeys;
+        {
+            auto reading = words_.getAllWordsByUserWithInfoPreloaded(userId);
+            auto stored = co_await reading;
+            keys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
+            textKeys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
+            for (const auto& t : stored) {
+                const QString text = t.information ? t.information->text : t.text;
+                const QString translation = t.information ? t.information->translation : t.translation;
+                if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
+                const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
+                const QString courseKey = WordsRepository::courseKeyForWord(t);
+                keys.insert(WordsRepository::duplicateKey(t.userId, courseKey, text, translation, category));
+                textKeys.insert(wordsImportTextKey(t.userId, courseKey, text, translation));
+            }
+            wordsImportFreeOnWorker(std::move(stored));
+        }
         auto opening = words_.database();
         const auto db = co_await opening;
         const Instant now = clockPod().now();
@@ -720,27 +719,21 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                 const std::size_t number = i + 1;
                 try {
                     if (!draft.hasMinimalData()) {
-                        ++skipped;
+                        ++refused;
                         continue;
                     }
                     WordsImportConvertedDraft& ready = converted.drafts()[i - converted.begin()];
                     if (ready.keyError) std::rethrow_exception(ready.keyError);
-                    if (ready.listError || !ready.term) {
-                        if (keys.contains(ready.key)) {
-                            ++skipped;
-                            continue;
-                        }
-                        if (ready.listError) std::rethrow_exception(ready.listError);
-                        throw AppError(ready.error);
-                    }
-                    // A key met before (stored or earlier in the file) is a duplicate: the
-                    // set does not grow.
-                    const qsizetype known = keys.size();
-                    keys.insert(ready.key);
-                    if (keys.size() == known) {
-                        ++skipped;
+                    // A draft without a category is also a duplicate of a stored term with
+                    // its texts in any category.
+                    const bool withoutCategory = draft.lexicalCategory == TermLexicalCategory::unknown;
+                    if (keys.contains(ready.key) || (withoutCategory && textKeys.contains(ready.textKey))) {
+                        ++duplicates;
                         continue;
                     }
+                    if (!ready.term) throw AppError(ready.error);
+                    keys.insert(ready.key);
+                    textKeys.insert(ready.textKey);
                     if (std::find(pairs.begin(), pairs.end(), *draft.languagePair) == pairs.end()) {
                         pairs.push_back(*draft.languagePair);
                     }
@@ -754,20 +747,15 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
                     const QString text = QString::fromUtf8(e.what());
                     errors << QStringLiteral("Draft %1: %2").arg(number).arg(text);
                     log_.error(QStringLiteral("Failed to convert draft %1: %2").arg(number).arg(text), e);
-                    ++skipped;
+                    ++refused;
                 }
             }
             if (terms.empty()) continue;
+            // A list made by name takes the draft's pair as the file gave it, not the term's
+            // pair read back (which adds default countries).
             std::vector<LanguagePair> termPairs;
             termPairs.reserve(terms.size());
-            for (const auto& t : terms) {
-                // Terms of one pair follow each other: its text is read once per run.
-                if (termPairs.empty() || t.languagePairString != terms[termPairs.size() - 1].languagePairString) {
-                    termPairs.push_back(WordIsarX::languagePair(t));
-                } else {
-                    termPairs.push_back(termPairs.back());
-                }
-            }
+            for (const WordDraft* source : sources) termPairs.push_back(*source->languagePair);
             auto resolving = listsFor(std::move(sources), std::move(listKeys), std::move(termPairs), wordListId, listCache);
             const auto listIds = co_await resolving;
             // The chunk's terms and their list memberships in one transaction.
@@ -793,6 +781,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             WordsSyncRepository::notifyLocalChange();
             // The stored terms are freed by a worker, as the drafts are.
             wordsImportFreeOnWorker(std::move(terms));
+            // The event loop turns between chunks: a large import does not hold the screen.
+            auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
+            co_await turning;
         }
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
@@ -807,7 +798,7 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     }
     // The drafts are freed by a worker: their many small texts take a while to free.
     wordsImportFreeOnWorker(std::move(drafts));
-    co_return ImportResult::makeSuccess(imported, skipped, errors, pairs);
+    co_return ImportResult::makeSuccess(imported, duplicates, refused, errors, pairs);
 }
 
 QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::listsFor(
@@ -868,7 +859,9 @@ QCoro::Task<std::vector<std::vector<std::int64_t>>> UserWordsExportService::list
                             found = co_await looking;
                         }
                         if (!found) {
-                            const QString name = WordList::formatName(rawName);
+                            // The name as the file gives it: the rules of names typed in
+                            // the app do not apply, and a name they refuse keeps its terms.
+                            const QString name = rawName.trimmed();
                             WordList list =
                                 WordList::create(name, {.languagePair = pair, .source = WordListSource::createdByUser});
                             auto saving = lists_.save(list);

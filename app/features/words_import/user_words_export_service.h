@@ -27,14 +27,17 @@ struct ExportResult {
 struct ImportResult {
     bool success = false;
     int importedCount = 0;
-    int skippedCount = 0;  // without both texts, duplicates, failed conversions
-    QStringList errors;    // one per failed draft; on failure the one message
+    int skippedCount = 0;    // duplicateCount + refusedCount
+    int duplicateCount = 0;  // already stored, or met earlier in the same import
+    int refusedCount = 0;    // without both texts, or failed to convert
+    QStringList errors;      // one per failed draft; on failure the one message
     std::vector<LanguagePair> languagePairs;  // of the stored terms, in the order first met
 
-    static ImportResult makeSuccess(int imported, int skipped, QStringList errors, std::vector<LanguagePair> pairs) {
-        return {true, imported, skipped, std::move(errors), std::move(pairs)};
+    static ImportResult makeSuccess(int imported, int duplicates, int refused, QStringList errors,
+                                    std::vector<LanguagePair> pairs) {
+        return {true, imported, duplicates + refused, duplicates, refused, std::move(errors), std::move(pairs)};
     }
-    static ImportResult error(const QString& message) { return {false, 0, 0, {message}, {}}; }
+    static ImportResult error(const QString& message) { return {false, 0, 0, 0, 0, {message}, {}}; }
 };
 
 namespace WordDrafts {

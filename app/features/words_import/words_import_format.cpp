@@ -173,11 +173,12 @@ const QStringList& ExportHeaders::tavirolHeaders() {
 }
 
 QString normalizeCsvHeader(const QString& header) {
-    static const QRegularExpression spaceOrUnderscore(QStringLiteral("[\\s_]+"));
     QString h = header;
     const qsizetype bom = h.indexOf(QChar(0xFEFF));
     if (bom >= 0) h.remove(bom, 1);
-    return h.toLower().trimmed().remove(spaceOrUnderscore);
+    // White space of every kind (no-break and ideographic spaces too), not only ASCII's.
+    h.removeIf([](QChar c) { return c.isSpace() || c == u'_'; });
+    return h.toLower();
 }
 
 // ---- export row ------------------------------------------------------------------------
@@ -537,7 +538,8 @@ WordPairComponents WordPairParser::parseLineToComponents(const QString& line) {
         const QString p = parts[i].trimmed();
         if (!p.isEmpty()) rest << p;
     }
-    return {parts.value(0).trimmed(), rest.join(separator)};
+    // "house, casa, hogar": the native side keeps its own list as typed.
+    return {parts.value(0).trimmed(), rest.join(separator == QLatin1String(",") ? QStringLiteral(", ") : separator)};
 }
 
 // ---- CSV text ----------------------------------------------------------------------------
@@ -1081,7 +1083,10 @@ QString UserWordsImportParser::decodeFileBytes(const QByteArray& input) const {
             if (text && !looksCyrillic(*text)) text.reset();
         }
     }
-    if (!text || text->contains(QChar(0))) throw WordsImportError(kDecodeMessage, WordsImportError::Kind::format);
+    // NUL, or the mark of bytes that were no text when the file was made: not a text file.
+    if (!text || text->contains(QChar(0)) || text->contains(QChar(QChar::ReplacementCharacter))) {
+        throw WordsImportError(kDecodeMessage, WordsImportError::Kind::format);
+    }
     return *text;
 }
 
@@ -1190,6 +1195,7 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         struct Block {
             std::vector<WordDraft> drafts;
             std::vector<int> skippedRows;
+            std::vector<WordsImportLeftOut> leftOut;
             std::optional<WordsImportError> error;
         };
         const std::size_t count = rows.size() - 1;
@@ -1241,9 +1247,14 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
                     if (row.back().isEmpty()) {
                         // A term saved without a translation: left out, and named in the report.
                         block.skippedRows.push_back(number);
+                        block.leftOut.push_back({number, WordsImportLeftOut::Reason::noNativeTerm});
                         continue;
                     }
                     WordDraft draft = wordsImportDraft(row, cache);
+                    if (draft.tooLongReason()) {
+                        block.leftOut.push_back({number, WordsImportLeftOut::Reason::tooLong});
+                        continue;
+                    }
                     if (pair && !draft.languagePair) draft.languagePair = pair;
                     block.drafts.push_back(std::move(draft));
                 }
@@ -1264,12 +1275,14 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
         // Every worker is waited for before the rows they read go out of scope.
         for (auto& worker : workers) blocks.push_back(worker.takeResult());
         UserWordsImportParseResult result;
+        result.rows = true;
         result.drafts = std::move(blocks.front().drafts);
         for (auto& block : blocks) {
             if (&block != &blocks.front()) {
                 std::move(block.drafts.begin(), block.drafts.end(), std::back_inserter(result.drafts));
             }
             result.skippedRows.insert(result.skippedRows.end(), block.skippedRows.begin(), block.skippedRows.end());
+            result.leftOut.insert(result.leftOut.end(), block.leftOut.begin(), block.leftOut.end());
             if (block.error) throw *block.error;
         }
         result.hasWordLists = hasListColumn && !result.drafts.empty() &&
@@ -1283,7 +1296,18 @@ UserWordsImportParseResult UserWordsImportParser::parseCsvToDrafts(const QString
 
 std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& text,
                                                                std::optional<LanguagePair> pair) const {
-    const QStringList lines = nonBlankLines(text);
+    return parseTxt(text, pair).drafts;
+}
+
+UserWordsImportParseResult UserWordsImportParser::parseTxt(const QString& text, std::optional<LanguagePair> pair) const {
+    const QStringList all = splitLines(text);
+    QStringList lines;
+    std::vector<int> numbers;  // of the lines that are not blank
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (all[i].trimmed().isEmpty()) continue;
+        lines << all[i];
+        numbers.push_back(static_cast<int>(i) + 1);
+    }
     if (lines.isEmpty()) throw WordsImportError(QStringLiteral("Text file is empty"));
     refuseTooManyRows(lines.size());
     const bool anySeparator = std::any_of(lines.begin(), lines.end(), [](const QString& l) {
@@ -1294,38 +1318,127 @@ std::vector<WordDraft> UserWordsImportParser::parseTxtToDrafts(const QString& te
         throw WordsImportError(QStringLiteral("Each line should contain a word pair separated by comma, pipe (|), "
                                               "dash (-), tab, or space.\nExample: \"Hello, Привет\""));
     }
-    std::vector<WordDraft> drafts;
-    for (const auto& line : lines) {
-        const auto parts = WordPairParser::parseLineToComponents(line);
+    UserWordsImportParseResult result;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const int number = numbers[static_cast<std::size_t>(i)];
+        const auto parts = WordPairParser::parseLineToComponents(lines[i]);
         const QString study = sanitizeCell(parts.studyTerm);
         const QString native = sanitizeCell(parts.nativeTerm);
-        if (study.isEmpty() || native.isEmpty()) continue;
-        drafts.push_back(WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair));
+        if (study.isEmpty() || native.isEmpty()) {
+            result.leftOut.push_back({number, WordsImportLeftOut::Reason::oneWord});
+            continue;
+        }
+        WordDraft draft = WordDraft::fromTxtLine(study, native).copyWithLanguagePair(pair);
+        if (draft.tooLongReason()) {
+            result.leftOut.push_back({number, WordsImportLeftOut::Reason::tooLong});
+            continue;
+        }
+        result.drafts.push_back(std::move(draft));
     }
-    if (drafts.empty()) throw WordsImportError(QStringLiteral("No valid word pairs found in text"));
-    return drafts;
+    if (result.drafts.empty()) {
+        const bool tooLong = std::any_of(result.leftOut.begin(), result.leftOut.end(), [](const WordsImportLeftOut& l) {
+            return l.reason == WordsImportLeftOut::Reason::tooLong;
+        });
+        if (tooLong) {
+            throw WordsImportError(QStringLiteral("No word pair found that can be kept: a word may have at most %1 "
+                                                  "bytes.")
+                                       .arg(kMaxTermTextBytes));
+        }
+        throw WordsImportError(QStringLiteral("No valid word pairs found in text"));
+    }
+    return result;
 }
+
+namespace {
+
+// Whether a cell of the CSV line `line` (cells split by `separator`) opens with a quote.
+bool wordsImportHasQuotedCell(QStringView line, QChar separator) {
+    bool atCellStart = true, inQuotes = false;
+    for (const QChar c : line) {
+        if (inQuotes) {
+            if (c == u'"') inQuotes = false;  // a doubled quote opens again at once
+            continue;
+        }
+        if (c == separator) {
+            atCellStart = true;
+        } else if (c == u'"') {
+            if (atCellStart) return true;
+            inQuotes = true;
+        } else if (!c.isSpace()) {
+            atCellStart = false;
+        }
+    }
+    return false;
+}
+
+// The normalised names of the file's columns, and the older names of the two required ones.
+const QSet<QString>& wordsImportKnownHeaders() {
+    static const QSet<QString> known = [] {
+        QSet<QString> out{QStringLiteral("front"), QStringLiteral("back")};
+        for (const auto& h : ExportHeaders::tavirolHeaders()) out.insert(normalizeCsvHeader(h));
+        return out;
+    }();
+    return known;
+}
+
+}  // namespace
 
 UserWordsImportParseResult UserWordsImportParser::parseContent(const QString& text,
                                                                std::optional<LanguagePair> pair) const {
+    if (text.contains(QChar(0)) || text.contains(QChar(QChar::ReplacementCharacter))) {
+        throw WordsImportError(QStringLiteral("The text holds characters that are no text (such as a file's raw "
+                                              "bytes). Paste or choose text only."));
+    }
     if (looksLikeCsv(text)) return parseCsvToDrafts(text, pair);
-    // A table with headers of its own (three or more columns on its first two lines) is
-    // another program's file, not lines of pairs.
-    const QStringList lines = nonBlankLines(text);
-    if (lines.size() >= 2) {
+    // Another program's table: a first row of three or more cells, one of them quoted or
+    // named as a column of the import file. Other lines are pairs, also with commas in the
+    // native side ("house, casa, hogar").
+    if (const auto line = wordsImportFirstNonBlankLine(text)) {
         for (QChar separator : kSeparators) {
+            std::vector<QStringList> rows;
             try {
-                const auto first = WordsCsv::read(lines[0], separator);
-                const auto second = WordsCsv::read(lines[1], separator);
-                if (!first.empty() && !second.empty() && first.front().size() >= 3 && second.front().size() >= 3) {
-                    throw WordsImportError(QStringLiteral("CSV parsing failed: Exception: ") + invalidFormatMessage());
-                }
-            } catch (const WordsImportError& e) {
-                if (e.message().startsWith(QStringLiteral("CSV parsing failed"))) throw;
+                rows = WordsCsv::read(*line, separator);
+            } catch (const WordsImportError&) {
+                continue;
             }
+            if (rows.empty() || rows.front().size() < 3) continue;
+            const auto& known = wordsImportKnownHeaders();
+            const bool named = std::any_of(rows.front().begin(), rows.front().end(),
+                                           [&](const QString& c) { return known.contains(normalizeCsvHeader(c)); });
+            if (!named && !wordsImportHasQuotedCell(*line, separator)) continue;
+            QString shown = line->trimmed();
+            if (shown.size() > 80) shown = shown.left(80) + QStringLiteral("…");
+            throw WordsImportError(
+                QStringLiteral("This looks like a table of another program. Its first row is \"%1\", but the import "
+                               "needs the columns \"Study Term\" and \"Native Term\" (or \"Front\" and \"Back\"). "
+                               "Download the template to see the columns.")
+                    .arg(shown));
         }
     }
-    return {parseTxtToDrafts(text, pair), false};
+    return parseTxt(text, pair);
+}
+
+std::optional<QString> WordDraft::tooLongReason() const {
+    // Counting UTF-8 bytes without building the text: at most 3 bytes per UTF-16 unit, 4 per
+    // surrogate pair (2 units).
+    const auto bytesOver = [](const QString& text, qsizetype limit) {
+        if (text.size() * 3 <= limit) return false;
+        if (text.size() > limit) return true;
+        return text.toUtf8().size() > limit;
+    };
+    if (bytesOver(studyTerm, kMaxTermTextBytes)) {
+        return QStringLiteral("the study term is longer than %1 bytes").arg(kMaxTermTextBytes);
+    }
+    if (bytesOver(nativeTerm, kMaxTermTextBytes)) {
+        return QStringLiteral("the native term is longer than %1 bytes").arg(kMaxTermTextBytes);
+    }
+    if (definition && bytesOver(*definition, kMaxTermLongTextBytes)) {
+        return QStringLiteral("the definition is longer than %1 bytes").arg(kMaxTermLongTextBytes);
+    }
+    if (example && bytesOver(*example, kMaxTermLongTextBytes)) {
+        return QStringLiteral("the example is longer than %1 bytes").arg(kMaxTermLongTextBytes);
+    }
+    return std::nullopt;
 }
 
 }  // namespace tavirol

@@ -47,6 +47,10 @@ private:
 // The largest import the reader takes.
 inline constexpr qsizetype kMaxImportBytes = 20 * 1024 * 1024;
 inline constexpr qsizetype kMaxImportRows = 100000;
+// The longest texts of a term that sync takes, in bytes of UTF-8: study and native text, and
+// definition and example.
+inline constexpr qsizetype kMaxTermTextBytes = 1000;
+inline constexpr qsizetype kMaxTermLongTextBytes = 5000;
 
 namespace ExportHeaders {
 // The 22 column headers of the export, in order.
@@ -164,8 +168,23 @@ struct WordDraft {
     static WordDraft fromTxtLine(const QString& studyTerm, const QString& nativeTerm);
     WordDraft copyWithLanguagePair(std::optional<LanguagePair> pair) const;
     bool hasMinimalData() const { return !studyTerm.isEmpty() && !nativeTerm.isEmpty(); }
+    // Why the draft cannot become a term that syncs (a text longer than sync takes), or none.
+    std::optional<QString> tooLongReason() const;
 
     bool operator==(const WordDraft&) const = default;
+};
+
+// A row of a file or a line of text that gives no draft, and why.
+struct WordsImportLeftOut {
+    enum class Reason {
+        noNativeTerm,  // a row of a file with an empty Native Term
+        oneWord,       // a line with one word only
+        tooLong,       // a text longer than sync takes (WordDraft::tooLongReason)
+    };
+    int number = 0;  // rows from 2, the header being 1; lines from 1
+    Reason reason = Reason::noNativeTerm;
+
+    bool operator==(const WordsImportLeftOut&) const = default;
 };
 
 struct UserWordsImportParseResult {
@@ -173,6 +192,10 @@ struct UserWordsImportParseResult {
     bool hasWordLists = false;
     // Rows (numbered from 2, the header being 1) left out for an empty Native Term.
     std::vector<int> skippedRows{};
+    // Every row or line left out, in order (those of skippedRows too).
+    std::vector<WordsImportLeftOut> leftOut{};
+    // Whether the numbers of leftOut are a file's rows (else lines of text).
+    bool rows = false;
 };
 
 struct WordPairComponents {
@@ -224,6 +247,8 @@ public:
     std::vector<QStringList> parseCsvWithAutoDetection(const QString& text) const;
     UserWordsImportParseResult parseCsvToDrafts(const QString& text, std::optional<LanguagePair> pair = {}) const;
     std::vector<WordDraft> parseTxtToDrafts(const QString& text, std::optional<LanguagePair> pair = {}) const;
+    // As parseTxtToDrafts, with the lines left out.
+    UserWordsImportParseResult parseTxt(const QString& text, std::optional<LanguagePair> pair = {}) const;
     // Trimmed, control characters but tab, LF and CR removed, a formula guard "'" dropped.
     QString sanitizeCell(const std::optional<QString>& cell) const;
 };

@@ -3,12 +3,15 @@
 #include "base/async/in_background.h"
 #include "base/session/current_user.h"
 #include "core/navigation/app_navigation.h"
+#include "platform/clipboard.h"
 #include "platform/file_picker.h"
+#include "platform/share_sheet.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
 #include "shared/helpers/guarded.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/words_service.h"
 
 #include <QDir>
 #include <QFile>
@@ -54,6 +57,20 @@ bool typedTextIsParsable(const QString& text) {
 }
 
 }  // namespace
+
+QString WordsImportViewModel::importReport(const ImportResult& result) {
+    if (result.duplicateCount == 0 && result.refusedCount == 0) {
+        return QStringLiteral("Successfully imported %1 words").arg(result.importedCount);
+    }
+    QStringList parts{QStringLiteral("Imported %1 words").arg(result.importedCount)};
+    if (result.duplicateCount > 0) parts << QStringLiteral("%1 already in your words").arg(result.duplicateCount);
+    if (result.refusedCount > 0) {
+        QString refused = QStringLiteral("%1 refused").arg(result.refusedCount);
+        if (!result.errors.isEmpty()) refused += QStringLiteral(" (") + result.errors.first() + u')';
+        parts << refused;
+    }
+    return parts.join(QStringLiteral(", "));
+}
 
 // ---- state ---------------------------------------------------------------------------------
 
@@ -145,13 +162,24 @@ QStringList WordsImportViewModel::availableLanguagePairs() const {
         log_, QStringLiteral("Reading the language pairs"),
         [] {
             QStringList out;
-            for (const auto& p : profileServicePod().languagePairs()) out << LanguagePairX::stringValue(p);
+            auto& profile = profileServicePod();
+            for (const auto& p : profile.languagePairs()) out << LanguagePairX::stringValue(p);
+            // A profile without courses yet (a new account) still learns its current pair:
+            // the import adds it to the profile.
+            if (out.isEmpty()) out << LanguagePairX::stringValue(profile.currentLanguagePair());
             return out;
         },
         QStringList{});
 }
 
 WordsImportViewModel::~WordsImportViewModel() = default;
+
+void WordsImportViewModel::setLoading(bool loading) {
+    // In place: a copy of the state (and its comparison) costs as much as its drafts.
+    if (state_.isLoading == loading) return;
+    state_.isLoading = loading;
+    emit changed();
+}
 
 void WordsImportViewModel::setState(WordsImportViewModelState next) {
     if (next == state_) return;
@@ -195,6 +223,75 @@ QString WordsImportViewModel::selectedLanguagePair() const {
     return state_.selectedLanguagePair ? LanguagePairX::stringValue(*state_.selectedLanguagePair) : QString();
 }
 
+QVariantList WordsImportViewModel::leftOutGroups() const {
+    using R = WordsImportLeftOut::Reason;
+    const bool rows = state_.leftOutAreRows;
+    const struct {
+        R reason;
+        QString key;
+    } groups[] = {
+        {R::noNativeTerm, QStringLiteral("words_import.fileUploadStep.skippedRows")},
+        {R::oneWord, QStringLiteral("words_import.leftOut.oneWordLines")},
+        {R::tooLong, rows ? QStringLiteral("words_import.leftOut.tooLongRows") : QStringLiteral("words_import.leftOut.tooLongLines")},
+    };
+    QVariantList out;
+    for (const auto& g : groups) {
+        QStringList numbers;
+        for (const auto& l : state_.leftOut) {
+            if (l.reason == g.reason) numbers << QString::number(l.number);
+        }
+        if (numbers.isEmpty()) continue;
+        out << QVariantMap{{QStringLiteral("key"), g.key}, {QStringLiteral("numbers"), numbers.join(QStringLiteral(", "))}};
+    }
+    return out;
+}
+
+QString WordsImportViewModel::shortenedForField(const QString& text) {
+    // Most texts have no such line: they are given back as they are, without a copy.
+    qsizetype lineStart = 0;
+    bool any = false;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+            if (i - lineStart > kFieldLineChars) {
+                any = true;
+                break;
+            }
+            lineStart = i + 1;
+        }
+    }
+    if (!any) return text;
+    QString out;
+    out.reserve(std::min<qsizetype>(text.size(), 1 << 20));
+    lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == u'\n' || text[i] == u'\r') {
+            const qsizetype length = i - lineStart;
+            if (length > kFieldLineChars) {
+                out += QStringView(text).mid(lineStart, kFieldLineChars);
+                out += QChar(0x2026);
+            } else {
+                out += QStringView(text).mid(lineStart, length);
+            }
+            if (i < text.size()) out += text[i];
+            lineStart = i + 1;
+        }
+    }
+    return out;
+}
+
+QString WordsImportViewModel::fieldText() const { return shortenedForField(state_.importContent); }
+
+int WordsImportViewModel::pasteText(int start, int end) {
+    const QString pasted = guarded(log_, QStringLiteral("Reading the clipboard"), [] { return clipboardPod().text(); }, QString());
+    // The positions are the field's, which shows fieldText.
+    const QString shown = fieldText();
+    const qsizetype from = std::clamp<qsizetype>(std::min(start, end), 0, shown.size());
+    const qsizetype to = std::clamp<qsizetype>(std::max(start, end), 0, shown.size());
+    if (pasted.isEmpty()) return static_cast<int>(to);
+    setTextContent(shown.left(from) + pasted + shown.mid(to));
+    return static_cast<int>(std::min(from + pasted.size(), fieldText().size()));
+}
+
 QString WordsImportViewModel::skippedRowsText() const {
     QStringList rows;
     for (int r : state_.skippedRows) rows << QString::number(r);
@@ -234,6 +331,7 @@ void WordsImportViewModel::previousStep() {
         s.wordDrafts.clear();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
+        s.leftOut.clear();
         s.errorMessage.reset();
         s.needsLanguagePairSelection = false;
         s.hasWordListsInData = false;
@@ -282,11 +380,7 @@ QCoro::Task<void> WordsImportViewModel::parseTypedText() {
 
 QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
     QPointer<WordsImportViewModel> self(this);
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
+    setLoading(true);
     const QString content = state_.importContent;
     const auto pair = state_.selectedLanguagePair;
     std::optional<UserWordsImportParseResult> result;
@@ -315,6 +409,8 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
         s.wordDrafts = std::move(result->drafts);
         s.languagePairCounts = countPairs(s.wordDrafts);
         s.skippedRows = std::move(result->skippedRows);
+        s.leftOut = std::move(result->leftOut);
+        s.leftOutAreRows = result->rows;
         s.needsLanguagePairSelection = std::any_of(s.wordDrafts.begin(), s.wordDrafts.end(),
                                                    [](const WordDraft& d) { return !d.languagePair; });
         s.hasWordListsInData = result->hasWordLists;
@@ -324,6 +420,7 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
         s.wordDrafts.clear();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
+        s.leftOut.clear();
     }
     self->setState(std::move(s));
 }
@@ -335,21 +432,19 @@ void WordsImportViewModel::pickFile() {
 
 QCoro::Task<void> WordsImportViewModel::pickFileTask() {
     QPointer<WordsImportViewModel> self(this);
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
     std::optional<QString> decoded;
     QString failure;
     bool cancelled = false;
     try {
+        // The sheet's loading cover goes up once a path is back: while the chooser is open
+        // nothing may lie over it.
         auto picking = filePickerPod().pickFile({QStringLiteral("csv"), QStringLiteral("txt")});
         const auto path = co_await picking;
         if (!path) {
             cancelled = true;
         } else {
             if (path->isEmpty()) throw AppError(QStringLiteral("Could not access selected file"));
+            if (self) self->setLoading(true);
             auto reading = inBackground([file = *path] {
                 QFile f(file);
                 if (!f.open(QIODevice::ReadOnly)) throw AppError(QStringLiteral("Could not read the file: ") + f.errorString());
@@ -424,11 +519,7 @@ void WordsImportViewModel::executeImport() {
 QCoro::Task<void> WordsImportViewModel::executeImportTask() {
     QPointer<WordsImportViewModel> self(this);
     if (!state_.isReadyForImport()) co_return;
-    {
-        auto s = state_;
-        s.isLoading = true;
-        setState(std::move(s));
-    }
+    setLoading(true);
     std::optional<QString> failure;
     try {
         const auto uid = currentUserPod().uid();
@@ -436,11 +527,19 @@ QCoro::Task<void> WordsImportViewModel::executeImportTask() {
         auto importing = service_.importWordDrafts(state_.wordDrafts, *uid, state_.selectedWordListId);
         const ImportResult result = co_await importing;
         if (!result.success) throw AppError(result.errors.value(0));
-        if (result.skippedCount < 1) {
-            toastServicePod().showSuccessToast(QStringLiteral("Successfully imported %1 words").arg(result.importedCount));
+        // The deck shown everywhere takes the new terms before the sheet closes.
+        if (result.importedCount > 0) {
+            try {
+                auto reloading = wordsServicePod().reloadDeck();
+                co_await reloading;
+            } catch (const std::exception& e) {
+                if (self) self->log_.error(QStringLiteral("Reloading the deck after the import failed"), e);
+            }
+        }
+        if (result.refusedCount > 0) {
+            toastServicePod().showErrorToast(importReport(result));
         } else {
-            toastServicePod().showSuccessToast(
-                QStringLiteral("Imported %1 words, %2 failed").arg(result.importedCount).arg(result.skippedCount));
+            toastServicePod().showSuccessToast(importReport(result));
         }
         if (!result.languagePairs.empty()) {
             // The terms are stored by now: a failure here is logged, not shown as a failed
@@ -459,14 +558,14 @@ QCoro::Task<void> WordsImportViewModel::executeImportTask() {
         failure = textFormOf(e);
     }
     if (!self) co_return;
-    auto s = self->state_;
-    s.isLoading = false;
     if (failure) {
         guarded(self->log_, QStringLiteral("Showing the import failure"),
                 [&] { toastServicePod().showErrorToast(QStringLiteral("Import failed: ") + *failure); });
-        s.errorMessage = failure;
+        self->state_.errorMessage = failure;
     }
-    self->setState(std::move(s));
+    // In place, as setLoading: the state holds every draft.
+    self->state_.isLoading = false;
+    emit self->changed();
     emit self->finished();
 }
 
@@ -510,7 +609,10 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
         if (!file.commit()) throw AppError(file.errorString());
         auto sharing = fileSystemServicePod().shareFile(path, QStringLiteral("Tavirol Words Import Template"));
         co_await sharing;
-        toastServicePod().showSuccessToast(QStringLiteral("Template downloaded successfully!"));
+        const QStringList delivered = shareSheetPod().lastDelivered();
+        toastServicePod().showSuccessToast(
+            delivered.isEmpty() ? QStringLiteral("Template downloaded successfully!")
+                                : QStringLiteral("Template downloaded successfully! Saved to ") + delivered.first());
     } catch (const std::exception& e) {
         failure = QStringLiteral("Failed to download template: ") + textFormOf(e);
     }
@@ -524,7 +626,7 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
 QCoro::Task<void> WordsImportModal::openModal() {
     auto opening = appNavigationPod().openDynamicHeightModal(
         PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/words_import/WordsImportModal.qml")), {}},
-        ModalRouteName::wordsImport);
+        ModalRouteName::wordsImport, DynamicModalOptions{.padding = 24});
     co_await opening;
 }
 

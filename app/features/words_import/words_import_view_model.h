@@ -35,6 +35,8 @@ struct WordsImportViewModelState {
     bool modeSelected = false;
     bool hasWordListsInData = false;
     std::vector<int> skippedRows;  // rows of the file left out for an empty Native Term
+    std::vector<WordsImportLeftOut> leftOut;  // every row or line left out
+    bool leftOutAreRows = false;              // of a file's table, else lines of text
 
     int stepCount() const;
     WordsImportStep stepAt(int index) const;
@@ -73,7 +75,13 @@ class WordsImportViewModel : public QObject {
     Q_PROPERTY(bool canProceedFromStep2 READ canProceedFromStep2 NOTIFY changed)
     Q_PROPERTY(bool isReadyForImport READ isReadyForImport NOTIFY changed)
     Q_PROPERTY(QString skippedRowsText READ skippedRowsText NOTIFY changed)
-    // The stored texts of the user's language pairs, in the profile's order.
+    // [{key, numbers}]: a text key per reason ("{}" for the numbers) and the numbers of the
+    // rows or lines left out for it, joined by ", ".
+    Q_PROPERTY(QVariantList leftOutGroups READ leftOutGroups NOTIFY changed)
+    // What the text field shows: the typed text, lines longer than kFieldLineChars cut.
+    Q_PROPERTY(QString fieldText READ fieldText NOTIFY changed)
+    // The stored texts of the user's language pairs, in the profile's order; the current
+    // pair when the profile has none yet.
     Q_PROPERTY(QStringList availableLanguagePairs READ availableLanguagePairs NOTIFY changed)
     // The text field's hint: sample lines of the chosen pair from the loaded dictionaries.
     Q_PROPERTY(QString textHint READ textHint NOTIFY changed)
@@ -81,6 +89,9 @@ class WordsImportViewModel : public QObject {
 public:
     static constexpr int kTextDebounceMs = 300;
     static constexpr std::size_t kPreviewLimit = 500;
+    // No line longer than this can give a term that syncs (two texts of kMaxTermTextBytes
+    // and a separator): the field shows such a line cut, so that it never lays it out whole.
+    static constexpr qsizetype kFieldLineChars = 2 * kMaxTermTextBytes + 100;
 
     explicit WordsImportViewModel(QObject* parent = nullptr);
     ~WordsImportViewModel() override;
@@ -106,6 +117,8 @@ public:
     bool canProceedFromStep2() const { return state_.canProceedFromStep2(); }
     bool isReadyForImport() const { return state_.isReadyForImport(); }
     QString skippedRowsText() const;
+    QVariantList leftOutGroups() const;
+    QString fieldText() const;
     QStringList availableLanguagePairs() const;
     QString textHint() const;
 
@@ -115,6 +128,12 @@ public:
     Q_INVOKABLE void previousStep();
     // Every change of the text field; parsed 300 ms after the last one.
     Q_INVOKABLE void setTextContent(const QString& text);
+    // A paste into the text field over its selection [start, end): the clipboard's text goes
+    // into the typed text here, and the field shows it as fieldText. Gives the field's
+    // cursor position after the pasted text.
+    Q_INVOKABLE int pasteText(int start, int end);
+    // The text with every line longer than kFieldLineChars cut there, followed by "…".
+    static QString shortenedForField(const QString& text);
     Q_INVOKABLE void pickFile();
     Q_INVOKABLE void downloadTemplate();
     // The pair's stored text ("en-US_es-ES").
@@ -129,6 +148,10 @@ public:
     QCoro::Task<void> executeImportTask();
     QCoro::Task<void> downloadTemplateTask();
     QCoro::Task<void> parseContentToDrafts();
+
+    // The toast after an import: how many terms were stored, how many were in the user's
+    // words already, and how many were refused, with the first reason.
+    static QString importReport(const ImportResult& result);
 
     // The template file's text (without its byte-order mark).
     static QString templateCsv();
@@ -148,6 +171,7 @@ signals:
 
 private:
     void setState(WordsImportViewModelState next);
+    void setLoading(bool loading);
     void updateDraftsLanguagePair(const LanguagePair& pair);
 
     WordsImportViewModelState state_;

@@ -70,19 +70,65 @@ TEST_F(UserWordsExportServiceTest, SkipsDuplicatesWithinAndAcrossImports) {
     EXPECT_TRUE(r.success) << r.errors.join(" | ").toStdString();
     EXPECT_EQ(r.importedCount, 3);
     EXPECT_EQ(r.skippedCount, 2);
+    EXPECT_EQ(r.duplicateCount, 1);
+    EXPECT_EQ(r.refusedCount, 1);  // the blank study text
     EXPECT_TRUE(r.errors.isEmpty());
     EXPECT_EQ(r.languagePairs, (std::vector<LanguagePair>{kSpanishPair, kGermanPair}));
-    // The same import again stores nothing and reports no error.
+    // The same import again stores nothing and reports no error: every draft with texts is
+    // already in the user's words.
     r = run(service->importWordDrafts(drafts, "u1"));
     EXPECT_EQ(r.importedCount, 0);
     EXPECT_EQ(r.skippedCount, 5);
+    EXPECT_EQ(r.duplicateCount, 4);
+    EXPECT_EQ(r.refusedCount, 1);
     EXPECT_TRUE(r.errors.isEmpty());
     EXPECT_EQ(terms().size(), 3u);
 }
 
+// A draft without a category is the stored term of its pair with the same texts, trimmed and
+// in any case, whatever that term's category; a draft that names a category is a duplicate
+// only of a term of that category.
+TEST_F(UserWordsExportServiceTest, ADraftWithoutCategoryMatchesAStoredTermOfAnyCategory) {
+    auto cat = draft("Cat", "Gato");
+    cat.lexicalCategory = TermLexicalCategory::noun;
+    auto dog = draft("Dog", "Perro");
+    dog.lexicalCategory = TermLexicalCategory::verb;
+    ASSERT_EQ(run(service->importWordDrafts({cat, dog, draft("bird", "pájaro")}, "u1")).importedCount, 3);
+
+    const auto withCategory = [](WordDraft d, TermLexicalCategory c) {
+        d.lexicalCategory = c;
+        return d;
+    };
+    const struct {
+        const char* what;
+        WordDraft draft;
+        bool duplicate;
+    } cases[] = {
+        {"lower case, no category", draft("cat", "gato"), true},
+        {"spaces and upper case, no category", draft(" DOG ", "perro "), true},
+        {"same texts, no category", draft("bird", "pájaro"), true},
+        {"another translation", draft("cat", "gata"), false},
+        {"another pair", draft("cat", "gato", kGermanPair), false},
+        {"another category named", withCategory(draft("cat", "gato"), TermLexicalCategory::verb), false},
+        {"the same category named, other case", withCategory(draft("cat", "gato"), TermLexicalCategory::noun), false},
+        {"the same category and texts", withCategory(draft("Cat", "Gato"), TermLexicalCategory::noun), true},
+    };
+    for (const auto& c : cases) {
+        const auto before = terms().size();
+        const auto r = run(service->importWordDrafts({c.draft}, "u1"));
+        ASSERT_TRUE(r.success) << c.what;
+        EXPECT_EQ(r.duplicateCount, c.duplicate ? 1 : 0) << c.what;
+        EXPECT_EQ(terms().size(), before + (c.duplicate ? 0 : 1)) << c.what;
+    }
+    // Within one import, too: the second draft meets the first.
+    const auto r = run(service->importWordDrafts({draft("Owl", "Búho"), draft("owl", "búho")}, "u1"));
+    EXPECT_EQ(r.importedCount, 1);
+    EXPECT_EQ(r.duplicateCount, 1);
+}
+
 TEST_F(UserWordsExportServiceTest, ALongFileKeepsItsOrderOfChecksAndNumbersAcrossItsWholeLength) {
     // Far more drafts than are worked out at a time: repeats of drafts thousands of rows
-    // before, refused list names and blank rows all along the file.
+    // before, texts too long to sync and blank rows all along the file.
     std::vector<WordDraft> drafts;
     std::vector<bool> stored;
     QStringList expectedErrors;
@@ -98,10 +144,8 @@ TEST_F(UserWordsExportServiceTest, ALongFileKeepsItsOrderOfChecksAndNumbersAcros
             drafts.push_back(drafts[static_cast<std::size_t>(i - 2'999)]);
             ++expectedSkipped;  // the same as a draft stored earlier
         } else if (i % 501 == 0) {
-            auto refused = draft(text, translation);
-            refused.wordLists = {QStringLiteral("no/slashes")};
-            drafts.push_back(std::move(refused));
-            expectedErrors << QStringLiteral("Draft %1: Name can only contain letters, spaces and numbers").arg(number);
+            drafts.push_back(draft(text, translation + QString(1'000, u'x')));
+            expectedErrors << QStringLiteral("Draft %1: the native term is longer than 1000 bytes").arg(number);
             ++expectedSkipped;
         } else {
             drafts.push_back(draft(text, translation));
@@ -144,35 +188,77 @@ TEST_F(UserWordsExportServiceTest, PutsTermsIntoNamedOrChosenLists) {
 
     auto named = draft("house", "casa");
     named.wordLists = {QStringLiteral("home basics"), QStringLiteral("chosen")};
-    auto bad = draft("tree", "árbol");
-    bad.wordLists = {QStringLiteral("<script>")};
-    const auto r = run(service->importWordDrafts({named, draft("cat", "gato"), bad}, "u1", QString::number(chosen.id)));
+    // Names a list typed in the app could not have: each keeps its term and is made as given.
+    const struct {
+        const char* study;
+        QString list;
+    } unusual[] = {
+        {"tree", QStringLiteral("<script>")},
+        {"word", QStringLiteral("Palabra del día")},
+        {"deck", QStringLiteral("A public deck with a long name")},
+        {"comma", QStringLiteral("Food, drinks")},
+        {"daily", QStringLiteral("Daily Words")},
+    };
+    std::vector<WordDraft> drafts{named, draft("cat", "gato")};
+    for (const auto& u : unusual) {
+        auto d = draft(QString::fromUtf8(u.study), QStringLiteral("x"));
+        d.wordLists = {u.list};
+        drafts.push_back(std::move(d));
+    }
+    const auto r = run(service->importWordDrafts(drafts, "u1", QString::number(chosen.id)));
     EXPECT_TRUE(r.success) << r.errors.join(" | ").toStdString();
-    EXPECT_EQ(r.importedCount, 2);
-    ASSERT_EQ(r.errors.size(), 1);
-    EXPECT_EQ(r.errors[0], QStringLiteral("Draft 3: Name can only contain letters, spaces and numbers"));
+    EXPECT_EQ(r.importedCount, static_cast<int>(drafts.size()));
+    EXPECT_TRUE(r.errors.isEmpty()) << r.errors.join(" | ").toStdString();
 
     const auto all = lists();
-    ASSERT_EQ(all.size(), 2u);
-    const WordList* created = listNamed(all, "Home basics");
+    ASSERT_EQ(all.size(), 2u + std::size(unusual));
+    const WordList* created = listNamed(all, "home basics");
     ASSERT_TRUE(created);
     EXPECT_EQ(created->words.size(), 1u);
     const WordList* kept = listNamed(all, "Chosen");
     ASSERT_TRUE(kept);
-    // The chosen list keeps its earlier member and gains both new terms ("house" by name).
+    // The chosen list keeps its earlier member and gains "house" (by name) and "cat".
     EXPECT_EQ(kept->words.size(), 3u);
+    const auto stored = terms();
+    for (const auto& u : unusual) {
+        const WordList* list = listNamed(all, u.list);
+        ASSERT_TRUE(list) << u.list.toStdString();
+        ASSERT_EQ(list->words.size(), 1u) << u.list.toStdString();
+        const auto term = std::find_if(stored.begin(), stored.end(), [&](const WordIsar& t) {
+            return t.information && t.information->text == QString::fromUtf8(u.study);
+        });
+        ASSERT_NE(term, stored.end()) << u.study;
+        EXPECT_EQ(list->words[0].id, term->id) << u.list.toStdString();
+    }
 
-    // A term stored already is passed over before its list names are looked at.
+    // A term stored already is passed over: a duplicate, not a refusal.
     auto again = draft("house", "casa");
     again.wordLists = {QStringLiteral("<script>")};
     const auto repeated = run(service->importWordDrafts({again}, "u1"));
-    EXPECT_EQ(repeated.skippedCount, 1);
+    EXPECT_EQ(repeated.duplicateCount, 1);
+    EXPECT_EQ(repeated.refusedCount, 0);
     EXPECT_TRUE(repeated.errors.isEmpty());
 
     // A chosen id that is no number, or names no list, leaves the terms outside any list.
     EXPECT_TRUE(run(service->importWordDrafts({draft("sun", "sol")}, "u1", QStringLiteral("x"))).success);
     EXPECT_TRUE(run(service->importWordDrafts({draft("moon", "luna")}, "u1", QStringLiteral("999"))).success);
     EXPECT_EQ(listNamed(lists(), "Chosen")->words.size(), 3u);
+}
+
+// A list made by name is in the pair the file gave, as written, not in the term's pair read
+// back with default countries.
+TEST_F(UserWordsExportServiceTest, AListMadeByNameTakesTheDraftsPairText) {
+    for (const QString pairText : {QStringLiteral("pt_en"), QStringLiteral("de-AT_en-GB")}) {
+        auto d = draft("casa " + pairText, "house", LanguagePair::fromCanonicalString(pairText));
+        d.wordLists = {"Trip " + pairText};
+        const auto r = run(service->importWordDrafts({d}, "u1"));
+        ASSERT_EQ(r.importedCount, 1) << r.errors.join(" | ").toStdString();
+        const auto all = lists();
+        const WordList* list = listNamed(all, "Trip " + pairText);
+        ASSERT_TRUE(list) << pairText.toStdString();
+        EXPECT_EQ(list->languagePair, LanguagePairX::stringValue(*d.languagePair)) << pairText.toStdString();
+        EXPECT_EQ(list->words.size(), 1u) << pairText.toStdString();
+    }
 }
 
 TEST_F(UserWordsExportServiceTest, EachTermIsWrittenAsItsRowOfTheExportTable) {
@@ -299,7 +385,9 @@ TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
     full.synonyms = {QStringLiteral("home, sweet home"), QStringLiteral("dwelling")};
     full.proficiency = TermProficiency::b1;
     full.lexicalCategory = TermLexicalCategory::noun;
-    full.wordLists = {QStringLiteral("Basics"), QStringLiteral("Favorites")};
+    // Names a list typed in the app could not have: beyond ASCII, long, with a comma.
+    full.wordLists = {QStringLiteral("Basics"), QStringLiteral("Favorites"), QStringLiteral("Palabra del día"),
+                      QStringLiteral("Everyday words from the first public deck"), QStringLiteral("Food, drinks")};
     full.transcriptions = {TermTranscription::make("ipa", "haʊs")};
     ASSERT_EQ(run(service->importWordDrafts({full, draft("tree", "árbol", kGermanPair)}, "u1")).importedCount, 2);
 
@@ -339,7 +427,8 @@ TEST_F(UserWordsExportServiceTest, AnExportImportsBackIntoAnEmptyUser) {
         if (l.userId == "u2" && !l.words.empty()) names << l.wordListName;
     }
     names.sort();
-    EXPECT_EQ(names, (QStringList{"Basics", "Favorites"}));
+    EXPECT_EQ(names, (QStringList{"Basics", "Everyday words from the first public deck", "Favorites",
+                                  "Food, drinks", "Palabra del día"}));
 }
 
 }  // namespace

@@ -45,6 +45,7 @@ TEST(UserWordsImportParserTest, DecodesTheEncodingsItAcceptsAndRefusesTheRest) {
         {"typographic quotes", QByteArray("\x93word\x94, \x93other\x94")},
         {"unassigned 0x98", bytesOf({0xCF, 0xF0, 0x98, 0xE2})},
         {"NUL in the text", QByteArray("a\0b", 3)},
+        {"a replacement mark", QByteArray("dog, \xEF\xBF\xBD\xEF\xBF\xBD")},
     };
     for (const auto& c : refused) {
         EXPECT_EQ(errorOf([&] { parser().decodeFileBytes(c.bytes); }), decodeError) << c.what;
@@ -286,9 +287,20 @@ TEST(UserWordsImportParserTest, RefusesBadCsvWithItsMessage) {
          "Exception: CSV parsing failed: FormatException: CSV row 2 is missing required Study Term or Native Term."},
         {"quote open at the end", "Front,Back\na,\"b",
          "Exception: CSV parsing failed: Exception: CSV parsing failed. Use comma, semicolon, or tab as separators."},
-        {"foreign table", "Word,Meaning,Level\nhouse,casa,A1",
-         "Exception: CSV parsing failed: Exception: Invalid CSV format. Expected CSV with Study Term/Native Term "
-         "columns"},
+        {"foreign table naming a column of ours", "word,translation,example\nhouse,casa,my house",
+         "Exception: This looks like a table of another program. Its first row is \"word,translation,example\", but "
+         "the import needs the columns \"Study Term\" and \"Native Term\" (or \"Front\" and \"Back\"). Download "
+         "the template to see the columns."},
+        {"foreign table with a quoted cell", "Term;\"Meaning\";Level\nhouse;casa;A1",
+         "Exception: This looks like a table of another program. Its first row is \"Term;\"Meaning\";Level\", but "
+         "the import needs the columns \"Study Term\" and \"Native Term\" (or \"Front\" and \"Back\"). Download "
+         "the template to see the columns."},
+        {"typed NUL", QStringLiteral("dog, perro\ncat, g") + QChar(0) + QStringLiteral("ato"),
+         "Exception: The text holds characters that are no text (such as a file's raw bytes). Paste or choose text "
+         "only."},
+        {"pasted bytes", QString::fromUtf16(u"\uFFFD\uFFFD \uFFFD\n\uFFFD, \uFFFD"),
+         "Exception: The text holds characters that are no text (such as a file's raw bytes). Paste or choose text "
+         "only."},
         {"one word per line", "hello\nworld",
          "Exception: Each line should contain a word pair separated by comma, pipe (|), dash (-), tab, or "
          "space.\nExample: \"Hello, Привет\""},
@@ -362,6 +374,67 @@ TEST(UserWordsImportParserTest, ALargeFileReadsInOrderAndNamesItsFirstBadRow) {
         EXPECT_TRUE(errorOf([&] { parseInWorker(file({}, bad)); })
                         .contains(QStringLiteral("CSV row %1 has more columns than the header").arg(named)))
             << named;
+    }
+}
+
+// Headers are known whatever white space they hold; typed lines of three or more parts that
+// are no table are pairs, the rest the native side.
+TEST(UserWordsImportParserTest, HeadersOfAnySpacingAndTypedListsOfTranslations) {
+    const struct {
+        const char* what;
+        QString text;
+        std::vector<std::pair<QString, QString>> drafts;
+    } cases[] = {
+        {"no-break spaces", QStringLiteral("Study\u00A0Term,Native\u2003Term\nhouse,casa"), {{"house", "casa"}}},
+        {"ideographic space and tabs", QStringLiteral("\u3000Study \t Term\u3000;Native_Term\nhouse;casa"),
+         {{"house", "casa"}}},
+        {"typed list of translations", QStringLiteral("house, casa, hogar\ndog, perro"),
+         {{"house", "casa, hogar"}, {"dog", "perro"}}},
+        {"three words a line", QStringLiteral("Word,Meaning,Level\nhouse,casa,A1"),
+         {{"Word", "Meaning, Level"}, {"house", "casa, A1"}}},
+        {"empty cells at the end", QStringLiteral("dog,perro,,"), {{"dog", "perro"}}},
+    };
+    for (const auto& c : cases) {
+        UserWordsImportParseResult r;
+        EXPECT_EQ(errorOf([&] { r = parser().parseContent(c.text); }), "<no error>") << c.what;
+        ASSERT_EQ(r.drafts.size(), c.drafts.size()) << c.what;
+        for (std::size_t i = 0; i < c.drafts.size(); ++i) {
+            EXPECT_EQ(r.drafts[i].studyTerm, c.drafts[i].first) << c.what;
+            EXPECT_EQ(r.drafts[i].nativeTerm, c.drafts[i].second) << c.what;
+        }
+    }
+}
+
+// Every row or line that gives no draft is named with its number and reason: rows of a
+// file by their number in the file, lines by theirs in the text, blank ones counted.
+TEST(UserWordsImportParserTest, NamesEveryRowOrLineLeftOut) {
+    using R = WordsImportLeftOut::Reason;
+    const QString longWord(1'001, u'a');
+    const QString longDefinition(5'001, u'd');
+    const struct {
+        const char* what;
+        QString text;
+        std::size_t drafts;
+        std::vector<WordsImportLeftOut> leftOut;
+        bool rows;
+    } cases[] = {
+        {"lines", "dog, perro\nsolo\n\n" + longWord + ", x\ncat, " + longWord + "\nbird, pájaro", 2,
+         {{2, R::oneWord}, {4, R::tooLong}, {5, R::tooLong}}, false},
+        {"rows", "Study Term,Native Term,Definition\nhouse,casa,\ntree,,\n" + longWord + ",x,\nsun,sol," +
+                     longDefinition + "\nmoon,luna,",
+         2, {{3, R::noNativeTerm}, {4, R::tooLong}, {5, R::tooLong}}, true},
+        {"multi-byte letters over the limit", "dog, " + QString(334, QChar(0x20AC)), 0, {}, false},
+    };
+    for (const auto& c : cases) {
+        if (c.drafts == 0) {
+            // 334 euro signs are 1,002 bytes: nothing to keep.
+            EXPECT_TRUE(errorOf([&] { parser().parseContent(c.text); }).contains("at most 1000 bytes")) << c.what;
+            continue;
+        }
+        const auto r = parser().parseContent(c.text);
+        EXPECT_EQ(r.drafts.size(), c.drafts) << c.what;
+        EXPECT_EQ(r.leftOut, c.leftOut) << c.what;
+        EXPECT_EQ(r.rows, c.rows) << c.what;
     }
 }
 

@@ -1,12 +1,15 @@
 // The import wizard's state: step order per mode, moving back, typed text with its pause,
 // picking files (cancel, bad bytes), choosing the pair and executing the import.
 #include "features/words_import/words_import_view_model.h"
+#include "platform/clipboard.h"
 #include "services/file_system/file_system_service.h"
 #include "shared/components/toast_service.h"
+#include "shared/services/profile_service.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/repository_test_base.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_file_picker.h"
+#include "support/test_environment.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -119,9 +122,93 @@ TEST_F(WordsImportViewModelTest, ImportingTypedPairsStoresThemAndToasts) {
     EXPECT_EQ(toastServicePod().text(), QStringLiteral("Successfully imported 2 words"));
     EXPECT_EQ(run(WordsRepository().getWordsByWordListId(list.id)).size(), 2u);
 
-    // The same pairs again are duplicates.
+    // The same pairs again are already in the user's words: no failure.
     run(vm->executeImportTask());
-    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 failed"));
+    EXPECT_EQ(toastServicePod().text(), QStringLiteral("Imported 0 words, 2 already in your words"));
+    EXPECT_EQ(toastServicePod().state(), ToastState::success);
+}
+
+// A new account whose profile lists no course yet can still choose its current pair.
+TEST_F(WordsImportViewModelTest, AProfileWithoutCoursesOffersTheCurrentPair) {
+    loadClosedLoopbackEnvironment();
+    ASSERT_TRUE(profileServicePod().languagePairs().empty());
+    EXPECT_EQ(vm->availableLanguagePairs(),
+              QStringList{LanguagePairX::stringValue(profileServicePod().currentLanguagePair())});
+}
+
+TEST(WordsImportReportTest, SaysWhatWasStoredWhatWasThereAndWhatWasRefused) {
+    const struct {
+        int imported, duplicates, refused;
+        QStringList errors;
+        QString text;
+    } cases[] = {
+        {3, 0, 0, {}, "Successfully imported 3 words"},
+        {0, 23, 0, {}, "Imported 0 words, 23 already in your words"},
+        {2, 1, 2, {"Draft 3: the study term is longer than 1000 bytes", "Draft 5: x"},
+         "Imported 2 words, 1 already in your words, 2 refused (Draft 3: the study term is longer than 1000 bytes)"},
+        {1, 0, 1, {}, "Imported 1 words, 1 refused"},
+    };
+    for (const auto& c : cases) {
+        const auto result = ImportResult::makeSuccess(c.imported, c.duplicates, c.refused, c.errors, {});
+        EXPECT_EQ(result.skippedCount, c.duplicates + c.refused);
+        EXPECT_EQ(WordsImportViewModel::importReport(result), c.text);
+    }
+}
+
+// The picker is asked with nothing over the window; the sheet works once a path is back.
+TEST_F(WordsImportViewModelTest, NothingCoversTheChooserWhileItIsOpen) {
+    struct WatchingPicker final : FilePicker {
+        WordsImportViewModel* vm = nullptr;
+        std::optional<QString> path;
+        std::vector<bool> loadingWhileOpen;
+        QCoro::Task<std::optional<QString>> pickFile(QStringList) override {
+            loadingWhileOpen.push_back(vm->isLoading());
+            co_return std::optional<QString>(path);
+        }
+    };
+    auto watching = std::make_shared<WatchingPicker>();
+    watching->vm = vm.get();
+    filePickerPod.overrideWith(watching);
+    vm->selectFileImportMode();
+    vm->nextStep();
+    bool loadingSeen = false;
+    QObject::connect(vm.get(), &WordsImportViewModel::changed, vm.get(), [&] { loadingSeen |= vm->isLoading(); });
+    run(vm->pickFileTask());  // backed out
+    EXPECT_FALSE(loadingSeen);
+    watching->path = writeFile(QByteArray("Study Term,Native Term\nhouse,casa\n"));
+    run(vm->pickFileTask());
+    EXPECT_EQ(watching->loadingWhileOpen, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(loadingSeen);
+    EXPECT_EQ(vm->draftCount(), 1);
+    EXPECT_FALSE(vm->isLoading());
+}
+
+// A pasted line longer than any term goes to the typed text whole, but the field shows it
+// cut; the line is left out and named.
+TEST_F(WordsImportViewModelTest, APastedLongLineIsCutInTheFieldAndLeftOut) {
+    struct FixedClipboard final : Clipboard {
+        QString value;
+        void setText(const QString& t) override { value = t; }
+        QString text() const override { return value; }
+    };
+    auto clipboard = std::make_shared<FixedClipboard>();
+    clipboard->value = QStringLiteral("cat, gato\n") + QString(200'000, u'x') + QStringLiteral(", y");
+    clipboardPod.overrideWith(clipboard);
+    vm->selectTextImportMode();
+    vm->nextStep();
+    vm->selectLanguagePair(kSpanishText);
+    vm->nextStep();
+    vm->setTextContent(QStringLiteral("dog, perro\n"));
+    const int at = vm->pasteText(11, 11);
+    EXPECT_EQ(vm->importContent().size(), 11 + 10 + 200'003);
+    EXPECT_EQ(vm->fieldText(), QStringLiteral("dog, perro\ncat, gato\n") +
+                                   QString(WordsImportViewModel::kFieldLineChars, u'x') + QChar(0x2026));
+    EXPECT_EQ(at, vm->fieldText().size());
+    timers->advance(WordsImportViewModel::kTextDebounceMs);
+    waitUntil([&] { return !vm->isLoading(); });
+    EXPECT_EQ(vm->draftCount(), 2);
+    EXPECT_EQ(vm->leftOutGroups(),
+              (QVariantList{QVariantMap{{"key", "words_import.leftOut.tooLongLines"}, {"numbers", "3"}}}));
 }
 
 TEST_F(WordsImportViewModelTest, PickingAFileParsesItCancelChangesNothingBadBytesShowTheError) {
