@@ -1,12 +1,10 @@
-// tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--allow-test-grants]
+// tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--storage-seed DIR]
+//                     [--password-iterations N] [--allow-test-grants]
 //
 // The local development backend. Listens on 127.0.0.1 only; prints
 // "listening on 127.0.0.1:<port>" on standard output once it takes requests (with
 // --port 0 it takes any free port), and stops on SIGINT or SIGTERM.
 #include "server.h"
-
-#include <QCoreApplication>
-#include <QStandardPaths>
 
 #include <csignal>
 #include <cstdio>
@@ -19,20 +17,15 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--allow-test-grants]\n"
-                 "  --key     the identity key shared with the application (default: the\n"
-                 "            application-support folder's identity_token.key)\n"
-                 "  --static  the folder of languages.json and shop.json\n");
+                 "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--storage-seed DIR]\n"
+                 "                           [--password-iterations N] [--allow-test-grants]\n"
+                 "  --key                  the key ID tokens are signed with (default: DIR/identity_token.key,\n"
+                 "                         made on first start)\n"
+                 "  --static               the folder of languages.json and shop.json\n"
+                 "  --storage-seed         objects the cloud storage starts with (default: the host's\n"
+                 "                         assets/storage)\n"
+                 "  --password-iterations  PBKDF2 rounds of new password digests (at least 1000)\n");
     return 2;
-}
-
-// The application-support folder of the desktop host (its organisation and name).
-std::string defaultKeyFile() {
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
-    QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
-    return (QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) +
-            QStringLiteral("/identity_token.key"))
-        .toStdString();
 }
 
 }  // namespace
@@ -40,6 +33,7 @@ std::string defaultKeyFile() {
 int main(int argc, char** argv) {
     devbackend::ServerOptions options;
     options.staticDataDir = TAVIROL_DEV_BACKEND_DATA;
+    options.storageSeedDir = TAVIROL_DEV_BACKEND_STORAGE_SEED;
     bool havePort = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
@@ -64,12 +58,21 @@ int main(int argc, char** argv) {
             options.keyFile = value;
         } else if (arg == "--static") {
             options.staticDataDir = value;
+        } else if (arg == "--storage-seed") {
+            options.storageSeedDir = value;
+        } else if (arg == "--password-iterations") {
+            try {
+                std::size_t used = 0;
+                options.passwordIterations = std::stoi(value, &used);
+                if (used != value.size() || options.passwordIterations < 1000) return usage();
+            } catch (...) {
+                return usage();
+            }
         } else {
             return usage();
         }
     }
     if (!havePort || options.dataDir.empty()) return usage();
-    if (options.keyFile.empty()) options.keyFile = defaultKeyFile();
 
     // The stop signals are taken by one waiting thread, not by a handler.
     sigset_t stopSignals;

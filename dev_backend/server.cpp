@@ -3,6 +3,7 @@
 #include "json_answer.h"
 
 #include "db.h"
+#include "cloud.h"
 #include "collections.h"
 #include "dictionary.h"
 #include "photo_words.h"
@@ -275,13 +276,34 @@ CREATE TABLE IF NOT EXISTS analytics_events (
                    .run() > 0;
     }
 
+    // Every row and file of the uid but its cloud account (inside the caller's transaction).
+    void eraseUserData(const std::string& uid) {
+        // The rows of the tables that refer to the user go with it (cascade).
+        db->prepare("DELETE FROM users WHERE uid=?").with(uid).run();
+        removeUserDataSyncRows(*db, uid);
+        db->prepare("DELETE FROM analytics_events WHERE uid=?").with(uid).run();
+        db->prepare("DELETE FROM public_deck_terms WHERE deck_id IN (SELECT id FROM public_decks WHERE owner_uid=?)")
+            .with(uid)
+            .run();
+        db->prepare("DELETE FROM public_deck_visits WHERE uid=? OR deck_id IN (SELECT id FROM public_decks WHERE owner_uid=?)")
+            .with(uid, uid)
+            .run();
+        db->prepare("DELETE FROM public_decks WHERE owner_uid=?").with(uid).run();
+        db->prepare("DELETE FROM shared_list_events WHERE uid=?").with(uid).run();
+        db->prepare("DELETE FROM shared_list_reports WHERE uid=?").with(uid).run();
+        db->prepare("DELETE FROM term_list_shares WHERE uid=?").with(uid).run();
+        // The user's own term pictures are files.
+        removeUserTermPictures(options.dataDir / "term_pictures", uid);
+    }
+
     // ---- identity ---------------------------------------------------------------------
 
     std::optional<tavirol::IdentityClaims> claimsFrom(const Request& req, const char* header) const {
         const std::string value = req.get_header_value(header);
         if (value.rfind("Bearer ", 0) != 0) return std::nullopt;
         const auto claims = signer->verify(QString::fromStdString(value.substr(7)), nowSeconds());
-        if (!claims) return std::nullopt;
+        // A deleted account's tokens are refused, so that nothing of it is made again.
+        if (!claims || isRevokedToken(*db, *claims)) return std::nullopt;
         return *claims;
     }
 
@@ -653,9 +675,9 @@ void Server::Impl::olderRoutes() {
     }));
     http.Delete("/auth", guarded([this](const Request& req, Response& res) {
         const auto c = requireUser(req, "Authorization-Firebase");
-        db->prepare("DELETE FROM users WHERE uid=?").with(c.uid.toStdString()).run();
-        // The rows go with the user (cascade); the user's own term pictures are files.
-        removeUserTermPictures(options.dataDir / "term_pictures", c.uid.toStdString());
+        Transaction t(*db);
+        eraseUserData(c.uid.toStdString());
+        t.commit();
         res.status = 204;
     }));
     http.Get("/profile", guarded([this](const Request& req, Response& res) {
@@ -1281,9 +1303,16 @@ void Server::Impl::routes() {
     // What readers see of those shares (after them: it reads their tables).
     addSharedListRoutes(http, *db, dictionary, guard,
                         [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
+    // The desktop's cloud: accounts, user documents, storage and callables (after the
+    // families above: a deleted account's rows are theirs).
+    addCloudRoutes(http, *db, guard, *signer,
+                   CloudOptions{options.dataDir, options.storageSeedDir, options.passwordIterations},
+                   [this](const std::string& uid) { eraseUserData(uid); });
 }
 
 Server::Server(ServerOptions options) : d_(std::make_unique<Impl>(std::move(options))) {
+    // The backend's own signing key, made in its data folder on first start.
+    if (d_->options.keyFile.empty()) d_->options.keyFile = d_->options.dataDir / "identity_token.key";
     d_->signer = std::make_unique<tavirol::IdentityTokenSigner>(
         tavirol::IdentityTokenSigner::loadOrCreateKey(QString::fromStdString(d_->options.keyFile.string())));
     d_->openStore();

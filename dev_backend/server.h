@@ -1,6 +1,7 @@
 #pragma once
 // The local development backend: the older backend's sign-in and user-name operations and
-// the public families the application calls, over one SQLite file in the data folder.
+// the public families the application calls, and the desktop's cloud (accounts, user
+// documents, storage, callables), over one SQLite file in the data folder.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -12,7 +13,9 @@ struct ServerOptions {
     int port = 0;                        // 0: any free port
     std::filesystem::path dataDir;       // the SQLite file and the audio cache
     std::filesystem::path staticDataDir; // languages.json, shop.json
-    std::filesystem::path keyFile;       // the identity key shared with the application
+    std::filesystem::path keyFile;       // the key ID tokens are signed with (default: in dataDir)
+    std::filesystem::path storageSeedDir; // objects the cloud storage starts with
+    int passwordIterations = 120000;     // PBKDF2 rounds of new password digests
     bool testGrants = false;             // answers test grants (else 403)
 };
 

@@ -694,3 +694,21 @@ void addUserDataSyncRoutes(
 }
 
 }  // namespace devbackend
+
+namespace devbackend {
+
+void removeUserDataSyncRows(Db& db, const std::string& uid) {
+    // Every table of this family is named "sync_..." and keeps its rows by uid; the names are
+    // read from the schema, so a table added later goes too.
+    std::vector<std::string> tables;
+    auto s = db.prepare("SELECT name FROM sqlite_master WHERE type='table' AND name LIKE 'sync\\_%' ESCAPE '\\'");
+    while (s.step()) tables.push_back(s.text(0));
+    for (const auto& table : tables) {
+        bool hasUid = false;
+        auto columns = db.prepare(("SELECT 1 FROM pragma_table_info('" + table + "') WHERE name='uid'").c_str());
+        hasUid = columns.step();
+        if (hasUid) db.prepare(("DELETE FROM \"" + table + "\" WHERE uid=?").c_str()).with(uid).run();
+    }
+}
+
+}  // namespace devbackend

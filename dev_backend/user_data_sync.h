@@ -40,4 +40,7 @@ void addUserDataSyncRoutes(
                                                       const std::string& pictureId)>& pictureOf,
     UserDataSyncLimits limits = {});
 
+// Removes every row these routes keep for the uid (inside the caller's transaction).
+void removeUserDataSyncRows(Db& db, const std::string& uid);
+
 }  // namespace devbackend

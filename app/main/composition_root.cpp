@@ -28,6 +28,8 @@
 #include "main/isar_collections.h"
 #include "main/treats_bindings.h"
 #include "platform/desktop_cloud_auth.h"
+#include "services/firebase/cloud_backend_auth.h"
+#include "services/firebase/cloud_backend_services.h"
 #include "platform/link_attribution.h"
 #include "platform/method_channel.h"
 #include "features/app/keep_alive_providers.h"
@@ -255,13 +257,15 @@ void composeServices(const HostContext& context) {
     // The review prompt's fallback dialog is a screen of the root navigator.
     reviewFallbackDialogPod.bind([] { return std::make_shared<StoreListingDialog>(); });
 
-    // The cloud side: small layers that keep on this machine what would have been sent
-    // (files under "cloud/" in the support folder). Nobody is signed in to the cloud identity
-    // until sign-in is built on it.
+    // The cloud side: the identity service, the user documents, the file storage and the
+    // callables are the local backend's "/cloud/v1" routes (at the public API's address of
+    // the environment file), so that every home on the machine shares its accounts; the
+    // other layers keep on this machine what would have been sent (files under "cloud/" in
+    // the support folder).
     cloudAppPod.bind([] { return std::make_shared<DesktopCloudApp>(); });
-    // The identity service: anonymous and e-mail users of this machine; its read side is the
-    // same instance.
-    cloudAuthPod.bind([] { return std::make_shared<DesktopCloudAuth>(); });
+    const auto cloudBackend = std::make_shared<CloudBackendClient>([] { return CloudBackendClient::environmentBaseUrl(); });
+    // The identity service; its read side is the same instance.
+    cloudAuthPod.bind([cloudBackend] { return std::make_shared<CloudBackendAuth>(cloudBackend); });
     cloudIdentityPod.bind([]() -> std::shared_ptr<CloudIdentity> { return cloudAuthPod.get(); });
     googleSignInClientPod.bind([] { return std::make_shared<UnavailableGoogleSignIn>(); });
     socialEventsClientPod.bind([] { return std::make_shared<DesktopSocialEventsClient>(); });
@@ -280,25 +284,24 @@ void composeServices(const HostContext& context) {
     linkRouterPod.bind([] { return std::make_shared<AppLinkRouter>(); });
     // Shared-list codes of links wait in the inbox until the tab shell opens them.
     sharedListReceiverPod.bind([] { return sharedListInboxPod.get(); });
-    documentStorePod.bind([] { return std::make_shared<DesktopDocumentStore>(); });
+    documentStorePod.bind([cloudBackend] { return std::make_shared<CloudBackendDocumentStore>(cloudBackend); });
     // The local word dictionaries: the term store asks the collection store for them, and
     // the collection pictures come from the local files.
     dictionaryWordsPod.bind([]() -> std::shared_ptr<DictionaryWords> { return collectionProvider.get(); });
     // The placement test draws its words from the same loaded dictionaries.
     placementWordsCataloguePod.bind([] { return std::make_shared<CollectionPlacementWords>(); });
     collectionImageFilesPod.bind([] { return std::make_shared<LocalCollectionImageFiles>(); });
-    fileStoragePod.bind([] {
+    fileStoragePod.bind([cloudBackend] {
         QString bucket;
         try {
             bucket = firebaseServicePod().appOptions().storageBucket;
         } catch (const std::exception&) {
             // No options: the cloud start logs that; the storage still names its objects.
         }
-        // The host's assets hold the default objects (the small word dictionaries).
-        return std::make_shared<DesktopFileStorage>(bucket, std::function<QString()>{},
-                                                    [] { return hostAssetsPod().path(QStringLiteral("storage")); });
+        // The backend starts with the host's default objects (the small word dictionaries).
+        return std::make_shared<CloudBackendFileStorage>(bucket, cloudBackend);
     });
-    cloudFunctionsPod.bind([] { return std::make_shared<DesktopCloudFunctions>(); });
+    cloudFunctionsPod.bind([cloudBackend] { return std::make_shared<CloudBackendFunctions>(cloudBackend); });
     productAnalyticsSinkPod.bind([] { return std::make_shared<DesktopProductAnalyticsSink>(); });
     crashReporterPod.bind([] { return std::make_shared<DesktopCrashReporter>(); });
     pushMessagingPod.bind([] { return std::make_shared<DesktopPushMessaging>(); });

@@ -72,6 +72,10 @@ public:
     // The signed-in user's ID token (a new one when `forceRefresh`); nothing without a user.
     virtual QCoro::Task<std::optional<QString>> idToken(bool forceRefresh) = 0;
     virtual QCoro::Task<void> sendPasswordResetEmail(QString email) = 0;
+    // Sets a new password with the code of a password-reset mail. Failures:
+    // "invalid-action-code" (unknown or used), "expired-action-code", "weak-password";
+    // "operation-not-allowed" where the service offers no such codes.
+    virtual QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword);
     // Deletes the signed-in user; nobody is signed in afterwards.
     virtual QCoro::Task<void> deleteCurrentUser() = 0;
     virtual QCoro::Task<void> signOut() = 0;

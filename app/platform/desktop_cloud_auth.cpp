@@ -26,6 +26,11 @@ QCoro::Task<std::optional<GoogleAccount>> UnavailableGoogleSignIn::signIn() {
 
 QCoro::Task<std::optional<GoogleAccount>> UnavailableGoogleSignIn::signInSilently() { co_return std::nullopt; }
 
+QCoro::Task<void> CloudAuth::confirmPasswordReset(QString, QString) {
+    throw CloudError(QStringLiteral("operation-not-allowed"), kNotAvailableOnDevice);
+    co_return;
+}
+
 namespace {
 
 constexpr std::int64_t kTokenRenewBeforeSeconds = 5 * 60;

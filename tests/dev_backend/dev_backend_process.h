@@ -68,9 +68,11 @@ protected:
         QString port;
         QStringList arguments = {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")};
         if (testGrants) arguments << QStringLiteral("--allow-test-grants");
+        arguments << extraArguments;
         launchDevBackend(*backend, arguments, &port);
         if (HasFatalFailure()) return;
         const QString base = QStringLiteral("http://127.0.0.1:") + port;
+        baseUrl = base;
         publicApiServicePod.overrideWith(std::make_shared<PublicApiService>(base, HttpTimeouts{5000, 5000, readTimeoutMs}));
     }
     void stopBackend() {
@@ -81,6 +83,8 @@ protected:
 
     std::unique_ptr<QProcess> backend;
     bool testGrants = true;  // started with --allow-test-grants
+    QStringList extraArguments;  // further arguments of the backend
+    QString baseUrl;             // the running backend's address
 };
 
 }  // namespace tavirol::test
