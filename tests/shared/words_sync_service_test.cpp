@@ -7,6 +7,7 @@
 #include "shared/repositories/word_lists_repository.h"
 #include "shared/repositories/words_repository.h"
 #include "shared/services/learning_courses_service.h"
+#include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fault_proxy.h"
@@ -82,6 +83,12 @@ protected:
         d.use();
         runTask(d.service->init());
         waitUntil([] { return logText().contains("database stats:"); });
+        start(d);
+    }
+    // A new engine over the device's database, as after a restart of the application.
+    void start(SyncDevice& d) {
+        if (d.engine) d.engine->dispose();
+        d.use();
         WordsSyncCollaborators c;
         SyncDevice* device = &d;
         c.deleteWords = [device](std::vector<std::int64_t> ids) -> QCoro::Task<void> {
@@ -130,7 +137,7 @@ protected:
 
     WordIsar addTerm(SyncDevice& d, const LearningCourse& course, const QString& text, const QString& translation) {
         WordIsar t = WordIsar::create("u1", {.course = course, .text = text, .translation = translation});
-        t.information = TermInformation::create("en", text, translation, "es");
+        t.information = TermInformation::create("en-US", text, translation, "es-ES");
         WordsSyncRepository::markChanged(t, true);
         d.db().writeTxn([&] { WordIsarLinks::putWithLinks(d.db(), t); });
         return t;
@@ -166,6 +173,30 @@ protected:
         return all;
     }
     static QString textOf(const WordIsar& t) { return t.information ? t.information->text : t.text; }
+    // Every field a term carries through the backend, with its course by key and remote id
+    // (local ids differ between devices).
+    static std::vector<std::string> syncedFields(const WordIsar& t) {
+        const WordSyncContent c = WordsSyncMapper::contentOf(t);
+        const auto opt = [](const auto& v) { return v ? QString::number(*v) : QStringLiteral("-"); };
+        const auto at = [](const Instant& i) { return QString::number(i.millis()); };
+        const QStringList fields{
+            "text=" + c.text, "translation=" + c.translation, "definition=" + c.definition, "example=" + c.example,
+            "category=" + c.lexicalCategory, "sense=" + opt(c.senseId), "lexeme=" + opt(c.lexemeId),
+            "senseExample=" + opt(c.senseExampleId), "picture=" + c.pictureId.value_or("-"),
+            "repetitions=" + t.repetitions, "last=" + at(t.lastRepetitionDate), "next=" + at(t.nextRepetitionDate),
+            "added=" + at(t.createdAt), "source=" + WordIsarSources::name(t.source), "syncId=" + t.syncId.value_or("-"),
+            "remoteId=" + opt(t.remoteId), "pair=" + t.languagePairString,
+            "course=" + (t.course ? t.course->normalizedLanguagePair + "/" + t.course->remoteId.value_or("-") : "-"),
+            "language=" + (t.information ? t.information->language : "-"),
+            "translationLanguage=" + (t.information ? t.information->translationLanguage : "-"),
+            "pending=" + QString::number(t.syncPending)};
+        std::vector<std::string> out;
+        for (const auto& f : fields) out.push_back(f.toStdString());
+        return out;
+    }
+    static std::string courseOf(const std::optional<LearningCourse>& c) {
+        return c ? (c->normalizedLanguagePair + "/" + c->remoteId.value_or("-")).toStdString() : "-";
+    }
     static QString translationOf(const WordIsar& t) { return t.information ? t.information->translation : t.translation; }
 
     std::shared_ptr<ManualDebounceTimers> timers;
@@ -180,10 +211,32 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     open(a, "device-a");
     const LearningCourse course = pushedCourse(a);
     ASSERT_TRUE(course.remoteId);
-    const WordIsar cat = addTerm(a, course, "cat", "gato");
-    const WordIsar dog = addTerm(a, course, "dog", "perro");
+    // Enough terms, lists and lessons that the download's course lookups hit its cache
+    // many times over.
+    std::vector<WordIsar> added;
+    for (const auto& [text, translation] : std::vector<std::pair<QString, QString>>{
+             {"bird", "pájaro"}, {"cat", "gato"}, {"dog", "perro"}, {"fish", "pez"}, {"horse", "caballo"}}) {
+        WordIsar t = addTerm(a, course, text, translation);
+        TermInformation info = *t.information;
+        info.definition = "an animal called " + text;
+        info.example = "the " + text + " sleeps";
+        info.lexicalCategory = TermLexicalCategory::noun;
+        t.information = info;
+        t.remember();
+        if (text == "dog") t.dontRemember();
+        a.db().writeTxn([&] {
+            a.db().collection<TermInformation>().put(info);
+            WordIsarLinks::putWithLinks(a.db(), t);
+        });
+        added.push_back(t);
+    }
+    const WordIsar& cat = added[1];
+    const WordIsar& dog = added[2];
     addList(a, course, "Pets", {cat, dog});
+    addList(a, course, "Farm", {added[0], added[4]});
     addLesson(a, course, cat);
+    clock->advanceSeconds(60);
+    addLesson(a, course, dog);
     EXPECT_TRUE(syncOn(a));
     for (const auto& t : terms(a)) {
         EXPECT_FALSE(t.syncPending) << t.text.toStdString();
@@ -193,24 +246,36 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     open(b, "device-b");
     syncOn(b);
     EXPECT_EQ(b.courseSyncs, 1);  // the course arrived with the first page's terms
+    auto onA = terms(a);
     auto onB = terms(b);
-    ASSERT_EQ(onB.size(), 2u);
-    EXPECT_EQ(textOf(onB[0]), "cat");
-    EXPECT_EQ(translationOf(onB[0]), "gato");
-    EXPECT_EQ(onB[0].syncId, terms(a)[0].syncId);
+    ASSERT_EQ(onB.size(), onA.size());
+    for (std::size_t i = 0; i < onA.size(); ++i) EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+    EXPECT_EQ(textOf(onB[1]), "cat");
     const auto lists = b.db().collection<WordList>().findAll();
-    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_EQ(lists.size(), 2u);
+    for (const auto& list : lists) {
+        EXPECT_EQ(list.languagePair, "en-US_es-ES") << list.wordListName.toStdString();
+        EXPECT_EQ(courseOf(b.db().collection<WordList>().loadLink<LearningCourse>(list.id, "course")),
+                  courseOf(course));
+        EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(list.id, "words").size(), 2u);
+    }
     EXPECT_EQ(lists[0].wordListName, "Pets");
-    EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(lists[0].id, "words").size(), 2u);
     const auto lessons = b.db().collection<FlashcardsSession>().findAll();
-    ASSERT_EQ(lessons.size(), 1u);
-    ASSERT_EQ(lessons[0].wordStats.size(), 1u);
-    EXPECT_EQ(lessons[0].wordStats[0].wordIsarId, onB[0].id);  // the answer points at B's own term
+    ASSERT_EQ(lessons.size(), 2u);
+    for (const auto& lesson : lessons) {
+        EXPECT_EQ(lesson.languagePairString, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<FlashcardsSession>().loadLink<LearningCourse>(lesson.id, "course")),
+                  courseOf(course));
+        ASSERT_EQ(lesson.wordStats.size(), 1u);
+    }
+    EXPECT_EQ(lessons[0].wordStats[0].wordIsarId, onB[1].id);  // the answer points at B's own term
     EXPECT_EQ(b.reloads, 1);
+    // No course was made of a pair that does not parse.
+    EXPECT_EQ(b.db().collection<LearningCourse>().findAll().size(), 1u);
 
     // An edit on each side reaches the other.
     clock->advanceSeconds(60);
-    WordIsar catOnB = onB[0];
+    WordIsar catOnB = onB[1];
     TermInformation info = *catOnB.information;
     info.translation = "gatito";
     catOnB.information = info;
@@ -220,7 +285,7 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
         WordIsarLinks::putWithLinks(b.db(), catOnB);
     });
     a.use();
-    WordIsar dogOnA = terms(a)[1];
+    WordIsar dogOnA = terms(a)[2];
     dogOnA.remember();
     WordsSyncRepository::markChanged(dogOnA);
     a.db().writeTxn([&] { WordIsarLinks::putWithLinks(a.db(), dogOnA); });
@@ -228,10 +293,96 @@ TEST_F(WordsSyncServiceTest, TwoDevicesOfOneAccountConverge) {
     syncOn(b);
     syncOn(a);
     syncOn(b);
-    EXPECT_EQ(translationOf(terms(a)[0]), "gatito");
-    EXPECT_EQ(terms(b)[1].repetitions, dogOnA.repetitions);
-    EXPECT_FALSE(terms(a)[0].syncPending);
-    EXPECT_FALSE(terms(b)[1].syncPending);
+    EXPECT_EQ(translationOf(terms(a)[1]), "gatito");
+    EXPECT_EQ(terms(b)[2].repetitions, dogOnA.repetitions);
+    onA = terms(a);
+    onB = terms(b);
+    ASSERT_EQ(onB.size(), onA.size());
+    for (std::size_t i = 0; i < onA.size(); ++i) {
+        EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+        EXPECT_FALSE(onB[i].syncPending) << textOf(onB[i]).toStdString();
+    }
+}
+
+// Records that an earlier download stored with the pair "_" (some linked to a course made of
+// it) take the course of their backend records at the next start; an answer given meanwhile
+// stays and goes up, and the course "_" is gone.
+TEST_F(WordsSyncServiceTest, RecordsStoredWithoutAPairTakeTheirBackendCourseAfterARestart) {
+    open(a, "device-a");
+    const LearningCourse course = pushedCourse(a);
+    const WordIsar cat = addTerm(a, course, "cat", "gato");
+    const WordIsar dog = addTerm(a, course, "dog", "perro");
+    addList(a, course, "Pets", {cat, dog});
+    addLesson(a, course, cat);
+    ASSERT_TRUE(syncOn(a));
+    open(b, "device-b");
+    syncOn(b);
+    ASSERT_EQ(terms(b).size(), 2u);
+
+    // B as the faulty download left it: every record with "_", the cat answered since and
+    // linked to a course made of "_", the dog still linked to its course.
+    LearningCourse broken = LearningCourse::create("", "_", "", QStringLiteral("u1"));
+    broken.syncStatus = LearningCourseSyncStatus::error;
+    b.db().writeTxn([&] { b.db().collection<LearningCourse>().put(broken); });
+    clock->advanceSeconds(60);
+    for (WordIsar t : terms(b)) {
+        TermInformation info = *t.information;
+        info.language.clear();
+        info.translationLanguage.clear();
+        t.information = info;
+        t.languagePairString = "_";
+        if (textOf(t) == "cat") {
+            t.course = broken;
+            t.remember();
+            WordsSyncRepository::markChanged(t);
+        }
+        b.db().writeTxn([&] {
+            b.db().collection<TermInformation>().put(info);
+            WordIsarLinks::putWithLinks(b.db(), t);
+        });
+    }
+    for (auto list : b.db().collection<WordList>().findAll()) {
+        list.languagePair = "_";
+        b.db().writeTxn([&] {
+            b.db().collection<WordList>().put(list);
+            b.db().collection<WordList>().setLink(list.id, "course", broken.id);
+        });
+    }
+    for (auto lesson : b.db().collection<FlashcardsSession>().findAll()) {
+        lesson.languagePairString = "_";
+        b.db().writeTxn([&] {
+            b.db().collection<FlashcardsSession>().put(lesson);
+            b.db().collection<FlashcardsSession>().setLink(lesson.id, "course", broken.id);
+        });
+    }
+    const QString catAnswers = terms(b)[0].repetitions;
+
+    start(b);
+    syncOn(b);
+    syncOn(b);  // the mended answer goes up
+    syncOn(a);
+    const auto onA = terms(a);
+    const auto onB = terms(b);
+    ASSERT_EQ(onB.size(), 2u);
+    EXPECT_EQ(onB[0].repetitions, catAnswers);
+    for (std::size_t i = 0; i < onA.size(); ++i) {
+        EXPECT_EQ(syncedFields(onB[i]), syncedFields(onA[i]));
+        EXPECT_FALSE(onB[i].syncPending) << textOf(onB[i]).toStdString();
+    }
+    for (const auto& list : b.db().collection<WordList>().findAll()) {
+        EXPECT_EQ(list.languagePair, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<WordList>().loadLink<LearningCourse>(list.id, "course")),
+                  courseOf(course));
+        EXPECT_EQ(b.db().collection<WordList>().loadLinks<WordIsar>(list.id, "words").size(), 2u);
+    }
+    for (const auto& lesson : b.db().collection<FlashcardsSession>().findAll()) {
+        EXPECT_EQ(lesson.languagePairString, "en-US_es-ES");
+        EXPECT_EQ(courseOf(b.db().collection<FlashcardsSession>().loadLink<LearningCourse>(lesson.id, "course")),
+                  courseOf(course));
+    }
+    const auto courses = b.db().collection<LearningCourse>().findAll();
+    ASSERT_EQ(courses.size(), 1u);
+    EXPECT_EQ(courseOf(courses[0]), courseOf(course));
 }
 
 // The list upload is held at the proxy while the user renames the list: the backend agrees

@@ -22,7 +22,13 @@ LearningCourse newPending(const QString& pairText, const QString& userId) {
     return c;
 }
 
-LearningCourse Resolver::courseFor(const QString& pairText, const QString& userId) {
+bool parses(const QString& pairText) {
+    const QStringList parts = pairText.split(QLatin1Char('_'));
+    return parts.size() == 2 && !parts.at(0).trimmed().isEmpty() && !parts.at(1).trimmed().isEmpty();
+}
+
+std::optional<LearningCourse> Resolver::courseFor(const QString& pairText, const QString& userId) {
+    if (!parses(pairText)) return std::nullopt;
     const QString normalized = normalizedPair(pairText);
     const QString key = normalized.toLower() + QLatin1Char('|') + userId;
     if (auto it = byKey_.constFind(key); it != byKey_.constEnd()) return *it;

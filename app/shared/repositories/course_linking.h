@@ -22,6 +22,8 @@ std::optional<LearningCourse> findLive(isar::Isar& db, const QString& normalized
 // text that is not two parts), owned by `userId`, remembering the text as its legacy pair,
 // waiting to be created on the backend. Not stored.
 LearningCourse newPending(const QString& pairText, const QString& userId);
+// Whether the pair text names two languages: two parts split on "_", neither of them empty.
+bool parses(const QString& pairText);
 
 // The courses found or made during one call, by normalised key and owner, so that records
 // of one pair and owner share one course and one query.
@@ -29,9 +31,10 @@ class Resolver {
 public:
     explicit Resolver(isar::Isar& db) : db_(db) {}
     // The live course of the pair text and owner; a new pending one is stored in a write
-    // transaction of its own (it stays when the caller's transaction fails later). Must
-    // not be called inside a write transaction.
-    LearningCourse courseFor(const QString& pairText, const QString& userId);
+    // transaction of its own (it stays when the caller's transaction fails later). None for
+    // a pair text that does not parse: no course is made of it, and the caller keeps the
+    // record's course as it is. Must not be called inside a write transaction.
+    std::optional<LearningCourse> courseFor(const QString& pairText, const QString& userId);
 
 private:
     isar::Isar& db_;

@@ -21,7 +21,7 @@ void FlashcardsSessionsRepository::ensureCourseForSessions(isar::Isar& db, std::
         if (s.course && s.course->id != kUnsavedRecordId && CourseLinking::matches(*s.course, normalized, s.userId)) {
             continue;
         }
-        s.course = resolver.courseFor(s.languagePairString, s.userId);
+        if (auto course = resolver.courseFor(s.languagePairString, s.userId)) s.course = std::move(*course);
     }
 }
 

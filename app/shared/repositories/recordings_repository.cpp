@@ -137,7 +137,9 @@ bool RecordingsRepository::ensureCourseForRecording(isar::Isar& db, Recording& r
         CourseLinking::matches(*recording.course, normalized, owner)) {
         return false;
     }
-    recording.course = CourseLinking::Resolver(db).courseFor(recording.languagePairString, owner);
+    auto course = CourseLinking::Resolver(db).courseFor(recording.languagePairString, owner);
+    if (!course) return false;
+    recording.course = std::move(*course);
     return true;
 }
 

@@ -49,7 +49,7 @@ void WordListsRepository::ensureCourseForLists(isar::Isar& db, std::vector<WordL
             CourseLinking::matches(*list.course, normalized, list.userId)) {
             continue;
         }
-        list.course = resolver.courseFor(list.languagePair, list.userId);
+        if (auto course = resolver.courseFor(list.languagePair, list.userId)) list.course = std::move(*course);
     }
 }
 

@@ -830,7 +830,7 @@ void WordsRepository::ensureCoursesForWords(isar::Isar& db, std::vector<WordIsar
             CourseLinking::matches(*term.course, normalized, term.userId)) {
             continue;
         }
-        term.course = resolver.courseFor(pairText, term.userId);
+        if (auto course = resolver.courseFor(pairText, term.userId)) term.course = std::move(*course);
     }
 }
 

@@ -189,8 +189,9 @@ std::int64_t linkRecords(isar::Isar& db, QString T::*pairText, const QString& fa
             const auto linked = collection.template loadLink<LearningCourse>(record.id, "course");
             const QString normalized = CourseLinking::normalizedPair(text);
             if (linked && (linked->deletedAt || CourseLinking::matches(*linked, normalized, record.userId))) continue;
-            const LearningCourse course = resolver.courseFor(text, record.userId);
-            db.writeTxn([&] { collection.setLink(record.id, "course", course.id); });
+            const std::optional<LearningCourse> course = resolver.courseFor(text, record.userId);
+            if (!course) continue;
+            db.writeTxn([&] { collection.setLink(record.id, "course", course->id); });
             ++count;
         } catch (const std::exception& e) {
             migrationHelperLog().error(failure + QString::number(record.id) + QStringLiteral(" to LearningCourse"), e);
@@ -409,9 +410,11 @@ std::int64_t MigrationHelper::linkAudioRecordingsToLearningCourses(isar::Isar& d
             const QString userId = r.userId.value_or(QString());
             const QString normalized = CourseLinking::normalizedPair(r.languagePairString);
             if (isUsableUserId(userId) && (!course || !CourseLinking::matches(*course, normalized, userId))) {
-                course = resolver.courseFor(r.languagePairString, userId);
-                db.writeTxn([&] { recordings.setLink(r.id, "course", course->id); });
-                ++count;
+                if (auto found = resolver.courseFor(r.languagePairString, userId)) {
+                    course = std::move(found);
+                    db.writeTxn([&] { recordings.setLink(r.id, "course", course->id); });
+                    ++count;
+                }
             }
             if (course) {
                 count += alignParts<AudioListPart>(db, r.id, "audioListParts", course->id);

@@ -1,7 +1,9 @@
 // The lesson records' push and download steps of a sync pass.
 #include "shared/models/language_pair.h"
+#include "shared/repositories/course_linking.h"
 #include "shared/services/words_sync/lessons_sync_mapper.h"
 #include "shared/services/words_sync/sync_failures.h"
+#include "shared/services/words_sync/words_sync_mapper.h"
 
 namespace tavirol {
 
@@ -101,7 +103,8 @@ QCoro::Task<void> LessonsSync::applyDownloaded(QString userId, std::vector<UserL
         if (const auto c = collectedAt.find(lesson.clientId); c != collectedAt.end()) record = &collected[c->second];
         else if (const auto l = local.find(lesson.clientId); l != local.end()) record = &l->second;
         if (!record) {
-            auto found = co_await course(lesson.learningCourseId);
+            QCoro::Task<std::optional<LearningCourse>> looking = course(lesson.learningCourseId);
+            const auto found = co_await std::move(looking);
             if (!found || found->deletedAt) continue;
             FlashcardsSession s = FlashcardsSession::create(LanguagePairX::stringValue(found->languagePair()),
                                                             {.course = *found});
@@ -112,11 +115,24 @@ QCoro::Task<void> LessonsSync::applyDownloaded(QString userId, std::vector<UserL
             collected.push_back(std::move(s));
             continue;
         }
-        if (record->syncPending.value_or(false)) continue;
-        const bool newer = lesson.lastActivityAt && record->sessionUpdatedAt < *lesson.lastActivityAt;
-        if (!newer && !LessonsSyncMapper::findsMissingWords(*record, lesson, termIds)) continue;
         FlashcardsSession updated = *record;
-        if (!LessonsSyncMapper::update(updated, lesson, termIds)) continue;
+        // A record stored without a pair takes its backend record's course, pending or not.
+        bool mended = false;
+        if (!CourseLinking::parses(updated.languagePairString)) {
+            QCoro::Task<std::optional<LearningCourse>> looking = course(lesson.learningCourseId);
+            const auto found = co_await std::move(looking);
+            if (found && !found->deletedAt) mended = WordsSyncMapper::mendCourse(updated, *found);
+        }
+        bool taken = false;
+        if (!updated.syncPending.value_or(false)) {
+            const bool newer = lesson.lastActivityAt && updated.sessionUpdatedAt < *lesson.lastActivityAt;
+            if (newer || LessonsSyncMapper::findsMissingWords(updated, lesson, termIds)) {
+                FlashcardsSession next = updated;
+                taken = LessonsSyncMapper::update(next, lesson, termIds);
+                if (taken) updated = std::move(next);
+            }
+        }
+        if (!mended && !taken) continue;
         if (const auto c = collectedAt.find(lesson.clientId); c != collectedAt.end()) {
             collected[c->second] = std::move(updated);
         } else {

@@ -17,10 +17,23 @@ QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
     QCoro::Task<WordsSyncState> reading = repo_.state(pass.userId);
     WordsSyncState state = co_await std::move(reading);
     const Instant now = clockPod().now();
-    const bool full = !state.lastFullPullAt || state.lastFullPullAt->addSeconds(kFullPullAfterSeconds) < now ||
-                      state.feedVersion.value_or(1) < kFeedVersion;
+    const bool due = !state.lastFullPullAt || state.lastFullPullAt->addSeconds(kFullPullAfterSeconds) < now ||
+                     state.feedVersion.value_or(1) < kFeedVersion;
     // A full download that an earlier pass left unfinished goes on from where it stopped: the
     // page position of a full download is kept in the state until it completes.
+    // Records stored without a pair ("_") are mended from the courses their backend records
+    // name: until none is left, each run downloads everything once.
+    bool mending = false;
+    if (!pairsChecked_.contains(pass.userId)) {
+        QCoro::Task<bool> checking = repo_.hasRecordsWithoutPair(pass.userId);
+        mending = co_await std::move(checking);
+        if (!mending) {
+            QCoro::Task<void> removing = repo_.removeCoursesWithoutPair(pass.userId);
+            co_await std::move(removing);
+            pairsChecked_.insert(pass.userId);
+        }
+    }
+    const bool full = mending || due;
     std::int64_t since = full ? state.fullPullSince.value_or(0) : state.cursor;
     bool coursesSynced = false;
     bool unknownCourseSeen = false;
@@ -77,6 +90,12 @@ QCoro::Task<bool> WordsSyncService::pullAll(SyncPassContext pass) {
         }
         QCoro::Task<std::int64_t> saving = repo_.saveState(state);
         state.id = co_await std::move(saving);
+        if (mending) {
+            // What is still without a pair has no backend record to mend it.
+            QCoro::Task<void> removing = repo_.removeCoursesWithoutPair(pass.userId);
+            co_await std::move(removing);
+            pairsChecked_.insert(pass.userId);
+        }
         break;
     }
     if (pages > 1) {
@@ -143,6 +162,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(SyncPassCo
 
     std::vector<WordIsar> inserts;
     std::map<std::int64_t, UserTerm> matched;
+    std::map<std::int64_t, LearningCourse> matchedCourse;
     std::vector<std::int64_t> toDelete;
     for (std::size_t from = 0; from < page.terms.size(); from += kApplySlice) {
         if (from > 0) {
@@ -185,6 +205,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(SyncPassCo
                 }
                 if (local) {
                     matched[*local] = remote;
+                    matchedCourse.insert_or_assign(*local, *course);
                 } else {
                     // The same backend term twice in one page: the later copy wins.
                     bool replaced = false;
@@ -234,6 +255,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(SyncPassCo
             userId, std::move(ids),
             [&](WordIsar& term) {
                 const UserTerm& t = matched.at(term.id);
+                const bool mended = WordsSyncMapper::mendCourse(term, matchedCourse.at(term.id));
                 if (!term.remoteId) {
                     if (term.syncId != t.clientId) renamed.insert(term.id);
                     term.remoteId = t.id;
@@ -243,7 +265,7 @@ QCoro::Task<WordsSyncService::PageResult> WordsSyncService::applyPage(SyncPassCo
                     term.syncRejected = false;
                     return true;
                 }
-                if (term.syncPending) return false;
+                if (term.syncPending) return mended;  // local changes stay until sent
                 WordsSyncMapper::applyProgress(term, t);
                 WordsSyncMapper::applyContent(term, t);
                 WordsSyncMapper::markSynced(term, t);

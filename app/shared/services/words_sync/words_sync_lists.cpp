@@ -192,6 +192,7 @@ QCoro::Task<std::optional<LearningCourse>> WordsSyncService::cachedCourse(QStrin
 QCoro::Task<void> WordsSyncService::applyLists(QString userId, std::vector<UserTermList> lists, CourseCache* cache) {
     std::vector<std::pair<WordList, std::set<QString>>> inserts;
     std::map<std::int64_t, UserTermList> remembered;
+    std::map<std::int64_t, LearningCourse> rememberedCourse;
     std::vector<std::int64_t> toDelete;
     for (auto& remote : lists) {
         std::optional<WordList> local;
@@ -227,6 +228,7 @@ QCoro::Task<void> WordsSyncService::applyLists(QString userId, std::vector<UserT
             continue;
         }
         remembered[local->id] = remote;
+        rememberedCourse.insert_or_assign(local->id, *course);
     }
     if (!inserts.empty()) {
         QCoro::Task<void> inserting = repo_.insertLists(std::move(inserts));
@@ -239,6 +241,7 @@ QCoro::Task<void> WordsSyncService::applyLists(QString userId, std::vector<UserT
             repo_.updateLists(userId, ids, [&](WordList& list, const std::set<QString>& localMembers) {
                 const UserTermList& remote = remembered.at(list.id);
                 const MemberSet remoteMembers(remote.members.begin(), remote.members.end());
+                const bool mended = WordsSyncMapper::mendCourse(list, rememberedCourse.at(list.id));
                 if (!list.remoteId) {
                     list.remoteId = remote.id;
                     if (!remote.clientId.isEmpty()) list.syncId = remote.clientId;
@@ -253,7 +256,8 @@ QCoro::Task<void> WordsSyncService::applyLists(QString userId, std::vector<UserT
                     return u;
                 }
                 if (list.syncPending) {
-                    ListUpdate u = ListUpdate::leave();
+                    // Local changes stay until sent; a mended course is written.
+                    ListUpdate u = mended ? ListUpdate::write() : ListUpdate::leave();
                     u.markSynced = true;
                     return u;
                 }

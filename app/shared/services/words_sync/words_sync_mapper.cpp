@@ -2,6 +2,7 @@
 
 #include "base/time/clock.h"
 #include "shared/models/language_pair.h"
+#include "shared/repositories/course_linking.h"
 
 namespace tavirol {
 
@@ -235,6 +236,35 @@ WordList WordsSyncMapper::newList(const UserTermList& remote, const LearningCour
     list.syncPending = false;
     list.syncRejected = false;
     return list;
+}
+
+bool WordsSyncMapper::mendCourse(WordIsar& term, const LearningCourse& course) {
+    if (CourseLinking::parses(term.languagePairString) || !CourseLinking::parses(course.normalizedLanguagePair)) return false;
+    term.course = course;
+    term.languagePairString = LanguagePairX::stringValue(course.languagePair());
+    if (term.information) {
+        TermInformation info = *term.information;
+        if (info.language.isEmpty()) info.language = LocaleX::fullLanguageCode(course.originLocale());
+        if (info.translationLanguage.isEmpty())
+            info.translationLanguage = LocaleX::fullLanguageCode(course.translationLocale());
+        term.information = std::move(info);
+    }
+    return true;
+}
+
+bool WordsSyncMapper::mendCourse(WordList& list, const LearningCourse& course) {
+    if (CourseLinking::parses(list.languagePair) || !CourseLinking::parses(course.normalizedLanguagePair)) return false;
+    list.course = course;
+    list.languagePair = LanguagePairX::stringValue(course.languagePair());
+    return true;
+}
+
+bool WordsSyncMapper::mendCourse(FlashcardsSession& lesson, const LearningCourse& course) {
+    if (CourseLinking::parses(lesson.languagePairString) || !CourseLinking::parses(course.normalizedLanguagePair))
+        return false;
+    lesson.course = course;
+    lesson.languagePairString = LanguagePairX::stringValue(course.languagePair());
+    return true;
 }
 
 std::optional<UserTermListChange> WordsSyncMapper::listChangeFor(const WordList& list,

@@ -5,6 +5,7 @@
 // records for downloaded ones, applying the backend's progress, wording and picture, and
 // the merge of a list's member sets after a download or an upload. Nothing here saves.
 #include "api/user_terms/user_terms_models.h"
+#include "shared/models/flashcards_session.h"
 #include "shared/models/learning_course.h"
 #include "shared/models/term_information.h"
 #include "shared/models/word_isar.h"
@@ -54,6 +55,14 @@ public:
     static void fillDictionaryDetails(TermInformation& information, const TermInformation& dictionary);
 
     static WordList newList(const UserTermList& remote, const LearningCourse& course);
+
+    // A record stored with a pair text that does not parse ("_") takes the course its backend
+    // record names: the course link, the pair text and, for a term, the empty language codes
+    // of its information. Nothing else changes (a pending change stays pending). Whether the
+    // record was mended.
+    static bool mendCourse(WordIsar& term, const LearningCourse& course);
+    static bool mendCourse(WordList& list, const LearningCourse& course);
+    static bool mendCourse(FlashcardsSession& lesson, const LearningCourse& course);
     // None when the list is known to the backend and neither its members nor its name
     // changed since the last agreement.
     static std::optional<UserTermListChange> listChangeFor(const WordList& list,

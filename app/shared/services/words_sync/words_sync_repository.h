@@ -132,6 +132,12 @@ public:
     QCoro::Task<std::optional<WordList>> listBySyncId(QString userId, QString syncId) const;
     QCoro::Task<std::optional<WordList>> unsyncedListByName(QString userId, std::int64_t courseId, QString name) const;
     QCoro::Task<std::optional<LearningCourse>> courseByRemoteId(QString userId, std::int64_t remoteId) const;
+    // Whether any term, list or lesson record of the user holds a pair text with an empty
+    // side ("_"): such records wait for the course of their backend record.
+    QCoro::Task<bool> hasRecordsWithoutPair(QString userId) const;
+    // Removes the user's courses of such a pair that never reached the backend and that no
+    // record links to any more.
+    QCoro::Task<void> removeCoursesWithoutPair(QString userId) const;
 
     // ---- Writes: each one write transaction; none emits the local-change signal.
     using WordUpdate = std::function<bool(WordIsar&)>;
@@ -185,7 +191,7 @@ public:
     QCoro::Task<std::map<std::int64_t, QString>> wordSyncIds(std::vector<std::int64_t> termIds) const;
     QCoro::Task<std::map<QString, std::int64_t>> wordIdsBySyncId(QString userId, std::set<QString> syncIds) const;
     QCoro::Task<std::map<QString, FlashcardsSession>> lessonsBySyncId(QString userId, std::set<QString> syncIds) const;
-    // Writes the records; a new record's course link is saved with it.
+    // Writes the records; the course link of a record that holds a course is saved with it.
     QCoro::Task<void> saveDownloaded(std::vector<FlashcardsSession> sessions) const;
     // Sets the remote and sync ids; clears the pending mark only when the record was not
     // saved again since it was sent.

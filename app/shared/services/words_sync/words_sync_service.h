@@ -216,6 +216,8 @@ private:
     std::optional<Instant> lastCourseSyncAt_;
     bool deckChanged_ = false;
     int passCount_ = 0;
+    // Users with no record left to mend of a pair with an empty side, in this run.
+    std::set<QString> pairsChecked_;
 };
 
 // The collaborators bound to the application's services.

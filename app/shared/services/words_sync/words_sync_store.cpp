@@ -26,6 +26,11 @@ Condition waitsToBeSent() {
 
 Condition inCourse(std::int64_t courseId) { return Condition::link("course", Condition::idEqualTo(courseId)); }
 
+// A pair text with an empty side ("_", "en-US_", "_es-ES"): no course can be made of it.
+Condition pairWithEmptySide(const std::string& property) {
+    return Condition::startsWith(property, QStringLiteral("_")) || Condition::endsWith(property, QStringLiteral("_"));
+}
+
 WordIsar withTermLinks(isar::Isar& db, WordIsar term) {
     if (!term.information || !term.course) {
         auto terms = db.collection<WordIsar>();
@@ -295,6 +300,42 @@ QCoro::Task<std::optional<LearningCourse>> WordsSyncRepository::courseByRemoteId
         .findFirst();
 }
 
+QCoro::Task<bool> WordsSyncRepository::hasRecordsWithoutPair(QString userId) const {
+    auto db = co_await database();
+    const bool found =
+        db->collection<WordIsar>()
+            .filter(WordIsarQuery::userIdEqualTo(userId) && pairWithEmptySide("languagePairString"))
+            .findFirst()
+            .has_value() ||
+        db->collection<WordList>()
+            .filter(WordListQuery::userIdEqualTo(userId) && pairWithEmptySide("languagePair"))
+            .findFirst()
+            .has_value() ||
+        db->collection<FlashcardsSession>()
+            .filter(FlashcardsSessionQuery::userIdEqualTo(userId) && pairWithEmptySide("languagePairString"))
+            .findFirst()
+            .has_value();
+    co_return found;
+}
+
+QCoro::Task<void> WordsSyncRepository::removeCoursesWithoutPair(QString userId) const {
+    auto db = co_await database();
+    db->writeTxn([&] {
+        auto courses = db->collection<LearningCourse>();
+        for (const auto& c : courses.filter(LearningCourseQuery::userIdEqualTo(userId) &&
+                                            LearningCourseQuery::remoteIdIsNull() &&
+                                            pairWithEmptySide("normalizedLanguagePair"))
+                                 .findAll()) {
+            const Condition linked = Condition::link("course", Condition::idEqualTo(c.id));
+            if (db->collection<WordIsar>().filter(linked).findFirst() ||
+                db->collection<WordList>().filter(linked).findFirst() ||
+                db->collection<FlashcardsSession>().filter(linked).findFirst())
+                continue;
+            courses.remove(c.id);
+        }
+    });
+}
+
 // ---- Writes -------------------------------------------------------------------------------
 
 QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString userId, std::vector<std::int64_t> ids,
@@ -333,9 +374,13 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString use
         std::vector<WordIsar> changed;
         std::vector<TermInformation> informations;
         std::vector<TermInformation> newInformations;
+        std::vector<std::pair<std::int64_t, std::int64_t>> relinked;  // term, course
         for (auto& term : mine) {
             const Linked<TermInformation> before = term.information;
+            const Linked<LearningCourse> courseBefore = term.course;
             if (!update(term)) continue;
+            if (term.course && term.course->id != kUnsavedRecordId && term.course != courseBefore)
+                relinked.emplace_back(term.id, term.course->id);
             if (term.information) {
                 if (term.information->id == isar::kAutoIncrement) newInformations.push_back(*term.information);
                 else if (term.information != before) informations.push_back(*term.information);
@@ -346,6 +391,7 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateWords(QString use
         if (!informations.empty()) infoCollection.updateAll(informations);
         if (!newInformations.empty()) infoCollection.putAll(newInformations);
         if (!changed.empty()) terms.updateAll(changed);
+        for (const auto& [termId, courseId] : relinked) terms.setLink(termId, "course", courseId);
         return found;
     });
 }
@@ -403,8 +449,11 @@ QCoro::Task<std::set<std::int64_t>> WordsSyncRepository::updateLists(QString use
             found.insert(stored->id);
             WordList list = std::move(*stored);
             const auto linked = lists.loadLinks<WordIsar>(list.id, "words");
+            const auto courseBefore = list.course;
             const ListUpdate u = update(list, syncIdsOf(linked));
             if (!u.save) continue;
+            if (list.course && list.course->id != kUnsavedRecordId && list.course != courseBefore)
+                lists.setLink(list.id, "course", list.course->id);
             std::vector<WordIsar> present = linked;
             if (u.members) {
                 const auto wanted = termsBySyncIds(*db, userId, *u.members);
@@ -593,10 +642,10 @@ QCoro::Task<void> LessonsSyncRepository::saveDownloaded(std::vector<FlashcardsSe
     auto db = co_await database();
     db->writeTxn([&] {
         auto sessions = db->collection<FlashcardsSession>();
+        // A new record's course, or one given to a stored record (a mended course).
         for (auto& s : records) {
-            const bool isNew = s.id == isar::kAutoIncrement;
             sessions.put(s);
-            if (isNew && s.course && s.course->id != kUnsavedRecordId) sessions.setLink(s.id, "course", s.course->id);
+            if (s.course && s.course->id != kUnsavedRecordId) sessions.setLink(s.id, "course", s.course->id);
         }
     });
 }
