@@ -103,6 +103,7 @@ public:
         }
         db_.exec("CREATE TABLE IF NOT EXISTS sync_change_ids (id INTEGER PRIMARY KEY AUTOINCREMENT, uid TEXT NOT NULL)");
         addTermMatchKeys();
+        addColumnIfMissing("sync_terms", "applied");
     }
 
     Db& db() { return db_; }
@@ -150,6 +151,18 @@ public:
         if (std::string_view(t.name) == kTerms.name)
             db_.prepare("UPDATE sync_terms SET match_key=? WHERE id=?").with(matchKeyOf(row.record), row.id).run();
         return row;
+    }
+
+    // The history changes applied to a term (see AppliedHistories); a row written before
+    // they were kept has none.
+    Json appliedHistories(std::int64_t rowId) {
+        auto s = db_.prepare("SELECT applied FROM sync_terms WHERE id=?").with(rowId);
+        if (!s.step() || s.isNull(0)) return Json::array();
+        Json j = Json::parse(s.text(0), nullptr, false);
+        return j.is_array() ? j : Json::array();
+    }
+    void setAppliedHistories(std::int64_t rowId, const Json& applied) {
+        db_.prepare("UPDATE sync_terms SET applied=? WHERE id=?").with(applied.dump(), rowId).run();
     }
 
     // A live course of the user with a decimal id.
@@ -201,15 +214,21 @@ public:
     }
 
 private:
+    // A column added to a file made before it (the table's name and the column's are fixed
+    // here, never taken from a request).
+    void addColumnIfMissing(const std::string& table, const std::string& column) {
+        bool present = false;
+        {
+            auto columns = db_.prepare(("PRAGMA table_info(" + table + ")").c_str());
+            while (columns.step()) present = present || columns.text(1) == column;
+        }
+        if (!present) db_.exec("ALTER TABLE " + table + " ADD COLUMN " + column + " TEXT");
+    }
+
     // The terms' wording keys: the column is added to a file made before it, and rows
     // without a key get theirs once.
     void addTermMatchKeys() {
-        bool present = false;
-        {
-            auto columns = db_.prepare("PRAGMA table_info(sync_terms)");
-            while (columns.step()) present = present || columns.text(1) == "match_key";
-        }
-        if (!present) db_.exec("ALTER TABLE sync_terms ADD COLUMN match_key TEXT");
+        addColumnIfMissing("sync_terms", "match_key");
         std::vector<std::pair<std::int64_t, std::string>> keys;
         {
             auto rows = db_.prepare("SELECT id, record FROM sync_terms WHERE match_key IS NULL");
@@ -302,12 +321,67 @@ void copyIfPresent(Json& to, const Json& from, const char* key) {
     if (it != from.end() && !it->is_null()) to[key] = *it;
 }
 
-// The stored history after a change: the answers sent after their base follow the stored
-// history; a history that does not start with its base replaces it.
-std::string rebased(const std::string& stored, const std::optional<std::string>& base, const std::string& sent) {
-    if (!base || sent.rfind(*base, 0) != 0) return sent;
-    if (*base == stored) return sent;
-    return stored + sent.substr(base->size());
+// Where a sent history starts: the base history its sender had agreed with the backend, or,
+// without one, whether the change named the stored term by id (a local term that a
+// download tied to it) or came as a new term.
+std::string historyOrigin(const std::optional<std::string>& base, bool namedById) {
+    if (base) return "base:" + *base;
+    return namedById ? "linked" : "new";
+}
+
+// How many applied histories a term keeps (the oldest go first).
+constexpr std::size_t kMaxAppliedHistories = 32;
+
+struct MergedHistory {
+    std::string history;
+    bool replaced = false;
+};
+
+// The stored history after a change. A history that does not start with its base replaces
+// the stored one. Otherwise the answers sent after what the backend already took from this
+// sender and origin follow the stored history: that is the base (nothing without one), or
+// the longest history this sender already had applied from the same origin. So a change
+// resent after its answer was lost, with more answers since, adds only the newer answers,
+// and one that an applied history already covers adds nothing. `applied` holds the term's
+// applied histories ({"sender", "origin", "sent"}) and is brought up to date.
+MergedHistory mergedHistory(const std::string& stored, Json& applied, const std::string& sender,
+                            const std::string& origin, const std::optional<std::string>& base,
+                            const std::string& sent) {
+    if (base && !sent.starts_with(*base)) return {sent, true};
+    const auto same = [&](const Json& e) {
+        return e.is_object() && e.value("sender", "") == sender && e.value("origin", "") == origin;
+    };
+    std::size_t taken = base ? base->size() : 0;
+    bool covered = false;
+    for (const auto& e : applied) {
+        if (!same(e)) continue;
+        const std::string before = e.value("sent", "");
+        if (before.starts_with(sent)) covered = true;
+        else if (sent.starts_with(before)) taken = std::max(taken, before.size());
+    }
+    if (covered) return {stored};
+    Json kept = Json::array();
+    for (auto& e : applied)
+        if (!same(e) || !sent.starts_with(e.value("sent", ""))) kept.push_back(std::move(e));
+    kept.push_back(Json{{"sender", sender}, {"origin", origin}, {"sent", sent}});
+    if (kept.size() > kMaxAppliedHistories) kept.erase(kept.begin(), kept.end() - kMaxAppliedHistories);
+    applied = std::move(kept);
+    return {stored + sent.substr(taken)};
+}
+
+// Who sent a change: the device (its "X-Device-ID", when it sends one) and the change's
+// client id. Two devices of one account send a term under one client id; their histories
+// from one base are each other's news, a device's own resent history is not.
+std::string senderOf(const Request& req, const std::string& clientId) {
+    std::string device = req.get_header_value("X-Device-ID");
+    if (device.size() > 200) device.clear();
+    return device + '\x1f' + clientId;
+}
+
+QDateTime storedTime(const Json& record, const char* key) {
+    const auto it = record.find(key);
+    if (it == record.end() || !it->is_string()) return {};
+    return QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
 }
 
 // Members after a change: (stored - (base - current)) | (current - base).
@@ -447,8 +521,12 @@ private:
         auto row = target(kTerms, uid, item, clientId, unknownId);
         if (unknownId) return verdict("client_id", clientId, "not_found");
         if (row && row->deletedAt) return wrapTerm(verdict("client_id", clientId, "deleted", shown(*row)));
-        const std::string change = item.dump();
-        if (row && row->lastChange == change) return wrapTerm(verdict("client_id", clientId, "applied", shown(*row)));
+        // The last change applied is kept with its sender: the same change sent again by that
+        // device is not applied again (one kept before the sender was is the change alone).
+        const std::string sender = senderOf(req, clientId);
+        const std::string change = sender + '\n' + item.dump();
+        if (row && (row->lastChange == change || row->lastChange == item.dump()))
+            return wrapTerm(verdict("client_id", clientId, "applied", shown(*row)));
         if (item.contains("deleted_at")) {
             if (!row) return verdict("client_id", clientId, "not_found");
             timeOf(item, "deleted_at");
@@ -470,12 +548,18 @@ private:
         const Json* progress = progressIt != item.end() && !progressIt->is_null() ? &*progressIt : nullptr;
         if (progress && !progress->is_object()) rejectItem("\"progress\" must be an object");
 
+        // A new term whose wording a live term of the course already has (the same word added
+        // on two devices) is a change of that term with no base: its answers follow the stored
+        // ones and its wording is an edit made at its time. The answer is the merged term,
+        // under the stored term's client id.
+        bool twin = false;
         if (!row) {
-            // A new term whose wording a live term of the course already has is that term.
             const std::string translation = textOf(*content, "translation", kMaxShortText).value_or("");
             const Json wording{{"text", *text}, {"translation", translation}};
-            if (const auto other = store_.liveTermMatching(uid, course, matchKeyOf(wording)))
-                return wrapTerm(verdict("client_id", clientId, "applied", shown(*other)));
+            if (auto other = store_.liveTermMatching(uid, course, matchKeyOf(wording))) {
+                row = std::move(other);
+                twin = true;
+            }
         }
         Row next = row.value_or(freshRow(clientId));
         next.courseId = course;
@@ -511,17 +595,30 @@ private:
                 if (const auto v = integerOf(item, key)) r[key] = *v;
             }
         }
+        Json applied = Json::array();
+        bool appliedChanged = false;
         if (progress) {
             const auto sent = textOf(*progress, "repetitions", kMaxHistory).value_or("");
-            const auto base = textOf(*progress, "base_repetitions", kMaxHistory);
-            r["repetitions"] = rebased(r.value("repetitions", ""), base, sent);
-            for (const char* key : {"last_repetition_at", "next_repetition_at"}) {
-                timeOf(*progress, key);
-                copyIfPresent(r, *progress, key);
-            }
+            const auto base = twin ? std::nullopt : textOf(*progress, "base_repetitions", kMaxHistory);
+            const auto sentAt = timeOf(*progress, "last_repetition_at");
+            timeOf(*progress, "next_repetition_at");
+            if (row) applied = store_.appliedHistories(row->id);
+            const Json before = applied;
+            const MergedHistory merged =
+                mergedHistory(r.value("repetitions", ""), applied, sender,
+                              historyOrigin(base, integerOf(item, "id").has_value()), base, sent);
+            appliedChanged = applied != before;
+            r["repetitions"] = merged.history;
+            // The times of the latest answer stay: answers of another device that arrive
+            // later but were given earlier do not move them back.
+            const QDateTime lastAt = storedTime(r, "last_repetition_at");
+            if (merged.replaced || !sentAt || !lastAt.isValid() || *sentAt >= lastAt)
+                for (const char* key : {"last_repetition_at", "next_repetition_at"}) copyIfPresent(r, *progress, key);
         }
         next.lastChange = change;
-        return wrapTerm(verdict("client_id", clientId, "applied", shown(store_.write(kTerms, uid, next))));
+        const Row written = store_.write(kTerms, uid, next);
+        if (appliedChanged) store_.setAppliedHistories(written.id, applied);
+        return wrapTerm(verdict("client_id", clientId, "applied", shown(written)));
     }
 
     static Json wrapTerm(Json v) { return renamed(std::move(v), "term"); }

@@ -34,6 +34,8 @@ protected:
     void signIn(const QString& uid) {
         currentUserPod().signIn(SignedInUser{.uid = uid, .idTokens = std::make_shared<SignedTokenSource>(key, uid)});
     }
+    // The device the next requests come from (their "X-Device-ID").
+    static void fromDevice(const QString& id) { dynamic_cast<FakeDeviceIdSource&>(deviceIdSourcePod()).id = id; }
 
     static Instant at(const char* iso) {
         return Instant::fromDateTime(QDateTime::fromString(QString::fromLatin1(iso), Qt::ISODateWithMs));
@@ -137,6 +139,133 @@ TEST_F(UserDataSyncTest, HistoriesRebaseAndNewWordingMatchesALiveTerm) {
     EXPECT_EQ(twin.term->clientId, "c-1");
 }
 
+// Each answer is in the stored history once: a change resent after its answer was lost,
+// with more answers since, adds only the newer ones, and the histories two devices send
+// from one base are both kept. Every case is a term of its own; its first step creates it.
+TEST_F(UserDataSyncTest, EachAnswerIsStoredOnceWhateverIsResentAndFromWhichDevice) {
+    enum class Sent { asNew, byIdWithoutBase, onBase };
+    struct Step {
+        const char* device;
+        const char* clientId;
+        Sent how;
+        QString sent;
+        QString base = {};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"an answer lost, then one more",
+         {{"A", "c", Sent::asNew, "1"}, {"A", "c", Sent::onBase, "10", "1"}, {"A", "c", Sent::onBase, "101", "1"}},
+         "101"},
+        {"two answers lost in turn",
+         {{"A", "c", Sent::asNew, "1"},
+          {"A", "c", Sent::onBase, "10", "1"},
+          {"A", "c", Sent::onBase, "101", "1"},
+          {"A", "c", Sent::onBase, "1011", "1"}},
+         "1011"},
+        {"an older change arriving after a newer one",
+         {{"A", "c", Sent::asNew, "1"}, {"A", "c", Sent::onBase, "101", "1"}, {"A", "c", Sent::onBase, "10", "1"}},
+         "101"},
+        {"a new term sent again with one more answer",
+         {{"A", "c", Sent::asNew, "1"}, {"A", "c", Sent::asNew, "10"}},
+         "10"},
+        {"two devices that answered alike from one base",
+         {{"A", "c", Sent::asNew, "1"}, {"A", "c", Sent::onBase, "10", "1"}, {"B", "c", Sent::onBase, "10", "1"}},
+         "100"},
+        {"a lost change, another device's, the lost one again with one more answer",
+         {{"A", "c", Sent::asNew, "1"},
+          {"A", "c", Sent::onBase, "10", "1"},
+          {"B", "c", Sent::onBase, "11", "1"},
+          {"A", "c", Sent::onBase, "101", "1"}},
+         "1011"},
+        {"a change with an id and no base, and again with one more answer",
+         {{"A", "c", Sent::asNew, "1"}, {"B", "c", Sent::byIdWithoutBase, "0"}, {"B", "c", Sent::byIdWithoutBase, "01"}},
+         "101"},
+        {"the same word new on another device, and again with one more answer",
+         {{"A", "c", Sent::asNew, "1"}, {"B", "d", Sent::asNew, "0"}, {"B", "d", Sent::asNew, "01"}},
+         "101"},
+        {"the same word with the same answers new on another device",
+         {{"A", "c", Sent::asNew, "1"}, {"B", "d", Sent::asNew, "1"}},
+         "11"},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString word = QStringLiteral("word %1").arg(i);
+        std::optional<UserTerm> last;
+        for (const Step& step : c.steps) {
+            fromDevice(QString::fromLatin1(step.device));
+            UserTermChange change = newTerm(QStringLiteral("%1-%2").arg(step.clientId).arg(i), word, step.sent);
+            if (step.how != Sent::asNew) {
+                ASSERT_TRUE(last);
+                change.id = last->id;
+                change.content.reset();
+            }
+            if (step.how == Sent::onBase) change.progress->baseRepetitions = step.base;
+            const auto answer = only(runTask(userTermsApiPod().upload({change})));
+            ASSERT_EQ(answer.status, UserTermResultStatus::applied);
+            ASSERT_TRUE(answer.term);
+            last = answer.term;
+        }
+        EXPECT_EQ(last->repetitions, c.expected);
+        EXPECT_EQ(last->clientId, QStringLiteral("c-%1").arg(i));  // the term first stored
+    }
+    // One stored term per case, each with the history of its last answer.
+    std::map<QString, QString> stored;
+    for (const auto& page : pagesFrom(0))
+        for (const auto& t : page.terms) stored[t.clientId] = t.repetitions;
+    ASSERT_EQ(stored.size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        EXPECT_EQ(stored[QStringLiteral("c-%1").arg(i)], cases[i].expected) << cases[i].what;
+}
+
+// The same word added on two devices is one term: the wording changed later and the times
+// of the latest answer stay, whichever device sends first.
+TEST_F(UserDataSyncTest, TheSameWordAddedOnTwoDevicesKeepsTheLaterWordingAndAnswer) {
+    struct Case {
+        const char* what;
+        const char* newcomerAt;  // the newcomer's wording and last answer
+        const char* definition;
+        const char* lastAnswerAt;
+    };
+    const char* storedAt = "2024-05-02T10:00:00.000Z";
+    const std::vector<Case> cases{
+        {"the newcomer changed later", "2024-05-03T10:00:00.000Z", "newcomer", "2024-05-03T10:00:00.000Z"},
+        {"the newcomer changed earlier", "2024-05-01T10:00:00.000Z", "stored", storedAt},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const QString word = QStringLiteral("word %1").arg(i);
+        const auto made = [&](const QString& clientId, const QString& text, const char* definition, const char* when) {
+            UserTermChange change = newTerm(clientId, text, "1");
+            change.content->translation = "tr " + word;
+            change.content->definition = definition;
+            change.content->changedAt = at(when);
+            change.progress->lastRepetitionAt = at(when);
+            change.progress->nextRepetitionAt = at(when).addSeconds(86400);
+            return change;
+        };
+        fromDevice("A");
+        const auto first = only(runTask(userTermsApiPod().upload({made("a-" + word, word, "stored", storedAt)})));
+        ASSERT_TRUE(first.term);
+        fromDevice("B");
+        const auto twin =
+            only(runTask(userTermsApiPod().upload({made("b-" + word, " " + word.toUpper(), "newcomer", c.newcomerAt)})));
+        EXPECT_EQ(twin.status, UserTermResultStatus::applied);
+        ASSERT_TRUE(twin.term);
+        EXPECT_EQ(twin.term->id, first.term->id);
+        EXPECT_EQ(twin.term->clientId, "a-" + word);
+        EXPECT_EQ(twin.term->repetitions, "11");
+        EXPECT_EQ(twin.term->definition, c.definition);
+        EXPECT_EQ(twin.term->lastRepetitionAt, at(c.lastAnswerAt));
+        EXPECT_EQ(twin.term->nextRepetitionAt, at(c.lastAnswerAt).addSeconds(86400));
+    }
+}
+
 // Two devices edit one term's wording; the edit made later wins whichever arrives last.
 TEST_F(UserDataSyncTest, TheLaterWordingWinsWhateverTheOrderOfArrival) {
     ASSERT_TRUE(only(runTask(userTermsApiPod().upload({newTerm("c-1", "perro")}))).term);
@@ -175,7 +304,8 @@ TEST_F(UserDataSyncTest, AnOlderDataFileGetsWordingKeysAndStillMatchesTwins) {
     {
         sqlite3* raw = nullptr;
         ASSERT_EQ(sqlite3_open(path("backend/dev_backend.sqlite").toUtf8().constData(), &raw), SQLITE_OK);
-        for (const char* sql : {"DROP INDEX sync_terms_match", "ALTER TABLE sync_terms DROP COLUMN match_key"})
+        for (const char* sql : {"DROP INDEX sync_terms_match", "ALTER TABLE sync_terms DROP COLUMN match_key",
+                                "ALTER TABLE sync_terms DROP COLUMN applied"})
             EXPECT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
         sqlite3_close(raw);
     }
@@ -191,6 +321,17 @@ TEST_F(UserDataSyncTest, AnOlderDataFileGetsWordingKeysAndStillMatchesTwins) {
     // Another wording is a term of its own.
     const auto other = only(runTask(userTermsApiPod().upload({newTerm("c-3", "gato")})));
     EXPECT_NE(other.term->id, stored->id);
+
+    // A term stored before its applied histories were kept goes on from its base, and a
+    // change of it resent with one more answer adds only that answer.
+    UserTermChange answered = newTerm("c-1", "perro", "110");
+    answered.id = stored->id;
+    answered.content.reset();
+    answered.progress->baseRepetitions = twin.term->repetitions;
+    ASSERT_EQ(twin.term->repetitions, "11");
+    EXPECT_EQ(only(runTask(userTermsApiPod().upload({answered}))).term->repetitions, "110");
+    answered.progress->repetitions = "1101";
+    EXPECT_EQ(only(runTask(userTermsApiPod().upload({answered}))).term->repetitions, "1101");
 }
 
 TEST_F(UserDataSyncTest, PagesResumeByNextSinceAndDeletionsShowInTheFeed) {

@@ -9,8 +9,10 @@
 #include "shared/services/learning_courses_service.h"
 #include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
+#include "support/fake_client_environment.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fault_proxy.h"
+#include "support/qt_printers.h"
 
 #include <QScopeGuard>
 #include <QUuid>
@@ -26,13 +28,18 @@ namespace tavirol::test {
 struct SyncDevice {
     std::shared_ptr<IsarService> service;
     std::shared_ptr<WordsSyncService> engine;
+    std::shared_ptr<FakeDeviceIdSource> deviceId;  // sent with each request
     bool busy = false;
     int reloads = 0;
     int courseSyncs = 0;
 
     isar::Isar& db() const { return *service->published(); }
-    // Points the shared database entry at this device (services built later use it).
-    void use() const { isarServicePod.overrideWith(service); }
+    // Points the shared database entry and the device id at this device (services built
+    // later use them).
+    void use() const {
+        isarServicePod.overrideWith(service);
+        if (deviceId) deviceIdSourcePod.overrideWith(deviceId);
+    }
 };
 
 class WordsSyncServiceTest : public RepositoryTest {
@@ -78,6 +85,8 @@ protected:
     // A device with its own database folder; its engine is built over it.
     void open(SyncDevice& d, const QString& name) {
         QDir().mkpath(path(name));
+        d.deviceId = std::make_shared<FakeDeviceIdSource>();
+        d.deviceId->id = name;
         d.service = std::make_shared<IsarService>([folder = path(name)] { return folder; });
         d.service->setCollections(isarCollections());
         d.use();
@@ -776,6 +785,180 @@ TEST_F(WordsSyncServiceTest, AnUploadAnswerStoppedBetweenSlicesIsSettledByTheNex
     for (const auto& t : terms(b)) texts.insert(textOf(t));
     EXPECT_EQ(terms(b).size(), static_cast<std::size_t>(count));
     EXPECT_EQ(texts.size(), static_cast<std::size_t>(count));
+}
+
+// The backend's live terms by client id, read from the whole change feed.
+std::map<QString, UserTerm> backendTerms() {
+    UserTermsApi api(publicApiServicePod.get());
+    std::map<QString, UserTerm> out;
+    for (std::int64_t since = 0;;) {
+        const UserTermsPage page = runTask(api.download(since));
+        for (const auto& t : page.terms) {
+            if (t.deletedAt) out.erase(t.clientId);
+            else out[t.clientId] = t;
+        }
+        since = page.nextSince;
+        if (!page.hasMore) return out;
+    }
+}
+
+// Answers `outcomes` ('1' remembered, '0' not) on the device's term, a second apart.
+void answer(SyncDevice& d, std::int64_t termId, const QString& outcomes, ManualClock& clock) {
+    d.use();
+    WordIsar t = *d.db().collection<WordIsar>().get(termId);
+    WordIsarLinks::load(d.db(), t);
+    for (const QChar c : outcomes) {
+        clock.advanceSeconds(1);
+        if (c == u'1') t.remember();
+        else t.dontRemember();
+    }
+    WordsSyncRepository::markChanged(t);
+    d.db().writeTxn([&] { WordIsarLinks::putWithLinks(d.db(), t); });
+}
+
+// The same word added on both devices while they were offline, each answering it: one term
+// with both devices' answers and the wording written later, on both devices and the backend;
+// a list holding the second device's copy holds the one term.
+TEST_F(WordsSyncServiceTest, TheSameWordAddedOnBothDevicesOfflineKeepsBothAnswersAndTheLaterWording) {
+    open(a, "device-a");
+    const LearningCourse courseA = pushedCourse(a);
+    open(b, "device-b");
+    {
+        LearningCoursesService courses;
+        runTask(courses.syncCourses());  // the course, as signing in brings it
+    }
+    const LearningCourse courseB = b.db().collection<LearningCourse>().findAll().at(0);
+    struct Case {
+        QString onA;
+        QString onB;
+        QString answersOnA;
+        QString answersOnB;
+        bool bLater;  // B writes its copy after A
+    };
+    const std::vector<Case> cases{
+        {"Cat", "cat", "1", "0", true},
+        {"dog", "DOG", "10", "1", false},
+        {"bird", "bird", "", "11", true},
+    };
+    std::vector<WordIsar> onB;
+    for (const auto& c : cases) {
+        const auto make = [&](SyncDevice& d, const LearningCourse& course, const QString& text, const QString& answers) {
+            clock->advanceSeconds(60);
+            d.use();
+            const WordIsar t = addTerm(d, course, text, QStringLiteral("tr ") + text.toLower());
+            if (!answers.isEmpty()) answer(d, t.id, answers, *clock);
+            return t;
+        };
+        if (c.bLater) {
+            make(a, courseA, c.onA, c.answersOnA);
+            onB.push_back(make(b, courseB, c.onB, c.answersOnB));
+        } else {
+            onB.push_back(make(b, courseB, c.onB, c.answersOnB));
+            make(a, courseA, c.onA, c.answersOnA);
+        }
+    }
+    addList(b, courseB, "Animals", onB);
+
+    EXPECT_TRUE(syncOn(a));
+    EXPECT_TRUE(syncOn(b));
+    EXPECT_TRUE(syncOn(a));
+    const auto remote = backendTerms();
+    ASSERT_EQ(remote.size(), cases.size());
+    for (auto* d : {&a, &b}) {
+        d->use();
+        const auto mine = terms(*d);
+        ASSERT_EQ(mine.size(), cases.size());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.onA.toStdString());
+            const auto it = std::find_if(mine.begin(), mine.end(), [&](const WordIsar& t) {
+                return textOf(t).compare(c.onA, Qt::CaseInsensitive) == 0;
+            });
+            ASSERT_NE(it, mine.end());
+            EXPECT_EQ(textOf(*it), c.bLater ? c.onB : c.onA);
+            EXPECT_EQ(it->repetitions, c.answersOnA + c.answersOnB);  // A's went up first
+            EXPECT_FALSE(it->syncPending);
+            ASSERT_TRUE(it->syncId && remote.contains(*it->syncId));
+            const UserTerm& r = remote.at(*it->syncId);
+            EXPECT_EQ(r.text, textOf(*it));
+            EXPECT_EQ(r.repetitions, it->repetitions);
+            EXPECT_EQ(r.lastRepetitionAt, it->lastRepetitionDate);
+        }
+        const auto lists = d->db().collection<WordList>().findAll();
+        ASSERT_EQ(lists.size(), 1u);
+        EXPECT_EQ(d->db().collection<WordList>().loadLinks<WordIsar>(lists[0].id, "words").size(), cases.size());
+        EXPECT_FALSE(lists[0].syncPending);
+    }
+}
+
+// An upload whose answer is lost (the backend applied it) leaves the term pending; the
+// answers given after it go with the next upload, from the same base. The backend adds each
+// answer once, also when the other device answered meanwhile.
+TEST_F(WordsSyncServiceTest, AnUploadWhoseAnswerWasLostAddsEachAnswerOnceWhenSentAgain) {
+    open(a, "device-a");
+    const LearningCourse courseA = pushedCourse(a);
+    open(b, "device-b");
+    EXPECT_TRUE(syncOn(b));
+    struct Case {
+        const char* what;
+        QString synced;                // the history both devices agreed on first
+        std::vector<QString> lost;     // answers on A whose upload's answer is lost, in turn
+        QString onBMeanwhile;          // answers on B, synced after A's lost uploads
+        QString last;                  // answers on A, then uploaded
+        QString expected;
+    };
+    const std::vector<Case> cases{
+        {"one answer lost, one more", "1", {"0"}, "", "1", "101"},
+        {"two uploads lost in turn", "1", {"0", "1"}, "", "1", "1011"},
+        {"the first upload of a new term lost", "", {"1"}, "", "0", "10"},
+        {"the other device answered alike meanwhile", "1", {"0"}, "0", "1", "1001"},
+    };
+    const std::string termsPath = UserTermsApi::kTermsPath.toStdString();
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        a.use();
+        const WordIsar made = addTerm(a, courseA, QStringLiteral("word %1").arg(i), QStringLiteral("t"));
+        if (!c.synced.isEmpty() || c.lost.empty()) {
+            answer(a, made.id, c.synced, *clock);
+            EXPECT_TRUE(syncOn(a));
+            EXPECT_TRUE(syncOn(b));
+        }
+        for (const auto& lost : c.lost) {
+            answer(a, made.id, lost, *clock);
+            proxy->setSchedule([termsPath](const std::string& method, const std::string& path, int) {
+                return method == "POST" && path == termsPath ? ProxyFault::dropAfterCommit : ProxyFault::none;
+            });
+            EXPECT_FALSE(syncOn(a, false));
+            proxy->setSchedule({});
+            a.use();
+            EXPECT_TRUE(a.db().collection<WordIsar>().get(made.id)->syncPending);
+        }
+        if (!c.onBMeanwhile.isEmpty()) {
+            b.use();
+            const auto onB = terms(b);
+            const auto it =
+                std::find_if(onB.begin(), onB.end(), [&](const WordIsar& t) { return textOf(t) == textOf(made); });
+            ASSERT_NE(it, onB.end());
+            answer(b, it->id, c.onBMeanwhile, *clock);
+            EXPECT_TRUE(syncOn(b));
+        }
+        answer(a, made.id, c.last, *clock);
+        EXPECT_TRUE(syncOn(a));
+        EXPECT_TRUE(syncOn(b));
+        for (auto* d : {&a, &b}) {
+            d->use();
+            const auto mine = terms(*d);
+            const auto it =
+                std::find_if(mine.begin(), mine.end(), [&](const WordIsar& t) { return textOf(t) == textOf(made); });
+            ASSERT_NE(it, mine.end());
+            EXPECT_EQ(it->repetitions, c.expected);
+            EXPECT_FALSE(it->syncPending);
+            ASSERT_TRUE(it->syncId);
+            const auto remote = backendTerms();
+            ASSERT_TRUE(remote.contains(*it->syncId));
+            EXPECT_EQ(remote.at(*it->syncId).repetitions, c.expected);
+        }
+    }
 }
 
 using SyncFault = WordsSyncServiceTest;
