@@ -1,14 +1,16 @@
 #pragma once
-// The desktop's identity service: anonymous and e-mail users kept in
+// An identity service of one home: anonymous and e-mail users kept in
 // "cloud/identity/users.json" of the support folder, the signed-in user's id in
-// "cloud/identity/session.json" (so a restart finds the same user), both 0600.
+// "cloud/identity/session.json" (so a restart finds the same user), both 0600. The desktop
+// now signs in at the development backend (CloudBackendAuth, which moves these files there
+// once); this one stands in where a test wants the accounts in the process.
 //
 // - Passwords are kept only as salted PBKDF2-HMAC-SHA256 digests (16 random bytes of salt
 //   per password; the iteration count is stored with each digest) and compared in constant
 //   time.
 // - ID tokens are the signed tokens of identity_token.h (the key file of the support
-//   folder, which the development backend reads too); a token is kept until it has less
-//   than five minutes left or a renewal is forced.
+//   folder; a development backend started with `--key` on that file accepts them); a token
+//   is kept until it has less than five minutes left or a renewal is forced.
 // - Password-reset mails are appended to "cloud/outbox.jsonl" (for known addresses only;
 //   the answer is the same either way, so the address book cannot be probed).
 // - Apple, Google and custom-token sign-in fail: "not available on this device".

@@ -5,6 +5,7 @@
 #include "platform/desktop_cloud_auth.h"
 #include "platform/document_store.h"
 #include "services/firebase/cloud_backend_auth.h"
+#include "services/firebase/auth_service.h"
 #include "services/firebase/cloud_backend_services.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
@@ -171,6 +172,24 @@ TEST_F(CloudBackendAuthTest, RefusalsCarryTheIdentityServiceCodes) {
         EXPECT_EQ(codeOf([&] { c.act(*b.auth); }), QString::fromUtf8(c.code)) << c.name;
         EXPECT_FALSE(b.auth->currentUser()) << c.name;
     }
+}
+
+TEST_F(CloudBackendAuthTest, TheLogInMessageDoesNotTellWhichAddressesHaveAccounts) {
+    Home a = home("a");
+    runTask(a.auth->createUserWithEmail("bea@example.com", "secret1"));
+    Home b = home("b");
+    actAs(b);
+    const auto keyOf = [](const char* email, const char* password) {
+        try {
+            runTask(authServicePod().signInWithEmail(FirebaseAuthRequestParams{email, password}));
+        } catch (const AuthKeyError& e) {
+            return e.key();
+        }
+        return QStringLiteral("signed in");
+    };
+    EXPECT_EQ(keyOf("bea@example.com", "wrong12"), QStringLiteral("firebase.auth.userNotFound"));
+    EXPECT_EQ(keyOf("nobody@example.com", "wrong12"), QStringLiteral("firebase.auth.userNotFound"));
+    EXPECT_EQ(keyOf("bea@example.com", "secret1"), QStringLiteral("signed in"));
 }
 
 TEST_F(CloudBackendAuthTest, AnonymousUserLinksKeepingItsUid) {

@@ -122,6 +122,15 @@ public:
         enter("sendPasswordResetEmail");
         co_return;
     }
+    std::map<QString, QString> resetCodes;  // the code of a reset mail -> its account's e-mail
+    QCoro::Task<void> confirmPasswordReset(QString code, QString newPassword) override {
+        enter("confirmPasswordReset");
+        const auto it = resetCodes.find(code);
+        if (it == resetCodes.end()) throw CloudError(QStringLiteral("invalid-action-code"), QStringLiteral("no such code"));
+        accounts[it->second].first = newPassword;
+        resetCodes.erase(it);
+        co_return;
+    }
     QCoro::Task<void> deleteCurrentUser() override {
         enter("deleteCurrentUser");
         if (user && user->email) accounts.erase(*user->email);

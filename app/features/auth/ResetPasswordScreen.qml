@@ -1,8 +1,9 @@
 import QtQuick
 import Tavirol
 
-// The password reset: the introduction, the e-mail field and the button. No loading
-// overlay: the button can be pressed again while a request runs.
+// The password reset: the introduction, the e-mail field, the button and the link to the
+// new-password screen (for the code of the mail). No loading overlay: the button can be
+// pressed again while a request runs.
 Rectangle {
     id: screen
     objectName: "resetPasswordScreen"
@@ -43,6 +44,14 @@ Rectangle {
             height: 64
             text: I18n.t("auth_pages.resetPassword.actionButton")
             onClicked: model.sendReset(email.text)
+        }
+        Item { width: 1; height: 24 }
+        Text {
+            objectName: "haveCodeLink"
+            text: I18n.t("auth_pages.resetPassword.haveCodeLink")
+            font: Theme.texts.labelLarge.font
+            color: Theme.colors.primary
+            TapHandler { onTapped: model.openNewPassword() }
         }
     }
 }

@@ -256,4 +256,33 @@ QCoro::Task<void> ResetPasswordViewModel::reset(QString email) {
     if (self) appNavigationPod().goBack();
 }
 
+void ResetPasswordViewModel::openNewPassword() { pushNamed(RouteName::newPassword); }
+
+// --- new password -------------------------------------------------------------------------
+
+void NewPasswordViewModel::save(const QString& code, const QString& password, const QString& repeated) {
+    auto running = setPassword(code, password, repeated);
+}
+
+QCoro::Task<void> NewPasswordViewModel::setPassword(QString code, QString password, QString repeated) {
+    if (code.trimmed().isEmpty()) {
+        showErrorKey(QStringLiteral("auth_pages.setNewPassword.toasts.invalidCode"));
+        co_return;
+    }
+    if (password != repeated) {
+        showErrorKey(QStringLiteral("auth_pages.setNewPassword.toasts.passwordsDiffer"));
+        co_return;
+    }
+    QPointer<NewPasswordViewModel> self(this);
+    auto t = authServicePod().confirmPasswordReset(code, password);
+    const std::optional<QString> key = co_await t;
+    if (key) {
+        showErrorKey(key);
+        co_return;
+    }
+    showSuccessKey(QStringLiteral("auth_pages.setNewPassword.toasts.passwordChanged"));
+    // Back where the reset began: past this screen and the reset screen.
+    if (self && appNavigationPod().pop()) appNavigationPod().pop();
+}
+
 }  // namespace tavirol

@@ -10,7 +10,8 @@
 //   successful sign-up sends the onboarding answers to the backend profile in the
 //   background and moves onboarding on.
 // - LinkAccountViewModel: linking an identity to the anonymous account; the uid stays.
-// - ResetPasswordViewModel: the password-reset mail.
+// - ResetPasswordViewModel: the password-reset mail, and the way to the new password.
+// - NewPasswordViewModel: the new password, set with the mail's code.
 #include "features/auth/account_field_rules.h"
 #include "features/auth/auth_failure_message.h"
 #include "features/auth/onboarding_flow.h"
@@ -153,6 +154,21 @@ public:
     // No loading overlay: a second press while a request runs sends again.
     Q_INVOKABLE void sendReset(const QString& email);
     QCoro::Task<void> reset(QString email);
+    // The new-password screen, for the code of the mail.
+    Q_INVOKABLE void openNewPassword();
+};
+
+class NewPasswordViewModel : public tavirol::AuthScreenModel {
+    Q_OBJECT
+    QML_ELEMENT
+public:
+    explicit NewPasswordViewModel(QObject* parent = nullptr) : AuthScreenModel(parent) {}
+
+    // Sends the code and the password (the two typed passwords must be the same); a wrong
+    // or used code, like any refusal, is an error toast and the screen stays. Success goes
+    // back past the reset screen.
+    Q_INVOKABLE void save(const QString& code, const QString& password, const QString& repeated);
+    QCoro::Task<void> setPassword(QString code, QString password, QString repeated);
 };
 
 }  // namespace tavirol

@@ -653,6 +653,24 @@ QCoro::Task<std::optional<QString>> AuthService::resetPassword(QString email) {
     co_return kUnknownError;
 }
 
+QCoro::Task<std::optional<QString>> AuthService::confirmPasswordReset(QString code, QString newPassword) {
+    std::optional<QString> failure;
+    try {
+        auto t = cloudAuthPod().confirmPasswordReset(code.trimmed(), newPassword);
+        co_await t;
+        co_return std::nullopt;
+    } catch (const CloudError& e) {
+        log_.error(QStringLiteral("Confirm password reset firebase error: ") + e.code());
+        failure = e.code();
+    } catch (const std::exception& e) {
+        log_.wtf(QStringLiteral("Confirm password reset unknown error: ") + QString::fromUtf8(e.what()));
+    }
+    if (failure == QLatin1String("invalid-action-code") || failure == QLatin1String("expired-action-code"))
+        co_return QStringLiteral("auth_pages.setNewPassword.toasts.invalidCode");
+    if (failure == QLatin1String("weak-password")) co_return QStringLiteral("firebase.auth.passwordTooWeak");
+    co_return kUnknownError;
+}
+
 QCoro::Task<std::optional<QString>> AuthService::reauthenticate() {
     const auto current = user();
     if (!current) {
@@ -752,22 +770,20 @@ QCoro::Task<std::optional<QString>> AuthService::deleteUser() {
         log_.error(QStringLiteral("Delete user transaction error"));
         co_return message ? message : std::optional<QString>(translate(kUnknownError));
     }
-    // The older backend: while it keeps the account, the identity user is not deleted.
+    // The older backend: a failure there never stops the deletion (the identity service's
+    // deletion removes the account's data there too).
     if (dotenvServicePod().getBool(DotenvVariable::debugDisableSupabase) == true) {
         log_.info(QStringLiteral("Skipping remote api service delete because Supabase is disabled locally"));
     } else {
-        bool removed = false;
         try {
             auto s = ensureBackendUserSynced(true);
             if (!co_await s) throw StateException(QStringLiteral("Backend auth sync failed"));
             auto d = authApiPod().deleteUser();
             co_await d;
-            removed = true;
             log_.info(QStringLiteral("from remote api service deleted (4/5)"));
         } catch (const std::exception& e) {
-            log_.error(QStringLiteral("Supabase cleanup failed during account deletion; the account is kept"), e);
+            log_.warning(QStringLiteral("Supabase cleanup failed during account deletion; continuing Firebase deletion"), e);
         }
-        if (!removed) co_return translate(QStringLiteral("firebase.auth.unknownError"));
     }
     auto last = deleteUserFromAuthService();
     message = co_await last;

@@ -136,6 +136,10 @@ public:
     QCoro::Task<void> deleteCurrentAnonymousUser();
     QCoro::Task<std::optional<QString>> reauthenticate();
     QCoro::Task<std::optional<QString>> resetPassword(QString email);
+    // Sets a new password with the code of a reset mail: nothing on success, else the key of
+    // the failure ("auth_pages.setNewPassword.toasts.invalidCode" for a wrong, used or
+    // expired code, "firebase.auth.passwordTooWeak", "firebase.unknownError").
+    QCoro::Task<std::optional<QString>> confirmPasswordReset(QString code, QString newPassword);
     // Nothing on success, else an already translated message.
     QCoro::Task<std::optional<QString>> deleteUser();
     QCoro::Task<std::optional<QString>> logout();

@@ -104,5 +104,45 @@ TEST_F(AuthScreensScreenTest, LinkScreensAndPasswordScreens) {
     }
 }
 
+TEST_F(AuthScreensScreenTest, ResetLinksToTheNewPasswordWhereAWrongCodeIsAnErrorToast) {
+    auth->addAccount(QStringLiteral("ann@example.com"), QStringLiteral("secret1"), QStringLiteral("acc-1"));
+    auth->resetCodes[QStringLiteral("K7P2QX9M")] = QStringLiteral("ann@example.com");
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("resetPassword")));
+    {
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/ResetPasswordScreen.qml"))) << h.lastErrors().toStdString();
+        EXPECT_EQ(h.text(QStringLiteral("haveCodeLink")), en("auth_pages.resetPassword.haveCodeLink"));
+        ASSERT_TRUE(h.click(QStringLiteral("haveCodeLink")));
+        EXPECT_TRUE(h.waitFor([] { return appNavigationPod().currentRouteNameText() == QStringLiteral("newPassword"); }));
+    }
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/auth/NewPasswordScreen.qml"))) << h.lastErrors().toStdString();
+    const auto fill = [](ScreenHarness& screen, const QString& code) {
+        screen.type(code, QStringLiteral("resetCodeFieldInput"));
+        screen.type(QStringLiteral("newpass1"), QStringLiteral("newPasswordFieldInput"));
+        screen.type(QStringLiteral("newpass1"), QStringLiteral("repeatPasswordFieldInput"));
+    };
+    fill(h, QStringLiteral("WRONG234"));
+    ASSERT_TRUE(h.click(QStringLiteral("newPasswordButton")));
+    EXPECT_TRUE(h.waitFor([] { return toastServicePod().showing(); }));
+    EXPECT_EQ(toastServicePod().kind(), QStringLiteral("error"));
+    EXPECT_EQ(toastServicePod().text(), en("auth_pages.setNewPassword.toasts.invalidCode"));
+    EXPECT_EQ(appNavigationPod().currentRouteNameText(), QStringLiteral("newPassword")) << "the screen stays";
+    EXPECT_EQ(auth->accounts[QStringLiteral("ann@example.com")].first, QStringLiteral("secret1"));
+    h.savePng(QStringLiteral("new_password_wrong_code"));
+    toastServicePod().dismiss();
+
+    ScreenHarness right;
+    ASSERT_TRUE(right.loadModuleFile(QStringLiteral("features/auth/NewPasswordScreen.qml"))) << right.lastErrors().toStdString();
+    fill(right, QStringLiteral("K7P2QX9M"));
+    ASSERT_TRUE(right.click(QStringLiteral("newPasswordButton")));
+    EXPECT_TRUE(right.waitFor([] { return appNavigationPod().currentRouteNameText() == QStringLiteral("welcome"); }))
+        << "back past the reset screen";
+    EXPECT_EQ(toastServicePod().text(), en("auth_pages.setNewPassword.toasts.passwordChanged"));
+    EXPECT_EQ(auth->accounts[QStringLiteral("ann@example.com")].first, QStringLiteral("newpass1"));
+    EXPECT_TRUE(auth->resetCodes.empty()) << "a code is good once";
+}
+
 }  // namespace
 }  // namespace tavirol::test

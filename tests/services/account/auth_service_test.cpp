@@ -231,7 +231,7 @@ TEST_F(AuthTest, DeleteUserCases) {
     };
     const std::vector<Case> cases{
         {"password without a held credential", false, 200, false, QStringLiteral("Sign in again"), false},
-        {"older backend keeps the account", true, 500, false, QStringLiteral("Something failed"), false},
+        {"older backend fails: the deletion goes on", true, 500, false, std::nullopt, true},
         {"everything deleted", true, 200, false, std::nullopt, true},
         {"older backend switched off", true, 500, true, std::nullopt, true},
     };
