@@ -69,7 +69,7 @@ void answer(const Json& j) {
 
 Json timeOf(const std::optional<Instant>& t) {
     if (!t) return nullptr;
-    return t->millis();
+    return t->micros;
 }
 
 class DriverError : public std::runtime_error {
@@ -140,8 +140,8 @@ QCoro::Task<Json> dump() {
         j["sense_id"] = c.senseId ? Json(*c.senseId) : Json(nullptr);
         j["lexeme_id"] = c.lexemeId ? Json(*c.lexemeId) : Json(nullptr);
         j["repetitions"] = text(t.repetitions);
-        j["last_repetition_at"] = t.repetitions.isEmpty() ? Json(nullptr) : Json(t.lastRepetitionDate.millis());
-        j["next_repetition_at"] = t.repetitions.isEmpty() ? Json(nullptr) : Json(t.nextRepetitionDate.millis());
+        j["last_repetition_at"] = t.repetitions.isEmpty() ? Json(nullptr) : Json(t.lastRepetitionDate.micros);
+        j["next_repetition_at"] = t.repetitions.isEmpty() ? Json(nullptr) : Json(t.nextRepetitionDate.micros);
         j["pair"] = text(t.languagePairString);
         j["course"] = t.course ? Json(text(t.course->normalizedLanguagePair)) : Json(nullptr);
         j["course_remote_id"] = t.course && t.course->remoteId ? Json(text(*t.course->remoteId)) : Json(nullptr);
@@ -414,7 +414,8 @@ QCoro::Task<void> start(QString assets, Commands* commands) {
             if (line.empty()) continue;
             QMetaObject::invokeMethod(commands, [commands, line] { commands->push(line); }, Qt::QueuedConnection);
         }
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        // The end of the input ends the program once the commands before it are done.
+        QMetaObject::invokeMethod(commands, [commands] { commands->push(R"({"cmd":"quit"})"); }, Qt::QueuedConnection);
     }).detach();
 }
 
