@@ -9,7 +9,7 @@
 //   signUp {email, password, name}       an e-mail account; then the course "pair"
 //   signIn {email, password}
 //   course {pair}                        the current course ("en-US_es-ES")
-//   add {text, translation}              a term typed in by hand
+//   add {text, translation, definition}  a term typed in by hand
 //   edit {text, translation}             the term's translation changed
 //   delete {text}
 //   answer {text, outcome}               one card of a lesson ("remember", "almost", "dontRemember")
@@ -243,8 +243,11 @@ QCoro::Task<Json> run(Json cmd) {
         co_await std::move(course);
     } else if (name == QLatin1String("add")) {
         const LanguagePair pair = profileServicePod().currentLanguagePair();
+        TermInformation::Details details;
+        details.definition = qtext(cmd, "definition");
         TermInformation info = TermInformation::create(pair.originLanguage.languageCode, qtext(cmd, "text"),
-                                                       qtext(cmd, "translation"), pair.translationLanguage.languageCode);
+                                                       qtext(cmd, "translation"), pair.translationLanguage.languageCode,
+                                                       std::move(details));
         QCoro::Task<WordRef> saving = wordsServicePod().saveTermWithInformation(WordIsarSource::manual, std::move(info));
         const WordRef saved = co_await std::move(saving);
         out["id"] = saved->id;

@@ -514,15 +514,14 @@ TEST_F(TwoDevices, sameWordOffline) {
     stopBackend();
     a->add("sun", "sol");
     a->answer("sun", "remember");
-    b->add("sun", "sol");
+    b->call({{"cmd", "add"}, {"text", "sun"}, {"translation", "sol"}, {"definition", "the star of the day"}});
     b->answer("sun", "dontRemember");
     b->answer("sun", "almost");
-    b->call({{"cmd", "edit"}, {"text", "sun"}, {"translation", "sol radiante"}});
     ASSERT_NO_FATAL_FAILURE(startBackend());
     const Json sa = expectConverged();
     ASSERT_FALSE(termOf(sa, "sun").is_null());
     EXPECT_EQ(str(termOf(sa, "sun"), "repetitions").size(), 3u) << termOf(sa, "sun").dump();
-    EXPECT_EQ(str(termOf(sa, "sun"), "translation"), "sol radiante");
+    EXPECT_EQ(str(termOf(sa, "sun"), "definition"), "the star of the day");
     EXPECT_EQ(answersFor(sa, "sun"), 3u);
 }
 
