@@ -9,6 +9,7 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -25,6 +26,10 @@ const std::string kUserData = "/api/v1/public/user-data";
 // Names of the synced settings the application knows.
 const std::set<std::string> kSettingNames{"learning", "sounds",      "word_list", "listening",
                                           "reminders", "ui_language", "course",    "tips_seen"};
+
+// Settings whose objects merge key by key: a key changed on one device keeps that change,
+// changed on two the later change wins. The others are kept whole.
+const std::set<std::string> kKeyedSettings{"learning", "sounds", "word_list", "listening", "reminders"};
 
 constexpr std::size_t kMaxShortText = 1000;
 constexpr std::size_t kMaxLongText = 5000;
@@ -716,17 +721,91 @@ private:
         if (!item.contains("value")) rejectItem("\"value\" is required");
         if (item["value"].dump().size() > 64 * 1024) rejectItem("\"value\" is too large");
         auto row = store_.byClientId(kSettings, uid, *name);
+        const Json& value = item["value"];
+        const auto keys = item.find("changed_keys");
+        const auto base = item.find("base");
+        const bool byKey = kKeyedSettings.contains(*name) && value.is_object() &&
+                           ((keys != item.end() && keys->is_object()) || (base != item.end() && base->is_object()));
+        if (byKey) return settingByKey(uid, *name, item, *changedAt, row);
         if (row) {
-            const QDateTime stored =
-                QDateTime::fromString(QString::fromStdString(row->record.value("changed_at", "")), Qt::ISODateWithMs);
+            const QDateTime stored = storedTime(row->record, "changed_at");
             // The later change wins; an older one answers the stored setting.
             if (stored.isValid() && stored >= *changedAt)
                 return verdict("name", *name, "applied", shownSetting(*row));
         }
+        // Kept whole: every key of it changed at "changed_at".
         Row next = row.value_or(freshRow(*name));
-        next.record = Json{{"name", *name}, {"value", item["value"]}, {"changed_at", item["changed_at"]}};
+        next.record = Json{{"name", *name}, {"value", value}, {"changed_at", item["changed_at"]}};
         next.lastChange = item.dump();
         return verdict("name", *name, "applied", shownSetting(store_.write(kSettings, uid, next)));
+    }
+
+    static QDateTime storedTime(const Json& object, const std::string& key) {
+        const auto it = object.find(key);
+        if (it == object.end() || !it->is_string()) return {};
+        return QDateTime::fromString(QString::fromStdString(it->get<std::string>()), Qt::ISODateWithMs);
+    }
+    static std::string timeText(const QDateTime& t) { return t.toUTC().toString(Qt::ISODateWithMs).toStdString(); }
+
+    // A change that names the keys it changed ("changed_keys", else the keys that differ
+    // from "base", at "changed_at"): each key is taken when it changed later than the stored
+    // key; the rest of the stored value stays. A stored value kept whole counts every key as
+    // changed at its "changed_at"; a key the stored times do not name never changed.
+    Json settingByKey(const std::string& uid, const std::string& name, const Json& item, const QDateTime& changedAt,
+                      const std::optional<Row>& row) {
+        const Json& value = item["value"];
+        std::map<std::string, QDateTime> sent;
+        if (const auto keys = item.find("changed_keys"); keys != item.end() && keys->is_object()) {
+            if (keys->size() > 200) rejectItem("Too many changed keys");
+            for (auto it = keys->begin(); it != keys->end(); ++it) {
+                const auto t = timeOf(*keys, it.key().c_str());
+                if (!t) rejectItem("\"changed_keys\" must hold a time per key");
+                sent[it.key()] = *t;
+            }
+        } else {
+            const Json& base = item["base"];
+            std::set<std::string> names;
+            for (const Json* side : {&base, &value})
+                for (auto it = side->begin(); it != side->end(); ++it) names.insert(it.key());
+            for (const auto& k : names)
+                if (!base.contains(k) || !value.contains(k) || base[k] != value[k]) sent[k] = changedAt;
+        }
+        const Json stored = row ? row->record : Json::object();
+        const Json storedValue = stored.value("value", Json());
+        const QDateTime storedAt = storedTime(stored, "changed_at");
+        std::map<std::string, QDateTime> times;
+        if (const auto kept = stored.find("key_changed_at"); kept != stored.end() && kept->is_object()) {
+            for (auto it = kept->begin(); it != kept->end(); ++it)
+                if (const QDateTime t = storedTime(*kept, it.key()); t.isValid()) times[it.key()] = t;
+        } else if (storedValue.is_object() && storedAt.isValid()) {
+            for (auto it = storedValue.begin(); it != storedValue.end(); ++it) times[it.key()] = storedAt;
+        }
+        Json merged = storedValue.is_object() ? storedValue : value;
+        bool changed = !row || !storedValue.is_object() || !stored.contains("key_changed_at");
+        QDateTime latest = storedAt;
+        for (const auto& [k, t] : sent) {
+            const auto storedKey = times.find(k);
+            if (storedKey != times.end() && storedKey->second >= t) continue;  // not later: the stored key stays
+            if (value.contains(k)) merged[k] = value[k];
+            else merged.erase(k);
+            times[k] = t;
+            changed = true;
+        }
+        for (auto it = value.begin(); it != value.end(); ++it)
+            if (!merged.contains(it.key())) {
+                merged[it.key()] = it.value();  // a key the stored value lacks
+                changed = true;
+            }
+        if (!changed) return verdict("name", name, "applied", shownSetting(*row));
+        for (const auto& [k, t] : times)
+            if (!latest.isValid() || t > latest) latest = t;
+        if (!latest.isValid()) latest = changedAt;
+        Json keyTimes = Json::object();
+        for (const auto& [k, t] : times) keyTimes[k] = timeText(t);
+        Row next = row.value_or(freshRow(name));
+        next.record = Json{{"name", name}, {"value", merged}, {"changed_at", timeText(latest)}, {"key_changed_at", keyTimes}};
+        next.lastChange = item.dump();
+        return verdict("name", name, "applied", shownSetting(store_.write(kSettings, uid, next)));
     }
 
     SyncStore store_;

@@ -418,6 +418,65 @@ TEST_F(UserDataSyncTest, ListsLessonsAndSettingsKeepWhatEachDeviceChanged) {
     EXPECT_EQ(page.settings[0].name, "sounds");
 }
 
+// Settings kept key by key take each changed key that is later than the stored one; a value
+// stored whole (an older client's) counts every key at its time.
+TEST_F(UserDataSyncTest, SettingsKeptKeyByKeyTakeEachLaterKey) {
+    const Json on{{"words", true}, {"effects", true}, {"vibration", true}};
+    const auto with = [&on](std::map<std::string, bool> keys) {
+        Json v = on;
+        for (const auto& [k, b] : keys) v[k] = b;
+        return v;
+    };
+    const Instant t1 = at("2024-05-01T00:00:00.000Z"), t2 = at("2024-05-02T00:00:00.000Z"),
+                  t3 = at("2024-05-03T00:00:00.000Z");
+    const auto keyed = [&](Json value, std::map<QString, Instant> keys) {
+        Instant latest = t1;
+        for (const auto& [k, t] : keys) latest = std::max(latest, t);
+        return UserSettingChange{"sounds", std::move(value), latest, on, std::move(keys)};
+    };
+    const auto whole = [](Json value, Instant t) { return UserSettingChange{"sounds", std::move(value), t}; };
+    struct Case {
+        const char* what;
+        std::vector<UserSettingChange> changes;  // sent one after the other
+        Json expected;
+    };
+    const std::vector<Case> cases{
+        {"two devices, two keys", {keyed(with({{"effects", false}}), {{"effects", t1}}),
+                                   keyed(with({{"vibration", false}}), {{"vibration", t2}})},
+         with({{"effects", false}, {"vibration", false}})},
+        {"one key, the older change last", {keyed(with({{"effects", false}}), {{"effects", t2}}),
+                                            keyed(with({{"words", false}, {"effects", true}}),
+                                                  {{"words", t1}, {"effects", t1}})},
+         with({{"effects", false}, {"words", false}})},
+        {"stored whole, an older key and a later one", {whole(with({{"words", false}}), t2),
+                                                         keyed(with({{"vibration", false}}), {{"vibration", t1}}),
+                                                         keyed(with({{"effects", false}}), {{"effects", t3}})},
+         with({{"words", false}, {"effects", false}})},
+        {"a later whole value after keys", {keyed(with({{"effects", false}}), {{"effects", t1}}),
+                                            whole(with({{"vibration", false}}), t2)},
+         with({{"vibration", false}})},
+    };
+    // Compared whatever the order of the keys.
+    const auto keysOf = [](const Json& v) { return nlohmann::json::parse(v.dump()); };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        signIn(QStringLiteral("settings-%1").arg(++n));
+        std::optional<UserSetting> answered;
+        for (const auto& change : c.changes) {
+            const auto r = runTask(userTermsApiPod().uploadSettings({change}));
+            ASSERT_EQ(r.results.at(0).status, UserTermResultStatus::applied);
+            answered = r.results.at(0).setting;
+        }
+        ASSERT_TRUE(answered);
+        EXPECT_EQ(keysOf(answered->value), keysOf(c.expected));
+        const auto page = pagesFrom(0).back();
+        ASSERT_EQ(page.settings.size(), 1u);
+        EXPECT_EQ(keysOf(page.settings[0].value), keysOf(c.expected));
+        EXPECT_EQ(page.settings[0].keyChangedAt, answered->keyChangedAt);
+    }
+}
+
 TEST_F(UserDataSyncTest, BadRequestsAreRefusedAsAWholeAndBadItemsOneByOne) {
     const QString terms = UserTermsApi::kTermsPath;
     Json tooMany = Json::array();

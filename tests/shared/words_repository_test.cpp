@@ -46,6 +46,25 @@ TEST_F(WordsRepositoryTest, TwoTermsOfANewPairShareOnePendingCourseAndOneChangeT
     EXPECT_EQ(courses().size(), 2u);
 }
 
+// A pair text with an empty side names no course: none is made of it, and an answer saved on
+// a term stored so keeps the course it links to.
+TEST_F(WordsRepositoryTest, APairWithAnEmptySideMakesNoCourse) {
+    WordsRepository repo;
+    const auto course = storeCourse("en-US_es-ES", "u1");
+    for (const QString pair : {"_", "en-US_", "_es-ES"}) {
+        SCOPED_TRACE(pair.toStdString());
+        WordIsar linked = term("u1", "cat", pair);
+        linked.course = course;
+        linked.remember();
+        const auto id = run(repo.saveList({linked})).front();
+        const auto stored = run(repo.getAllByIds({id})).front();
+        ASSERT_TRUE(stored.course);
+        EXPECT_EQ(stored.course->id, course.id);
+        run(repo.saveList({term("u1", "dog", pair)}));
+        EXPECT_EQ(courses().size(), 1u);
+    }
+}
+
 TEST_F(WordsRepositoryTest, ATermLinkedToAnotherUsersCourseIsRelinked) {
     WordsRepository repo;
     const auto foreign = storeCourse("en-US_es-ES", "u2");

@@ -7,6 +7,7 @@
 #include "shared/repositories/word_lists_repository.h"
 #include "shared/repositories/words_repository.h"
 #include "shared/services/learning_courses_service.h"
+#include "shared/services/words_sync/settings_sync.h"
 #include "shared/services/words_sync/words_sync_mapper.h"
 #include "shared/services/words_sync/words_sync_service.h"
 #include "support/fake_client_environment.h"
@@ -32,6 +33,10 @@ struct SyncDevice {
     bool busy = false;
     int reloads = 0;
     int courseSyncs = 0;
+    // With `withSettings`, the engine keeps two settings of this device in step: "learning"
+    // (key by key) and "course" (whole), their values held here as their owners would.
+    bool withSettings = false;
+    std::map<std::string, Json> settings;
 
     isar::Isar& db() const { return *service->published(); }
     // Points the shared database entry and the device id at this device (services built
@@ -119,6 +124,30 @@ protected:
         };
         c.isBusy = [device] { return device->busy; };
         c.isEnabled = [] { return true; };
+        if (d.withSettings) {
+            std::vector<SyncedSettingDefinition> defs;
+            for (const auto& [name, keyed] : {std::pair<std::string, bool>{"learning", true}, {"course", false}}) {
+                SyncedSettingDefinition def;
+                def.name = QString::fromStdString(name);
+                def.keyed = keyed;
+                def.defaultValue = kSettingDefaults.at(name);
+                def.read = [device, name](QString) -> QCoro::Task<SyncedSettingValue> {
+                    const SyncedSettingValue out(std::in_place, device->settings.at(name));
+                    co_return out;
+                };
+                // As the owners do: a keyed value takes the keys given, the course is replaced.
+                def.write = [device, name, keyed](QString, Json value) -> QCoro::Task<void> {
+                    Json& held = device->settings[name];
+                    if (keyed && value.is_object() && held.is_object()) held.update(value);
+                    else held = std::move(value);
+                    co_return;
+                };
+                if (!device->settings.contains(name)) device->settings[name] = def.defaultValue;
+                defs.push_back(std::move(def));
+            }
+            c.settingsSync = std::make_shared<SettingsSync>(std::make_shared<UserTermsApi>(publicApiServicePod.get()),
+                                                            nullptr, std::move(defs));
+        }
         d.engine = std::make_shared<WordsSyncService>(std::move(c), std::make_shared<UserTermsApi>(publicApiServicePod.get()));
     }
 
@@ -207,6 +236,43 @@ protected:
         return c ? (c->normalizedLanguagePair + "/" + c->remoteId.value_or("-")).toStdString() : "-";
     }
     static QString translationOf(const WordIsar& t) { return t.information ? t.information->translation : t.translation; }
+
+    inline static const std::map<std::string, Json> kSettingDefaults{
+        {"learning", Json{{"words_per_lesson", 25}, {"order", "recommended"}, {"typing", true}}},
+        {"course", Json(nullptr)}};
+
+    // The user changes a setting on the device; its owner reports it, and the row is stored.
+    void changeSetting(SyncDevice& d, const std::string& name, const Json& patch) {
+        d.use();
+        Json& held = d.settings[name];
+        if (patch.is_object() && held.is_object()) held.update(patch);
+        else held = patch;
+        const QString text = SettingsSync::canonical(held);
+        d.engine->onSettingChange();
+        EXPECT_TRUE(waitUntil(
+            [&] {
+                for (const auto& row : d.db().collection<SyncedSetting>().findAll())
+                    if (row.name == QString::fromStdString(name) && row.value == text) return true;
+                return false;
+            },
+            20000));
+    }
+    // Moves both devices to a fresh account `uid` with the settings at their defaults.
+    void freshAccount(const QString& uid) {
+        signIn(uid);
+        for (auto* d : {&a, &b}) {
+            d->settings = kSettingDefaults;
+            d->use();
+            d->engine->setUser(uid);
+            settle(*d, 20000);
+        }
+    }
+    std::map<QString, SyncedSetting> settingRows(SyncDevice& d) {
+        std::map<QString, SyncedSetting> out;
+        for (auto& r : d.db().collection<SyncedSetting>().findAll())
+            if (r.userId == d.engine->userId()) out[r.name] = r;
+        return out;
+    }
 
     std::shared_ptr<ManualDebounceTimers> timers;
     QByteArray key;
@@ -392,6 +458,79 @@ TEST_F(WordsSyncServiceTest, RecordsStoredWithoutAPairTakeTheirBackendCourseAfte
     const auto courses = b.db().collection<LearningCourse>().findAll();
     ASSERT_EQ(courses.size(), 1u);
     EXPECT_EQ(courseOf(courses[0]), courseOf(course));
+}
+
+// A setting changed while the backend cannot be reached keeps the time it was changed at,
+// also over a restart: the other device's later change wins on both devices.
+TEST_F(WordsSyncServiceTest, AnOfflineSettingChangeKeepsItsTimeAndLosesToALaterOne) {
+    a.withSettings = b.withSettings = true;
+    open(a, "device-a");
+    open(b, "device-b");
+    freshAccount("u1");
+    const LearningCourse course = pushedCourse(a);
+    proxy->setSchedule([](const std::string&, const std::string&, int) { return ProxyFault::status503; });
+    // Offline: a new term waits for the upload, and the course setting changes.
+    addTerm(a, course, "cat", "gato");
+    changeSetting(a, "course", Json{{"learning", "de"}, {"translation", "en"}});
+    EXPECT_FALSE(syncOn(a));
+    start(a);                 // and the application restarts
+    proxy->setSchedule([](const std::string&, const std::string&, int) { return ProxyFault::none; });
+
+    clock->advanceSeconds(60);
+    const Json later{{"learning", "fr"}, {"translation", "en"}};
+    changeSetting(b, "course", later);
+    syncOn(b);
+    clock->advanceSeconds(60);
+    syncOn(a);  // the older change arrives last
+    syncOn(b);
+    EXPECT_EQ(a.settings.at("course"), later);
+    EXPECT_EQ(b.settings.at("course"), later);
+    EXPECT_FALSE(settingRows(a).at("course").pending.value_or(false));
+    EXPECT_FALSE(settingRows(b).at("course").pending.value_or(false));
+}
+
+// "learning" merges key by key: a key changed on one device only keeps that change; a key
+// changed on both ends with the later change, whichever device reaches the backend first.
+TEST_F(WordsSyncServiceTest, SettingsChangedOnBothDevicesMergeKeyByKey) {
+    a.withSettings = b.withSettings = true;
+    open(a, "device-a");
+    open(b, "device-b");
+    struct Case {
+        const char* what;
+        Json onA;  // changed first
+        Json onB;  // changed a minute later
+        bool aSyncsFirst;
+        Json expected;
+    };
+    const Case cases[] = {
+        {"different keys, the earlier device first", {{"typing", false}}, {{"order", "random"}}, true,
+         {{"words_per_lesson", 25}, {"order", "random"}, {"typing", false}}},
+        {"different keys, the later device first", {{"typing", false}}, {{"order", "random"}}, false,
+         {{"words_per_lesson", 25}, {"order", "random"}, {"typing", false}}},
+        {"same key, the earlier device first", {{"words_per_lesson", 30}}, {{"words_per_lesson", 40}}, true,
+         {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", true}}},
+        {"same key, the later device first", {{"words_per_lesson", 30}}, {{"words_per_lesson", 40}}, false,
+         {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", true}}},
+        {"same key and one more, the later device first", {{"words_per_lesson", 30}, {"typing", false}},
+         {{"words_per_lesson", 40}}, false, {{"words_per_lesson", 40}, {"order", "recommended"}, {"typing", false}}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        freshAccount(QStringLiteral("k%1").arg(++n));
+        changeSetting(a, "learning", c.onA);
+        clock->advanceSeconds(60);
+        changeSetting(b, "learning", c.onB);
+        clock->advanceSeconds(60);
+        SyncDevice& first = c.aSyncsFirst ? a : b;
+        SyncDevice& second = c.aSyncsFirst ? b : a;
+        syncOn(first);
+        syncOn(second);
+        syncOn(first);
+        EXPECT_EQ(a.settings.at("learning"), c.expected);
+        EXPECT_EQ(b.settings.at("learning"), c.expected);
+        for (auto* d : {&a, &b}) EXPECT_FALSE(settingRows(*d).at("learning").pending.value_or(false));
+    }
 }
 
 // The list upload is held at the proxy while the user renames the list: the backend agrees

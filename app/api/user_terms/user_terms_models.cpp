@@ -168,6 +168,12 @@ UserSetting UserSetting::fromJson(const Json& j) {
     s.name = textOr(j, "name");
     if (const Json* v = json::member(j, "value")) s.value = *v;
     s.changedAt = parseTime(j, "changed_at").value_or(localMidnight2000());
+    if (const Json* keys = json::member(j, "key_changed_at"); keys && keys->is_object()) {
+        std::map<QString, Instant> times;
+        for (auto it = keys->begin(); it != keys->end(); ++it)
+            if (const auto t = parseTime(*keys, it.key().c_str())) times[QString::fromStdString(it.key())] = *t;
+        s.keyChangedAt = std::move(times);
+    }
     readNumberIgnored(j, "change_id");
     return s;
 }
@@ -281,6 +287,12 @@ Json UserSettingChange::toJson() const {
     j["name"] = json::key(name);
     j["value"] = value;
     putTime(j, "changed_at", changedAt);
+    if (base) j["base"] = *base;
+    if (!changedKeys.empty()) {
+        Json keys = Json::object();
+        for (const auto& [key, t] : changedKeys) putTime(keys, key.toStdString().c_str(), t);
+        j["changed_keys"] = std::move(keys);
+    }
     return j;
 }
 

@@ -14,6 +14,7 @@
 
 #include <QString>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <vector>
 
@@ -119,6 +120,9 @@ struct UserSetting {
     QString name;
     Json value;  // any JSON value, null included
     Instant changedAt;  // 2000-01-01 00:00 local time when missing or unreadable
+    // "key_changed_at": for a setting kept key by key, when each key last changed (a key
+    // not named never changed). None for a value kept whole: every key changed at changedAt.
+    std::optional<std::map<QString, Instant>> keyChangedAt;
 
     static UserSetting fromJson(const Json& json);
     bool operator==(const UserSetting&) const = default;
@@ -227,6 +231,10 @@ struct UserSettingChange {
     QString name;
     Json value;
     Instant changedAt;
+    // For a setting kept key by key: "base", the value last agreed with the backend, and
+    // "changed_keys", the time of each key changed since. Left out when none.
+    std::optional<Json> base;
+    std::map<QString, Instant> changedKeys;
 
     Json toJson() const;
     bool operator==(const UserSettingChange&) const = default;

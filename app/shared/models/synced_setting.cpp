@@ -4,7 +4,9 @@ namespace tavirol {
 
 const isar::CollectionSchema<SyncedSetting>& SyncedSetting::isarSchema() {
     static const auto schema = isar::CollectionSchema<SyncedSetting>("SyncedSetting", &SyncedSetting::id)
+                                   .property("baseValue", &SyncedSetting::baseValue)
                                    .property("changedAt", &SyncedSetting::changedAt)
+                                   .property("keyChangedAt", &SyncedSetting::keyChangedAt)
                                    .property("name", &SyncedSetting::name)
                                    .property("pending", &SyncedSetting::pending)
                                    .property("userId", &SyncedSetting::userId)

@@ -23,6 +23,11 @@ struct SyncedSetting {
     // A downloaded value that the owner could not take yet, and its change time.
     std::optional<QString> waitingValue;       // "waitingValue"
     std::optional<Instant> waitingChangedAt;  // "waitingChangedAt"
+    // A setting kept key by key: the canonical text of the value last agreed with the
+    // backend, and the keys changed here since, as a JSON object of key to microseconds
+    // since the epoch. Absent in rows of settings kept whole, and in older rows.
+    std::optional<QString> baseValue;     // "baseValue"
+    std::optional<QString> keyChangedAt;  // "keyChangedAt"
 
     bool operator==(const SyncedSetting&) const = default;
     static const isar::CollectionSchema<SyncedSetting>& isarSchema();

@@ -3,7 +3,9 @@
 #include "base/time/clock.h"
 #include "shared/services/words_sync/sync_failures.h"
 
+#include <QMetaObject>
 #include <algorithm>
+#include <utility>
 
 namespace tavirol {
 
@@ -92,6 +94,65 @@ bool allTextsIn(const Json& value, const Json& remote) {
     return true;
 }
 
+// The keys changed here since the value last agreed with the backend, with their times.
+using KeyTimes = std::map<QString, Instant>;
+
+KeyTimes keyTimesOf(const std::optional<QString>& text) {
+    KeyTimes out;
+    const auto json = parsed(text);
+    if (!json || !json->is_object()) return out;
+    for (auto it = json->begin(); it != json->end(); ++it)
+        if (it.value().is_number_integer())
+            out[QString::fromStdString(it.key())] = Instant::fromMicros(it.value().get<std::int64_t>());
+    return out;
+}
+
+std::optional<QString> keyTimesText(const KeyTimes& times) {
+    if (times.empty()) return std::nullopt;
+    Json out = Json::object();
+    for (const auto& [key, t] : times) out[key.toStdString()] = t.micros;
+    return QString::fromStdString(out.dump());
+}
+
+// The keys whose values differ between two values; every key when either is no object.
+std::set<QString> keysChanged(const Json& before, const Json& after) {
+    std::set<std::string> keys;
+    for (const Json* side : {&before, &after})
+        if (side->is_object())
+            for (auto it = side->begin(); it != side->end(); ++it) keys.insert(it.key());
+    std::set<QString> out;
+    for (const auto& k : keys) {
+        const auto valueAt = [&k](const Json& v) -> const Json* {
+            if (!v.is_object()) return nullptr;
+            const auto it = v.find(k);
+            return it == v.end() ? nullptr : &*it;
+        };
+        const Json* a = valueAt(before);
+        const Json* b = valueAt(after);
+        const bool same = before.is_object() && after.is_object() && (a && b ? SettingsSync::canonical(*a) ==
+                                                                                   SettingsSync::canonical(*b)
+                                                                             : !a && !b);
+        if (!same) out.insert(QString::fromStdString(k));
+    }
+    return out;
+}
+
+// A local value of a setting kept key by key replaces the row's value at `stamp`: the value
+// agreed so far becomes the base (when nothing waited to be sent), and each changed key
+// takes the time. An older row still waiting without a base is sent whole.
+void noteKeyChanges(SyncedSetting& row, const QString& text, Instant stamp) {
+    if (!row.pending.value_or(false)) {
+        row.baseValue = row.value;
+        row.keyChangedAt.reset();
+    }
+    if (!row.baseValue) return;
+    KeyTimes times = keyTimesOf(row.keyChangedAt);
+    const auto before = parsed(row.value);
+    const auto after = parsed(text);
+    for (const auto& key : keysChanged(before.value_or(Json()), after.value_or(Json()))) times[key] = stamp;
+    row.keyChangedAt = keyTimesText(times);
+}
+
 }  // namespace
 
 QString SettingsSync::canonical(const Json& value) {
@@ -114,6 +175,45 @@ const SyncedSettingDefinition* SettingsSync::definition(const QString& name) con
     return nullptr;
 }
 
+// Held while one operation works on the rows; the next waiting one goes on after it.
+class SettingsSync::Turn {
+public:
+    explicit Turn(SettingsSync* sync) : sync_(sync) {}
+    ~Turn() {
+        sync_->busy_ = false;
+        auto ended = std::exchange(sync_->idle_, std::make_shared<SharedRun>());
+        QMetaObject::invokeMethod(ended.get(), [ended] { ended->finish(nullptr); }, Qt::QueuedConnection);
+    }
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+private:
+    SettingsSync* sync_;
+};
+
+QCoro::Task<std::shared_ptr<SettingsSync::Turn>> SettingsSync::takeTurn() {
+    while (busy_) {
+        const std::shared_ptr<SharedRun> idle = idle_;
+        QCoro::Task<void> waiting = idle->settle();
+        co_await std::move(waiting);
+    }
+    busy_ = true;
+    co_return std::make_shared<Turn>(this);
+}
+
+void SettingsSync::localChangeSeen() {
+    const Instant now = clockPod().now();
+    if (!changeSeenAt_ || now < *changeSeenAt_) changeSeenAt_ = now;
+}
+
+QCoro::Task<void> SettingsSync::noticeLocalChanges(QString userId) {
+    if (definitions_.empty()) co_return;
+    QCoro::Task<std::shared_ptr<Turn>> taking = takeTurn();
+    const std::shared_ptr<Turn> turn = co_await std::move(taking);
+    QCoro::Task<Rows> noticing = noticeChanges(userId);
+    co_await std::move(noticing);
+}
+
 QCoro::Task<SettingsSync::Rows> SettingsSync::noticeChanges(QString userId) {
     Rows rows;
     {
@@ -122,6 +222,9 @@ QCoro::Task<SettingsSync::Rows> SettingsSync::noticeChanges(QString userId) {
     }
     std::set<std::size_t> toSave;
     const Instant now = clockPod().now();
+    // A change an owner reported is stamped with the time it was reported.
+    const std::optional<Instant> seen = std::exchange(changeSeenAt_, std::nullopt);
+    const Instant stamp = seen && *seen < now ? *seen : now;
     if (!rows.find(SyncedSetting::kFirstSyncName)) {
         std::optional<Instant> answered;
         if (lastAnsweredAt_) {
@@ -160,9 +263,17 @@ QCoro::Task<SettingsSync::Rows> SettingsSync::noticeChanges(QString userId) {
             const bool differs = text != canonical(def.defaultValue);
             row->pending = differs;
             row->changedAt = differs ? baseline : std::nullopt;
+            if (def.keyed && differs) {
+                // The keys that differ from the default changed at the baseline.
+                row->baseValue = canonical(def.defaultValue);
+                KeyTimes times;
+                for (const auto& key : keysChanged(def.defaultValue, *value)) times[key] = baseline.value_or(firstSyncTime());
+                row->keyChangedAt = keyTimesText(times);
+            }
         } else if (*row->value != text) {
+            if (def.keyed) noteKeyChanges(*row, text, stamp);
             row->value = text;
-            row->changedAt = now;
+            row->changedAt = stamp;
             row->pending = true;
         } else if (!row->waitingValue) {
             continue;
@@ -206,6 +317,41 @@ QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefiniti
     const QString localText = canonical(*local);
     if (row->value != localText) co_return false;  // a local change not noticed yet goes first
     const QString remoteText = canonical(remote.value);
+    const bool pending = row->pending.value_or(false);
+    if (def->keyed && remote.value.is_object() && (!pending || row->baseValue)) {
+        // Key by key: a key changed here later than on the backend stays and is sent again;
+        // every other key takes the backend's value.
+        const auto remoteTimeOf = [&remote](const QString& key) {
+            if (!remote.keyChangedAt) return remote.changedAt;  // kept whole there
+            const auto it = remote.keyChangedAt->find(key);
+            return it != remote.keyChangedAt->end() ? it->second : firstSyncTime();
+        };
+        Json merged = remote.value;
+        KeyTimes remaining;
+        if (pending) {
+            for (const auto& [key, t] : keyTimesOf(row->keyChangedAt)) {
+                if (t <= remoteTimeOf(key)) continue;
+                const std::string k = key.toStdString();
+                if (local->is_object() && local->contains(k)) merged[k] = (*local)[k];
+                else merged.erase(k);
+                remaining[key] = t;
+            }
+        }
+        if (canonical(merged) != localText) {
+            QCoro::Task<void> writing = def->write(userId, merged);
+            co_await std::move(writing);
+            QCoro::Task<SyncedSettingValue> again = def->read(userId);
+            const SyncedSettingValue now = co_await std::move(again);
+            if (!now) co_return false;
+            row->value = canonical(*now);
+        }
+        row->baseValue = remoteText;
+        row->keyChangedAt = keyTimesText(remaining);
+        row->pending = !remaining.empty();
+        row->changedAt = remote.changedAt;
+        for (const auto& [key, t] : remaining) row->changedAt = std::max(*row->changedAt, t);
+        co_return true;
+    }
     if (!def->mergeable) {
         if (remoteText != localText) {
             if (row->pending.value_or(false) && row->changedAt.value_or(firstSyncTime()) > remote.changedAt)
@@ -219,6 +365,10 @@ QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefiniti
         }
         row->changedAt = remote.changedAt;
         row->pending = false;
+        if (def->keyed) {
+            row->baseValue = remoteText;
+            row->keyChangedAt.reset();
+        }
         co_return true;
     }
     const Json merged = unionOf(*local, remote.value);
@@ -243,6 +393,8 @@ QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefiniti
 QCoro::Task<bool> SettingsSync::push(QString userId, std::function<bool()> takeRequest,
                                      std::function<bool()> isCurrent) {
     if (definitions_.empty()) co_return true;
+    QCoro::Task<std::shared_ptr<Turn>> taking = takeTurn();
+    const std::shared_ptr<Turn> turn = co_await std::move(taking);
     QCoro::Task<Rows> noticing = noticeChanges(userId);
     Rows rows = co_await std::move(noticing);
     std::vector<std::size_t> batch;
@@ -258,7 +410,12 @@ QCoro::Task<bool> SettingsSync::push(QString userId, std::function<bool()> takeR
     for (const auto i : batch) {
         const auto& row = rows.rows[i];
         sentText[row.name] = row.value;
-        changes.push_back({row.name, parsed(row.value).value_or(Json()), row.changedAt.value_or(firstSyncTime())});
+        UserSettingChange change{row.name, parsed(row.value).value_or(Json()), row.changedAt.value_or(firstSyncTime())};
+        if (const SyncedSettingDefinition* def = definition(row.name); def && def->keyed && row.baseValue) {
+            change.base = parsed(row.baseValue).value_or(Json());
+            change.changedKeys = keyTimesOf(row.keyChangedAt);
+        }
+        changes.push_back(std::move(change));
     }
     UserSettingChangesResponse response;
     try {
@@ -294,6 +451,8 @@ QCoro::Task<bool> SettingsSync::push(QString userId, std::function<bool()> takeR
 
 QCoro::Task<void> SettingsSync::applyDownloaded(QString userId, std::vector<UserSetting> settings) {
     if (settings.empty() || definitions_.empty()) co_return;
+    QCoro::Task<std::shared_ptr<Turn>> taking = takeTurn();
+    const std::shared_ptr<Turn> turn = co_await std::move(taking);
     QCoro::Task<Rows> noticing = noticeChanges(userId);
     Rows rows = co_await std::move(noticing);
     std::set<std::size_t> toSave;

@@ -3,10 +3,13 @@
 // backend. Each setting is one JSON value read from, and written back to, the service that
 // owns it (SyncedSettingDefinition). Per user and setting a stored row (SyncedSetting) keeps
 // the value last seen and whether it still has to be sent. Conflicts go to the later change
-// (equal times: the backend's); the mergeable setting takes the union of both sides.
+// (equal times: the backend's), key by key for the settings kept so; the mergeable setting
+// takes the union of both sides. A local change is stamped when it is seen
+// (localChangeSeen), not when a later pass sends it.
 #include "api/user_terms/user_terms_api.h"
 #include "shared/models/synced_setting.h"
 #include "shared/repositories/base_repository.h"
+#include "shared/services/shared_run.h"
 
 #include <QCoro/QCoroTask>
 #include <functional>
@@ -28,6 +31,9 @@ struct SyncedSettingDefinition {
     std::function<QCoro::Task<void>(QString userId, Json value)> write;
     Json defaultValue = nullptr;
     bool mergeable = false;  // an array of texts that merges by union
+    // An object whose keys merge one by one: a key changed on one device keeps that
+    // change; changed on both, the later change wins.
+    bool keyed = false;
 };
 
 class SettingsSyncRepository : public BaseRepository<SyncedSetting> {
@@ -53,6 +59,12 @@ public:
     // Takes the settings of one downloaded page. A value whose owner cannot take it now
     // waits in its row and is taken at a later notice.
     QCoro::Task<void> applyDownloaded(QString userId, std::vector<UserSetting> settings);
+    // An owner reported a change of a setting now: the next notice stamps the changes it
+    // finds with this time (the earliest one reported since the last notice).
+    void localChangeSeen();
+    // Stores the local values that changed (pending, with their change times), online or
+    // not.
+    QCoro::Task<void> noticeLocalChanges(QString userId);
 
     // JSON text without white space, object keys sorted by UTF-16 code units, integers
     // without and reals with a decimal point.
@@ -74,6 +86,10 @@ private:
         }
     };
     const SyncedSettingDefinition* definition(const QString& name) const;
+    // One operation on the rows at a time: a notice started by a change report waits for a
+    // push or a download under way, and the other way round.
+    class Turn;
+    QCoro::Task<std::shared_ptr<Turn>> takeTurn();
     QCoro::Task<Rows> noticeChanges(QString userId);
     // Applies one backend value to the row; whether the row changed.
     QCoro::Task<bool> take(QString userId, const SyncedSettingDefinition* def, SyncedSetting* row, UserSetting remote);
@@ -82,6 +98,9 @@ private:
     LastAnsweredAt lastAnsweredAt_;
     std::vector<SyncedSettingDefinition> definitions_;
     SettingsSyncRepository repo_;
+    std::optional<Instant> changeSeenAt_;
+    bool busy_ = false;
+    std::shared_ptr<SharedRun> idle_ = std::make_shared<SharedRun>();
 };
 
 }  // namespace tavirol

@@ -421,6 +421,11 @@ std::vector<SyncedSettingDefinition> syncedSettings() {
                    },
                    Json::array(),
                    true});
+    // Objects of independent switches and choices merge key by key; a course is one choice.
+    for (auto& d : out)
+        d.keyed = d.name == QLatin1String("learning") || d.name == QLatin1String("sounds") ||
+                  d.name == QLatin1String("word_list") || d.name == QLatin1String("listening") ||
+                  d.name == QLatin1String("reminders");
     return out;
 }
 

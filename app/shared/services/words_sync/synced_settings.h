@@ -3,7 +3,8 @@
 // "learning", "sounds", "word_list", "listening", "reminders", "ui_language", "course",
 // "tips_seen". Each reads its owner's value as JSON when it runs and writes a value back
 // through the owner's ordinary operations; parts of the wrong shape are ignored key by key.
-// SyncedSettingsJson holds the JSON forms and their parsers.
+// SyncedSettingsJson holds the JSON forms and their parsers. "learning", "sounds",
+// "word_list", "listening" and "reminders" merge key by key; the others are kept whole.
 //
 // The owners of listening settings, reminder switches and the interface language are
 // reached through the narrow interfaces below: listening settings through the listening

@@ -10,6 +10,7 @@
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/learning_courses_service.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/user_preference_service.h"
 #include "shared/services/word_pictures/word_pictures_service.h"
 #include "shared/services/words_service.h"
 #include "shared/services/words_sync/settings_sync.h"
@@ -68,6 +69,10 @@ const Pod<WordsSyncService> wordsSyncServiceProvider([] {
     WordsSyncService* raw = service.get();
     QObject::connect(&WordsSyncRepository::localChanges(), &LocalChanges::changed, raw,
                      [raw] { raw->onLocalChange(); });
+    // Changes of synced settings are stamped when made ("learning", "sounds", "word_list",
+    // "course"); the others when the next pass notices them.
+    QObject::connect(&userPreferencesPod(), &UserPreferenceService::changed, raw, [raw] { raw->onSettingChange(); });
+    QObject::connect(&profileServicePod(), &ProfileService::changed, raw, [raw] { raw->onSettingChange(); });
     QObject::connect(&appLifecyclePod(), &AppLifecycle::stateChanged, raw, [raw](AppLifecycleState state) {
         if (state == AppLifecycleState::resumed) raw->onForeground();
         else if (state == AppLifecycleState::hidden) raw->onBackground();

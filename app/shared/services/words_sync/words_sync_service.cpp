@@ -48,6 +48,22 @@ void WordsSyncService::onLocalChange() {
     debounceTimer_->start(kDebounceMs, [this] { [[maybe_unused]] auto pass = push(); });
 }
 
+void WordsSyncService::onSettingChange() {
+    if (!userId_ || !c_.settingsSync) return;
+    c_.settingsSync->localChangeSeen();
+    [[maybe_unused]] auto noticing = noticeSettings(*userId_);
+}
+
+QCoro::Task<void> WordsSyncService::noticeSettings(QString userId) {
+    auto self = shared_from_this();
+    try {
+        QCoro::Task<void> noticing = c_.settingsSync->noticeLocalChanges(userId);
+        co_await std::move(noticing);
+    } catch (const std::exception& e) {
+        log_.error(QStringLiteral("Setting change notice failed"), LogError(e));
+    }
+}
+
 void WordsSyncService::onForeground() {
     periodic_ = true;
     armPeriodic();
@@ -149,6 +165,11 @@ QCoro::Task<bool> WordsSyncService::runOnce(bool pull, bool doPush) {
     std::exception_ptr failure;
     try {
         bool termsUp = true;
+        if (doPush && c_.settingsSync) {
+            // Setting changes are noticed (and stamped) also when nothing reaches the backend.
+            QCoro::Task<void> noticing = c_.settingsSync->noticeLocalChanges(pass.userId);
+            co_await std::move(noticing);
+        }
         if (doPush) {
             QCoro::Task<bool> terms = pushAll(pass);
             termsUp = co_await std::move(terms);

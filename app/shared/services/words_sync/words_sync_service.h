@@ -109,6 +109,8 @@ public:
     QCoro::Task<bool> push();
 
     void onLocalChange();
+    // An owner of a synced setting reported a change: it is stamped now, online or not.
+    void onSettingChange();
     void onForeground();
     void onBackground();
     void setUser(std::optional<QString> userId);
@@ -135,6 +137,7 @@ private:
     QCoro::Task<bool> runOnce(bool pull, bool push);
     QCoro::Task<void> syncCoursesNow(bool onlyIfStale);
     QCoro::Task<void> markTester();
+    QCoro::Task<void> noticeSettings(QString userId);
     SyncPassContext newPass(const QString& userId);
 
     // ---- terms up
