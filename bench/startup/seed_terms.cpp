@@ -1,8 +1,9 @@
 // Stores a course of N terms (default 50,000), each with its information record, in the
 // object database of a home folder, as the desktop host finds it there:
 //   HOME=<folder> startup_seed_terms [N] [--signed-in]
-// With --signed-in the course belongs to an anonymous user of the desktop's identity files who
-// stays signed in, so that the host opens on home with the course's deck.
+// With --signed-in the course belongs to an anonymous user of a home's own identity files who
+// stays signed in, so that the host opens on home with the course's deck (the host moves that
+// user to the development backend at its first request there, and stays signed in without one).
 #include "base/session/current_user.h"
 #include "base/time/clock.h"
 #include "platform/desktop_cloud_auth.h"

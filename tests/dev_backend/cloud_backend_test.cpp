@@ -53,16 +53,16 @@ protected:
         return QStringLiteral("ok");
     }
     // The status of a request to another family of the backend with `token`.
-    int statusWith(const QString& route, const QString& token, const char* header = "Authorization") {
+    int statusWith(const QString& route, const QString& token, const char* header = "Authorization",
+                   const char* method = "GET") {
         HttpClient http(baseUrl, HttpTimeouts{5000, 5000, 5000, 10000}, HttpHeaders{});
-        HttpRequest request = makeRequest("GET", route);
+        HttpRequest request = makeRequest(method, route);
         request.headers.set(header, "Bearer " + token.toUtf8());
         try {
-            runTask(http.fetch(std::move(request)));
+            return runTask(http.fetch(std::move(request))).statusCode;
         } catch (const HttpException& e) {
             return e.statusCode().value_or(-1);
         }
-        return 200;
     }
     // The rows of `uid` in a table of the backend's store.
     long rowsOf(const char* table, const char* column, const QString& uid) {
@@ -103,6 +103,7 @@ protected:
 };
 
 class CloudBackendAuthTest : public CloudBackendTest {};
+class DevBackendAccountDeletionTest : public CloudBackendTest {};
 class CloudBackendDocumentStoreTest : public CloudBackendTest {};
 
 TEST_F(CloudBackendAuthTest, OneAccountServesEveryHomeAndOnlyTheSessionIsKept) {
@@ -262,7 +263,12 @@ TEST_F(CloudBackendAuthTest, AHomesOwnAccountsAndDocumentsMoveToTheBackendOnce) 
 
     startBackend();
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(runTask(a.auth->idToken(false)));
+    // The first requests of a start come together: the move happens once, for all of them.
+    auto first = a.auth->idToken(false);
+    auto second = a.auth->idToken(true);
+    ASSERT_TRUE(runTask(std::move(first)));
+    ASSERT_TRUE(runTask(std::move(second)));
+    ASSERT_TRUE(a.auth->currentUser()) << "a second move would have found the user taken and signed it out";
     EXPECT_EQ(a.auth->currentUser()->uid, uid);
     EXPECT_FALSE(QFile::exists(folder + "/identity/users.json"));
     EXPECT_FALSE(QFile::exists(folder + "/firestore/users/" + uid + ".json"));
@@ -357,6 +363,23 @@ TEST_F(CloudBackendAuthTest, ADeletedAccountIsGoneToItsLastRowAndItsOtherHomesSi
     EXPECT_FALSE(signedOut.at(0).at(0).value<std::optional<CloudUser>>());
     EXPECT_EQ(codeOf([&] { runTask(b.auth->signInWithEmail("hal@example.com", "secret1")); }),
               QStringLiteral("invalid-credential"));
+}
+
+TEST_F(DevBackendAccountDeletionTest, TheOlderBackendsDeletionTakesTheSyncRowsAndKeepsTheIdentity) {
+    Home a = home("a");
+    const QString uid = runTask(a.auth->createUserWithEmail("jo@example.com", "secret1")).user.uid;
+    const QString token = *runTask(a.auth->idToken(false));
+    const std::string u = uid.toStdString();
+    ASSERT_EQ(statusWith("/api/v1/public/me", token), 200);
+    execOnStore("INSERT INTO sync_terms(uid, client_id, record, change_id) VALUES ('" + u + "', 't1', '{}', 1);"
+                "INSERT INTO sync_lists(uid, client_id, record, change_id) VALUES ('" + u + "', 'l1', '{}', 2);"
+                "INSERT INTO sync_lessons(uid, client_id, record, change_id) VALUES ('" + u + "', 'x1', '{}', 3);"
+                "INSERT INTO sync_terms(uid, client_id, record, change_id) VALUES ('someone-else', 't1', '{}', 4);");
+    EXPECT_EQ(statusWith("/auth", token, "Authorization-Firebase", "DELETE"), 204);
+    for (const char* table : {"users", "sync_terms", "sync_lists", "sync_lessons"}) EXPECT_EQ(rowsOf(table, "uid", uid), 0) << table;
+    EXPECT_EQ(rowsOf("sync_terms", "uid", QStringLiteral("someone-else")), 1) << "another user's rows stay";
+    EXPECT_EQ(rowsOf("cloud_accounts", "uid", uid), 1) << "the identity deletion comes after";
+    EXPECT_EQ(statusWith("/api/v1/public/me", token), 200) << "the token still opens the families until then";
 }
 
 TEST_F(CloudBackendDocumentStoreTest, OnlyTheOwnUserDocumentAndTheOpenedMarkAreAllowed) {

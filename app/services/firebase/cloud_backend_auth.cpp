@@ -352,10 +352,25 @@ QCoro::Task<std::optional<QString>> CloudBackendAuth::idToken(bool forceRefresh)
     auto m = migrateIfPending();
     co_await m;
     if (!currentUser()) co_return std::nullopt;
-    if (!forceRefresh && token_ && tokenExpiresAt_ - nowSeconds() > kTokenRenewBeforeSeconds) {
+    // One renewal at a time: the requests that start together share it.
+    bool waited = false;
+    while (refreshing_) {
+        waited = true;
+        co_await qCoro(this, &CloudBackendAuth::refreshSettled);
+    }
+    if (!currentUser()) co_return std::nullopt;
+    if ((!forceRefresh || waited) && token_ && tokenExpiresAt_ - nowSeconds() > kTokenRenewBeforeSeconds) {
         std::optional<QString> kept = token_;
         co_return kept;
     }
+    refreshing_ = true;
+    struct Settle {
+        CloudBackendAuth* self;
+        ~Settle() {
+            self->refreshing_ = false;
+            emit self->refreshSettled();
+        }
+    } settle{this};
     const QString refresh = refreshToken_;
     Json body = Json::object();
     body["refresh_token"] = refresh.toStdString();

@@ -6,7 +6,8 @@
 //   signed-in uid, its refresh token and the user's last known profile, so that a restart
 //   finds the same user even while the backend is down. Passwords, other accounts and ID
 //   tokens are never written here; ID tokens are kept in memory until they have less than
-//   five minutes left or a renewal is forced.
+//   five minutes left or a renewal is forced; requests that need a new one at once share one
+//   renewal.
 // - Without a backend, requests fail with "network-request-failed" and the signed-in user
 //   stays; the next request goes through again.
 // - A refresh that the backend refuses because the account is gone (or its session ended)
@@ -56,7 +57,9 @@ public:
     QCoro::Task<void> signOut() override;
 
 signals:
+    // The move of the home's own accounts, and a renewal of the ID token, ended.
     void migrationSettled();
+    void refreshSettled();
 
 private:
     void load() const;
@@ -82,6 +85,7 @@ private:
     // The accounts of the files this home kept before are still to go to the backend.
     mutable bool legacyPending_ = false;
     bool migrating_ = false;
+    bool refreshing_ = false;
     std::optional<QString> token_;
     std::int64_t tokenExpiresAt_ = 0;
     DevLogger log_{QStringLiteral("cloud_backend_auth")};
