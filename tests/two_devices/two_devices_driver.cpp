@@ -262,8 +262,16 @@ QCoro::Task<Json> run(Json cmd) {
     } else if (name == QLatin1String("delete")) {
         QCoro::Task<WordIsar> finding = termNamed(qtext(cmd, "text"));
         const WordIsar term = co_await std::move(finding);
-        QCoro::Task<void> deleting = wordsServicePod().deleteWords({term.id});
+        // As the term screens delete: the deck is reloaded after the rows are gone.
+        QCoro::Task<void> deleting = wordsServicePod().deleteTerm(deckRefOf(term));
         co_await std::move(deleting);
+        QCoro::Task<void> gone = waitFor(
+            [id = term.id] {
+                const auto& deck = wordsServicePod().currentDeck();
+                return std::none_of(deck.begin(), deck.end(), [id](const WordRef& t) { return t->id == id; });
+            },
+            "the deck without the deleted term");
+        co_await std::move(gone);
     } else if (name == QLatin1String("answer")) {
         QCoro::Task<WordIsar> finding = termNamed(qtext(cmd, "text"));
         const WordIsar stored = co_await std::move(finding);
