@@ -656,9 +656,13 @@ TEST_F(TwoDevices, accountDeleted) {
     EXPECT_TRUE(be.lists.empty());
     EXPECT_TRUE(be.lessons.empty());
     EXPECT_TRUE(be.settings.empty());
-    // A finds out at its next request and signs out; it uploads nothing for the gone account.
+    // A's next requests are refused and send nothing for the gone account; at its next
+    // token renewal (here: its next start) A is signed out.
     a->answer("dog", "remember");
     a->sync();
+    EXPECT_TRUE(backendState().terms.empty());
+    a->quit();
+    ASSERT_TRUE(a->start());
     EXPECT_TRUE(waitUntil([&] { return str(a->state(), "uid").empty(); }, kDeadlineMs)) << "A is still signed in";
     EXPECT_TRUE(backendState().terms.empty());
 }
