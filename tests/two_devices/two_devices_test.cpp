@@ -476,6 +476,9 @@ TEST_F(TwoDevices, firstDownload) {
     EXPECT_TRUE(a->sync());
 
     ASSERT_TRUE(b->start());
+    // The signed-in user alone starts B's engine on a full pass: no pass is asked for.
+    EXPECT_TRUE(waitUntil([&] { return b->state()["terms"].size() == kTwelve.size(); }, kDeadlineMs))
+        << b->state().dump();
     const Json sa = expectConverged();
     EXPECT_EQ(sa["terms"].size(), kTwelve.size());
     for (const auto& [text, translation] : kTwelve) EXPECT_EQ(str(termOf(sa, text), "translation"), translation) << text;
@@ -492,6 +495,12 @@ TEST_F(TwoDevices, editsAndDeletes) {
     expectConverged();
 
     a->call({{"cmd", "edit"}, {"text", "cat"}, {"translation", "gatito"}});
+    // A local change is pushed by itself shortly after.
+    EXPECT_TRUE(waitUntil([&] {
+        for (const auto& [id, r] : backendState().terms)
+            if (str(r, "text") == "cat") return str(r, "translation") == "gatito";
+        return false;
+    }, kDeadlineMs)) << "the edit was not pushed";
     a->call({{"cmd", "delete"}, {"text", "dog"}});
     b->call({{"cmd", "edit"}, {"text", "water"}, {"translation", "agüita"}});
     b->call({{"cmd", "delete"}, {"text", "house"}});
