@@ -611,9 +611,14 @@ TEST_F(TwoDevices, killedMidPass) {
         }
         a->kill();
         release.set_value();
-        proxy->setSchedule({});
+        // A starts again and answers once more before its first term upload goes through, so
+        // that the change it sends again is no longer the one the backend applied.
+        proxy->setSchedule([](const std::string& method, const std::string& path, int) {
+            return method == "POST" && path == kTermsPath ? ProxyFault::status503 : ProxyFault::none;
+        });
         ASSERT_TRUE(a->start());
         a->answer("cat", "dontRemember");
+        proxy->setSchedule({});
         const Json sa = expectConverged();
         EXPECT_EQ(str(termOf(sa, "cat"), "repetitions").size(), before + 2) << termOf(sa, "cat").dump();
     }
