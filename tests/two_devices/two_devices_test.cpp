@@ -613,10 +613,14 @@ TEST_F(TwoDevices, killedMidPass) {
         release.set_value();
         // A starts again and answers once more before its first term upload goes through, so
         // that the change it sends again is no longer the one the backend applied.
-        proxy->setSchedule([](const std::string& method, const std::string& path, int) {
-            return method == "POST" && path == kTermsPath ? ProxyFault::status503 : ProxyFault::none;
+        std::atomic<int> refused{0};
+        proxy->setSchedule([&refused](const std::string& method, const std::string& path, int) {
+            if (method != "POST" || path != kTermsPath) return ProxyFault::none;
+            ++refused;
+            return ProxyFault::status503;
         });
         ASSERT_TRUE(a->start());
+        ASSERT_TRUE(waitUntil([&] { return refused.load() > 0; }, kDeadlineMs)) << "no term upload after the start";
         a->answer("cat", "dontRemember");
         proxy->setSchedule({});
         const Json sa = expectConverged();
