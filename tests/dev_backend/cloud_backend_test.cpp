@@ -7,12 +7,14 @@
 #include "services/firebase/cloud_backend_auth.h"
 #include "services/firebase/auth_service.h"
 #include "services/firebase/cloud_backend_services.h"
+#include "support/fault_proxy.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
+#include <QUrl>
 #include <sqlite3.h>
 
 namespace tavirol::test {
@@ -285,6 +287,26 @@ TEST_F(CloudBackendAuthTest, AHomesOwnAccountsAndDocumentsMoveToTheBackendOnce) 
     EXPECT_FALSE(runTask(c.auth->idToken(false)));
     EXPECT_FALSE(c.auth->currentUser());
     EXPECT_EQ(runTask(c.auth->signInWithEmail("fy@example.com", "secret1")).user.uid, uid);
+}
+
+// A gateway in front of the backend answers a server error (the backend behind it failed or
+// is away): a token renewal then fails as an unreachable backend does, and the home stays
+// signed in until a renewal goes through again.
+TEST_F(CloudBackendAuthTest, AServerErrorAtTokenRenewalKeepsTheSession) {
+    FaultProxy proxy(QUrl(baseUrl).port());
+    baseUrl = proxy.baseUrl();
+    Home a = home("a");
+    const QString uid = runTask(a.auth->createUserWithEmail("hu@example.com", "secret1")).user.uid;
+    for (const ProxyFault fault : {ProxyFault::status500, ProxyFault::status503}) {
+        SCOPED_TRACE(toString(fault));
+        proxy.setSchedule([fault](const std::string&, const std::string&, int) { return fault; });
+        EXPECT_EQ(codeOf([&] { runTask(a.auth->idToken(true)); }), QStringLiteral("network-request-failed"));
+        ASSERT_TRUE(a.auth->currentUser()) << "signed out by a server error";
+        EXPECT_EQ(a.auth->currentUser()->uid, uid);
+    }
+    proxy.setSchedule({});
+    EXPECT_TRUE(runTask(a.auth->idToken(true)));
+    EXPECT_EQ(a.auth->currentUser()->uid, uid);
 }
 
 TEST_F(CloudBackendAuthTest, ResetCodesAreShortSingleUseAndOnlyForKnownAddresses) {

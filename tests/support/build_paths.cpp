@@ -9,5 +9,6 @@ QString sourceDir() { return QStringLiteral(TAVIROL_SOURCE_DIR); }
 QString hostAssetsDir() { return QStringLiteral(TAVIROL_HOST_ASSETS_DIR); }
 QString hostProgram() { return QStringLiteral(TAVIROL_HOST_PROGRAM); }
 QString devBackendProgram() { return QStringLiteral(TAVIROL_DEV_BACKEND_EXE); }
+QString twoDevicesDriverProgram() { return QStringLiteral(TAVIROL_TWO_DEVICES_DRIVER); }
 
 }  // namespace tavirol::test

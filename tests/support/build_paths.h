@@ -10,5 +10,7 @@ QString sourceDir();
 QString hostAssetsDir();
 QString hostProgram();
 QString devBackendProgram();
+// One device of the two-device tests (tests/two_devices/two_devices_driver.cpp).
+QString twoDevicesDriverProgram();
 
 }  // namespace tavirol::test

@@ -94,9 +94,12 @@ FaultProxy::FaultProxy(int targetPort) : server_(std::make_unique<httplib::Serve
             }
             const std::string target = query.empty() ? req.path : req.path + "?" + query;
             const std::string contentType = req.get_header_value("Content-Type");
-            auto answer = req.method == "GET"
-                              ? client.Get(target, headers)
-                              : client.Post(target, headers, req.body, contentType.empty() ? "application/json" : contentType);
+            const std::string type = contentType.empty() ? "application/json" : contentType;
+            auto answer = req.method == "GET"      ? client.Get(target, headers)
+                          : req.method == "PUT"    ? client.Put(target, headers, req.body, type)
+                          : req.method == "PATCH"  ? client.Patch(target, headers, req.body, type)
+                          : req.method == "DELETE" ? client.Delete(target, headers, req.body, type)
+                                                   : client.Post(target, headers, req.body, type);
             if (!answer) {
                 res.status = 502;
                 return;
@@ -113,6 +116,9 @@ FaultProxy::FaultProxy(int targetPort) : server_(std::make_unique<httplib::Serve
     };
     server_->Get(".*", handler);
     server_->Post(".*", handler);
+    server_->Put(".*", handler);
+    server_->Patch(".*", handler);
+    server_->Delete(".*", handler);
     // The client keeps its connections: the proxy must not close them between requests.
     server_->set_keep_alive_max_count(1'000'000);
     server_->set_keep_alive_timeout(60);

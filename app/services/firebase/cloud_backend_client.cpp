@@ -45,6 +45,12 @@ QCoro::Task<Json> CloudBackendClient::send(Call call, QByteArray* raw) {
     } catch (const HttpException& e) {
         if (e.isTransportFailure() || !e.response()) {
             failure = CloudError(call.networkCode, QStringLiteral("the cloud backend cannot be reached"));
+        } else if (e.statusCode().value_or(0) >= 500) {
+            // A server error (a gateway whose backend is down, a backend that failed) says
+            // nothing about the request: it fails as an unreachable backend does, and a later
+            // request goes through again; a session is never ended by one.
+            failure = CloudError(call.networkCode, QStringLiteral("the cloud backend failed: status ") +
+                                                       QString::number(e.statusCode().value_or(0)));
         } else {
             const Json& data = e.responseData();
             const Json* error = json::member(data, "error");
