@@ -35,6 +35,9 @@ class NotificationBanners : public QObject, public NotificationPresenter {
     Q_OBJECT
 public:
     static constexpr int kShownMs = 8000;
+    // How long a banner stays before it leaves by itself (tests lengthen it).
+    int shownMs() const { return shownMs_; }
+    void setShownMs(int ms) { shownMs_ = ms; }
     bool show(const LocalNotificationRequest& request) override;
     void withdraw(std::int64_t id) override;
     void setTapSink(TapSink sink) override { sink_ = std::move(sink); }
@@ -45,6 +48,7 @@ signals:
     void bannerWithdrawn(qint64 id);
 
 private:
+    int shownMs_ = kShownMs;
     TapSink sink_;
 };
 

@@ -22,6 +22,8 @@ TEST(LocalNotificationBannerScreenTest, ShowsADueNotificationAndAClickIsTheTap) 
         file.write(ReminderPictures::pngOf(ReminderPicture::worried));
     }
     std::vector<std::pair<std::int64_t, std::optional<QString>>> taps;
+    // The banner stays until the test has clicked it, however slow the machine.
+    notificationBannersPod().setShownMs(600000);
     notificationBannersPod().setTapSink([&](std::int64_t id, std::optional<QString> action) { taps.emplace_back(id, action); });
 
     ScreenHarness h;

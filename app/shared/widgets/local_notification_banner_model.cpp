@@ -28,7 +28,7 @@ void LocalNotificationBannerModel::show(qint64 id, const QString& title, const Q
     title_ = title;
     body_ = body;
     picture_ = picture.isEmpty() ? QUrl() : QUrl::fromLocalFile(picture);
-    timer_.start(NotificationBanners::kShownMs);
+    timer_.start(notificationBannersPod().shownMs());
     emit changed();
 }
 

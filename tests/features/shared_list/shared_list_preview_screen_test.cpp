@@ -426,8 +426,10 @@ TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce)
     ASSERT_TRUE(details.reportTarget());
     EXPECT_EQ(details.reportTarget()->word, "kettle");
     EXPECT_EQ(details.reportTarget()->senseId, 4242);
-    ASSERT_TRUE(h.find(QStringLiteral("senseDetailsRepetitions")));
-    EXPECT_TRUE(h.find(QStringLiteral("senseDetailsRepetitions"))->isVisible());
+    EXPECT_TRUE(h.waitFor([&] {
+        const QQuickItem* repetitions = h.find(QStringLiteral("senseDetailsRepetitions"));
+        return repetitions && repetitions->isVisible();
+    }));
     for (const auto& r : backend.requests()) EXPECT_EQ(r.path.find("dictionar"), std::string::npos) << r.path;
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_sense_details"));
