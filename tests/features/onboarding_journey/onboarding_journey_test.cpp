@@ -5,6 +5,7 @@
 #include "api/user_data/user_data_api.h"
 #include "core/navigation/app_navigation.h"
 #include "dev_backend/dev_backend_process.h"
+#include "shared/services/profile_service.h"
 #include "features/initial/app_initialization_ports.h"
 #include "main/composition_root.h"
 #include "main/startup_initialisations.h"
@@ -324,7 +325,9 @@ TEST_F(OnboardingJourneyTest, AFirstRunStoppedOnTheGoalsReopensOnTheGoals) {
     ASSERT_TRUE(harness->waitFor([] { return appInitializationPortsPod().onboardingStep() == QStringLiteral("goalsQuestion"); }, 20000))
         << appInitializationPortsPod().onboardingStep().value_or(QStringLiteral("none")).toStdString();
 
-    // The program ends here and starts again over what it stored.
+    // The program ends here and starts again over what it stored: once the profile's writes to
+    // the backend are done, so that no answer comes back to the services the restart replaces.
+    ASSERT_TRUE(harness->waitFor([] { return profileServicePod().isIdle(); }, 20000));
     harness.reset();
     PodRegistry::resetAll();
     runTask(runStartupInitialisations());
