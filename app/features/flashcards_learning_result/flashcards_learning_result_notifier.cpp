@@ -251,7 +251,7 @@ QCoro::Task<void> FlashcardsLearningResultNotifier::finishFlow() {
 
 QString FlashcardsLearningResultNotifier::titleKey() const {
     if (!state_.lastSession) return {};
-    return ResultSummary::motivationTitleKey(FlashcardsSessionX::learningAccuracy(*state_.lastSession));
+    return ResultSummary::motivationTitleKey(*state_.lastSession);
 }
 
 QString FlashcardsLearningResultNotifier::descriptionKey() const {

@@ -72,6 +72,13 @@ QString motivationTitleKey(double accuracy) {
     return prefix + QStringLiteral("lesson_complete");
 }
 
+QString motivationTitleKey(const FlashcardsSession& lesson) {
+    // A lesson left before any answer reads 100 % but was not a perfect one.
+    if (FlashcardsSessionX::totalUniqueTerms(lesson) == 0)
+        return QStringLiteral("learning_results.summary.motivation.lesson_complete");
+    return motivationTitleKey(FlashcardsSessionX::learningAccuracy(lesson));
+}
+
 QString motivationDescriptionKey(std::int64_t wholeSeconds, std::int64_t knownTerms) {
     const QString prefix = QStringLiteral("learning_results.summary.motivation_description.");
     // 0/0 is not a number, so it falls through every comparison to "more".

@@ -54,6 +54,8 @@ struct KeyText {
 namespace ResultSummary {
 // By the lesson's accuracy in percent.
 QString motivationTitleKey(double accuracy);
+// The lesson's title: by its accuracy, and "lesson_complete" when no term was answered.
+QString motivationTitleKey(const FlashcardsSession& lesson);
 // By the lesson's whole seconds per known term.
 QString motivationDescriptionKey(std::int64_t wholeSeconds, std::int64_t knownTerms);
 // All whole minutes and the remaining seconds; the seconds-only text below a minute.

@@ -19,7 +19,7 @@ AddWordLaunchHost::~AddWordLaunchHost() { *alive_ = false; }
 
 void AddWordLaunchHost::schedule() {
     const auto& pending = homeLaunchPod().pending();
-    if (!pending || pending->action == HomeLaunchAction::lesson || !appNavigationPod().isHomeOnTop()) return;
+    if (!pending || !startOf(pending->action) || !appNavigationPod().isHomeOnTop()) return;
     auto alive = alive_;
     QTimer::singleShot(0, this, [this, alive] {
         if (*alive) check();
@@ -30,10 +30,19 @@ bool AddWordLaunchHost::check() {
     auto& launch = homeLaunchPod();
     if (!launch.pending() || !appNavigationPod().isHomeOnTop()) return false;
     const HomeLaunchAction action = launch.pending()->action;
-    if (action == HomeLaunchAction::lesson) return false;
+    const auto start = startOf(action);
+    if (!start) return false;
     if (!launch.take(action)) return false;
-    // The photo start of the add-a-word screen comes with its own screen; both open it.
-    return appNavigationPod().pushNamed(QStringLiteral("termAddition"));
+    return appNavigationPod().pushNamed(QStringLiteral("termAddition"), {{QStringLiteral("start"), *start}});
+}
+
+std::optional<QString> AddWordLaunchHost::startOf(HomeLaunchAction action) {
+    switch (action) {
+        case HomeLaunchAction::addWord: return QStringLiteral("keyboard");
+        case HomeLaunchAction::addWordPhoto: return QStringLiteral("camera");
+        case HomeLaunchAction::lesson: return std::nullopt;  // the practice card's
+    }
+    return std::nullopt;
 }
 
 HomeWordsTileModel::HomeWordsTileModel(QObject* parent) : QObject(parent) {

@@ -1,9 +1,13 @@
 #pragma once
 // The small helpers of home: the host that carries out add-word requests left with
 // HomeLaunch (while fresh and home is on top), and the words tile's count.
+#include "core/navigation/home_launch.h"
+
 #include <QObject>
+#include <QString>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
+#include <optional>
 
 namespace tavirol {
 
@@ -13,8 +17,12 @@ class AddWordLaunchHost : public QObject {
 public:
     explicit AddWordLaunchHost(QObject* parent = nullptr);
     ~AddWordLaunchHost() override;
-    // Takes a fresh add-word request now; false when there was none to act on.
+    // Takes a fresh add-word request now and opens the add-a-word screen with the
+    // request's start; false when there was none to act on.
     Q_INVOKABLE bool check();
+    // The add-a-word screen's "start" for a request: "keyboard" to add a word, "camera"
+    // to add words from a photo; none for a lesson, which the practice card takes.
+    static std::optional<QString> startOf(HomeLaunchAction action);
 
 private:
     void schedule();

@@ -58,16 +58,13 @@ Outcome deleteTerms(isar::Isar& db, const std::vector<std::int64_t>& ids, bool r
         }
     }
 
-    std::set<std::int64_t> informationIds;
-    for (const auto& t : found) {
-        if (auto info = terms.linkedId(t.id, "information")) informationIds.insert(*info);
-    }
     out.deletedTermIds.assign(gone.begin(), gone.end());
     terms.removeAll(out.deletedTermIds);
 
+    // The details of the deleted terms go with them only when no other term shows them
+    // (terms of equal text and translation share one record), together with any record
+    // that no term shows any more.
     auto infos = db.collection<TermInformation>();
-    out.deletedInformation += infos.removeAll(std::vector<std::int64_t>(informationIds.begin(), informationIds.end()));
-    // Details that no term shows any more.
     std::set<std::int64_t> used;
     for (const std::int64_t termId : terms.where().findIds()) {
         if (auto info = terms.linkedId(termId, "information")) used.insert(*info);

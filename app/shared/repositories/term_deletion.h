@@ -1,8 +1,8 @@
 #pragma once
 // Deleting terms with everything that hangs on them, inside ONE write transaction of the
 // caller: the sync tombstones, the removal from the owner's word lists (the lists marked
-// for sync), the terms, their dictionary details and the details no term links to any
-// more. Any failure rolls the whole deletion back.
+// for sync), the terms, and the dictionary details no term links to any more (details
+// shared with a term that stays are kept). Any failure rolls the whole deletion back.
 #include "services/isar/isar.h"
 
 #include <vector>
@@ -12,7 +12,7 @@ namespace tavirol::TermDeletion {
 struct Outcome {
     std::vector<std::int64_t> deletedTermIds;  // the ids that were stored
     std::int64_t changedLists = 0;
-    std::int64_t deletedInformation = 0;  // linked and orphaned records
+    std::int64_t deletedInformation = 0;  // records no term shows any more
 };
 
 // Must run inside a write transaction. `recordTombstones` false for terms the server

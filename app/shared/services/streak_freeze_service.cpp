@@ -4,9 +4,11 @@
 #include "base/time/clock.h"
 #include "services/firebase/remote_config.h"
 #include "shared/services/streak_freeze_planner.h"
+#include "shared/services/treats_service/treats_service.h"
 
 #include <QCoroSignal>
 #include <QPointer>
+#include <QTimer>
 #include <QUuid>
 
 namespace tavirol {
@@ -129,6 +131,21 @@ QCoro::Task<void> StreakFreezeService::buy() {
 
 const Pod<StreakFreezeService> streakFreezeServicePod([] {
     auto service = std::make_shared<StreakFreezeService>(treatsApiPod.get(), [] { return remoteConfigPod().getTreatsConfig(); });
+    // Treats switched on or off: the frozen days are loaded again (none while off). The
+    // treats service reads the frozen days while it is being created, so when it is not
+    // there yet it is followed from the next turn of the event loop.
+    const auto followTreats = [s = service.get()] {
+        TreatsService* treats = treatsServiceProvider.get().get();
+        if (!treats) return;
+        QObject::connect(treats, &TreatsService::changed, s,
+                         [s, treats, enabled = treats->isEnabled()]() mutable {
+                             if (treats->isEnabled() == enabled) return;
+                             enabled = !enabled;
+                             auto refreshing = s->refresh();
+                         });
+    };
+    if (treatsServiceProvider.isCreated()) followTreats();
+    else QTimer::singleShot(0, service.get(), followTreats);
     auto users = currentUserPod.get();
     QObject::connect(users.get(), &CurrentUser::changed, service.get(),
                      [s = service.get(), users] { s->setUser(users->uid()); });

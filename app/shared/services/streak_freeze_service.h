@@ -78,7 +78,8 @@ private:
 };
 
 // The service over the treats backend and the remote treats configuration, following the
-// signed-in user (the current one first).
+// signed-in user (the current one first) and refreshed whenever treats are switched on or
+// off (TreatsService::isEnabled).
 extern const Pod<StreakFreezeService> streakFreezeServicePod;
 
 }  // namespace tavirol

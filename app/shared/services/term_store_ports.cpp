@@ -1,6 +1,7 @@
 #include "shared/services/term_store_ports.h"
 
 #include "api/me/me_api.h"
+#include "services/facebook_sdk/facebook_sdk_service.h"
 #include "services/firebase/analytics_service.h"
 #include "services/firebase/crashlytics_service.h"
 #include "services/firebase/db_service.h"
@@ -51,8 +52,8 @@ public:
     }
 };
 
-// Analytics and crash reports through the cloud services. The social-network events
-// client has no layer of its own yet: its event is written to the log.
+// Analytics and crash reports through the cloud services; the completed-lessons event
+// through the social network's events service.
 class CloudTermStoreEvents final : public TermStoreEvents {
 public:
     void logSetLanguagePair(const LanguagePair& pair) override {
@@ -66,7 +67,7 @@ public:
             analyticsServicePod().logRemoveLanguagePair(LanguagePairX::stringValue(pair));
     }
     void logNSessionsCompleted(std::int64_t count) override {
-        log_.info(QString::number(count) + QStringLiteral("_sessions_completed"));
+        [[maybe_unused]] QCoro::Task<void> t = facebookSdkServicePod().logNSessionsCompleted(count);
     }
     void logLearningDeckIntegrityIssue(const DeckIntegrityReport& r) override {
         CrashCourseFacts facts{.courseId = r.course.id == kUnsavedRecordId ? std::nullopt
@@ -81,9 +82,6 @@ public:
                                    .missingInformationCount = r.missingInformation};
         [[maybe_unused]] QCoro::Task<void> t = crashlyticsServicePod().logLearningDeckIntegrityIssue(facts, counts);
     }
-
-private:
-    DevLogger log_{QStringLiteral("social_events")};
 };
 
 }  // namespace

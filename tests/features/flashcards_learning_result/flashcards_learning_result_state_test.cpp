@@ -57,6 +57,34 @@ TEST(ResultSummaryTest, TitleByAccuracy) {
     }
 }
 
+TEST(ResultSummaryTest, TitleOfALesson) {
+    WordFlashcardsSessionStats remembered;
+    remembered.wordIsarId = 1;
+    remembered.wasRemembered = true;
+    WordFlashcardsSessionStats missed;
+    missed.wordIsarId = 2;
+    struct Case {
+        const char* name;
+        std::vector<WordFlashcardsSessionStats> answers;
+        double accuracy;
+        const char* title;
+    };
+    const Case cases[] = {
+        // Left before the first answer: nothing was perfect, though the accuracy reads 100.
+        {"no answer", {}, 100, "lesson_complete"},
+        {"all remembered", {remembered}, 100, "perfect_lesson"},
+        {"one missed", {missed}, 0, "lesson_complete"},
+    };
+    for (const Case& c : cases) {
+        FlashcardsSession lesson;
+        lesson.wordStats = c.answers;
+        EXPECT_EQ(FlashcardsSessionX::learningAccuracy(lesson), c.accuracy) << c.name;
+        EXPECT_EQ(ResultSummary::motivationTitleKey(lesson),
+                  QStringLiteral("learning_results.summary.motivation.") + QLatin1String(c.title))
+            << c.name;
+    }
+}
+
 TEST(ResultSummaryTest, DescriptionBySecondsPerKnownTerm) {
     struct Case {
         std::int64_t seconds, known;

@@ -3,7 +3,10 @@
 
 #include "api/api_test_base.h"
 #include "base/time/clock.h"
+#include "services/firebase/remote_config.h"
 #include "shared/services/streak_freeze_planner.h"
+#include "shared/services/treats_service/treats_service.h"
+#include "support/fake_remote_config_source.h"
 
 #include <QElapsedTimer>
 #include <QUuid>
@@ -121,6 +124,40 @@ TEST_F(StreakFreezeServiceTest, FeatureOffForgetsTheStatusAndOtherFailuresKeepIt
     run(service->refresh());
     EXPECT_FALSE(service->status());
     EXPECT_EQ(service->state(), StreakFreezeState{});
+}
+
+// The application's service: treats switched on later (the remote configuration read again)
+// load the frozen days of the signed-in user.
+TEST_F(StreakFreezeServiceTest, TreatsTurningOnLoadsTheFrozenDays) {
+    auto remote = std::make_shared<FakeRemoteConfigSource>();
+    remote->values["treats_config"] = R"({"enabled": false, "testers": false})";
+    remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(remote));
+    TreatsService::Dependencies deps;
+    deps.config = [] { return remoteConfigPod().getTreatsConfig(); };
+    auto treats = std::make_shared<TreatsService>(std::move(deps));
+    treatsServiceProvider.overrideWith(treats);
+    backend.script("GET", kStatus, ScriptedAnswer::json(statusJson({"2024-09-06"}, 2)));
+
+    StreakFreezeService& freezes = streakFreezeServicePod();
+    EXPECT_EQ(freezes.state(), StreakFreezeState{});
+    EXPECT_EQ(backend.requestCount(), 0u) << "treats off: no load for the user";
+
+    // A notification that leaves treats off loads nothing.
+    emit treats->changed();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(backend.requestCount(), 0u);
+
+    remote->values["treats_config"] = R"({"enabled": true, "testers": false})";
+    emit treats->changed();
+    ASSERT_TRUE(tavirol::test::waitUntil([&] { return !freezes.state().frozenDays.empty(); }, 20000));
+    EXPECT_EQ(freezes.state(), (StreakFreezeState{{dayOf("2024-09-06")}, 2, 3}));
+    EXPECT_EQ(backend.requestCount(), 1u) << "one load";
+
+    // Still on: no further load.
+    emit treats->changed();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(freezes.isLoading());
+    EXPECT_EQ(backend.requestCount(), 1u);
 }
 
 TEST_F(StreakFreezeServiceTest, UseRepairAndBuySendLocalDatesAndApplyTheAnswer) {
