@@ -214,7 +214,6 @@ TEST_F(AudioRendererServiceRenderingTest, AFailedRebuildKeepsThePreviousSessionA
     answerClips(list);
     const auto before = run(renderer().loadPlaybackSession(list.recording.id));
     ASSERT_TRUE(before);
-    const QString oldFolder = before->renderArtifact.storageRoot;
 
     run(audioListStateProvider().updateSettings({.pauseDuration = 2.0}));
     backend.script("POST", kAudioList, ScriptedAnswer::errorBody(500, "internal", "Speech failed"));
@@ -235,18 +234,37 @@ TEST_F(AudioRendererServiceRenderingTest, AFailedRebuildKeepsThePreviousSessionA
               before->renderSpec.specHash);
     EXPECT_TRUE(run(renderer().loadCachedPlaybackSession(list.recording.id)));
 
-    // The backend speaks again: the new rendering becomes the active one, the old folder goes.
+    // The backend speaks again: the new rendering becomes the active one; the old folder stays.
     answerClips(list);
     const auto rebuilt = run(renderer().rebuildPlaybackSession(list.recording.id));
     ASSERT_TRUE(rebuilt);
     EXPECT_EQ(rebuilt->renderSpec.pauseDuration, 2.0);
     EXPECT_NE(rebuilt->renderSpec.specHash, before->renderSpec.specHash);
-    EXPECT_FALSE(QFileInfo::exists(oldFolder));
+    EXPECT_TRUE(QFileInfo::exists(before->renderArtifact.manifestPath));
     const auto old = *db().collection<AudioRenderArtifact>().get(before->renderArtifact.id);
     EXPECT_EQ(old.status, AudioRenderArtifactStatus::stale);
     EXPECT_FALSE(old.isActive);
-    EXPECT_EQ(QDir(recordingFolder(list.recording.id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              QStringList{rebuilt->renderSpec.specHash});
+    QStringList folders{before->renderSpec.specHash, rebuilt->renderSpec.specHash};
+    folders.sort();
+    EXPECT_EQ(QDir(recordingFolder(list.recording.id)).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name), folders);
+
+    // Back to the earlier pause: the earlier rendering plays again, without the backend.
+    const std::size_t asked = requestsTo(kAudioList);
+    run(audioListStateProvider().updateSettings({.pauseDuration = before->renderSpec.pauseDuration}));
+    const auto back = run(renderer().rebuildPlaybackSession(list.recording.id));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(requestsTo(kAudioList), asked);
+    EXPECT_EQ(back->renderArtifact.id, before->renderArtifact.id);
+    EXPECT_EQ(back->renderSpec.specHash, before->renderSpec.specHash);
+    EXPECT_EQ(back->playbackManifest, before->playbackManifest);
+    for (const auto& a : artifactsOf(list.recording.id)) {
+        const bool earlier = a.id == before->renderArtifact.id;
+        EXPECT_EQ(a.isActive, earlier) << a.specHash.toStdString();
+        EXPECT_EQ(a.status, earlier ? AudioRenderArtifactStatus::ready : AudioRenderArtifactStatus::stale)
+            << a.specHash.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(rebuilt->renderArtifact.manifestPath));
+    EXPECT_TRUE(run(renderer().loadCachedPlaybackSession(list.recording.id)));
 }
 
 TEST_F(AudioRendererServiceRenderingTest, TwoLoadsAtOnceRenderOnce) {
@@ -355,7 +373,9 @@ TEST_F(AudioRendererServiceRenderingTest, MissingAnswersAndClipsOfAnotherFormatF
     }
 }
 
-TEST_F(AudioRendererServiceRenderingTest, RetiredFoldersAreDeletedOnlyOneLevelInsideTheRecordingsFolder) {
+// A load deletes no folder of another artifact: not of the recording's older renderings, and
+// never anything a stored path points at elsewhere.
+TEST_F(AudioRendererServiceRenderingTest, ALoadLeavesTheFoldersOfOtherArtifactsOnDisk) {
     const auto list = storedList();
     answerClips(list);
     const QString own = recordingFolder(list.recording.id);
@@ -364,14 +384,13 @@ TEST_F(AudioRendererServiceRenderingTest, RetiredFoldersAreDeletedOnlyOneLevelIn
         const char* name;
         QString storageRoot;  // as stored
         QString folder;       // where it really is
-        bool deleted;
     };
     const std::vector<Case> cases{
-        {"an older artifact of the recording", own + "/0000000000000aaa", own + "/0000000000000aaa", true},
-        {"a folder outside the recordings", path("outside"), path("outside"), false},
-        {"a way out through ..", own + "/../999/0000000000000abc", otherRecording, false},
-        {"another recording's folder", otherRecording, otherRecording, false},
-        {"the recordings folder itself", own, own, false},
+        {"an older artifact of the recording", own + "/0000000000000aaa", own + "/0000000000000aaa"},
+        {"a folder outside the recordings", path("outside"), path("outside")},
+        {"a way out through ..", own + "/../999/0000000000000abc", otherRecording},
+        {"another recording's folder", otherRecording, otherRecording},
+        {"the recordings folder itself", own, own},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -389,10 +408,9 @@ TEST_F(AudioRendererServiceRenderingTest, RetiredFoldersAreDeletedOnlyOneLevelIn
     }
     const auto session = run(renderer().loadPlaybackSession(list.recording.id));
     ASSERT_TRUE(session);
-    for (const auto& c : cases) EXPECT_EQ(QFileInfo::exists(c.folder + "/kept.mp3"), !c.deleted) << c.name;
+    for (const auto& c : cases) EXPECT_TRUE(QFileInfo::exists(c.folder + "/kept.mp3")) << c.name;
     EXPECT_TRUE(QFileInfo::exists(*session->combinedAudioFile));
-    for (const auto& a : artifactsOf(list.recording.id))
-        if (a.id != session->renderArtifact.id) EXPECT_EQ(a.status, AudioRenderArtifactStatus::stale);
+    for (const auto& a : artifactsOf(list.recording.id)) EXPECT_EQ(a.isActive, a.id == session->renderArtifact.id);
 }
 
 RecordingWithParts storedStory(AudioRendererServiceRenderingTest& t, FakeBackend& backend, const Json& paragraphs,

@@ -11,6 +11,8 @@
 
 #include <QPointer>
 #include <QUrl>
+#include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace tavirol {
@@ -104,9 +106,11 @@ void RecordingTermsModel::setTerms(std::vector<WordRef> terms, const RecordingCr
     std::unordered_set<std::int64_t> ids;
     for (const auto& w : state.words)
         if (w) ids.insert(w->id);
-    const bool same = terms.size() == terms_.size() &&
-                      std::equal(terms.begin(), terms.end(), terms_.begin(), [](const WordRef& a, const WordRef& b) { return a.get() == b.get(); });
-    if (!same) {
+    // Where each term goes in the new order, by id.
+    std::unordered_map<std::int64_t, std::size_t> target;
+    for (std::size_t i = 0; i < terms.size(); ++i) target.emplace(terms[i]->id, i);
+    if (target.size() != terms.size()) {
+        // The same term twice: no row can stand for it, so the rows are built anew.
         beginResetModel();
         terms_ = std::move(terms);
         picked_.assign(terms_.size(), false);
@@ -114,12 +118,79 @@ void RecordingTermsModel::setTerms(std::vector<WordRef> terms, const RecordingCr
         endResetModel();
         return;
     }
+    const QModelIndex root;
+    // 1. Rows whose term is gone.
+    for (std::size_t i = terms_.size(); i-- > 0;) {
+        if (target.contains(terms_[i]->id)) continue;
+        beginRemoveRows(root, int(i), int(i));
+        terms_.erase(terms_.begin() + std::ptrdiff_t(i));
+        picked_.erase(picked_.begin() + std::ptrdiff_t(i));
+        endRemoveRows();
+    }
+    // 2. The longest run of rows already in the new order stays; every other row moves on
+    // its own, so a term that changes place moves as one row and the others keep theirs.
+    const std::size_t n = terms_.size();
+    std::vector<std::size_t> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = target.at(terms_[i]->id);
+    std::vector<std::size_t> tails;          // row of the last element of each run length
+    std::vector<std::ptrdiff_t> previous(n, -1);
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto at = std::lower_bound(tails.begin(), tails.end(), order[i],
+                                         [&](std::size_t row, std::size_t value) { return order[row] < value; });
+        if (at != tails.begin()) previous[i] = std::ptrdiff_t(*(at - 1));
+        if (at == tails.end()) tails.push_back(i);
+        else *at = i;
+    }
+    std::unordered_set<std::int64_t> placed;
+    for (std::ptrdiff_t row = tails.empty() ? -1 : std::ptrdiff_t(tails.back()); row >= 0; row = previous[std::size_t(row)])
+        placed.insert(terms_[std::size_t(row)]->id);
+    // Before which row a term of the given new place goes: the first placed row after it.
+    auto destination = [&](std::size_t place) {
+        for (std::size_t r = 0; r < terms_.size(); ++r)
+            if (placed.contains(terms_[r]->id) && target.at(terms_[r]->id) > place) return r;
+        return terms_.size();
+    };
+    std::vector<std::int64_t> moving;
+    for (const auto& w : terms_)
+        if (!placed.contains(w->id)) moving.push_back(w->id);
+    for (const std::int64_t id : moving) {
+        std::size_t from = 0;
+        while (terms_[from]->id != id) ++from;
+        const std::size_t before = destination(target.at(id));
+        if (before != from && before != from + 1) {
+            beginMoveRows(root, int(from), int(from), root, int(before));
+            const std::size_t to = before > from ? before - 1 : before;
+            WordRef term = terms_[from];
+            const bool pick = picked_[from];
+            terms_.erase(terms_.begin() + std::ptrdiff_t(from));
+            picked_.erase(picked_.begin() + std::ptrdiff_t(from));
+            terms_.insert(terms_.begin() + std::ptrdiff_t(to), std::move(term));
+            picked_.insert(picked_.begin() + std::ptrdiff_t(to), pick);
+            endMoveRows();
+        }
+        placed.insert(id);
+    }
+    // 3. New terms, each at its place.
+    for (std::size_t place = 0; place < terms.size(); ++place) {
+        const std::int64_t id = terms[place]->id;
+        if (placed.contains(id)) continue;
+        const std::size_t at = destination(place);
+        beginInsertRows(root, int(at), int(at));
+        terms_.insert(terms_.begin() + std::ptrdiff_t(at), terms[place]);
+        picked_.insert(picked_.begin() + std::ptrdiff_t(at), ids.contains(id));
+        endInsertRows();
+        placed.insert(id);
+    }
+    // 4. The rows now stand in the new order: newer term data and the picks.
     for (std::size_t i = 0; i < terms_.size(); ++i) {
-        const bool now = ids.contains(terms_[i]->id);
-        if (now == picked_[i]) continue;
+        const bool now = ids.contains(terms[i]->id);
+        const bool fresh = terms_[i].get() != terms[i].get();
+        if (!fresh && now == picked_[i]) continue;
+        terms_[i] = terms[i];
         picked_[i] = now;
         const QModelIndex at = index(int(i));
-        emit dataChanged(at, at, {PickedRole});
+        if (fresh) emit dataChanged(at, at);
+        else emit dataChanged(at, at, {PickedRole});
     }
 }
 

@@ -34,7 +34,7 @@ Item {
     onMomentChanged: {
         if (feeding.running && room.moment >= 0.21 && !room.munched) {
             room.munched = true;
-            AppHaptics.lightImpact();
+            // The screen's model plays the munch sound and its one light haptic.
             room.treatEaten();
         }
     }

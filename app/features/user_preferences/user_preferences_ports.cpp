@@ -22,6 +22,7 @@ const Pod<AccountOperations> accountOperationsPod([] { return std::make_shared<L
 
 NotifierListeningSettings::NotifierListeningSettings() {
     connect(&audioListStateProvider(), &AudioListSettingNotifier::changed, this, &ListeningSettingsSource::changed);
+    audioListStateProvider().startLoading();
 }
 
 ListeningSettingsView NotifierListeningSettings::state() const {

@@ -94,6 +94,18 @@ TtsService::~TtsService() { dispose(); }
 const LearningCourse& TtsService::course() const { return shared_->course; }
 CourseVoiceRole TtsService::role() const { return shared_->role; }
 void TtsService::dispose() { shared_->closed = true; }
+
+void TtsService::retarget(LearningCourse course, CourseVoiceRole role, SenseIdLookup lookup) {
+    auto next = std::make_shared<Shared>();
+    next->owner = this;
+    next->closed = shared_->closed;
+    next->text = shared_->text;
+    next->course = std::move(course);
+    next->role = role;
+    next->lookup = std::move(lookup);
+    shared_->closed = true;
+    shared_ = std::move(next);
+}
 bool TtsService::isClosed() const { return shared_->closed; }
 
 void TtsService::play(bool tapped) {
@@ -145,11 +157,11 @@ std::shared_ptr<TtsService> courseTextToSpeech(const LearningCourse& course, con
 }
 
 CourseTextToSpeech::CourseTextToSpeech() {
-    // A change of the current course gives new players to those who ask next.
+    // A change of the current course reaches the players already held, not only new ones.
     try {
         auto current = currentLearningCourseProvider.get();
         courseWatch_ = QObject::connect(current.get(), &CurrentLearningCourse::changed, current.get(),
-                                        [this] { forgetPlayers(); });
+                                        [this] { followCourse(); });
     } catch (const std::exception& e) {
         DevLogger::root().warning(QStringLiteral("The pronunciations do not follow the current course"), LogError(e));
     }
@@ -160,7 +172,20 @@ CourseTextToSpeech::~CourseTextToSpeech() { QObject::disconnect(courseWatch_); }
 void CourseTextToSpeech::playWordAddedSound() { audioPlayerServicePod().playWordAddedSound(); }
 
 std::shared_ptr<TtsPlayer> CourseTextToSpeech::create(const QString& text, const QString& locale) {
-    return courseTextToSpeech(currentLearningCourseProvider().value(), locale, text);
+    auto made = courseTextToSpeech(currentLearningCourseProvider().value(), locale, text);
+    std::erase_if(made_, [](const std::weak_ptr<TtsService>& p) { return p.expired(); });
+    made_.push_back(made);
+    return made;
+}
+
+void CourseTextToSpeech::followCourse() {
+    const LearningCourse course = currentLearningCourseProvider().value();
+    std::erase_if(made_, [](const std::weak_ptr<TtsService>& p) { return p.expired(); });
+    for (const auto& weak : made_) {
+        const auto player = weak.lock();
+        if (!player) continue;
+        player->retarget(course, roleForLocale(course, player->locale()), courseSenseIdLookup(course));
+    }
 }
 
 }  // namespace tavirol

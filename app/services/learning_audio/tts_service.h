@@ -10,8 +10,8 @@
 // running writes its file but does not play it, and publishes nothing more.
 //
 // CourseTextToSpeech serves textToSpeechPod: one TtsService per (text, locale) for the
-// current course, the role chosen from the locale; a change of the current course gives new
-// players to those who ask next.
+// current course, the role chosen from the locale; a change of the current course moves every
+// player it made that is still held to the new course (and the role its locale has there).
 #include "api/user_data/user_data_models.h"
 #include "shared/models/learning_course.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
@@ -21,6 +21,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace tavirol {
 
@@ -41,6 +42,9 @@ public:
     QCoro::Task<void> playAndWait(bool tapped);
     // Closes the state stream; a running play keeps fetching but neither plays nor publishes.
     void dispose();
+    // Speaks for another course from now on, as a new player would: a play still running for
+    // the former course neither plays nor publishes.
+    void retarget(LearningCourse course, CourseVoiceRole role, SenseIdLookup lookup);
     bool isClosed() const;
 
     // The remote slow speed; 0.5 when the configuration cannot be read.
@@ -75,7 +79,10 @@ protected:
     std::shared_ptr<TtsPlayer> create(const QString& text, const QString& locale) override;
 
 private:
+    void followCourse();
+
     QMetaObject::Connection courseWatch_;
+    std::vector<std::weak_ptr<TtsService>> made_;
 };
 
 }  // namespace tavirol

@@ -5,6 +5,8 @@
 #include "shared/services/selected_voice_service.h"
 #include "shared/utils/compact_json.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -55,36 +57,80 @@ QString flagText(bool on) { return on ? QStringLiteral("true") : QStringLiteral(
 
 }  // namespace
 
+AudioListSettingNotifier::AudioListSettingNotifier() {
+    connect(&currentUserPod(), &CurrentUser::changed, this, [this] {
+        if (loadedFor_ && *loadedFor_ == listeningSettingsOwner()) return;
+        startLoading();
+    });
+}
+
 void AudioListSettingNotifier::setState(AudioListSettigsState state) {
     if (state == state_) return;
     state_ = std::move(state);
     emit changed();
 }
 
+void AudioListSettingNotifier::startLoading() {
+    [[maybe_unused]] auto running = [](AudioListSettingNotifier* self) -> QCoro::Task<void> {
+        const QPointer<AudioListSettingNotifier> guard(self);
+        try {
+            auto loading = self->ensureLoaded();
+            co_await std::move(loading);
+        } catch (const std::exception& e) {
+            if (guard) guard->log_.error(QStringLiteral("Loading the listening settings failed"), LogError(e));
+        }
+    }(this);
+}
+
+QCoro::Task<void> AudioListSettingNotifier::ensureLoaded() {
+    if (loadedFor_ && *loadedFor_ == listeningSettingsOwner()) co_return;
+    auto loading = load(false);
+    co_await std::move(loading);
+}
+
 QCoro::Task<void> AudioListSettingNotifier::loadSettings() {
+    auto loading = load(true);
+    co_await std::move(loading);
+}
+
+QCoro::Task<void> AudioListSettingNotifier::load(bool always) {
+    const QString owner = listeningSettingsOwner();
     auto reading = audioListSettingsPod().getSettings();
     const std::optional<AudioListSettings> stored = co_await std::move(reading);
+    // Another load for the same user finished first, and edits may have followed it.
+    if (!always && loadedFor_ && *loadedFor_ == owner) co_return;
+    const bool sameUser = loadedFor_ && *loadedFor_ == owner;
+    loadedFor_ = owner;
     if (!stored) {
+        if (!sameUser) {
+            // A user without a record starts from the start values, not the previous user's.
+            const AudioListSettigsState start;
+            AudioListSettigsState next = state_;
+            next.playTerm = start.playTerm;
+            next.playTranslation = start.playTranslation;
+            next.playExample = start.playExample;
+            next.repetitionCount = start.repetitionCount;
+            next.pauseDuration = start.pauseDuration;
+            setState(std::move(next));
+        }
         auto saving = saveSettingsFromState();
         co_await std::move(saving);
         co_return;
     }
-    const AudioListSettigsState current = state_;
-    const bool term = stored->playTerm.value_or(current.playTerm);
-    const bool translation = stored->playTranslation.value_or(current.playTranslation);
-    const bool example = stored->playExample.value_or(current.playExample);
-    const std::int64_t repetitions = stored->repetitionCount.value_or(current.repetitionCount);
-    const double pause = stored->pauseDuration.value_or(current.pauseDuration);
-    auto signing = generateSettingsConfigFromValues(example, term, translation, repetitions, pause);
-    const QString config = co_await std::move(signing);
+    // The stored values are shown at once; the signature, which asks for the voices, follows.
     AudioListSettigsState next = state_;
-    next.playTerm = term;
-    next.playTranslation = translation;
-    next.playExample = example;
-    next.repetitionCount = repetitions;
-    next.pauseDuration = pause;
-    next.settingsConfig = config;
-    setState(std::move(next));
+    next.playTerm = stored->playTerm.value_or(next.playTerm);
+    next.playTranslation = stored->playTranslation.value_or(next.playTranslation);
+    next.playExample = stored->playExample.value_or(next.playExample);
+    next.repetitionCount = stored->repetitionCount.value_or(next.repetitionCount);
+    next.pauseDuration = stored->pauseDuration.value_or(next.pauseDuration);
+    setState(next);
+    auto signing = generateSettingsConfigFromValues(next.playExample, next.playTerm, next.playTranslation,
+                                                    next.repetitionCount, next.pauseDuration);
+    const QString config = co_await std::move(signing);
+    AudioListSettigsState signed_ = state_;
+    signed_.settingsConfig = config;
+    setState(std::move(signed_));
 }
 
 QCoro::Task<void> AudioListSettingNotifier::saveSettingsFromState() {
@@ -111,6 +157,8 @@ void AudioListSettingNotifier::setIsChanged(bool changed) {
 }
 
 QCoro::Task<void> AudioListSettingNotifier::updateSettings(AudioListSettingsEdit edit) {
+    auto loading = ensureLoaded();
+    co_await std::move(loading);
     AudioListSettigsState next = state_;
     next.playTerm = edit.playTerm.value_or(next.playTerm);
     next.playTranslation = edit.playTranslation.value_or(next.playTranslation);
@@ -127,6 +175,8 @@ QCoro::Task<void> AudioListSettingNotifier::updateSettings(AudioListSettingsEdit
 
 QCoro::Task<void> AudioListSettingNotifier::plusPauseDuration() {
     using namespace ListeningSettingsLimits;
+    auto loading = ensureLoaded();
+    co_await std::move(loading);
     if (state_.pauseDuration >= kMaxPause) co_return;
     const double pause = clampPauseDuration(state_.pauseDuration + kPauseStep);
     AudioListSettigsState next = state_;
@@ -138,6 +188,8 @@ QCoro::Task<void> AudioListSettingNotifier::plusPauseDuration() {
 
 QCoro::Task<void> AudioListSettingNotifier::minusPauseDuration() {
     using namespace ListeningSettingsLimits;
+    auto loading = ensureLoaded();
+    co_await std::move(loading);
     if (state_.pauseDuration <= kMinPause) co_return;
     const double pause = clampPauseDuration(state_.pauseDuration - kPauseStep);
     AudioListSettigsState next = state_;
@@ -149,6 +201,8 @@ QCoro::Task<void> AudioListSettingNotifier::minusPauseDuration() {
 
 QCoro::Task<void> AudioListSettingNotifier::plusRepetitionCount() {
     using namespace ListeningSettingsLimits;
+    auto loading = ensureLoaded();
+    co_await std::move(loading);
     if (state_.repetitionCount >= kMaxRepetitions) co_return;
     const std::int64_t count = clampRepetitionCount(state_.repetitionCount + 1);
     AudioListSettigsState next = state_;
@@ -160,6 +214,8 @@ QCoro::Task<void> AudioListSettingNotifier::plusRepetitionCount() {
 
 QCoro::Task<void> AudioListSettingNotifier::minusRepetitionCount() {
     using namespace ListeningSettingsLimits;
+    auto loading = ensureLoaded();
+    co_await std::move(loading);
     if (state_.repetitionCount <= kMinRepetitions) co_return;
     const std::int64_t count = clampRepetitionCount(state_.repetitionCount - 1);
     AudioListSettigsState next = state_;

@@ -77,12 +77,22 @@ struct AudioListSettingsEdit {
 class AudioListSettingNotifier : public QObject {
     Q_OBJECT
 public:
+    // Follows the signed-in user: a change of user loads that user's record.
+    AudioListSettingNotifier();
+
     const AudioListSettigsState& state() const { return state_; }
 
     // Brings the state up to date with the stored record (the state's value where a stored
-    // one is unset) and its signature; a user without a record gets the state stored.
-    // `isChanged` is kept. Voice, course and database failures reach the caller.
+    // one is unset), then its signature: the values show even when the voices cannot be
+    // read. A user without a record gets the start values stored (the state's values when
+    // the record was loaded for the same user before). `isChanged` is kept. Voice, course
+    // and database failures reach the caller.
     QCoro::Task<void> loadSettings();
+    // Loads the record once per user; every edit waits for it, so that an edit stores the
+    // user's other values and not the start values.
+    QCoro::Task<void> ensureLoaded();
+    // ensureLoaded without waiting; failures are logged.
+    void startLoading();
     // Stores the state's values with their signature, built first: nothing is stored when
     // it cannot be built.
     QCoro::Task<void> saveSettingsFromState();
@@ -111,8 +121,11 @@ signals:
 
 private:
     void setState(AudioListSettigsState state);
+    QCoro::Task<void> load(bool always);
 
     AudioListSettigsState state_;
+    std::optional<QString> loadedFor_;  // the user whose record the state holds
+    DevLogger log_{QStringLiteral("audio_list_settings_service_pod")};
 };
 
 extern const Pod<AudioListSettingNotifier> audioListStateProvider;

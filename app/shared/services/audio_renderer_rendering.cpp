@@ -289,11 +289,17 @@ QCoro::Task<std::optional<AudioPlaybackSession>> AudioRendererService::loadOnce(
             auto retiring = artifacts_->saveArtifact(*oldArtifact);
             co_await std::move(retiring);
         }
+        // An earlier rendering taken up again (its files passed the check) is ready once more.
+        if (artifact->status == AudioRenderArtifactStatus::stale) {
+            artifact->status = AudioRenderArtifactStatus::ready;
+            auto reviving = artifacts_->saveArtifact(*artifact);
+            co_await std::move(reviving);
+        }
         auto activating = artifacts_->activateArtifact(artifact->id);
         co_await std::move(activating);
         artifact->isActive = true;
-        auto cleaning = deleteInactiveArtifactFolders(recordingId, artifact->id);
-        co_await std::move(cleaning);
+        // The folders of older render specs stay: going back to earlier settings plays them
+        // again without the backend.
         co_return buildPlaybackSession(*artifact, *recording, renderSpec);
     }
     // The rendering failed: the previous artifact plays on when it is still that of the
@@ -490,21 +496,6 @@ QCoro::Task<std::optional<AudioRenderArtifact>> AudioRendererService::renderArti
     // What a failed rendering wrote goes.
     deleteArtifactFolder(recordingId, temp);
     co_return std::nullopt;
-}
-
-QCoro::Task<void> AudioRendererService::deleteInactiveArtifactFolders(std::int64_t recordingId, std::int64_t activeId) const {
-    auto reading = artifacts_->getByRecordingId(recordingId);
-    std::vector<AudioRenderArtifact> all = co_await std::move(reading);
-    for (auto& other : all) {
-        if (other.id == activeId) continue;
-        if (!other.storageRoot.isEmpty() && QFileInfo(other.storageRoot).exists())
-            deleteArtifactFolder(recordingId, other.storageRoot);
-        if (other.status == AudioRenderArtifactStatus::failed || other.status == AudioRenderArtifactStatus::stale) continue;
-        other.status = AudioRenderArtifactStatus::stale;
-        other.isActive = false;
-        auto saving = artifacts_->saveArtifact(other);
-        co_await std::move(saving);
-    }
 }
 
 // ---- lists ----

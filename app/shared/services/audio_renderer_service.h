@@ -182,8 +182,6 @@ private:
     QCoro::Task<std::optional<AudioRenderArtifact>> adoptLegacyArtifact(QString combinedFile, QString legacyFolder,
                                                                         Json meta, RecordingWithParts recording,
                                                                         AudioRenderSpec renderSpec) const;
-    // Deletes the folders of the recording's artifacts other than the active one.
-    QCoro::Task<void> deleteInactiveArtifactFolders(std::int64_t recordingId, std::int64_t activeId) const;
     // Deletes a folder one level under "audio_recordings/<recording id>"; refuses others.
     void deleteArtifactFolder(std::int64_t recordingId, const QString& folder) const;
     QString artifactFolder(std::int64_t recordingId, const QString& specHash) const;

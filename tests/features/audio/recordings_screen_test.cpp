@@ -310,6 +310,39 @@ TEST_F(CreateRecordingScreenTest, TheLastTermScrollsClearOfTheFooterButton) {
     EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// In the picked-first order a deselected term leaves the picked block: it moves as one row,
+// and the list neither jumps to its top nor shifts the rows above it.
+TEST_F(CreateRecordingScreenTest, DeselectingAfterAScrollKeepsTheViewWhereItWas) {
+    const auto terms = storedTerms(40, QStringLiteral("word "));
+    showTerms(terms);
+    for (int i = 0; i < 20; ++i) recordingCreateStateProvider().addWord(terms[std::size_t(i)]);
+    recordingsServicePod().toggleAudioWordsSortBy(AudioWordsSortBy::selectedFirst);
+    ScreenHarness h;
+    ASSERT_TRUE(openPicker(h, QStringLiteral("list"))) << h.lastErrors().toStdString();
+    QQuickItem* list = h.find(QStringLiteral("createRecordingTerms"));
+    ASSERT_TRUE(list);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 12), Q_ARG(int, 1 /* ListView.Beginning */));
+    ASSERT_TRUE(h.waitFor([&] { return term(h, 12) != nullptr && term(h, 15) != nullptr; }));
+    h.settle();
+    auto sceneY = [&](int i) { return term(h, i)->mapToScene(QPointF(0, 0)).y(); };
+    const double contentY = list->property("contentY").toDouble();
+    const double aboveY = sceneY(13);
+    const QString aboveText = term(h, 13)->property("text").toString();
+    ASSERT_EQ(term(h, 15)->property("text").toString(), "Word 16");
+
+    ASSERT_TRUE(h.click(term(h, 15)));
+    ASSERT_TRUE(h.waitFor([&] { return recordingCreateStateProvider().state().words.size() == 19u; }));
+    ASSERT_TRUE(h.waitFor([&] { return term(h, 15) && term(h, 15)->property("text").toString() == "Word 17"; }));
+    h.waitForAnimations();
+    EXPECT_EQ(list->property("contentY").toDouble(), contentY);
+    EXPECT_EQ(term(h, 13)->property("text").toString(), aboveText);
+    EXPECT_EQ(sceneY(13), aboveY);
+    // The term now stands first among the terms not picked.
+    ASSERT_TRUE(term(h, 19));
+    EXPECT_EQ(term(h, 19)->property("text").toString(), "Word 16");
+    EXPECT_FALSE(term(h, 19)->property("picked").toBool());
+}
+
 TEST_F(CreateRecordingScreenTest, TheSelectorCountsThePickedTermsOfEachList) {
     std::vector<WordIsar> members;
     for (int i = 0; i < 30; ++i) members.push_back(storeTerm(course, QStringLiteral("kitchen %1").arg(i)));

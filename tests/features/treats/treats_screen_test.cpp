@@ -3,7 +3,9 @@
 #include "shared/components/treats/treats_fly_overlay.h"
 #include "shared/components/treats/treats_hosts.h"
 #include "shared/components/treats/treats_layer_images.h"
+#include "platform/haptics.h"
 #include "support/fake_debounce_timers.h"
+#include "support/fake_haptics.h"
 #include "support/fake_reduced_motion.h"
 #include "support/build_paths.h"
 #include "support/screen_harness.h"
@@ -127,6 +129,8 @@ TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
 }
 
 TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {
+    auto haptics = std::make_shared<FakeHaptics>();
+    hapticsPod.overrideWith(haptics);
     loadShop();
     backend.script("POST", "/api/v1/public/treats/dog-treats",
                    ScriptedAnswer::json({{"price", 5}, {"daily_limit", 3}, {"fed_today", 3}, {"balance", 115}}));
@@ -144,6 +148,8 @@ TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {
     EXPECT_TRUE(h.waitFor([&] { return !room->property("playing").toBool(); }));
     EXPECT_TRUE(engine->sounds.contains(QStringLiteral("dogMunch")));
     EXPECT_EQ(engine->shop()->state().shop->dogTreats->fedToday, 3);
+    // The tap gives a selection click, the munch one light impact.
+    EXPECT_EQ(haptics->calls, (QStringList{"selection", "light"}));
 }
 
 TEST_F(TreatsScreenTest, AchievementsAndEarnTabs) {
