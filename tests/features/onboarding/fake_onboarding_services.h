@@ -43,8 +43,8 @@ public:
         calls << QStringLiteral("reward ") + (type == TreatEventType::onboardingCompleted ? QStringLiteral("onboardingCompleted")
                                                                                          : QStringLiteral("other"));
     }
-    void scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) override {
-        calls << QStringLiteral("schedule %1 %2 %3 %4").arg(kSignUpReactivationNotificationId).arg(delay.count()).arg(title, body);
+    void scheduleSignUpReminder(QString title, QString body) override {
+        calls << QStringLiteral("schedule %1 %2 %3").arg(kSignUpReactivationNotificationId).arg(title, body);
     }
     void cancelSignUpReminder() override { calls << QStringLiteral("cancel %1").arg(kSignUpReactivationNotificationId); }
     QCoro::Task<void> setSmartReminders(bool on) override {
