@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace tavirol::test {
 
@@ -79,6 +80,7 @@ public:
     std::vector<std::int64_t> deckIds;
     QStringList warmedUp;
     int interestPickCalls = 0;
+    bool failInterestPicks = false;  // the interest picks fail (the level search does not)
     int finished = 0;  // searches that answered or failed
 
     QCoro::Task<std::vector<std::int64_t>> deckSenseIds(LearningCourse) override { co_return std::vector<std::int64_t>(deckIds); }
@@ -112,6 +114,7 @@ private:
         Search(ScriptedPickTermsSource* owner, Answer answer, QString tag) : owner_(owner), answer_(std::move(answer)), tag_(std::move(tag)) {}
         QCoro::Task<std::vector<PickSuggestion>> loadOnboardingPicks(std::vector<QString>) override {
             ++owner_->interestPickCalls;
+            if (owner_->failInterestPicks) throw std::runtime_error("interest picks failed");
             co_return std::vector<PickSuggestion>{};
         }
         QCoro::Task<std::vector<PickSuggestion>> preloadUntilReady(std::vector<PickSuggestion> initial) override {
