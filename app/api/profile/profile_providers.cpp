@@ -43,8 +43,10 @@ void ProfileUsername::refresh() {
     if (watchChanged) {
         request_.reset();
         if (gate_ == ProfileUsernameGate::ready) {
+            // Fetched anew each time the name becomes available (a new log-in among them): a
+            // kept state may hold a fetch that the previous session's end made fail.
             request_ = usernameRequestProvider.listen(profileUid_, [this] { emit changed(); });
-            (void)usernameRequestProvider(profileUid_);
+            usernameRequestProvider.invalidate(profileUid_);
         }
     }
     emit changed();

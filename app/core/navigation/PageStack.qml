@@ -22,7 +22,8 @@ Item {
 
     // The back action of the top page (Escape): a sheet closes; a page with a visible back
     // button goes back the way that button does; any other page that is not the root of its
-    // stack is popped. A shell hands the action to its own stack. False when nothing went back.
+    // stack and does not refuse the back swipe is popped. A shell hands the action to its own
+    // stack. False when nothing went back.
     function back(): bool {
         for (let i = repeater.count - 1; i >= 0; --i) {
             const p = repeater.itemAt(i)
@@ -38,7 +39,7 @@ Item {
                 button.trigger()
                 return true
             }
-            if (i > 0) return AppNavigation.pop()
+            if (i > 0 && !p["refusesBack"]) return AppNavigation.pop()
             return false
         }
         return false
@@ -76,6 +77,8 @@ Item {
             required property bool leaving
 
             objectName: "page_" + (pageName.length > 0 ? pageName : (isModal ? "sheet" : "shell"))
+            // the page's content refuses the back swipe, and so Escape as well
+            readonly property bool refusesBack: plainLoader.item !== null && plainLoader.item["refusesBackSwipe"] === true
             width: stack.width
             height: stack.height
             z: index
@@ -135,7 +138,7 @@ Item {
                     // a page may refuse the swipe (an onboarding page that is busy or has no back)
                     enabled: (page.transitionKind === "onboardingSlide" || page.transitionKind === "platform")
                              && page.index > 0 && page.index === stack.model.count - 1
-                             && !(plainLoader.item && plainLoader.item["refusesBackSwipe"] === true)
+                             && !page.refusesBack
                     target: null
                     xAxis.enabled: true
                     yAxis.enabled: false

@@ -3,12 +3,14 @@ import QtQuick.Controls.Basic
 import Tavirol
 
 // The sign-up intro inside onboarding: the night-sky illustration, the title and the three
-// options (Apple and Google sign up here, e-mail opens the sign-up form). No back button.
+// options (Apple and Google sign up here, e-mail opens the sign-up form). No back button,
+// and neither the back swipe nor Escape leaves it.
 // The loading overlay takes the whole screen while a provider request runs.
 Rectangle {
     id: screen
     objectName: "signUpIntroScreen"
     color: Theme.colors.primary
+    readonly property bool refusesBackSwipe: true
 
     SignUpViewModel { id: model }
 

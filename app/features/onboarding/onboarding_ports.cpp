@@ -86,8 +86,7 @@ void AppOnboardingServices::reportOnce(TreatEventType type) {
 }
 
 // The sign-up reactivation notification (30 minutes ahead) through the local notifications.
-void AppOnboardingServices::scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) {
-    (void)delay;
+void AppOnboardingServices::scheduleSignUpReminder(QString title, QString body) {
     startOnboardingEffect(localNotificationsServicePod().delayedNotification(std::move(title), std::move(body)),
                           QStringLiteral("Scheduling the sign-up notification failed"));
 }

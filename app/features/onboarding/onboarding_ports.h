@@ -28,7 +28,6 @@ inline constexpr int kSignUpReactivationNotificationId = 5;
 struct OnboardingTimings {
     int guideFlipDelayMs = 1000;       // flip -> swipe hint
     int interestPreloadDelayMs = 800;  // the last interest tap -> the term preload
-    std::chrono::seconds signUpReminderDelay{1800};
 };
 
 extern const Pod<OnboardingTimings> onboardingTimingsPod;
@@ -55,8 +54,9 @@ public:
     virtual void reportOnce(TreatEventType type) = 0;
 
     // ---- the sign-up reminder, local notification kSignUpReactivationNotificationId ----
-    // Replaces an earlier one with that id.
-    virtual void scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) = 0;
+    // Replaces an earlier one with that id; the notifications service sets when it is due
+    // (30 minutes ahead).
+    virtual void scheduleSignUpReminder(QString title, QString body) = 0;
     virtual void cancelSignUpReminder() = 0;
 
     // ---- the reminder set-up page's submit ----
@@ -71,9 +71,10 @@ public:
     virtual QCoro::Task<void> showGoToAppSettingsDialog(QString subtitleKey) = 0;
 };
 
-// The profile service, the player service, the haptics, the treats engine and the
-// notification-permission layer. Local notifications and reminder settings have no
-// service of their own yet: the reminder is logged, the switch kept in the key-value store.
+// The profile service, the player service, the haptics, the treats engine, the
+// notification-permission layer, the local notifications (the sign-up reminder, due 30
+// minutes ahead as the notifications service sets it) and the reminder settings (the
+// smart-reminders switch).
 class AppOnboardingServices final : public OnboardingServices {
 public:
     Profile profile() const override;
@@ -84,7 +85,7 @@ public:
     void lightImpact() override;
     void playSound(OnboardingArrivalSound sound) override;
     void reportOnce(TreatEventType type) override;
-    void scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) override;
+    void scheduleSignUpReminder(QString title, QString body) override;
     void cancelSignUpReminder() override;
     QCoro::Task<void> setSmartReminders(bool on) override;
     QCoro::Task<bool> requestNotificationPermission() override;

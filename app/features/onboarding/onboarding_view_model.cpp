@@ -515,8 +515,7 @@ void OnboardingViewModel::performNextStepReachedSideEffect(OnboardingStep step) 
     if (step == OnboardingStep::signUpIntro) {
         swallowingOnboardingFailure(QStringLiteral("Scheduling the sign-up reminder"), [] {
             onboardingServicesPod().scheduleSignUpReminder(onboardingTranslated(QStringLiteral("onboarding.notification.complete_title")),
-                                                           onboardingTranslated(QStringLiteral("onboarding.notification.complete_body")),
-                                                           onboardingTimingsPod().signUpReminderDelay);
+                                                           onboardingTranslated(QStringLiteral("onboarding.notification.complete_body")));
         });
     }
     if (step == OnboardingStep::signUpSuccess)

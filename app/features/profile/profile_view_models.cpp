@@ -3,6 +3,7 @@
 #include "api/profile/profile_providers.h"
 #include "core/navigation/app_navigation.h"
 #include "features/app/app_state.h"
+#include "features/public_deck/public_deck_providers.h"
 #include "features/user_preferences/user_preferences_ports.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/remote_config.h"
@@ -152,6 +153,8 @@ QCoro::Task<bool> ChangeUsernameViewModel::run(bool generate) {
             co_await std::move(setting);
         }
         invalidateApiProfileProviders();
+        // the user's own decks show their author's name
+        invalidateAllPrivateDecksProviders();
     } catch (const UsernameRequestException& e) {
         refusal = e.message();
     } catch (...) {

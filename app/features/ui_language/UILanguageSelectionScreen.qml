@@ -8,7 +8,8 @@ Rectangle {
     id: screen
     objectName: "uiLanguageSelectionScreen"
     color: Theme.pageBackground
-    readonly property real headerHeight: Math.max(100, 160 - list.contentY - list.originY)
+    // 160 at rest (the list starts scrolled to -topMargin), down to 100 as the rows scroll under it.
+    readonly property real headerHeight: Math.max(100, 160 - Math.max(0, list.contentY + list.topMargin))
 
     ListView {
         id: list
@@ -68,6 +69,8 @@ Rectangle {
         width: parent.width
         height: screen.headerHeight
         color: Theme.pageBackground
+        // rows scrolled under the header take no taps
+        MouseArea { anchors.fill: parent }
         BackIconButton {
             x: 8
             y: 8

@@ -68,6 +68,9 @@ HomeWidgetSettingsViewModel::HomeWidgetSettingsViewModel(QObject* parent) : QObj
     if (timer_) connect(timer_.get(), &PollTimer::tick, this, &HomeWidgetSettingsViewModel::askPlacement);
     guarded(log_, QStringLiteral("Following the deck"),
             [&] { connect(&wordsServicePod(), &WordsService::changed, this, &HomeWidgetSettingsViewModel::refreshPreview); });
+    guarded(log_, QStringLiteral("Following the remote switch"), [&] {
+        connect(&remoteConfigPod().changes(), &RemoteConfigChanges::changed, this, &HomeWidgetSettingsViewModel::refreshPreview);
+    });
     guarded(log_, QStringLiteral("Following the widget settings"), [&] {
         connect(&homeWidgetSettingsProvider(), &HomeWidgetSettingsNotifier::changed, this,
                 &HomeWidgetSettingsViewModel::settingsChanged);

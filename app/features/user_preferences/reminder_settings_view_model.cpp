@@ -171,11 +171,16 @@ ReminderTimeViewModel::ReminderTimeViewModel(QObject* parent) : QObject(parent) 
     });
 }
 
+// The shown hour becomes the profile's when the profile's hour is new; another change of the
+// profile keeps an hour the user chose and has not saved.
 void ReminderTimeViewModel::resetToProfile() {
-    const auto hour = guarded(log_, QStringLiteral("Reading the reminder hour"),
-                              [] { return reminderPagePortPod().profileHour(); }, ProfileService::kDefaultNotificationTime);
-    if (hour_ == static_cast<int>(hour)) return;
-    hour_ = static_cast<int>(hour);
+    const auto hour = static_cast<int>(guarded(log_, QStringLiteral("Reading the reminder hour"),
+                                               [] { return reminderPagePortPod().profileHour(); },
+                                               ProfileService::kDefaultNotificationTime));
+    if (profileHour_ == hour) return;
+    profileHour_ = hour;
+    if (hour_ == hour) return;
+    hour_ = hour;
     emit hourChanged();
 }
 

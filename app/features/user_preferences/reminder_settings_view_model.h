@@ -121,6 +121,7 @@ private:
     void resetToProfile();
 
     int hour_ = 11;
+    std::optional<int> profileHour_;  // the profile's hour last seen
     DevLogger log_{QStringLiteral("reminder_settings_page")};
 };
 

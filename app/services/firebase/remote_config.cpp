@@ -60,7 +60,8 @@ LearningFlashcardsConfig LearningFlashcardsConfig::fromJson(const Json& value) {
 // --- construction and key readings ---------------------------------------------------
 
 RemoteConfig::RemoteConfig(std::shared_ptr<RemoteConfigSource> source)
-    : source_(std::move(source)), latch_(std::make_unique<RemoteConfigReadyLatch>()) {}
+    : source_(std::move(source)), latch_(std::make_unique<RemoteConfigReadyLatch>()),
+      changes_(std::make_unique<RemoteConfigChanges>()) {}
 
 RemoteConfig::~RemoteConfig() = default;
 
@@ -73,6 +74,7 @@ QString RemoteConfig::mode(const char* key) const { return text(key).trimmed().t
 
 QCoro::Task<void> RemoteConfig::init() {
     auto source = source_;
+    bool activated = false;
     try {
         if (isTester()) {
             RemoteConfigSource::Settings settings = source->settings();
@@ -80,12 +82,14 @@ QCoro::Task<void> RemoteConfig::init() {
             settings.minimumFetchIntervalMs = 0;
             source->setSettings(settings);
         }
-        co_await source->fetchAndActivate();
+        auto fetching = source->fetchAndActivate();
+        activated = co_await std::move(fetching);
     } catch (...) {
         latch_->complete();
         throw;
     }
     latch_->complete();
+    if (activated) emit changes_->changed();
 }
 
 QCoro::Task<void> RemoteConfig::ready() {

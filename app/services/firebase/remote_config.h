@@ -8,6 +8,7 @@
 #include "base/di/pod.h"
 #include "platform/remote_config_source.h"
 
+#include <QObject>
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <cstdint>
@@ -35,6 +36,13 @@ struct LearningFlashcardsConfig {
 
 class RemoteConfigReadyLatch;
 
+// Tells that newly fetched values became the active ones.
+class RemoteConfigChanges : public QObject {
+    Q_OBJECT
+Q_SIGNALS:
+    void changed();
+};
+
 class RemoteConfig {
 public:
     // Reads the given source (the one of remoteConfigSourcePod when built by the provider).
@@ -51,6 +59,8 @@ public:
     // Completes after the first fetch attempt, whether it succeeded or failed.
     QCoro::Task<void> ready();
     bool isReady() const;
+    // Emits `changed` after a fetch activated new values (a switch may read otherwise now).
+    RemoteConfigChanges& changes() const { return *changes_; }
 
     // --- switches ("_disabled" keys are negated: on unless the flag is set) --------------
     bool isHomeWidgetEnabled() const;
@@ -116,6 +126,7 @@ private:
 
     std::shared_ptr<RemoteConfigSource> source_;
     std::unique_ptr<RemoteConfigReadyLatch> latch_;
+    std::unique_ptr<RemoteConfigChanges> changes_;
     std::optional<QString> treatsText_;
     TreatsConfig treatsParsed_ = TreatsConfig::builtIn();
 };

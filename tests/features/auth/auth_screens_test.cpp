@@ -10,6 +10,7 @@
 
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QTest>
 
 namespace tavirol::test {
 namespace {
@@ -142,6 +143,30 @@ TEST_F(AuthScreensScreenTest, ResetLinksToTheNewPasswordWhereAWrongCodeIsAnError
     EXPECT_EQ(toastServicePod().text(), en("auth_pages.setNewPassword.toasts.passwordChanged"));
     EXPECT_EQ(auth->accounts[QStringLiteral("ann@example.com")].first, QStringLiteral("newpass1"));
     EXPECT_TRUE(auth->resetCodes.empty()) << "a code is good once";
+}
+
+// Escape goes back like the back swipe: a page that refuses the swipe stays, with a page
+// below it or alone; the log-in intro, which allows it, goes.
+TEST_F(AuthScreensScreenTest, EscapeLeavesOnlyAPageThatAllowsTheBackSwipe) {
+    struct Case { const char* name; QStringList stack; const char* after; };
+    const std::vector<Case> cases{
+        {"sign-up intro over the welcome page", {"/welcome", "/sign-up"}, "signUpIntroScreen"},
+        {"sign-up intro alone", {"/sign-up"}, "signUpIntroScreen"},
+        {"log-in intro over the welcome page", {"/welcome", "/sign-in"}, "welcome"},
+    };
+    for (const Case& c : cases) {
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+        ASSERT_TRUE(appNavigationPod().go(c.stack.first())) << c.name;
+        for (const QString& location : c.stack.mid(1)) ASSERT_TRUE(appNavigationPod().push(location)) << c.name;
+        const QString top = QStringLiteral("page_") + appNavigationPod().currentRouteNameText();
+        ASSERT_TRUE(h.waitFor([&] { return h.find(top) != nullptr; })) << c.name;
+        h.settle();
+        QTest::keyClick(&h.view(), Qt::Key_Escape);
+        h.settle();
+        EXPECT_TRUE(h.waitFor([&] { return appNavigationPod().currentRouteNameText() == QString::fromUtf8(c.after); }))
+            << c.name << ": " << appNavigationPod().currentRouteNameText().toStdString();
+    }
 }
 
 }  // namespace

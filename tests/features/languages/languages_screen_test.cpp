@@ -78,7 +78,25 @@ TEST_F(LanguagesScreenTest, SelectionScreenListsTheOfferedLanguages) {
     ASSERT_NE(h.find(QStringLiteral("uiLanguageRow_es-ES")), nullptr);
     EXPECT_TRUE(h.find(QStringLiteral("uiLanguageRadio_en-US"))->property("selected").toBool());
     EXPECT_FALSE(h.find(QStringLiteral("uiLanguageRadio_es-ES"))->property("selected").toBool());
+    // At rest the header is 160 high and the first rows sit right under it, in the window.
+    auto* header = h.find(QStringLiteral("uiLanguageHeader"));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->height(), 160);
+    struct Row { const char* tag; qreal top; };
+    for (const Row& row : {Row{"en-US", 160}, Row{"es-ES", 160 + 72}}) {
+        auto* item = h.find(QStringLiteral("uiLanguageRow_") + QString::fromUtf8(row.tag));
+        ASSERT_TRUE(item) << row.tag;
+        EXPECT_EQ(item->mapToScene({0, 0}).y(), row.top) << row.tag;
+    }
     h.savePng(QStringLiteral("ui_language_selection"));
+    // Scrolled, the header shrinks to 100 and no further.
+    auto* list = h.find(QStringLiteral("uiLanguageList"));
+    ASSERT_TRUE(list);
+    for (const auto& [scrolled, height] : std::vector<std::pair<qreal, qreal>>{{30, 130}, {400, 100}}) {
+        list->setProperty("contentY", -160 + scrolled);
+        h.settle();
+        EXPECT_EQ(header->height(), height) << scrolled;
+    }
 }
 
 TEST_F(LanguagesScreenTest, OfferSheetNamesBothLanguages) {

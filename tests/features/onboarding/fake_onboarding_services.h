@@ -10,6 +10,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 namespace tavirol::test {
 
@@ -43,8 +44,8 @@ public:
         calls << QStringLiteral("reward ") + (type == TreatEventType::onboardingCompleted ? QStringLiteral("onboardingCompleted")
                                                                                          : QStringLiteral("other"));
     }
-    void scheduleSignUpReminder(QString title, QString body, std::chrono::seconds delay) override {
-        calls << QStringLiteral("schedule %1 %2 %3 %4").arg(kSignUpReactivationNotificationId).arg(delay.count()).arg(title, body);
+    void scheduleSignUpReminder(QString title, QString body) override {
+        calls << QStringLiteral("schedule %1 %2 %3").arg(kSignUpReactivationNotificationId).arg(title, body);
     }
     void cancelSignUpReminder() override { calls << QStringLiteral("cancel %1").arg(kSignUpReactivationNotificationId); }
     QCoro::Task<void> setSmartReminders(bool on) override {
@@ -79,6 +80,7 @@ public:
     std::vector<std::int64_t> deckIds;
     QStringList warmedUp;
     int interestPickCalls = 0;
+    bool failInterestPicks = false;  // the interest picks fail (the level search does not)
     int finished = 0;  // searches that answered or failed
 
     QCoro::Task<std::vector<std::int64_t>> deckSenseIds(LearningCourse) override { co_return std::vector<std::int64_t>(deckIds); }
@@ -112,6 +114,7 @@ private:
         Search(ScriptedPickTermsSource* owner, Answer answer, QString tag) : owner_(owner), answer_(std::move(answer)), tag_(std::move(tag)) {}
         QCoro::Task<std::vector<PickSuggestion>> loadOnboardingPicks(std::vector<QString>) override {
             ++owner_->interestPickCalls;
+            if (owner_->failInterestPicks) throw std::runtime_error("interest picks failed");
             co_return std::vector<PickSuggestion>{};
         }
         QCoro::Task<std::vector<PickSuggestion>> preloadUntilReady(std::vector<PickSuggestion> initial) override {

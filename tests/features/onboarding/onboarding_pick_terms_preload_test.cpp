@@ -77,6 +77,20 @@ TEST_F(OnboardingPickTermsPreloadControllerTest, KeyNamesEveryInput) {
     EXPECT_EQ(plain.currentKey(), course->courseKeyValue() + QStringLiteral("|b1|A0|5|4,9")) << "no interests in its key";
 }
 
+// Interest picks that fail leave the level search to fill the suggestions: no failure shows.
+TEST_F(OnboardingPickTermsPreloadControllerTest, FailedInterestPicksFallBackToTheLevelSearch) {
+    for (bool fail : {false, true}) {
+        SCOPED_TRACE(fail ? "interest picks fail" : "interest picks answer");
+        source->failInterestPicks = fail;
+        source->interestPickCalls = 0;
+        OnboardingPickTermsPreloadController controller(7, true, false);
+        runTask(controller.ensurePreloaded(levels, course, QStringLiteral("a1"), {QStringLiteral("music")}));
+        EXPECT_EQ(source->interestPickCalls, 1);
+        EXPECT_EQ(controller.suggestions().size(), 7u);
+        EXPECT_FALSE(controller.insufficient());
+    }
+}
+
 TEST_F(OnboardingPickTermsPreloadControllerTest, ALateAnswerOfAnOlderKeyIsDropped) {
     OnboardingPickTermsPreloadController controller(7, false, false);
     auto gate = ScriptedPickTermsSource::makeGate();

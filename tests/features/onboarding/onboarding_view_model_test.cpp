@@ -254,7 +254,7 @@ TEST_F(OnboardingViewModelTest, SignUpReminderCompletionAndHome) {
     run(vm().nextOnboardingStep());
     EXPECT_EQ(route(), QStringLiteral("signUpIntroScreen"));
     EXPECT_TRUE(services->calls.contains(
-        QStringLiteral("schedule 5 1800 onboarding.notification.complete_title onboarding.notification.complete_body")))
+        QStringLiteral("schedule 5 onboarding.notification.complete_title onboarding.notification.complete_body")))
         << services->calls.join(", ").toStdString();
     waitUntil([&] { return events().count() >= 7; });
     EXPECT_EQ(events().filter(QStringLiteral("no_terms_available")).size(), 5);

@@ -2,6 +2,7 @@
 // backend lines under the version.
 #include "api/profile/profile_providers.h"
 #include "features/profile/profile_view_models.h"
+#include "features/public_deck/public_deck_providers.h"
 #include "services/i18n/i18n_service.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
@@ -76,6 +77,30 @@ TEST_F(ChangeUsernameViewModelTest, AnInvalidNameSendsNothingAValidOneIsSetAndCl
     EXPECT_EQ(source->calls, QStringList{"set new_name"});
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(form.busy());
+}
+
+// The user's own decks carry the author's name: a name set or drawn loads them again; a
+// refused one leaves them.
+TEST_F(ChangeUsernameViewModelTest, ANewNameReloadsTheUsersDecks) {
+    struct Case { const char* name; bool generate; bool refused; int loads; };
+    const Case cases[] = {{"set", false, false, 2}, {"drawn", true, false, 2}, {"refused", false, true, 1}};
+    for (const Case& c : cases) {
+        int loads = 0;
+        userDecksForPairProvider.overrideWith([&loads](PublicDeckPairKey) -> QCoro::Task<PublicDeckList> {
+            ++loads;
+            co_return PublicDeckList{};
+        });
+        const PublicDeckPairKey pair{QStringLiteral("es-ES"), QStringLiteral("en-US")};
+        (void)userDecksForPairProvider(pair);
+        ASSERT_EQ(loads, 1) << c.name;
+        auto source = std::make_shared<FakeUsernameSource>();
+        if (c.refused) source->refusal = QStringLiteral("taken");
+        usernameSourceProvider.overrideWith(source);
+        ChangeUsernameViewModel form;
+        form.start(QStringLiteral("new_name"));
+        (void)runTask(c.generate ? form.generateRequest() : form.setUsernameRequest());
+        EXPECT_EQ(loads, c.loads) << c.name;
+    }
 }
 
 TEST_F(ChangeUsernameViewModelTest, AServerRefusalShowsUnderTheFieldAndTheSheetStays) {

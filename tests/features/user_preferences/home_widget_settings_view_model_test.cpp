@@ -1,10 +1,13 @@
-// The home-widget settings page: the preview of the user's terms, the placement poll on a
+// The home-widget settings page: the preview of the user's terms (following the deck and the
+// remote switch), the placement poll on a
 // timer the test drives, and the interval labels.
+#include "../../shared/term_store_test_base.h"
 #include "features/user_preferences/home_widget_settings_view_model.h"
 #include "platform/app_lifecycle.h"
 #include "platform/method_channel.h"
 #include "platform/product_analytics_sink.h"
 #include "platform/remote_config_source.h"
+#include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/services/home_widget/home_widget_service.h"
 #include "support/fake_app_shell.h"
@@ -138,6 +141,44 @@ TEST_F(HomeWidgetSettingsViewModelTest, IntervalsAreLabelledByLength) {
     QStringList names;
     for (const auto& i : vm.intervals()) names << i.toMap().value("name").toString() + (i.toMap().value("chosen").toBool() ? "*" : "");
     EXPECT_EQ(names, (QStringList{"minutes5*", "minutes15", "minutes30", "hour1"}));
+}
+
+// The open page's preview over a real deck: when fetched remote values switch the widget off
+// or on, the preview empties or fills without a change of the deck.
+class HomeWidgetSettingsViewModelRemoteSwitchTest : public TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        channel = std::make_shared<FakeMethodChannel>(HomeWidgetService::kChannel);
+        methodChannelPod.overrideWith([ch = channel](const QString&) { return std::shared_ptr<MethodChannel>(ch); });
+        channel->answer("isPlaced", FakeMethodChannel::value(false));
+        remote = std::make_shared<FakeRemoteConfigSource>();
+        remoteConfigSourcePod.overrideWith(remote);
+        pollTimerFactoryPod.overrideWith(std::make_shared<ManualPollTimers>());
+        appLifecyclePod.overrideWith(std::make_shared<FakeAppLifecycle>());
+        const LearningCourse course = storeCourse("en-US_es-ES", "u1");
+        for (const char* text : {"gato", "perro"}) storeTerm(course, QString::fromLatin1(text));
+        runTask(wordsServicePod().loadDeckForCourse(course));
+    }
+    std::shared_ptr<FakeMethodChannel> channel;
+    std::shared_ptr<FakeRemoteConfigSource> remote;
+};
+
+TEST_F(HomeWidgetSettingsViewModelRemoteSwitchTest, ThePreviewFollowsTheRemoteSwitch) {
+    struct Case { const char* name; const char* before; const char* after; bool shownBefore; bool shownAfter; };
+    const Case cases[] = {
+        {"switched off", "false", "true", true, false},
+        {"switched on", "true", "false", false, true},
+    };
+    for (const Case& c : cases) {
+        remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(remote));
+        remote->values["is_home_widget_disabled"] = c.before;
+        HomeWidgetSettingsViewModel vm;
+        EXPECT_EQ(!vm.previewItems().isEmpty(), c.shownBefore) << c.name;
+        remote->values["is_home_widget_disabled"] = c.after;
+        runTask(remoteConfigPod().init());
+        EXPECT_EQ(!vm.previewItems().isEmpty(), c.shownAfter) << c.name;
+    }
 }
 
 }  // namespace

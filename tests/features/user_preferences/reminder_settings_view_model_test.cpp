@@ -184,6 +184,25 @@ TEST_F(ReminderSettingsViewModelTest, TheTimePageStartsFromTheProfileAndSavesBot
     EXPECT_EQ(port->calls, QStringList{"set 18 from 10"});
 }
 
+// The unsaved hour follows the profile's hour only when that hour changes: any other change
+// of the profile keeps the chosen one.
+TEST_F(ReminderSettingsViewModelTest, TheChosenHourStaysUntilTheProfilesHourChanges) {
+    struct Case { const char* name; std::vector<std::int64_t> profileHours; int shown; };
+    const Case cases[] = {
+        {"another change of the profile", {9}, 18},
+        {"two other changes", {9, 9}, 18},
+        {"the profile's hour changes", {10}, 10},
+        {"it changes, then something else does", {10, 10}, 10},
+    };
+    for (const Case& c : cases) {
+        port->hour = 9;
+        ReminderTimeViewModel vm;
+        vm.setHour(18);
+        for (std::int64_t h : c.profileHours) port->changeHour(h);
+        EXPECT_EQ(vm.hour(), c.shown) << c.name;
+    }
+}
+
 }  // namespace
 }  // namespace tavirol::test
 

@@ -94,6 +94,34 @@ TEST_F(ProfileUsernameTest, FailedBootstrapGivesItsErrorWithoutARequest) {
     EXPECT_EQ(name.value().value, std::optional<std::optional<QString>>(std::optional<QString>()));
 }
 
+// The log-out fetches the names again while the old session ends: that fetch fails (the
+// backend refuses the old session) after the user has gone. When the same user logs in
+// again, the name is fetched anew and shows, with no retry.
+TEST_F(ProfileUsernameTest, ANewLogInFetchesTheNameAgainAfterTheLogOutsFailure) {
+    ScriptedAnswer refused = ScriptedAnswer::json(Json::object(), 401);
+    refused.delayMs = 300;
+    backend.script("GET", "/api/v1/public/me/username",
+                   {ScriptedAnswer::json(Json{{"username", "ann"}}), refused, ScriptedAnswer::json(Json{{"username", "ann"}})});
+    auth->user = account(QStringLiteral("u1"));
+    auto& s = service();
+    s.startListeningUserMessages();
+    waitUntil([&] { return s.backendBootstrapState().isSyncedFor(QStringLiteral("u1")); });
+    auto& name = profileUsernameProvider();
+    const auto shows = [&] {
+        const auto v = name.value();
+        return !v.loading && !v.hasError() && v.value == std::optional<std::optional<QString>>(QStringLiteral("ann"));
+    };
+    waitUntil(shows);
+    invalidateAllProfileDependentProviders();  // as the log-out does
+    auth->setUser(std::nullopt);
+    waitUntil([&] { return name.gate() == ProfileUsernameGate::noUsername && usernameRequests().size() == 2; });
+    auth->setUser(account(QStringLiteral("u1")));
+    waitUntil([&] { return name.gate() == ProfileUsernameGate::ready; });
+    waitUntil([&] { return usernameRequests().size() == 3; });
+    waitUntil(shows);
+    EXPECT_TRUE(shows()) << name.value().error.toStdString();
+}
+
 }  // namespace
 }  // namespace tavirol::test
 
