@@ -304,6 +304,19 @@ QCoro::Task<SettingsSync::Rows> SettingsSync::noticeChanges(QString userId) {
     co_return stored;
 }
 
+// Writes a value through its owner and keeps what the owner then holds as the row's value;
+// false when the owner cannot be read back.
+QCoro::Task<bool> SettingsSync::writtenAndKept(const SyncedSettingDefinition* def, QString userId, Json value,
+                                               SyncedSetting* row) {
+    QCoro::Task<void> writing = def->write(userId, std::move(value));
+    co_await std::move(writing);
+    QCoro::Task<SyncedSettingValue> again = def->read(userId);
+    const SyncedSettingValue now = co_await std::move(again);
+    if (!now) co_return false;
+    row->value = canonical(*now);
+    co_return true;
+}
+
 QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefinition* def, SyncedSetting* row,
                                      UserSetting remote) {
     QCoro::Task<SyncedSettingValue> reading = def->read(userId);
@@ -338,12 +351,8 @@ QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefiniti
             }
         }
         if (canonical(merged) != localText) {
-            QCoro::Task<void> writing = def->write(userId, merged);
-            co_await std::move(writing);
-            QCoro::Task<SyncedSettingValue> again = def->read(userId);
-            const SyncedSettingValue now = co_await std::move(again);
-            if (!now) co_return false;
-            row->value = canonical(*now);
+            QCoro::Task<bool> keeping = writtenAndKept(def, userId, merged, row);
+            if (!co_await std::move(keeping)) co_return false;
         }
         row->baseValue = remoteText;
         row->keyChangedAt = keyTimesText(remaining);
@@ -356,12 +365,8 @@ QCoro::Task<bool> SettingsSync::take(QString userId, const SyncedSettingDefiniti
         if (remoteText != localText) {
             if (row->pending.value_or(false) && row->changedAt.value_or(firstSyncTime()) > remote.changedAt)
                 co_return false;
-            QCoro::Task<void> writing = def->write(userId, remote.value);
-            co_await std::move(writing);
-            QCoro::Task<SyncedSettingValue> again = def->read(userId);
-            const SyncedSettingValue now = co_await std::move(again);
-            if (!now) co_return false;
-            row->value = canonical(*now);
+            QCoro::Task<bool> keeping = writtenAndKept(def, userId, remote.value, row);
+            if (!co_await std::move(keeping)) co_return false;
         }
         row->changedAt = remote.changedAt;
         row->pending = false;

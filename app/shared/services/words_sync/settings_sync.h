@@ -92,6 +92,8 @@ private:
     QCoro::Task<std::shared_ptr<Turn>> takeTurn();
     QCoro::Task<Rows> noticeChanges(QString userId);
     // Applies one backend value to the row; whether the row changed.
+    static QCoro::Task<bool> writtenAndKept(const SyncedSettingDefinition* def, QString userId, Json value,
+                                          SyncedSetting* row);
     QCoro::Task<bool> take(QString userId, const SyncedSettingDefinition* def, SyncedSetting* row, UserSetting remote);
 
     std::shared_ptr<UserTermsApi> api_;
