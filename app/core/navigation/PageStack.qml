@@ -78,7 +78,8 @@ Item {
 
             objectName: "page_" + (pageName.length > 0 ? pageName : (isModal ? "sheet" : "shell"))
             // the page's content refuses the back swipe, and so Escape as well
-            readonly property bool refusesBack: plainLoader.item !== null && plainLoader.item["refusesBackSwipe"] === true
+            readonly property var loadedPage: plainLoader.item
+            readonly property bool refusesBack: !!loadedPage && loadedPage.refusesBackSwipe === true
             width: stack.width
             height: stack.height
             z: index
