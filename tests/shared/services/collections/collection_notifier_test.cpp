@@ -4,12 +4,14 @@
 #include "support/run_task.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
+#include "shared/services/profile_service.h"
 #include "api/api_json.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -331,6 +333,22 @@ TEST_F(CollectionNotifierCatalogTest, AFailureKeepsTheCatalogueAndTheNextRequest
     runTask(notifier->fetchCatalogForPair(pair));
     EXPECT_EQ(api->requests.size(), 3);
     EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+}
+
+TEST_F(CollectionNotifierCatalogTest, AForcedReloadAsksForTheCatalogueAgain) {
+    test::loadClosedLoopbackEnvironment();
+    const LanguagePair current = profileServicePod().currentLanguagePair();
+    runTask(notifier->fetchCatalogForPair(current));
+    ASSERT_EQ(api->requests.size(), 1);
+    runTask(notifier->forceReloadDictionaries());  // healthy, yet asked again
+    EXPECT_EQ(api->requests.size(), 2);
+    EXPECT_EQ(api->requests.last(), api->requests.first());
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+
+    // A failing catalogue fails the reload, once both halves have ended.
+    api->fail = true;
+    EXPECT_THROW(runTask(notifier->forceReloadDictionaries()), FormatException);
+    EXPECT_EQ(notifier->collections().size(), 4u);
 }
 
 TEST_F(CollectionNotifierCatalogTest, RecentCollectionsKeepFiveAndFilterByCategory) {
