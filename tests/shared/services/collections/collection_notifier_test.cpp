@@ -192,6 +192,22 @@ TEST(CollectionWordsTest, CollectionItemsBecomeKeyedDictionaryTerms) {
     EXPECT_EQ(term.lexicalCategory(), TermLexicalCategory::noun);
 }
 
+TEST(CollectionWordsTest, RecordsMadeFromCollectionItemsAndSensesCarryThePresentTime) {
+    const Instant now = Instant::fromMillis(1'766'900'000'000);
+    clockPod.overrideWith(std::make_shared<ManualClock>(now));
+    const LanguagePair pair = LanguagePair::fromLanguageCodes("es", "en");
+    ExploreCollectionWordViewData item;
+    item.senseId = 42;
+    item.text = "perro";
+    item.translation = "dog";
+    EXPECT_EQ(CollectionWords::toTermInformationFromCollectionItem(item, pair).createdAt, now);
+    DictionarySenseDetailsResponse answer;
+    answer.lemma = "perro";
+    answer.sense.lexemeTranslations = {"dog"};
+    EXPECT_EQ(CollectionWords::mapSenseDetailsToTermInformation(answer, pair, nullptr)->createdAt, now);
+    PodRegistry::resetAll();
+}
+
 // ---- the collection catalogue ----
 
 class FakeCatalogApi final : public DictionaryCollectionsApi {
