@@ -93,9 +93,12 @@ QCoro::Task<LexemeSensesPageResponse> DictionaryCollectionsApi::getCollectionIte
 QCoro::Task<Json> DictionaryCollectionsApi::getWordMap(QString languageCode, QString translationLanguageCode) {
     std::vector<std::pair<QString, QString>> query{{QStringLiteral("language_code"), languageCode},
                                                    {QStringLiteral("translation_language_code"), translationLanguageCode}};
-    // The shared client's receive time-out applies (the client has no per-request time-out).
+    // A word map is large and rarely asked for: it waits 20 s for the answer, not the
+    // client's 60 s.
+    HttpRequest request = makeRequest("GET", kBase + QStringLiteral("/word-map"), std::nullopt, std::move(query));
+    request.receiveTimeoutMs = kWordMapReceiveTimeoutMs;
     QCoro::Task<Json> call = requestObject(
-        *api_, makeRequest("GET", kBase + QStringLiteral("/word-map"), std::nullopt, std::move(query)),
+        *api_, std::move(request),
         FamilyCall{log_, QStringLiteral("Failed to fetch word map"), QStringLiteral("Unexpected word map response shape")});
     Json answer = co_await std::move(call);
     co_return answer;

@@ -55,6 +55,9 @@ struct CollectionCatalogResponse {
     bool operator==(const CollectionCatalogResponse&) const = default;
 };
 
+// How long a word map request waits for its answer (milliseconds).
+inline constexpr int kWordMapReceiveTimeoutMs = 20 * 1000;
+
 class DictionaryCollectionsApi {
 public:
     explicit DictionaryCollectionsApi(std::shared_ptr<PublicApiService> api);

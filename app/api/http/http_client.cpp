@@ -529,10 +529,12 @@ QCoro::Task<HttpResponse> HttpClient::sendOnce(HttpRequest request) {
         throw HttpException(HttpFailureKind::cancel,
                             QStringLiteral("Refused to send credentials over an insecure connection"), request);
 
-    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeouts_.totalMs);
+    HttpTimeouts timeouts = timeouts_;
+    if (request.receiveTimeoutMs) timeouts.receiveMs = *request.receiveTimeoutMs;
+    const SteadyClock::time_point deadline = SteadyClock::now() + std::chrono::milliseconds(timeouts.totalMs);
     Hop hop{request.url, request.method, request.headers, true};
     for (int redirects = 0;; ++redirects) {
-        HopAnswer answer = co_await exchangeOnce(*nam_, request, hop, timeouts_, maxBodyBytes_, deadline);
+        HopAnswer answer = co_await exchangeOnce(*nam_, request, hop, timeouts, maxBodyBytes_, deadline);
 
         std::optional<QString> refusal;
         if (isRedirectStatus(answer.statusCode) && answer.location.isValid()) {

@@ -52,6 +52,9 @@ struct HttpRequest {
     QUrl url;
     // When set, cancelling it aborts the request (failure kind cancel).
     std::shared_ptr<CancelToken> cancelToken;
+    // This request's own wait for the next piece of the answer, in place of the client's
+    // receive time-out (milliseconds; 0: none).
+    std::optional<int> receiveTimeoutMs;
 
     // Query parameters in their map text form: "{a: 1, b: x}".
     QString queryText() const;

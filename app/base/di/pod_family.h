@@ -14,6 +14,7 @@
 // Keys need operator<. Listeners run on the thread that invalidates (or where the load
 // finishes), outside the family's lock, so a listener may read the family again.
 #include "base/di/pod.h"
+#include "base/time/clock.h"
 
 #include <QCoroTask>
 #include <QString>
@@ -232,14 +233,23 @@ class FuturePodFamily {
 public:
     using Compute = std::function<QCoro::Task<V>(Key)>;
 
-    explicit FuturePodFamily(Compute compute, FamilyDisposal disposal = FamilyDisposal::keep)
-        : compute_(std::move(compute)), disposal_(disposal) {}
+    // With a keep-alive, a disposing family keeps a key's state for that many seconds of
+    // clockPod() time after it was made, listened to or not; after that a key nobody listens
+    // to is dropped when its last listener goes or at its next read, which loads it anew.
+    explicit FuturePodFamily(Compute compute, FamilyDisposal disposal = FamilyDisposal::keep,
+                             std::int64_t keepAliveSeconds = 0)
+        : compute_(std::move(compute)), disposal_(disposal), keepAliveSeconds_(keepAliveSeconds) {}
 
     // The key's state; starts its load when it has none.
     FamilyValue<V> operator()(const Key& key) const {
         {
             std::lock_guard lock(mutex_);
-            if (auto it = states_.find(key); it != states_.end()) return it->second.value;
+            if (auto it = states_.find(key); it != states_.end()) {
+                if (!(keepAliveSeconds_ > 0 && disposal_ != FamilyDisposal::keep && !listeners_.has(key) &&
+                      keptAliveUntilPassed(it->second)))
+                    return it->second.value;
+                states_.erase(it);
+            }
         }
         start(key);
         std::lock_guard lock(mutex_);
@@ -282,6 +292,7 @@ public:
             if (disposal_ == FamilyDisposal::keep || listeners_.has(key)) return;
             auto it = states_.find(key);
             if (it == states_.end()) return;
+            if (keepAliveSeconds_ > 0 && !keptAliveUntilPassed(it->second)) return;
             const bool loaded = it->second.value.value && it->second.value.error.isEmpty();
             if (disposal_ == FamilyDisposal::autoDispose || !loaded) states_.erase(it);
         });
@@ -309,7 +320,12 @@ private:
     struct Slot {
         FamilyValue<V> value;
         std::uint64_t generation = 0;
+        std::optional<Instant> madeAt;
     };
+
+    bool keptAliveUntilPassed(const Slot& slot) const {
+        return !slot.madeAt || clockPod().now() >= slot.madeAt->addSeconds(keepAliveSeconds_);
+    }
 
     const Compute& activeCompute() const { return override_ ? override_ : compute_; }
 
@@ -321,6 +337,7 @@ private:
             std::lock_guard lock(mutex_);
             registerReset();
             auto& slot = states_[key];
+            if (keepAliveSeconds_ > 0 && !slot.madeAt) slot.madeAt = clockPod().now();
             slot.value.loading = true;
             // Family-wide, so a state made again after a disposal never matches an old load.
             generation = slot.generation = ++lastGeneration_;
@@ -381,6 +398,7 @@ private:
     mutable std::recursive_mutex mutex_;
     Compute compute_;
     FamilyDisposal disposal_ = FamilyDisposal::keep;
+    std::int64_t keepAliveSeconds_ = 0;
     mutable std::uint64_t lastGeneration_ = 0;
     mutable Compute override_;
     mutable std::map<Key, Slot> states_;

@@ -79,6 +79,26 @@ TEST_F(DictionaryCollectionsApiTest, ItemsAndWordMapSendTheirQueries) {
     EXPECT_EQ(backend.lastRequest().queryValue("translation_language_code"), "en-US");
 }
 
+TEST_F(DictionaryCollectionsApiTest, TheWordMapWaitsByItsOwnReceiveTimeout) {
+    EXPECT_EQ(kWordMapReceiveTimeoutMs, 20'000);
+    // A client whose reads give up after 300 ms: an answer held for 1.2 s fails other
+    // calls, while the word map's own time-out lets it arrive.
+    api->http().setTimeouts(HttpTimeouts{2000, 2000, 300, 30'000});
+    const Json map{{"lands", Json::array()}};
+    backend.script("GET", kCollectionsBase + "/word-map", ScriptedAnswer::slow(1200, map));
+    backend.script("GET", kCollectionsBase + "/7/items", ScriptedAnswer::slow(1200, Json{{"items", Json::array()}}));
+    EXPECT_EQ(run(dictionaryCollectionsApiPod().getWordMap("es-ES", "en-US")), map);
+    EXPECT_EQ(failureOf<HttpException>(dictionaryCollectionsApiPod().getCollectionItems(7, 1, 20, "en-US")).kind(),
+              HttpFailureKind::receiveTimeout);
+
+    // The request's own time-out also shortens the client's.
+    api->http().setTimeouts(HttpTimeouts{2000, 2000, 20'000, 30'000});
+    backend.script("GET", "/held", ScriptedAnswer::slow(3000));
+    HttpRequest held = makeRequest("GET", QStringLiteral("/held"));
+    held.receiveTimeoutMs = 200;
+    EXPECT_EQ(failureOf<HttpException>(api->http().fetch(std::move(held))).kind(), HttpFailureKind::receiveTimeout);
+}
+
 TEST(DictionaryCollectionRecordsTest, CategoriesAndTitles) {
     struct Case {
         const char* code;

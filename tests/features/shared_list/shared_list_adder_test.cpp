@@ -217,5 +217,20 @@ TEST(SharedListRulesTest, LanguagesTranslationsAndTexts) {
     EXPECT_TRUE(chunked(std::vector<int>{}).empty());
 }
 
+TEST(SharedListRulesTest, DraftsOfSharedWordsCarryThePresentTime) {
+    const Instant now = Instant::fromMillis(1'766'900'000'000);
+    clockPod.overrideWith(std::make_shared<ManualClock>(now));
+    const LanguagePair pair = LanguagePair::fromString(QStringLiteral("en-US_es-ES"));
+    SharedListWord word;
+    word.text = QStringLiteral("dog");
+    word.translation = QStringLiteral("perro");
+    word.senseId = 4;
+    EXPECT_EQ(SharedListRules::sharedWordDraft(word, {}, "es", pair).termInfo.createdAt, now);
+    TermInformation fetched;  // details fetched earlier do not date the new record
+    fetched.createdAt = Instant::fromMillis(5);
+    EXPECT_EQ(SharedListRules::sharedWordDraft(word, {{4, fetched}}, "es", pair).termInfo.createdAt, now);
+    PodRegistry::resetAll();
+}
+
 }  // namespace
 }  // namespace tavirol::test

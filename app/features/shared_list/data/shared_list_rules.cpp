@@ -1,5 +1,6 @@
 #include "features/shared_list/data/shared_list_rules.h"
 
+#include "base/time/clock.h"
 #include "features/shared_list/deck_rules.h"
 #include "shared/models/locale_code.h"
 
@@ -55,6 +56,7 @@ TermSaveItem sharedWordDraft(const SharedListWord& word, const SharedWordDetails
     TermSaveItem item;
     if (!found) {
         TermInformation info;
+        info.createdAt = clockPod().now();
         info.language = readerLearningCode(pair);
         info.text = word.text;
         info.translation = translation;
@@ -65,6 +67,7 @@ TermSaveItem sharedWordDraft(const SharedListWord& word, const SharedWordDetails
         return item;
     }
     TermInformation info = *found;
+    info.createdAt = clockPod().now();
     info.translation = translation;
     if (texts.example != info.example.trimmed()) {
         info.example = texts.example;

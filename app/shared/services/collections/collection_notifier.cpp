@@ -2,6 +2,7 @@
 
 #include "api/dictionaries/dictionaries_api.h"
 #include "base/session/current_user.h"
+#include "base/time/clock.h"
 #include "shared/extensions/string_ext.h"
 #include "shared/services/collections/local_files_manager.h"
 #include "shared/services/profile_service.h"
@@ -137,6 +138,7 @@ ExploreCollectionWordViewData mapWordDtoToViewData(const BackendLexemeSenseDto& 
 TermInformation toTermInformationFromCollectionItem(const ExploreCollectionWordViewData& item,
                                                     const LanguagePair& pair) {
     TermInformation info;
+    info.createdAt = clockPod().now();
     info.language = pair.originLanguage.languageCode;
     info.translationLanguage = pair.translationLanguage.languageCode;
     info.text = item.text;
@@ -185,6 +187,7 @@ std::optional<TermInformation> mapSenseDetailsToTermInformation(const Dictionary
     const auto* example = selectPrimaryExample(answer.sense.examples);
     const auto orFallback = [](const QString& value, const QString& other) { return value.isEmpty() ? other : value; };
     TermInformation info;
+    info.createdAt = clockPod().now();
     info.text = orFallback(answer.lemma, fallback ? fallback->text : QString());
     const QString firstTranslation =
         answer.sense.lexemeTranslations.empty() ? QString() : answer.sense.lexemeTranslations.front().trimmed();
@@ -451,8 +454,21 @@ DictionaryTermRef CollectionNotifier::findTermByText(const QString& text, const 
 QCoro::Task<void> CollectionNotifier::forceReloadDictionaries() {
     const LanguagePair pair = profileServicePod().currentLanguagePair();
     pages_.clear();
-    auto run = ensureWordsForLocales({pair.originLanguage, pair.translationLanguage});
-    co_await run;
+    // Both start at once; the first failure is passed on once both have ended.
+    auto words = ensureWordsForLocales({pair.originLanguage, pair.translationLanguage});
+    auto catalog = fetchCatalogForPair(pair, true);
+    std::exception_ptr failure;
+    try {
+        co_await words;
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    try {
+        co_await catalog;
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<CollectionWordsPageResult> CollectionNotifier::fetchCollectionWordsPage(QString collectionId,

@@ -48,7 +48,8 @@ const FuturePodFamily<QString, std::optional<QString>> termImageSmallThumbPod(
         if (imageId.isEmpty()) co_return std::nullopt;
         auto file = localFilesPod().getTermImageSmallThumbFile(imageId);
         co_return co_await file;
-    });
+    },
+    FamilyDisposal::autoDispose, 300);
 
 LocalFilesManager::LocalFilesManager(std::function<QString()> storageFolder, std::function<QString()> thumbsFolder)
     : storageFolderSource_(std::move(storageFolder)), thumbsFolderSource_(std::move(thumbsFolder)) {

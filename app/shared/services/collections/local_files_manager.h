@@ -92,8 +92,9 @@ private:
 
 extern const Pod<LocalFilesManager> localFilesPod;
 
-// Term picture thumbnails by image id (an empty id gives none at once). Values are kept for
-// the process: the files behind them are remembered by the manager anyway.
+// Term picture thumbnails by image id (an empty id gives none at once). A value is kept for
+// 300 seconds after it was made; after that it goes with its last listener, so a thumbnail
+// that failed for a passing reason is asked for again by the next row that shows it.
 extern const FuturePodFamily<QString, std::optional<QString>> termImageSmallThumbPod;
 
 }  // namespace tavirol

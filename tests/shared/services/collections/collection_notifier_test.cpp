@@ -4,12 +4,14 @@
 #include "support/run_task.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
+#include "shared/services/profile_service.h"
 #include "api/api_json.h"
 
 #include <QCoreApplication>
 #include <algorithm>
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
@@ -190,6 +192,22 @@ TEST(CollectionWordsTest, CollectionItemsBecomeKeyedDictionaryTerms) {
     EXPECT_EQ(term.lexicalCategory(), TermLexicalCategory::noun);
 }
 
+TEST(CollectionWordsTest, RecordsMadeFromCollectionItemsAndSensesCarryThePresentTime) {
+    const Instant now = Instant::fromMillis(1'766'900'000'000);
+    clockPod.overrideWith(std::make_shared<ManualClock>(now));
+    const LanguagePair pair = LanguagePair::fromLanguageCodes("es", "en");
+    ExploreCollectionWordViewData item;
+    item.senseId = 42;
+    item.text = "perro";
+    item.translation = "dog";
+    EXPECT_EQ(CollectionWords::toTermInformationFromCollectionItem(item, pair).createdAt, now);
+    DictionarySenseDetailsResponse answer;
+    answer.lemma = "perro";
+    answer.sense.lexemeTranslations = {"dog"};
+    EXPECT_EQ(CollectionWords::mapSenseDetailsToTermInformation(answer, pair, nullptr)->createdAt, now);
+    PodRegistry::resetAll();
+}
+
 // ---- the collection catalogue ----
 
 class FakeCatalogApi final : public DictionaryCollectionsApi {
@@ -331,6 +349,22 @@ TEST_F(CollectionNotifierCatalogTest, AFailureKeepsTheCatalogueAndTheNextRequest
     runTask(notifier->fetchCatalogForPair(pair));
     EXPECT_EQ(api->requests.size(), 3);
     EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+}
+
+TEST_F(CollectionNotifierCatalogTest, AForcedReloadAsksForTheCatalogueAgain) {
+    test::loadClosedLoopbackEnvironment();
+    const LanguagePair current = profileServicePod().currentLanguagePair();
+    runTask(notifier->fetchCatalogForPair(current));
+    ASSERT_EQ(api->requests.size(), 1);
+    runTask(notifier->forceReloadDictionaries());  // healthy, yet asked again
+    EXPECT_EQ(api->requests.size(), 2);
+    EXPECT_EQ(api->requests.last(), api->requests.first());
+    EXPECT_EQ(notifier->catalogState(), DictionaryLoadingState::idle);
+
+    // A failing catalogue fails the reload, once both halves have ended.
+    api->fail = true;
+    EXPECT_THROW(runTask(notifier->forceReloadDictionaries()), FormatException);
+    EXPECT_EQ(notifier->collections().size(), 4u);
 }
 
 TEST_F(CollectionNotifierCatalogTest, RecentCollectionsKeepFiveAndFilterByCategory) {

@@ -193,5 +193,39 @@ TEST_F(LocalFilesManagerTest, TheThumbnailProviderGivesNoneForAnEmptyId) {
     EXPECT_TRUE(storage->calls.isEmpty());
 }
 
+TEST_F(LocalFilesManagerTest, TheThumbnailProviderAsksAgainAfterFiveMinutesOnceNobodyShowsIt) {
+    auto clock = std::make_shared<ManualClock>(Instant::fromMillis(1'000'000));
+    clockPod.overrideWith(clock);
+    manager = std::make_shared<LocalFilesManager>([this] { return path(QStringLiteral("support")); },
+                                                  [this] { return path(QStringLiteral("tmp/termImagesThumbs")); });
+    localFilesPod.overrideWith(manager);
+    storage->objects[QStringLiteral("term_images_v1_webp/flaky.webp")] = {"webp", Instant::fromMillis(1)};
+    storage->failCode = QStringLiteral("unavailable");
+    const auto settled = [] {
+        const auto v = termImageSmallThumbPod(QStringLiteral("flaky"));
+        return !v.loading && v.value.has_value();
+    };
+    const auto requests = [&] { return storage->calls.filter(QStringLiteral("flaky")).size(); };
+    {
+        auto row = termImageSmallThumbPod.listen(QStringLiteral("flaky"), [] {});
+        ASSERT_TRUE(test::waitUntil(settled, 20000));
+        EXPECT_EQ(*termImageSmallThumbPod(QStringLiteral("flaky")).value, std::nullopt);  // the passing failure
+    }
+    storage->failCode.reset();
+    clock->advanceSeconds(299);
+    EXPECT_EQ(*termImageSmallThumbPod(QStringLiteral("flaky")).value, std::nullopt);  // still kept
+    EXPECT_EQ(requests(), 1);
+    // Listened to, the value stays past the five minutes; with nobody left, the next read asks again.
+    auto row = termImageSmallThumbPod.listen(QStringLiteral("flaky"), [] {});
+    clock->advanceSeconds(2);
+    EXPECT_EQ(*termImageSmallThumbPod(QStringLiteral("flaky")).value, std::nullopt);
+    EXPECT_EQ(requests(), 1);
+    row.reset();
+    (void)termImageSmallThumbPod(QStringLiteral("flaky"));
+    ASSERT_TRUE(test::waitUntil(settled, 20000));
+    EXPECT_EQ(requests(), 2);
+    EXPECT_EQ(*termImageSmallThumbPod(QStringLiteral("flaky")).value, path(QStringLiteral("tmp/termImagesThumbs")) + "/flaky.webp");
+}
+
 }  // namespace
 }  // namespace tavirol
