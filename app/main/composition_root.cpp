@@ -49,6 +49,10 @@
 #include "platform/url_launcher.h"
 #include "platform/launch_splash.h"
 #include "platform/store_review.h"
+#include "platform/app_settings_opener.h"
+#include "core/navigation/app_navigation.h"
+#include "services/firebase/analytics_service.h"
+#include "services/firebase/cloud_support.h"
 #include "platform/system_chrome.h"
 #include "platform/haptics.h"
 #include "platform/reduced_motion.h"
@@ -231,6 +235,19 @@ void composeServices(const HostContext& context) {
     launchSplashPod.bind([] { return std::make_shared<DesktopLaunchSplash>(); });
     systemChromePod.bind([] { return std::make_shared<DesktopSystemChrome>(); });
     storeReviewPod.bind([] { return std::make_shared<DesktopStoreReview>(); });
+    // The navigation reports each screen view to analytics and opens the settings page a
+    // permission dialog points at.
+    appSettingsOpenerPod.bind([] { return std::make_shared<DesktopAppSettingsOpener>(); });
+    appNavigationPod.bind([] {
+        auto navigation = std::make_shared<AppNavigation>(nullptr);
+        navigation->setScreenViewReporter([](const QString& name) {
+            static const DevLogger log(QStringLiteral("main_router"));
+            cloud_support::startDetached(analyticsServicePod().logScreen(name), log,
+                                         QStringLiteral("screen view event failed"));
+        });
+        navigation->setOpenAppSettings([] { appSettingsOpenerPod().open(); });
+        return navigation;
+    });
     // Sound: the desktop's audio session and Qt Multimedia players behind the player
     // service; the screens' sound seams and the spoken terms play through it.
     bindAudioServices();

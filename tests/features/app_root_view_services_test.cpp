@@ -159,5 +159,29 @@ TEST_F(AppRootViewServicesTest, LanguageAndLifecycleReachTheRemindersTheWidgetAn
     }
 }
 
+TEST_F(AppRootViewServicesTest, ThePermissionReportOnStartWaitsForTheFirstSignedInUser) {
+    auto auth = std::make_shared<FakeCloudAuth>();
+    cloudAuthPod.overrideWith(auth);
+    store->documents[QStringLiteral("users/u1")] = Json{{"uid", "u1"}};
+    backend.script("POST", "/api/v1/public/analytics/events", ScriptedAnswer::json(Json::object(), 201));
+    push->status = PushAuthorizationStatus::denied;
+    runTask(remoteConfigPod().init());
+    const auto reports = [this] {
+        std::vector<Json> out;
+        for (const auto& r : backend.requests())
+            if (r.path == "/api/v1/public/analytics/events") out.push_back(r.jsonBody()["custom_data"]);
+        return out;
+    };
+
+    AppRootViewServices services;
+    services.reportPermissionOnStart();  // nobody signed in yet: the report waits
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(reports().empty());
+    signInCloud(account());
+    auth->setUser(account());
+    ASSERT_TRUE(waitUntil([&] { return !reports().empty(); }, 20000));
+    EXPECT_EQ(reports(), std::vector<Json>{(Json{{"state", "denied"}, {"source", "app_start"}})});
+}
+
 }  // namespace
 }  // namespace tavirol::test

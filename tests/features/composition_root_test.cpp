@@ -11,6 +11,10 @@
 #include "features/initial/app_initialization_service.h"
 #include "main/host_context.h"
 #include "platform/app_lifecycle.h"
+#include "platform/app_settings_opener.h"
+#include "platform/product_analytics_sink.h"
+#include "core/navigation/app_navigation.h"
+#include "support/fake_cloud.h"
 #include "platform/key_value_store.h"
 #include "platform/remote_config_source.h"
 #include "services/local_notifications/local_notifications_service.h"
@@ -82,6 +86,7 @@ protected:
         // The services go before the backend; the bindings every test starts from come back.
         PodRegistry::resetAll();
         bindTestServices();
+        appNavigationPod.bind([] { return std::make_shared<AppNavigation>(nullptr); });
         TempDirTest::TearDown();
     }
 
@@ -116,6 +121,58 @@ TEST_F(CompositionRootTest, TheRootViewKeepsTheFourLongLivedServicesOnceInitiali
     appInitializationServicePod().setState(AppInitializationState::initialized);
     EXPECT_EQ(kept.aliveCount(), 4u);
     EXPECT_EQ(widgetChannel->count(QStringLiteral("takeOpened")), 1);
+}
+
+class CountingSettingsOpener final : public AppSettingsOpener {
+public:
+    bool open() override {
+        ++opened;
+        return true;
+    }
+    int opened = 0;
+};
+
+TEST_F(CompositionRootTest, TheNavigationReportsScreenViewsAndOpensTheSettingsPage) {
+    auto sink = std::make_shared<FakeProductAnalyticsSink>();
+    productAnalyticsSinkPod.overrideWith(sink);
+    auto opener = std::make_shared<CountingSettingsOpener>();
+    appSettingsOpenerPod.overrideWith(opener);
+    auto& nav = appNavigationPod();
+    nav.go(QStringLiteral("/welcome"));
+    ASSERT_TRUE(waitUntil([&] { return !sink->events.empty(); }, 20000));
+    EXPECT_EQ(sink->events.front().first, "screen_view");
+    EXPECT_EQ(sink->events.front().second["screen_name"], "welcome");
+    nav.openAppSettings();
+    EXPECT_EQ(opener->opened, 1);
+}
+
+TEST(DesktopAppSettingsOpenerTest, OpensTheFirstSettingsProgramFoundWithItsNotificationPage) {
+    struct Case {
+        QStringList installed;
+        std::optional<QString> program;
+        QStringList arguments;
+    };
+    const std::vector<Case> cases = {
+        {{"gnome-control-center", "systemsettings"}, "/usr/bin/gnome-control-center", {"notifications"}},
+        {{"systemsettings"}, "/usr/bin/systemsettings", {"kcm_notifications"}},
+        {{"xfce4-notifyd-config"}, "/usr/bin/xfce4-notifyd-config", {}},
+        {{}, std::nullopt, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.installed.join(QLatin1Char(',')).toStdString());
+        QStringList started;
+        DesktopAppSettingsOpener opener(
+            [&](const QString& name) { return c.installed.contains(name) ? QStringLiteral("/usr/bin/") + name : QString(); },
+            [&](const QString& program, const QStringList& args) {
+                started << program + QLatin1Char(' ') + args.join(QLatin1Char(' '));
+                return true;
+            });
+        EXPECT_EQ(opener.open(), c.program.has_value());
+        if (c.program)
+            EXPECT_EQ(started, QStringList{*c.program + QLatin1Char(' ') + c.arguments.join(QLatin1Char(' '))});
+        else
+            EXPECT_TRUE(started.isEmpty());
+    }
 }
 
 }  // namespace

@@ -81,6 +81,18 @@ TEST_F(HomeLaunchTest, HomeIsNotOnTopUnderAPageOfItsOwnTab) {
     EXPECT_TRUE(nav->isHomeOnTop());
 }
 
+TEST_F(HomeLaunchTest, HomeIsNotOnTopUnderASheetOrADialog) {
+    nav->go(QStringLiteral("/home"));
+    const QUrl url(QStringLiteral("qrc:/Tavirol/core/navigation/GoToAppSettingsDialog.qml"));
+    for (const char* kind : {"flexible", "dialog"}) {
+        SCOPED_TRACE(kind);
+        const int key = nav->openSheet(url, {}, QStringLiteral("test"), QString::fromLatin1(kind));
+        EXPECT_FALSE(nav->isHomeOnTop());
+        nav->closeSheet(key);
+        EXPECT_TRUE(nav->isHomeOnTop());
+    }
+}
+
 TEST_F(HomeLaunchTest, ProcessInstancesComeFromTheProviders) {
     // QML's singletons are the providers' instances
     EXPECT_EQ(HomeLaunch::create(nullptr, nullptr), &homeLaunchPod());

@@ -705,6 +705,8 @@ std::optional<QString> AppNavigation::currentRouteName() const {
 bool AppNavigation::isHomeOnTop() const {
     // the home page must be the top of its own navigator ...
     if (tab_.empty() || tab_.back().route != RouteName::home) return false;
+    // ... with nothing above the shell, a sheet or dialog included ...
+    if (root_.empty() || !root_.back().isShell) return false;
     // ... and the router's current route must be home
     return lastRouteName() == RouteNames::name(RouteName::home);
 }

@@ -78,12 +78,15 @@ void AppRootViewServices::updateShortcutsMenu() {
     });
 }
 void AppRootViewServices::reportPermissionOnStart() {
-    if (!currentUserPod().isSignedIn()) return;
-    // The report goes through the backend client, which reads its address from the
-    // environment file; the app's initialisation loads that file before it starts remote
-    // configuration, so the report waits for remote configuration to be ready.
+    // The report waits for the first signed-in user (30 s at most) and goes through the
+    // backend client, which reads its address from the environment file; the app's
+    // initialisation loads that file before it starts remote configuration, so the report
+    // also waits for remote configuration to be ready.
     detached(
         []() -> QCoro::Task<void> {
+            auto signingIn = authServicePod().firstSignedInUser();
+            const std::optional<CloudUser> user = co_await signingIn;
+            if (!user) co_return;
             auto ready = remoteConfigPod().ready();
             co_await ready;
             auto reporting = withMessaging(&MessagingService::reportPermissionIfChanged);

@@ -3,6 +3,7 @@
 #include "base/time/clock.h"
 #include "platform/store_review.h"
 #include "services/firebase/remote_config.h"
+#include "shared/services/flashcards_sessions_service.h"
 #include "shared/services/profile_service.h"
 
 namespace tavirol {
@@ -21,9 +22,11 @@ std::optional<Instant> ProfileReviewUserData::lastReviewRequestDate() const {
 }
 std::int64_t ProfileReviewUserData::swipeSessionsCount() const { return profileServicePod().swipeSessionsCount(); }
 void ProfileReviewUserData::setLastReviewRequestDate(Instant date) { profileServicePod().setLastReviewRequestDate(date); }
-QCoro::Task<std::int64_t> ProfileReviewUserData::sessionsCountForLastDaysForCurrentCourse(std::int64_t) {
-    // The lesson records' count of the current course is not in this build yet.
-    co_return 0;
+QCoro::Task<std::int64_t> ProfileReviewUserData::sessionsCountForLastDaysForCurrentCourse(std::int64_t days) {
+    auto counting = flashcardsSessionsServicePod().getSessionsCountForLastPeriodForCurrentCourse(
+        days * Instant::kMicrosPerDay);
+    const std::int64_t count = co_await counting;
+    co_return count;
 }
 
 std::int64_t ReviewService::minDelayDays() const {

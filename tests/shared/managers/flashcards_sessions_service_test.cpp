@@ -4,6 +4,7 @@
 #include "shared/repositories/flashcards_sessions_repository.h"
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/flashcards_sessions_service.h"
+#include "shared/services/review_service.h"
 #include "shared/services/streak_freeze_service.h"
 
 namespace tavirol::test {
@@ -70,6 +71,21 @@ protected:
     }
     LearningCourse spanish;
 };
+
+TEST_F(FlashcardsSessionsServiceTest, TheReviewPromptCountsTheCurrentCoursesLessonsOfTheLastDays) {
+    ProfileReviewUserData user;
+    saveStartedAt(clock->now());
+    EXPECT_EQ(run(user.sessionsCountForLastDaysForCurrentCourse(7)), 0);  // no current course yet
+    selectCourse();
+    saveStartedAt(clock->now().addDays(-2));
+    saveStartedAt(clock->now().addDays(-9));
+    const LearningCourse german = storeCourse("en-US_de-DE", "u1");
+    FlashcardsSession other = FlashcardsSession::create(german.courseKeyValue(), {.course = german});
+    other.sessionStartedAt = clock->now();
+    run(service().saveSession(other));
+    EXPECT_EQ(run(user.sessionsCountForLastDaysForCurrentCourse(7)), 2);
+    EXPECT_EQ(run(user.sessionsCountForLastDaysForCurrentCourse(10)), 3);
+}
 
 TEST_F(FlashcardsSessionsServiceTest, WithoutACurrentCourseEverythingIsEmpty) {
     saveStartedAt(clock->now());
