@@ -151,6 +151,7 @@ TEST_F(FlashcardsLearningScreenTest, FiveCardsShowThreeAtTheirDepths) {
     ASSERT_NE(progress, nullptr);
     EXPECT_EQ(progress->property("label").toString(), QStringLiteral("0/5"));
     EXPECT_EQ(h.find(QStringLiteral("termFaceTitle"))->property("text").toString(), QStringLiteral("House"));  // shown sentence-cased
+    h.waitForAnimations();  // the pile's entrance is over
     h.savePng(QStringLiteral("lesson_cards"));
 }
 
