@@ -75,15 +75,12 @@ public:
     void prepareLessonSoundEffects() override {
         runQuietly(audioPlayerServicePod().prepareLessonSoundEffects(), "Preparing the lesson's sounds");
     }
-    QCoro::Task<void> playMilestoneSound() override {
+    QCoro::Task<void> stopWordPlayer() override {
         auto service = audioPlayerServicePod.get();
-        try {
-            co_await service->stopWordPlayer();
-        } catch (const std::exception& e) {
-            audioBindingsLog().warning(QStringLiteral("Stopping the word player failed"), LogError(e));
-        }
-        service->playComboSound();
+        auto stopping = service->stopWordPlayer();
+        co_await stopping;
     }
+    void playComboSound() override { audioPlayerServicePod().playComboSound(); }
 };
 
 class PlayerStreakFreezeSound final : public StreakFreezeSound {

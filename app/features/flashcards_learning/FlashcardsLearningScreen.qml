@@ -83,7 +83,7 @@ Item {
             anchors.leftMargin: page.compact ? 32 : 40
             anchors.rightMargin: page.compact ? 32 : 40
             anchors.topMargin: page.compact ? 16 : 40
-            anchors.bottomMargin: page.compact ? 16 : 40 + 110
+            anchors.bottomMargin: page.compact ? 16 : 40
             viewModel: vm
             guideNudge: guideModel.nudge
             exerciseViews: ({
@@ -141,11 +141,16 @@ Item {
             enabled: !vm.blocked
             onClicked: vm.listenAgain()
         }
+        // The dictionary details of the top card's term, when it has them.
         LessonIconButton {
             objectName: "lessonDetailsButton"
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             icon: "info32"
-            enabled: false
+            enabled: vm.canShowDetails
+            onClicked: {
+                if (vm.openDetails())
+                    AppHaptics.selectionClick();
+            }
         }
     }
 }

@@ -5,7 +5,10 @@ import Tavirol
 // The top three cards of the lesson, each at its depth (scale 1 - 0.15 d, 55 d lower, moved
 // with a 400 ms bounce), keyed by the model so that a card keeps its view while it moves up.
 // The top card follows the finger; a drag released past 0.2 of the width answers it. Term
-// cards are drawn here; the other card kinds come from their own files by kind.
+// cards are drawn here; the other card kinds come from their own files by kind. The pile
+// enters once: from 100 lower over 500 ms, stretched up from its bottom centre (0.2 to 1
+// high) and faded in over 250 ms, ease-out-cubic. The sounds-like respellings of the terms of
+// every term card of the lesson are asked for ahead.
 Item {
     id: stack
     objectName: "termFlashcardsStack"
@@ -19,6 +22,38 @@ Item {
     // centre by 0.14 rad per unit and moved 72 sideways.
     property real guideNudge: 0
 
+    transform: [
+        Scale {
+            id: entranceScale
+            origin.x: stack.width / 2
+            origin.y: stack.height
+            yScale: Motion.reduced ? 1 : 0.2
+        },
+        Translate {
+            id: entranceShift
+            y: Motion.reduced ? 0 : 100
+        }
+    ]
+    opacity: Motion.reduced ? 1 : 0
+    ParallelAnimation {
+        id: entrance
+        objectName: "learningCardStackEntrance"
+        NumberAnimation { target: entranceShift; property: "y"; from: 100; to: 0; duration: 500; easing.type: Easing.OutCubic }
+        NumberAnimation { target: entranceScale; property: "yScale"; from: 0.2; to: 1; duration: 250; easing.type: Easing.OutCubic }
+        NumberAnimation { target: stack; property: "opacity"; from: 0; to: 1; duration: 250; easing.type: Easing.OutCubic }
+    }
+    Component.onCompleted: {
+        if (!Motion.reduced)
+            entrance.start();
+    }
+
+    SoundsLikePrefetch {
+        objectName: "lessonSoundsLikePrefetch"
+        termIds: stack.viewModel.prefetchTermIds
+    }
+
+    // Each time it comes into view it fades in (linear) and rises from 150 lower
+    // (ease-out-expo), both over 150 ms.
     Text {
         id: swipeLabel
         objectName: "swipeLabel"
@@ -31,6 +66,22 @@ Item {
             : swipeLabel.direction === "left" ? I18n.t(stack.leftSwipeTipKey) : ""
         font: Theme.texts.titleLarge.font
         color: Theme.colors.onSurface
+        transform: Translate { id: labelRise; y: 0 }
+        onVisibleChanged: {
+            labelEntrance.stop();
+            if (!swipeLabel.visible || Motion.reduced) {
+                swipeLabel.opacity = 1;
+                labelRise.y = 0;
+                return;
+            }
+            labelEntrance.start();
+        }
+        ParallelAnimation {
+            id: labelEntrance
+            objectName: "swipeLabelEntrance"
+            NumberAnimation { target: swipeLabel; property: "opacity"; from: 0; to: 1; duration: 150; easing.type: Easing.Linear }
+            NumberAnimation { target: labelRise; property: "y"; from: 150; to: 0; duration: 150; easing.type: Easing.OutExpo }
+        }
     }
 
     Repeater {

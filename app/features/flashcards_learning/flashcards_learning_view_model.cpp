@@ -1,10 +1,13 @@
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 
+#include "base/async/sleep.h"
 #include "core/navigation/app_navigation.h"
 #include "features/flashcards_learning_card/term_card_speech.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/lesson_engine.h"
+#include "shared/components/open_term_view_sheet.h"
 #include "shared/helpers/guarded.h"
+#include "shared/services/user_preference_service.h"
 
 namespace tavirol {
 
@@ -33,6 +36,23 @@ QCoro::Task<void> endAndClear(std::shared_ptr<LessonEngine> engine) {
     engine->clearLearningStack();
 }
 
+// The user's sound switch; on when the preferences cannot be read (their default).
+bool soundsEnabled() {
+    return guarded(flashcardsLearningViewModelLog(), QStringLiteral("Reading the sound switch"),
+                   [] { return userPreferencesPod().state().enableSounds; }, true);
+}
+
+// The top card's single term, or none (no card, or a match-pairs card).
+WordRef topTerm(const LessonEngine& engine) {
+    if (engine.cards().empty() || !engine.cards().back()) return nullptr;
+    return engine.cards().back()->word();
+}
+
+bool isTermCard(RepetitionWordCardType type) {
+    return type == RepetitionWordCardType::originFirst || type == RepetitionWordCardType::translationFirst ||
+           type == RepetitionWordCardType::soundOnly;
+}
+
 }  // namespace
 
 const Pod<LessonSounds> lessonSoundsPod([] { return std::make_shared<LessonSounds>(); });
@@ -42,12 +62,18 @@ FlashcardsLearningViewModel::FlashcardsLearningViewModel(QObject* parent)
     milestoneTimer_.setSingleShot(true);
     connect(engine_.get(), &LessonEngine::changed, this, &FlashcardsLearningViewModel::onEngineChanged);
     connect(&appNavigationPod(), &AppNavigation::changed, this, &FlashcardsLearningViewModel::onNavigationChanged);
+    soundsOn_ = soundsEnabled();
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Following the sound switch"), [this] {
+        connect(&userPreferencesPod(), &UserPreferenceService::changed, this,
+                &FlashcardsLearningViewModel::onPreferencesChanged);
+    });
     // A lesson without its audio session still runs.
-    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Starting the lesson's audio"), [] {
-        lessonSoundsPod().beginLearningSession();
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Starting the lesson's audio"), [this] {
+        if (soundsOn_) lessonSoundsPod().beginLearningSession();
         lessonSoundsPod().prepareLessonSoundEffects();
     });
     stack_.update(engine_->cards(), engine_->cardsRevision());
+    updatePrefetchTermIds();
 }
 
 FlashcardsLearningViewModel::~FlashcardsLearningViewModel() {
@@ -83,8 +109,70 @@ bool FlashcardsLearningViewModel::canSpeak() const {
     return engine_->getTextAndLanguageToPlay(stackState_.frontSide()).has_value();
 }
 
+bool FlashcardsLearningViewModel::canShowDetails() const {
+    if (blocked()) return false;
+    const WordRef term = topTerm(*engine_);
+    return term && term->information.has_value();
+}
+
+bool FlashcardsLearningViewModel::openDetails() {
+    if (!canShowDetails()) return false;
+    const WordRef term = topTerm(*engine_);
+    const TermInformation information = *term->information;
+    return guarded(flashcardsLearningViewModelLog(), QStringLiteral("Opening the term's details"), [this, &term, &information] {
+        termSheetPresenterPod().openInformationSheet(this, *term, information, {});
+        return true;
+    }, false);
+}
+
+void FlashcardsLearningViewModel::updatePrefetchTermIds() {
+    QVariantList ids;
+    for (const CardRef& card : engine_->cards()) {
+        if (!card || !isTermCard(card->type())) continue;
+        const WordRef term = card->word();
+        if (!term) continue;
+        const QVariant id = QVariant::fromValue<qint64>(term->id);
+        if (!ids.contains(id)) ids.push_back(id);
+    }
+    if (ids == prefetchTermIds_) return;
+    prefetchTermIds_ = std::move(ids);
+    emit prefetchTermIdsChanged();
+}
+
+void FlashcardsLearningViewModel::onPreferencesChanged() {
+    const bool on = soundsEnabled();
+    if (on == soundsOn_) return;
+    soundsOn_ = on;
+    if (on) {
+        guarded(flashcardsLearningViewModelLog(), QStringLiteral("Opening the learning audio session"),
+                [] { lessonSoundsPod().beginLearningSession(); });
+        return;
+    }
+    [[maybe_unused]] auto closing = [](std::shared_ptr<LessonSounds> sounds) -> QCoro::Task<void> {
+        try {
+            auto ending = sounds->endLearningSession();
+            co_await ending;
+        } catch (const std::exception& e) {
+            flashcardsLearningViewModelLog().warning(QStringLiteral("Ending the audio session failed: ") + QString::fromUtf8(e.what()));
+        }
+    }(lessonSoundsPod.get());
+}
+
+QCoro::Task<void> FlashcardsLearningViewModel::playMilestoneAppearanceSound(std::shared_ptr<LessonSounds> sounds) {
+    try {
+        auto stopping = sounds->stopWordPlayer();
+        co_await stopping;
+    } catch (const std::exception& e) {
+        flashcardsLearningViewModelLog().warning(QStringLiteral("Stopping the pronunciation failed: ") + QString::fromUtf8(e.what()));
+    }
+    auto waiting = sleepAtLeast(kComboSoundDelay);
+    co_await waiting;
+    guarded(flashcardsLearningViewModelLog(), QStringLiteral("Playing the milestone sound"), [&sounds] { sounds->playComboSound(); });
+}
+
 void FlashcardsLearningViewModel::onEngineChanged() {
     stack_.update(engine_->cards(), engine_->cardsRevision());
+    updatePrefetchTermIds();
     emit changed();
     if (const auto m = engine_->activeMilestone(); m && m->count != lastShownMilestone_) handleMilestoneShown(m->count);
     if (engine_->isActive() && engine_->cards().empty() && !engine_->isCompletingCard() && !engine_->activeMilestone()) {
@@ -103,7 +191,7 @@ void FlashcardsLearningViewModel::handleMilestoneShown(int count) {
     };
     QTimer::singleShot(0, this, [alive, stillShowing] {
         if (*alive && stillShowing()) {
-            [[maybe_unused]] QCoro::Task<void> sound = lessonSoundsPod().playMilestoneSound();
+            [[maybe_unused]] QCoro::Task<void> sound = playMilestoneAppearanceSound(lessonSoundsPod.get());
         }
     });
     milestoneTimer_.disconnect();

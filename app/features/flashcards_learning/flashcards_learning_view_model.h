@@ -3,13 +3,17 @@
 // the first answer, the confirmation sheet after it, at once during the onboarding's first
 // lesson), the milestone display (its sound after the frame, dismissed after 1600 ms), the
 // automatic end (active, empty stack, not busy, no milestone), the one redirect to the
-// results, and leaving (the lesson record ended, then the engine's stack cleared).
+// results, and leaving (the lesson record ended, then the engine's stack cleared). The
+// learning audio session is open while sounds are on: begun at the opening only with sounds
+// on, ended and begun again as the sound switch turns, ended at the redirect and on leaving.
 #include "base/di/pod.h"
 #include "features/flashcards_learning/flashcards_stack.h"
 
 #include <QCoroTask>
 #include <QObject>
 #include <QTimer>
+#include <QVariantList>
+#include <chrono>
 #include <QtQml/qqmlregistration.h>
 #include <memory>
 #include <optional>
@@ -35,8 +39,9 @@ public:
     virtual void beginLearningSession() {}
     virtual QCoro::Task<void> endLearningSession() { co_return; }
     virtual void prepareLessonSoundEffects() {}
-    // The milestone: the pronunciation stopped, then the combo sound.
-    virtual QCoro::Task<void> playMilestoneSound() { co_return; }
+    // The milestone's two steps: the pronunciation stopped, then (40 ms later) the combo sound.
+    virtual QCoro::Task<void> stopWordPlayer() { co_return; }
+    virtual void playComboSound() {}
 };
 
 extern const Pod<LessonOnboarding> lessonOnboardingPod;
@@ -55,6 +60,11 @@ class FlashcardsLearningViewModel : public QObject {
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
     Q_PROPERTY(bool settingsVisible READ settingsVisible NOTIFY changed)
     Q_PROPERTY(bool canSpeak READ canSpeak NOTIFY changed)
+    // The top card's term has linked dictionary details and nothing blocks.
+    Q_PROPERTY(bool canShowDetails READ canShowDetails NOTIFY changed)
+    // The ids of the terms of every term card of the lesson, not only the visible ones, whose
+    // sounds-like respellings are asked for ahead.
+    Q_PROPERTY(QVariantList prefetchTermIds READ prefetchTermIds NOTIFY prefetchTermIdsChanged)
     Q_PROPERTY(QObject* stack READ stackObject CONSTANT)
     Q_PROPERTY(QObject* stackState READ stackStateObject CONSTANT)
     // How long a milestone shows, in milliseconds.
@@ -75,6 +85,8 @@ public:
     bool canUndo() const;
     bool settingsVisible() const;
     bool canSpeak() const;
+    bool canShowDetails() const;
+    QVariantList prefetchTermIds() const { return prefetchTermIds_; }
     FlashcardsStackModel& stack() { return stack_; }
     FlashcardsStackState& stackState() { return stackState_; }
     QObject* stackObject() { return &stack_; }
@@ -88,10 +100,15 @@ public:
     Q_INVOKABLE void undo();
     // Speaks the shown side of the top card again (the translation on a translation-first front).
     Q_INVOKABLE void listenAgain();
+    // Opens the details sheet of the top card's term; false when there is nothing to open.
+    Q_INVOKABLE bool openDetails();
     // Pushes the lesson settings; the lesson takes the changes when that page closes.
     Q_INVOKABLE void openSettings();
     // Ends the lesson and goes to the results (or hands over to the onboarding).
     QCoro::Task<void> redirectToResults(bool sessionEnded);
+    // Stops the pronunciation, waits 40 ms, then plays the combo sound.
+    static QCoro::Task<void> playMilestoneAppearanceSound(std::shared_ptr<LessonSounds> sounds);
+    static constexpr std::chrono::milliseconds kComboSoundDelay{40};
 
 signals:
     void changed();
@@ -99,6 +116,7 @@ signals:
     void failureAnimation();
     // The confirmation sheet was opened (tests wait for it).
     void confirmationOpened();
+    void prefetchTermIdsChanged();
 
 private:
     // The onboarding's first lesson; not when that cannot be read.
@@ -107,6 +125,8 @@ private:
     void handleMilestoneShown(int count);
     QCoro::Task<void> askToLeave();
     void onNavigationChanged();
+    void onPreferencesChanged();
+    void updatePrefetchTermIds();
 
     std::shared_ptr<LessonEngine> engine_;
     FlashcardsStackModel stack_;
@@ -116,6 +136,8 @@ private:
     QTimer milestoneTimer_;
     int milestoneDisplayMs_ = kMilestoneDisplayMs;
     bool settingsOpen_ = false;
+    bool soundsOn_ = false;
+    QVariantList prefetchTermIds_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 

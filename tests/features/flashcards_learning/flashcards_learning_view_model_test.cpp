@@ -1,16 +1,21 @@
 // The lesson screen's decisions against a fake engine: back before and after an answer, the
 // confirmation sheet, the milestone display and its undo, the automatic end, the onboarding's
-// first lesson, and what leaving the screen does.
+// first lesson, what leaving the screen does, and the learning audio session following the
+// sound switch.
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "core/navigation/app_navigation.h"
 #include "support/failing_term_speaker.h"
 #include "support/fake_lesson_engine.h"
+#include "shared/repository_test_base.h"
+#include "shared/services/user_preference_service.h"
 #include "support/log_text.h"
+#include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -33,6 +38,30 @@ struct FailingLessonSounds final : LessonSounds {
     QString key;
     explicit FailingLessonSounds(QString k) : key(std::move(k)) {}
     void beginLearningSession() override { throw AppError("the audio session cannot start", key); }
+};
+
+// Counts the open learning sessions as the audio session coordinator does (never below 0) and
+// notes when the milestone's two steps ran.
+struct CountingLessonSounds final : LessonSounds {
+    int open = 0;
+    int begun = 0;
+    QElapsedTimer clock;
+    qint64 stoppedAt = -1;
+    qint64 comboAt = -1;
+    CountingLessonSounds() { clock.start(); }
+    void beginLearningSession() override {
+        ++open;
+        ++begun;
+    }
+    QCoro::Task<void> endLearningSession() override {
+        if (open > 0) --open;
+        co_return;
+    }
+    QCoro::Task<void> stopWordPlayer() override {
+        stoppedAt = clock.elapsed();
+        co_return;
+    }
+    void playComboSound() override { comboAt = clock.elapsed(); }
 };
 
 class FlashcardsLearningViewModelTest : public test::TempDirTest {
@@ -168,6 +197,95 @@ TEST_F(FlashcardsLearningViewModelTest, AutomaticEndOnlyWhenActiveEmptyAndIdle) 
     engine->notify();
     ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }));
     EXPECT_EQ(engine->calls.count(QStringLiteral("endSession")), 1);
+}
+
+// The view model over the real preference service on the test's database, for the sound
+// switch.
+class FlashcardsLearningViewModelSoundTest : public test::RepositoryTest {
+protected:
+    void SetUp() override {
+        RepositoryTest::SetUp();
+        test::loadClosedLoopbackEnvironment();
+        lessonOnboardingPod.overrideWith(std::make_shared<FakeOnboarding>());
+        test::signIn(QStringLiteral("u-1"));
+        run(userPreferencesPod().ready());
+        appNavigationPod().setTransitionScale(0);
+    }
+    void openLesson() {
+        engine = std::make_shared<test::FakeLessonEngine>();
+        lessonEnginePod.overrideWith(engine);
+        ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+        ASSERT_TRUE(appNavigationPod().pushNamed(QStringLiteral("flashcardsLearning")));
+        engine->stack.push_back(std::make_shared<OriginFirstCard>(test::lessonTerm(1, "w1", "t")));
+        engine->planned = 1;
+    }
+    QString location() const { return appNavigationPod().currentLocation(); }
+    std::shared_ptr<test::FakeLessonEngine> engine;
+};
+
+// The learning audio session is open exactly while sounds are on, whatever the switch did
+// during the lesson, and closed once the lesson is left by the results or by leaving.
+TEST_F(FlashcardsLearningViewModelSoundTest, TheAudioSessionFollowsTheSoundSwitch) {
+    struct Case {
+        const char* name;
+        bool soundsAtOpen;
+        QStringList toggles;  // "on", "off", or "other" (a change of another preference)
+        bool byResults;       // left by the automatic end, else by leaving the screen
+    };
+    const Case cases[] = {
+        {"on, kept, results", true, {"other"}, true},
+        {"on, off, leaving", true, {"off", "other"}, false},
+        {"on, off, on, results", true, {"off", "on"}, true},
+        {"off, kept, leaving", false, {"other"}, false},
+        {"off, on, results", false, {"on", "other"}, true},
+        {"off, on, off, leaving", false, {"on", "off"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        openLesson();
+        auto sounds = std::make_shared<CountingLessonSounds>();
+        lessonSoundsPod.overrideWith(sounds);
+        run(userPreferencesPod().setEnableSounds(c.soundsAtOpen));
+        bool vibration = userPreferencesPod().state().enableVibration;
+        {
+            FlashcardsLearningViewModel vm;
+            EXPECT_EQ(sounds->open, c.soundsAtOpen ? 1 : 0);
+            bool on = c.soundsAtOpen;
+            int begins = on ? 1 : 0;
+            for (const QString& toggle : c.toggles) {
+                if (toggle == QLatin1String("other")) {
+                    vibration = !vibration;
+                    run(userPreferencesPod().setEnableVibration(vibration));
+                } else {
+                    on = toggle == QLatin1String("on");
+                    if (on) ++begins;
+                    run(userPreferencesPod().setEnableSounds(on));
+                }
+                EXPECT_EQ(sounds->open, on ? 1 : 0) << toggle.toStdString();
+            }
+            EXPECT_EQ(sounds->begun, begins);  // a change of another preference begins nothing
+            if (c.byResults) {
+                engine->stack.clear();
+                engine->notify();
+                ASSERT_TRUE(test::waitUntil([&] { return location().contains(QStringLiteral("sessionEnded=true")); }, 20000));
+                EXPECT_EQ(sounds->open, 0);
+            }
+        }
+        EXPECT_EQ(sounds->open, 0);
+    }
+}
+
+// The milestone's sound: the pronunciation stopped, then the combo sound no sooner than 40 ms
+// later.
+TEST_F(FlashcardsLearningViewModelTest, MilestoneSoundWaitsAfterStoppingThePronunciation) {
+    auto sounds = std::make_shared<CountingLessonSounds>();
+    lessonSoundsPod.overrideWith(sounds);
+    FlashcardsLearningViewModel vm;
+    engine->milestoneOnNextAnswer = 5;
+    vm.swipeRight();
+    ASSERT_TRUE(test::waitUntil([&] { return sounds->comboAt >= 0; }, 20000));
+    ASSERT_GE(sounds->stoppedAt, 0);
+    EXPECT_GE(sounds->comboAt - sounds->stoppedAt, 40);
 }
 
 // Every call of the screen whose dependency fails returns, logs the failure with its key and

@@ -18,6 +18,7 @@
 #include <QImage>
 #include <QQuickItem>
 #include <algorithm>
+#include <cmath>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -87,6 +88,17 @@ TEST_F(OneOfFourFlashcardScreenTest, WrongThenRightAnswer) {
     h.waitForAnimations();  // the bounce of the right answer is over
     h.savePng(QStringLiteral("exercise_one_of_four"));
     ASSERT_TRUE(h.waitFor([&] { return engine->calls.contains(QStringLiteral("oneOfFour 1")); }));
+    // The card flew out: off to the right by 1.8 and up by 0.1 of its size, faded to 0.4.
+    QQuickItem* card = h.findAll(QStringLiteral("oneOfFourFlashcard")).value(0);
+    ASSERT_NE(card, nullptr);
+    ASSERT_FALSE(card->childItems().isEmpty());
+    QQuickItem* frame = card->childItems().first();
+    const QPointF place = card->mapToScene(QPointF(0, 0));
+    EXPECT_TRUE(h.waitFor([&] {
+        const QPointF at = frame->mapToScene(QPointF(0, 0));
+        return std::abs(frame->opacity() - 0.4) < 1e-3 && std::abs(at.x() - place.x() - 1.8 * card->width()) < 0.5 &&
+               std::abs(at.y() - place.y() + 0.1 * card->height()) < 0.5;
+    })) << frame->opacity() << " at " << frame->mapToScene(QPointF(0, 0)).x() - place.x();
 }
 
 class MatchPairsFlashcardScreenTest : public LessonScreenFixture {};

@@ -23,7 +23,7 @@ Item {
     DecoratedFlashcard {
         id: frame
         anchors.fill: parent
-        transform: Translate { x: vm.finishing ? card.width * 1.5 : 0; Behavior on x { enabled: !Motion.reduced; NumberAnimation { duration: 300; easing.type: Easing.InCubic } } }
+        transform: FlashcardSuccessExitAnimation { card: frame; leaving: vm.finishing }
 
         Row {
             id: columns

@@ -23,9 +23,7 @@ Item {
         id: frame
         anchors.fill: parent
         // The whole card leaves to the right once the answer is shown long enough.
-        transform: Translate { x: vm.finishing ? card.width * 1.5 : 0; Behavior on x { enabled: !Motion.reduced; NumberAnimation { duration: 300; easing.type: Easing.InCubic } } }
-        rotation: vm.finishing && !Motion.reduced ? 12 : 0
-        Behavior on rotation { NumberAnimation { duration: 300 } }
+        transform: FlashcardSuccessExitAnimation { card: frame; leaving: vm.finishing }
 
         Column {
             id: content

@@ -42,7 +42,7 @@ Item {
         id: frame
         width: card.width
         height: card.height
-        transform: Translate { x: vm.exiting ? card.width * 1.5 : 0; Behavior on x { enabled: !Motion.reduced; NumberAnimation { duration: 300; easing.type: Easing.InCubic } } }
+        transform: FlashcardSuccessExitAnimation { card: frame; leaving: vm.exiting }
 
         FlipCard {
             id: flip
