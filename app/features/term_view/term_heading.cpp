@@ -48,10 +48,19 @@ QStringList TermHeading::transcriptionEntries(const QString& displayTranscriptio
 QStringList TermHeading::collectTranslations(const QString& translation, const QStringList& alternatives) {
     QStringList out;
     QSet<QString> seen;
+    // An entry is left out when it, or every comma-separated part of it, is listed already
+    // (ignoring case): after "gato, minino" an alternative "gato" adds nothing.
     const auto add = [&](const QString& raw) {
         const auto t = raw.trimmed();
-        if (t.isEmpty() || seen.contains(t.toLower())) return;
+        if (t.isEmpty()) return;
+        QStringList parts;
+        for (const auto& part : t.split(QLatin1Char(',')))
+            if (const auto p = part.trimmed().toLower(); !p.isEmpty()) parts << p;
+        const bool listed = seen.contains(t.toLower()) ||
+                            std::all_of(parts.cbegin(), parts.cend(), [&](const QString& p) { return seen.contains(p); });
+        if (listed) return;
         seen.insert(t.toLower());
+        for (const auto& p : parts) seen.insert(p);
         out << t;
     };
     add(translation);

@@ -5,7 +5,8 @@ import Tavirol
 
 // The control row above the terms: the sort order (a tap opens the sort sheet), the filter
 // button with its count, and the selection controls (select all or the card settings, then
-// the selection-mode switch).
+// the selection-mode switch). Where the selection mode cannot be switched (the deck-word
+// picker) the settings and select-all both show and there is no mode switch.
 Item {
     id: panel
     objectName: "wordListSortPanel"
@@ -111,6 +112,23 @@ Item {
         anchors.right: parent.right
         spacing: 8
         Item {
+            visible: !panel.view.canToggleSelection
+            width: 40
+            height: 40
+            ImageAsset {
+                anchors.centerIn: parent
+                width: 24
+                height: 24
+                source: Assets.icon("settings24")
+            }
+            MouseArea {
+                objectName: "wordListPickerSettingsButton"
+                anchors.fill: parent
+                onClicked: AppNavigation.openSheet(Qt.resolvedUrl("WordListSettingsSheet.qml"), {isForWordsToAdd: false},
+                                                   "wordListSettings", "dynamic", {padding: 32, bottomPadding: 40})
+            }
+        }
+        Item {
             width: panel.view.selectionMode ? selectAll.implicitWidth : 40
             height: 40
             AppButton {
@@ -128,7 +146,7 @@ Item {
             Item {
                 objectName: "wordListSettingsButton"
                 anchors.fill: parent
-                visible: opacity > 0
+                visible: opacity > 0 && panel.view.canToggleSelection
                 opacity: panel.view.selectionMode ? 0 : 1
                 Behavior on opacity { NumberAnimation { duration: 220 } }
                 ImageAsset {
@@ -146,6 +164,7 @@ Item {
         }
         Rectangle {
             objectName: "wordListSelectionModeButton"
+            visible: panel.view.canToggleSelection
             width: 40
             height: 40
             radius: 12

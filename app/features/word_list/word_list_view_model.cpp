@@ -358,7 +358,14 @@ void WordListViewModel::selectAll() {
 
 void WordListViewModel::deselectAll() {
     if (!selectionMode_) return;
-    selectedIds_.clear();
+    if (picking_) {
+        // The deck-word picker keeps the terms that search or filters hide.
+        std::unordered_set<std::int64_t> shown;
+        for (const auto& t : shown_.terms()) shown.insert(t->id);
+        std::erase_if(selectedIds_, [&](std::int64_t id) { return shown.contains(id); });
+    } else {
+        selectedIds_.clear();
+    }
     refreshSelectionMarks();
 }
 

@@ -63,6 +63,9 @@ class WordListViewModel : public QObject {
     // "" (terms shown), "noFilterMatches" or "empty"
     Q_PROPERTY(QString emptyKind READ emptyKind NOTIFY termsChanged)
     Q_PROPERTY(bool selectionMode READ selectionMode NOTIFY selectionChanged)
+    // Whether the user can switch the selection mode: off for the deck-word picker, which is
+    // always selecting (and whose deselect-all keeps the terms search and filters hide).
+    Q_PROPERTY(bool canToggleSelection READ canToggleSelection NOTIFY selectionChanged)
     Q_PROPERTY(int selectedCount READ selectedCount NOTIFY selectionChanged)
     Q_PROPERTY(bool allShownSelected READ allShownSelected NOTIFY selectionChanged)
     // "selection", "bringBack", "practise" or "" (nothing)
@@ -103,6 +106,7 @@ public:
     // neither a change of list, tab or filters nor a search drops a selected id.
     void startPicking(std::vector<std::int64_t> selected);
     bool picking() const { return picking_; }
+    bool canToggleSelection() const { return !picking_; }
     WordListScope* scope() const { return scope_.get(); }
 
     double wordListId() const { return wordListId_; }

@@ -197,6 +197,27 @@ TEST_F(PickDeckWordsScreenTest, TheButtonCountsAddedWordsAndDoneHandsThemBack) {
     EXPECT_EQ(ids(mergePicked({gato, perro}, shownGiven, picked)), (std::vector<std::int64_t>{perro.id, pato.id}));
 }
 
+TEST_F(PickDeckWordsScreenTest, ThePickerShowsSettingsAndSelectAllAndNoModeSwitch) {
+    PickDeckWordsArgs args{QStringLiteral("Fruit"), {gato.id}, [](std::vector<WordIsar>, QSet<std::int64_t>) {}};
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/shared_list/PickDeckWordsScreen.qml"),
+                                 {{QStringLiteral("routeExtra"), QVariant::fromValue(args)}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") != nullptr; }));
+    h.waitForAnimations();
+    const auto shown = [&](const char* name) {
+        auto* item = qobject_cast<QQuickItem*>(h.find(QString::fromLatin1(name)));
+        return item && item->isVisible() && item->opacity() > 0;
+    };
+    EXPECT_TRUE(shown("select-all"));
+    EXPECT_TRUE(shown("wordListPickerSettingsButton"));
+    EXPECT_FALSE(shown("wordListSelectionModeButton"));
+    EXPECT_FALSE(shown("wordListSettingsButton"));
+    h.savePng("word_list_picker_controls");
+    ASSERT_TRUE(h.click("wordListPickerSettingsButton"));
+    EXPECT_EQ(appNavigationPod().rootStack().back().name, QStringLiteral("wordListSettings"));
+}
+
 using MyDeckScreenTest = DeckPagesTest;
 
 TEST_F(MyDeckScreenTest, TheDeckWithItsShareAndItsWords) {

@@ -57,6 +57,24 @@ TEST(TermHeadingTest, TranslationsDropRepeatsInAnotherCaseAndBlanks) {
     EXPECT_EQ(l.titleText, "Bank");
 }
 
+TEST(TermHeadingTest, AnAlternativeWhosePartsAreAllListedIsLeftOut) {
+    struct Case {
+        const char* translation;
+        QStringList alternatives;
+        QStringList expected;
+    };
+    const std::vector<Case> cases = {
+        {"gato, minino", {"gato"}, {"gato, minino"}},  // an edited translation, the old one kept
+        {"Gato, Minino", {"minino", "GATO", "gata"}, {"Gato, Minino", "gata"}},
+        {"gato", {"gato, minino"}, {"gato", "gato, minino"}},  // a part not listed yet keeps it
+        {"a, b", {"b, a", "a,", " , "}, {"a, b"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.translation);
+        EXPECT_EQ(TermHeading::collectTranslations(QString::fromUtf8(c.translation), c.alternatives), c.expected);
+    }
+}
+
 TEST(TermHeadingTest, LinesFollowTheHeadingModeAndLoading) {
     using M = TermViewHeadingMode;
     // Translation mode without a translation: no title, the footer shows the term.

@@ -15,6 +15,7 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <set>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -118,6 +119,27 @@ TEST_F(WordListScreenTest, TabsSearchSelectionAndFilters) {
     h.savePng("word_list_filters_empty");
     ASSERT_TRUE(h.click("wordListClearFilters"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordListTile_gato") != nullptr; }));
+}
+
+TEST_F(WordListScreenTest, DeselectAllClearsTheSelectionButThePickerKeepsWhatSearchHides) {
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+    ASSERT_NE(view, nullptr);
+    const auto selectThenDeselectUnderSearch = [&] {
+        view->setSearchText("");
+        if (!view->picking()) view->toggleSelectionMode();
+        for (const auto* t : {&gato, &pato, &casa})
+            if (std::find(view->selectedIds().begin(), view->selectedIds().end(), t->id) == view->selectedIds().end())
+                view->toggleTerm(double(t->id));
+        view->setSearchText("g");  // gato and perro (dog) shown; pato and casa hidden
+        EXPECT_TRUE(h.waitFor([&] { return h.find("wordListTile_perro") && !h.find("wordListTile_pato"); }));
+        view->deselectAll();
+        return std::set<std::int64_t>(view->selectedIds().begin(), view->selectedIds().end());
+    };
+    EXPECT_TRUE(selectThenDeselectUnderSearch().empty());
+    view->startPicking({});
+    EXPECT_EQ(selectThenDeselectUnderSearch(), (std::set<std::int64_t>{pato.id, casa.id}));
 }
 
 TEST_F(WordListScreenTest, AMissingOrNonNumericListShowsAllWords) {
