@@ -309,11 +309,20 @@ Json Dictionary::learnerPage(const std::vector<long long>& excluded, long long p
     return {{"items", items}, {"has_next", hasNext}, {"page", page}, {"page_size", pageSize}};
 }
 
-Json Dictionary::dailySense(long long dayNumber) const {
-    if (bySense_.empty()) return Json::object();
-    auto it = bySense_.begin();
-    std::advance(it, static_cast<long long>(static_cast<unsigned long long>(dayNumber) % bySense_.size()));
-    return *senseDetails(it->first);
+Json Dictionary::dailySense(long long dayNumber, const std::string& from, const std::string& to) const {
+    if (from.empty()) {
+        if (bySense_.empty()) return Json::object();
+        auto it = bySense_.begin();
+        std::advance(it, static_cast<long long>(static_cast<unsigned long long>(dayNumber) % bySense_.size()));
+        return *senseDetails(it->first);
+    }
+    // A word of the asked direction: a headword of the learned language with its translation.
+    static const std::vector<LearnerItem> none;
+    const auto& all = serves(from, to) ? forward_ : servesReverse(from, to) ? reverse_ : none;
+    if (all.empty()) return Json::object();
+    const auto& item = all[static_cast<std::size_t>(static_cast<unsigned long long>(dayNumber) % all.size())];
+    auto details = senseDetails(item.senseId, from, to);
+    return details ? *details : Json::object();
 }
 
 Json Dictionary::sensePage(const std::vector<long long>& excluded, long long page, long long pageSize) const {
@@ -415,10 +424,10 @@ void addDictionaryRoutes(httplib::Server& http, const Dictionary& d, const Route
         if (!done) return sendJson(res, 400, {{"error", "invalid_token"}, {"message", "Unknown continuation token"}});
         sendJson(res, 200, *done);
     }));
-    http.Get(v1 + "/senses/daily", wrap([&d](const Request&, Response& res) {
+    http.Get(v1 + "/senses/daily", wrap([&d, q](const Request& req, Response& res) {
         const auto days = std::chrono::duration_cast<std::chrono::hours>(
                               std::chrono::system_clock::now().time_since_epoch()).count() / 24;
-        sendJson(res, 200, d.dailySense(days));
+        sendJson(res, 200, d.dailySense(days, q(req, "language_code"), q(req, "translation_language_code")));
     }));
     http.Post(v1 + "/senses/batch", wrap([&d](const Request& req, Response& res) {
         Json out = Json::array();

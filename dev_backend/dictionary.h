@@ -35,7 +35,10 @@ public:
     // first Spanish word as the headword, the English headword as its translation). None for
     // a pair the fixture cannot serve.
     std::optional<Json> senseDetails(long long senseId, const std::string& from, const std::string& to) const;
-    Json dailySense(long long dayNumber) const;
+    // The day's sense: one of the asked direction (a headword of `from` translated into
+    // `to`; an empty object for a direction the dictionary does not serve), or of any
+    // direction when `from` is empty.
+    Json dailySense(long long dayNumber, const std::string& from = {}, const std::string& to = {}) const;
     Json sensePage(const std::vector<long long>& excluded, long long page, long long pageSize) const;
     // A page of words to learn in `from` with translations into `to`: one sense per headword,
     // no headword twice; the reverse of the fixture's direction is served too, other pairs

@@ -257,7 +257,6 @@ void composeServices(const HostContext& context) {
     bindSyncServices();
     // The term sheets open words (a long-pressed word of a text, a related word).
     termViewSheetPod.bind([] { return std::make_shared<TermSheets>(); });
-    senseDetailsSheetPod.bind([] { return std::make_shared<TermSheetSenseDetails>(); });
     termSheetPresenterPod.bind([] { return std::make_shared<TermSheets>(); });
     relatedWordOpenerPod.bind([] { return std::make_shared<TermSheets>(); });
     // The end of a lesson reports to the treats engine.

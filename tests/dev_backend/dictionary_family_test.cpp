@@ -128,6 +128,18 @@ TEST_F(DevBackendDictionaryTest, SenseSearchServesTheAskedDirectionWithNoWordTwi
     EXPECT_FALSE(german.hasNext);
 }
 
+TEST_F(DevBackendDictionaryTest, TheDailySenseIsAWordOfTheAskedDirection) {
+    // The pair serves the details of the day's sense, with the same headword.
+    for (const auto& [from, to] : {std::pair{"en-US", "es-ES"}, std::pair{"es-ES", "en-US"}}) {
+        SCOPED_TRACE(from);
+        const auto daily = runTask(dictionariesApiPod().getDailySenseDetails(from, to));
+        ASSERT_GT(daily.sense.id, 0);
+        ASSERT_FALSE(daily.sense.lexemeTranslations.empty());
+        const auto details = runTask(dictionariesApiPod().getSenseDetails(from, daily.sense.id, to));
+        EXPECT_EQ(details.lemma, daily.lemma);
+    }
+}
+
 TEST_F(DevBackendDictionaryTest, ServesCollectionsOfTheLearnedLanguageWithTheirItems) {
     const auto catalogue = runTask(dictionaryCollectionsApiPod().getCatalog("en-US", QStringLiteral("es-ES")));
     ASSERT_GE(catalogue.collections.size(), 2u);

@@ -10,10 +10,32 @@ Column {
     visible: daily.model.status !== "none"
     spacing: 12
 
+    // With a word, the title and the card come in together: a fade and a short slide down
+    // from a tenth of their height above.
+    readonly property bool entered: daily.model.status === "word"
+    property real entrance: Motion.reduced ? 1 : 0
+    NumberAnimation {
+        id: entering
+        target: daily
+        property: "entrance"
+        from: 0
+        to: 1
+        duration: 300
+        easing.type: Easing.OutCubic
+    }
+    onEnteredChanged: {
+        if (daily.entered && !Motion.reduced)
+            entering.restart();
+    }
+
     Text {
+        id: title
+        objectName: "dailyWordTitle"
         text: I18n.t("explore_pages.wordOfTheDay.title")
         font: Theme.texts.titleLarge.font
         color: Theme.colors.onSurface
+        opacity: daily.model.status === "word" ? daily.entrance : 1
+        transform: Translate { y: daily.model.status === "word" ? -0.1 * (1 - daily.entrance) * title.height : 0 }
     }
 
     Rectangle {
@@ -36,8 +58,11 @@ Column {
     }
 
     DailyWordCard {
+        id: card
         visible: daily.model.status === "word"
         width: daily.width
         model: daily.model
+        opacity: daily.entrance
+        transform: Translate { y: -0.1 * (1 - daily.entrance) * card.height }
     }
 }

@@ -1,6 +1,9 @@
 #include "daily_word_view_model.h"
 
-#include "features/term_view/term_sheets.h"
+#include "features/explore/explore_sense_details.h"
+#include "shared/helpers/guarded.h"
+#include "shared/services/text_to_speech/text_to_speech.h"
+#include "shared/services/user_preference_service.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
@@ -11,25 +14,11 @@
 
 namespace tavirol {
 
-const Pod<SenseDetailsSheet> senseDetailsSheetPod;
+const Pod<SenseDetailsSheet> senseDetailsSheetPod(
+    []() -> std::shared_ptr<SenseDetailsSheet> { return std::make_shared<ExploreSenseDetailsOpener>(); });
 
-void TermSheetSenseDetails::open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) {
-    [](ExploreCollectionWordViewData shown, LanguagePair languages) -> QCoro::Task<void> {
-        try {
-            auto resolving = senseTermResolverPod().resolveFromSense(languages, shown.senseId, shown.text,
-                                                                     shown.translation, shown.lexicalCategory);
-            std::optional<TermInformation> information = co_await resolving;
-            if (!information) {
-                TermSheets::openSheet(shown.text);
-                co_return;
-            }
-            if (!information->dictionarySenseId) information->dictionarySenseId = shown.senseId;
-            TermSheets::openSheetForInformation(*information, std::nullopt);
-        } catch (const std::exception& e) {
-            DevLogger(QStringLiteral("DailyWordViewModel")).warning(QStringLiteral("The word's details could not be read"), LogError(e));
-            toastServicePod().showTranslatedErrorToast(QStringLiteral("common.errors.unknown"));
-        }
-    }(word, pair);
+void ExploreSenseDetailsOpener::open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) {
+    ExploreSenseDetailsSheet::openModal(word, pair, word.senseId);
 }
 
 namespace {
@@ -76,7 +65,57 @@ QCoro::Task<void> revealWordOfTheDay() {
 DailyWordViewModel::DailyWordViewModel(QObject* parent) : QObject(parent) {
     connect(currentLanguagePairProvider.get().get(), &CurrentLanguagePair::changed, this, [this] { follow(); });
     connect(wordsServicePod.get().get(), &WordsService::changed, this, &DailyWordViewModel::changed);
+    guarded(dailyWordViewModelLog(), QStringLiteral("Following the display choices"), [this] {
+        connect(userPreferencesPod.get().get(), &UserPreferenceService::changed, this, [this] {
+            readPreferences();
+            refreshDetails();
+        });
+    });
+    readPreferences();
     follow();
+}
+
+void DailyWordViewModel::readPreferences() {
+    preferences_ = guarded(
+        dailyWordViewModelLog(), QStringLiteral("Reading the display choices"),
+        [] { return userPreferencesPod().state().wordListPreferences; }, WordListPreferences{});
+}
+
+void DailyWordViewModel::refreshDetails() {
+    using WordListPreferencesX::shows;
+    std::optional<ExploreWordDetailsRequest> wanted;
+    if (word_ && (shows(preferences_, WordCardDetail::example) ||
+                  (shows(preferences_, WordCardDetail::definition) && word_->definition.trimmed().isEmpty())))
+        wanted = ExploreWordDetailsRequest{{word_->senseId}, pair_};
+    if (wanted != detailsRequest_) {
+        detailsSubscription_.reset();
+        details_.reset();
+        detailsRequest_ = wanted;
+        if (detailsRequest_) {
+            QPointer<DailyWordViewModel> self(this);
+            const ExploreWordDetailsRequest request = *detailsRequest_;
+            const auto take = [self, request] {
+                if (!self || self->detailsRequest_ != request) return;
+                const auto value = exploreWordDetailsProvider(request);
+                self->details_.reset();
+                if (!value.loading && value.value && value.error.isEmpty()) {
+                    if (auto it = value.value->find(request.senseIds.front()); it != value.value->end())
+                        self->details_ = it->second;
+                }
+                self->updateContent();
+            };
+            detailsSubscription_ = exploreWordDetailsProvider.listen(request, take);
+            take();
+            return;
+        }
+    }
+    updateContent();
+}
+
+void DailyWordViewModel::updateContent() {
+    content_.setContent(word_ ? exploreWordCardContent(*word_, preferences_, details_ ? &*details_ : nullptr, pair_)
+                              : WordCardContent{});
+    emit changed();
 }
 
 void DailyWordViewModel::follow() {
@@ -93,7 +132,7 @@ void DailyWordViewModel::read() {
     const auto value = dailyWordProvider(key_);
     loading_ = value.loading;
     word_ = value.loading ? std::nullopt : value.valueOr(std::nullopt);
-    emit changed();
+    refreshDetails();
 }
 
 QString DailyWordViewModel::status() const {
@@ -151,6 +190,7 @@ QCoro::Task<void> DailyWordViewModel::add() {
                 const QString listName = i18nServicePod().translate(QStringLiteral("explore_pages.wordOfTheDay.title"));
                 auto listing = deck->addToList(saved, listName);
                 co_await listing;
+                if (textToSpeechPod.isBound()) textToSpeechPod().playWordAddedSound();
                 toastServicePod().showSuccessToast(
                     i18nServicePod().translate(QStringLiteral("explore_pages.wordWasAdded.title")));
             }

@@ -1,10 +1,16 @@
 #pragma once
 // The word of the day on the explore tab: reads the day's word for the current pair (a new
-// request for every showing and every change of pair), says whether it is in the deck, and
-// adds it with one tap: saved with the source "dailyWord" into the list named by the card's
-// translated title. The add button is disabled while an addition runs; every failure ends
-// in the error toast instead of reaching the global handler.
+// request for every showing and every change of pair), builds its word card with the
+// word-list display choices (and the sense's dictionary details when the card shows
+// examples, or definitions the word lacks), says whether it is in the deck, and adds it with
+// one tap: saved with the source "dailyWord" into the list named by the card's translated
+// title, then the word-added sound. The add button is disabled while an addition runs; every
+// failure ends in the error toast instead of reaching the global handler. A tap opens the
+// dictionary details of the word's sense.
 #include "base/di/pod_family.h"
+#include "features/explore/explore_word.h"
+#include "shared/components/word_card.h"
+#include "shared/models/user_preference.h"
 #include "shared/services/daily_word_service/daily_word_service.h"
 
 #include <QCoroTask>
@@ -16,18 +22,17 @@
 
 namespace tavirol {
 
-// Opens a dictionary word's details (the explore screens' sense sheet).
+// Opens a dictionary word's details.
 class SenseDetailsSheet {
 public:
     virtual ~SenseDetailsSheet() = default;
     virtual void open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) = 0;
 };
-// Bound where the term sheets are composed; unbound, a tap only logs.
+// By default the explore screens' sense sheet (ExploreSenseDetailsOpener).
 extern const Pod<SenseDetailsSheet> senseDetailsSheetPod;
 
-// The word's details in the term sheet: the dictionary entry of its sense, or a lookup of
-// its text when the sense gives none.
-class TermSheetSenseDetails final : public SenseDetailsSheet {
+// The explore screens' sheet of the word's sense, without an added-term action.
+class ExploreSenseDetailsOpener final : public SenseDetailsSheet {
 public:
     void open(const ExploreCollectionWordViewData& word, const LanguagePair& pair) override;
 };
@@ -57,6 +62,12 @@ class DailyWordViewModel : public QObject {
     Q_PROPERTY(QString learningLocale READ learningLocale NOTIFY changed)
     Q_PROPERTY(bool inDeck READ inDeck NOTIFY changed)
     Q_PROPERTY(bool adding READ adding NOTIFY changed)
+    // The word card: the word with the display choices and the extra details.
+    Q_PROPERTY(tavirol::WordCardContentModel* content READ content CONSTANT)
+    // "have" when the deck holds the word's sense, else "pickable".
+    Q_PROPERTY(QString pickState READ pickState NOTIFY changed)
+    // The pronunciation button's text: the trimmed word, empty for none.
+    Q_PROPERTY(QString audioText READ audioText NOTIFY changed)
 public:
     explicit DailyWordViewModel(QObject* parent = nullptr);
 
@@ -71,6 +82,11 @@ public:
     bool inDeck() const;
     bool adding() const { return adding_; }
     const std::optional<ExploreCollectionWordViewData>& word() const { return word_; }
+    WordCardContentModel* content() { return &content_; }
+    QString pickState() const { return inDeck() ? QStringLiteral("have") : QStringLiteral("pickable"); }
+    QString audioText() const { return word_ ? word_->text.trimmed() : QString(); }
+    // The sense's details that the card asks for, while it asks.
+    std::optional<ExploreWordDetailsRequest> detailsRequest() const { return detailsRequest_; }
 
     // Runs the addition; ignored while one runs or without a word.
     Q_INVOKABLE void addToDeck();
@@ -84,6 +100,10 @@ signals:
 private:
     void follow();
     void read();
+    void readPreferences();
+    // Watches the sense's details when the card shows them, then rebuilds the card.
+    void refreshDetails();
+    void updateContent();
 
     DailyWordKey key_;
     LanguagePair pair_;
@@ -91,6 +111,11 @@ private:
     bool loading_ = true;
     std::optional<ExploreCollectionWordViewData> word_;
     bool adding_ = false;
+    WordListPreferences preferences_;
+    std::optional<ExploreWordDetailsRequest> detailsRequest_;
+    FamilySubscription detailsSubscription_;
+    std::optional<TermInformation> details_;
+    WordCardContentModel content_;
 };
 
 }  // namespace tavirol

@@ -45,6 +45,7 @@ public:
                std::function<void(const WordIsar&)> onTermAdded);
 
     QString state() const;
+    std::int64_t senseId() const { return senseId_; }
     TermViewGridModel* grid() { return &grid_; }
     TermInDeckStateButtonModel* addButton() { return &addButton_; }
     // The current deck holds the shown term.

@@ -2,7 +2,7 @@ import QtQuick
 import Tavirol
 
 // The words tile of home: the book icon, the title and how many terms the current course
-// holds; a tap opens the word list over home.
+// holds (nothing while the course's deck loads); a tap opens the word list over home.
 Rectangle {
     id: tile
     objectName: "homeMenuTileWords"
@@ -42,7 +42,7 @@ Rectangle {
         Text {
             objectName: "homeWordsCount"
             width: parent.width
-            text: I18n.plural("home_page.sections.wordListDescription", words.count, [String(words.count)])
+            text: words.counted ? I18n.plural("home_page.sections.wordListDescription", words.count, [String(words.count)]) : ""
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurfaceVariant
             elide: Text.ElideRight

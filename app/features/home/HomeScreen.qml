@@ -39,17 +39,42 @@ Rectangle {
     // Checks the streak (spends freezes, offers a repair) whenever home has been in view.
     StreakFreezeHost { anchors.fill: parent }
 
-    Rectangle {
+    // The sheet: top corners rounded 40, bottom corners square, one soft shadow cast up and
+    // to the left.
+    Item {
         id: sheet
         objectName: "homeContentSheet"
         readonly property real available: page.height
+        readonly property real cornerRadius: 40
         width: page.width
         height: sheet.available * sheetModel.size
         y: page.height - sheet.height
         Behavior on height { enabled: !drag.active && !gripDrag.active && !Motion.reduced; NumberAnimation { duration: 200 } }
-        radius: 24
-        color: Theme.colors.surface
-        clip: true
+
+        SoftShadow {
+            objectName: "homeSheetShadow"
+            anchors.fill: parent
+            radius: sheet.cornerRadius
+            color: Theme.withOpacity(Theme.colors.onSurface, 0.3)
+            offsetX: -2
+            offsetY: -4
+            blur: 16
+        }
+        Rectangle {
+            objectName: "homeSheetShape"
+            anchors.fill: parent
+            radius: sheet.cornerRadius
+            color: Theme.colors.surface
+        }
+        // Squares the bottom corners.
+        Rectangle {
+            id: squareBottom
+            objectName: "homeSheetSquareBottom"
+            width: sheet.width
+            y: Math.min(sheet.cornerRadius, sheet.height / 2)
+            height: sheet.height - squareBottom.y
+            color: Theme.colors.surface
+        }
 
         Rectangle {
             width: 40
@@ -62,41 +87,62 @@ Rectangle {
 
         // The content scrolls while the sheet is expanded, so that every statistics card
         // and the share button below them can be reached; a collapsed sheet reopens at the top.
-        Flickable {
-            id: scroller
-            objectName: "homeSheetScroll"
-            anchors.fill: parent
-            contentWidth: scroller.width
-            contentHeight: content.y + content.height + 32
-            interactive: sheetModel.expanded
-            boundsBehavior: Flickable.StopAtBounds
+        // The content is clipped below the rounded corners' reach (8 at the content's inset),
+        // so that scrolled content stays inside the shape.
+        Item {
+            y: 8
+            width: sheet.width
+            height: Math.max(0, sheet.height - 8)
             clip: true
+            Flickable {
+                id: scroller
+                objectName: "homeSheetScroll"
+                y: -8
+                width: sheet.width
+                height: sheet.height
+                contentWidth: scroller.width
+                // A gap of 24 and a closing one of 16 under the statistics.
+                contentHeight: content.y + content.height + 40
+                interactive: sheetModel.expanded
+                boundsBehavior: Flickable.StopAtBounds
 
-            Column {
-                id: content
-                x: 16
-                y: 32
-                width: sheet.width - 32
-                spacing: 16
                 Column {
-                    id: topBlock
-                    width: content.width
-                    spacing: 16
-                    onHeightChanged: measureLater.restart()
-                    PracticeCard {
-                        id: practiceCard
-                        width: topBlock.width
-                        height: practiceCard.implicitHeight
-                        onAddTermsRequested: AppNavigation.pushNamed("termAddition")
-                        onSpacedRepetitionInfoRequested: AppNavigation.openSheet(
-                            "qrc:/Tavirol/shared/components/SpacedRepetitionDetailsModal.qml", {}, "spacedRepetitionInfo")
+                    id: content
+                    x: 16
+                    y: 32
+                    width: sheet.width - 32
+                    spacing: 32
+                    Column {
+                        id: topBlock
+                        width: content.width
+                        spacing: 12
+                        onHeightChanged: measureLater.restart()
+                        PracticeCard {
+                            id: practiceCard
+                            width: topBlock.width
+                            height: practiceCard.implicitHeight
+                            onAddTermsRequested: AppNavigation.pushNamed("termAddition")
+                            onSpacedRepetitionInfoRequested: AppNavigation.openSheet(
+                                "qrc:/Tavirol/shared/components/SpacedRepetitionDetailsModal.qml", {}, "spacedRepetitionInfo")
+                        }
+                        // Pulses while the feature reveal points at the words.
+                        HighlightWrapper {
+                            objectName: "homeWordsHighlight"
+                            width: topBlock.width
+                            height: wordsTile.implicitHeight
+                            widgets: ["homeMenuTileWords"]
+                            period: 1000
+                            startScale: 0.95
+                            endScale: 1.0
+                            HomeMenuTileWords { id: wordsTile; width: topBlock.width }
+                        }
                     }
-                    HomeMenuTileWords { width: topBlock.width }
-                }
-                Loader {
-                    width: content.width
-                    active: String(page.statistics).length > 0
-                    source: page.statistics
+                    Loader {
+                        objectName: "homeStatisticsSlot"
+                        width: content.width
+                        active: String(page.statistics).length > 0
+                        source: page.statistics
+                    }
                 }
             }
         }
@@ -160,6 +206,8 @@ Rectangle {
         width: page.width
         padding: 16
         color: "transparent"
+        // Earned treats fly from the practice card unless a gift gave another start.
+        treatsSource: practiceCard
         title: I18n.t("home_page.pageTitle")
         CurrentPairChip {
             id: pairChip

@@ -50,8 +50,10 @@ HomeWordsTileModel::HomeWordsTileModel(QObject* parent) : QObject(parent) {
 }
 
 int HomeWordsTileModel::count() const {
-    return guarded(DevLogger(QStringLiteral("home")), QStringLiteral("Counting the deck"),
-                   [] { return static_cast<int>(wordsServicePod().currentDeck().size()); }, 0);
+    return guarded(DevLogger(QStringLiteral("home")), QStringLiteral("Counting the deck"), [] {
+        const auto& words = wordsServicePod();
+        return words.isDeckLoaded() ? static_cast<int>(words.currentDeck().size()) : -1;
+    }, -1);
 }
 
 }  // namespace tavirol

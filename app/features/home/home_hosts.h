@@ -32,10 +32,14 @@ private:
 class HomeWordsTileModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    // The number of terms in the current course's deck; -1 while the deck of the course
+    // loads or when it cannot be counted.
     Q_PROPERTY(int count READ count NOTIFY changed)
+    Q_PROPERTY(bool counted READ counted NOTIFY changed)
 public:
     explicit HomeWordsTileModel(QObject* parent = nullptr);
     int count() const;
+    bool counted() const { return count() >= 0; }
 
 signals:
     void changed();

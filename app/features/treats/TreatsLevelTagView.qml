@@ -17,10 +17,11 @@ Column {
         width: 60
         height: 66
         TreatsLevelTag {
+            objectName: "treatsLevelTagDisc"
             anchors.fill: parent
             tagState: tag.tagData.state || "later"
             ladderColor: tag.ladderColor
-            laterColor: Theme.colors.surface
+            laterColor: Theme.colors.tertiary
             outlineColor: Theme.colors.outlineVariant
             holeColor: Theme.colors.onSurfaceVariant
             progress: tag.tagData.progress || 0
@@ -91,6 +92,7 @@ Column {
         color: Theme.colors.onSurfaceVariant
     }
     Rectangle {
+        objectName: "treatsLevelAmountPill"
         anchors.horizontalCenter: parent.horizontalCenter
         width: amountText.implicitWidth + 12
         height: 20

@@ -3,11 +3,12 @@ pragma ComponentBehavior: Bound
 import QtQuick
 
 // A soft shadow under a rounded box, without a graphics effect: a few rounded rectangles,
-// each a little larger and fainter, offset downwards. Place it first, filling the box.
+// each a little larger and fainter, offset (downwards by default). Place it first, filling the box.
 Item {
     id: shadow
     property real radius: 16
     property color color: "#10000000"
+    property real offsetX: 0
     property real offsetY: 4
     property real blur: 8
 
@@ -16,7 +17,7 @@ Item {
         delegate: Rectangle {
             required property int index
             readonly property real spread: shadow.blur * (index + 1) / 8
-            x: -spread
+            x: shadow.offsetX - spread
             y: shadow.offsetY - spread
             width: shadow.width + 2 * spread
             height: shadow.height + 2 * spread

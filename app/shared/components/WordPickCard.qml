@@ -10,6 +10,8 @@ Item {
     property WordCardContentModel content
     property string pickState: "plain"
     property bool hasAddAction: false
+    // False while an addition runs: the add button shows, dimmed, and takes no tap.
+    property bool addEnabled: true
     property bool hasMoreAction: false
     // A play button for this text in this locale, when both are given.
     property string audioText
@@ -72,7 +74,8 @@ Item {
                 objectName: "wordPickAddButton"
                 isAdded: look.addButton === "check"
                 displayOnly: look.addButton === "plus"
-                tappable: look.addTappable
+                tappable: look.addTappable && card.addEnabled
+                opacity: look.addTappable && !card.addEnabled ? 0.5 : 1
                 onPressed: card.addClicked()
             }
         }

@@ -4,9 +4,14 @@
 #include "core/navigation/app_navigation.h"
 #include "features/home/home_sheet.h"
 #include "features/term_view/term_in_deck_state.h"
+#include "main/isar_collections.h"
+#include "services/isar/isar_service.h"
 #include "shared/components/practice_card.h"
 #include "shared/components/term_actions_modal.h"
+#include "shared/services/feature_reveal_service.h"
+#include "shared/services/words_service.h"
 #include "support/fake_lesson_engine.h"
+#include "support/run_task.h"
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
@@ -125,6 +130,7 @@ TEST_F(HomeScreenTest, SpacedRepetitionSheet) {
 }
 
 TEST_F(HomeScreenTest, TheWordsTileOpensAPageThatGoesBackByItsArrowOrEscape) {
+    wordsServicePod().clearDeckForUnresolvedCourse();  // an empty deck, loaded
     test::ScreenHarness h;
     ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
     EXPECT_EQ(h.text(QStringLiteral("homeWordsTitle")), QStringLiteral("My words"));
@@ -155,6 +161,108 @@ TEST_F(HomeScreenTest, TheWordsTileOpensAPageThatGoesBackByItsArrowOrEscape) {
     h.settle();
     EXPECT_EQ(appNavigationPod().rootStackNames(), homeStack);
     EXPECT_EQ(appNavigationPod().currentLocation(), QStringLiteral("/home"));
+}
+
+TEST_F(HomeScreenTest, TheWordsSubtitleStaysEmptyWhileTheDeckLoads) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    // Not loaded yet: the title alone, not a count of 0.
+    ASSERT_FALSE(wordsServicePod().isDeckLoaded());
+    EXPECT_EQ(h.text(QStringLiteral("homeWordsTitle")), QStringLiteral("My words"));
+    EXPECT_EQ(h.text(QStringLiteral("homeWordsCount")), QString());
+    // A loaded empty deck counts 0.
+    wordsServicePod().clearDeckForUnresolvedCourse();
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("homeWordsCount")) == QStringLiteral("0 words"); }))
+        << h.text(QStringLiteral("homeWordsCount")).toStdString();
+}
+
+TEST_F(HomeScreenTest, TheWordsTilePulsesWhileTheRevealPointsAtTheWords) {
+    // An account of after the reveal's start date, so that the sequence runs.
+    currentUserPod().signIn(SignedInUser{
+        .uid = QStringLiteral("u-1"),
+        .createdAt = Instant::fromDateTime(QDateTime(QDate(2025, 3, 1), QTime(9, 0), Qt::LocalTime))});
+    wordsServicePod().clearDeckForUnresolvedCourse();
+    // The reveals are stored in the database.
+    QDir().mkpath(path("docs"));
+    auto database = std::make_shared<IsarService>([folder = path("docs")] { return folder; });
+    database->setCollections(isarCollections());
+    isarServicePod.overrideWith(database);
+    test::runTask(database->init());
+    for (const auto code : {FeatureRevealCode::wordOfTheDay, FeatureRevealCode::exploreGroups})
+        test::runTask(featureRevealServicePod().revealFeature(code));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    auto* highlight = h.find(QStringLiteral("homeWordsHighlight"));
+    ASSERT_NE(highlight, nullptr);
+    auto* box = highlight->findChild<QQuickItem*>(QStringLiteral("highlightBox"));
+    ASSERT_NE(box, nullptr);
+    const auto pulses = [&] { return highlight->property("pulsing").toBool(); };
+    // Revealed one after the other: the words tile pulses for the three word features only,
+    // between 0.95 and 1.
+    struct Case { FeatureRevealCode current; bool pulses; };
+    const Case cases[] = {
+        {FeatureRevealCode::typeNecessaryWord, false},
+        {FeatureRevealCode::listOfWords, true},
+        {FeatureRevealCode::manageWords, true},
+        {FeatureRevealCode::groupsSelection, true},
+        {FeatureRevealCode::createStory, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(FeatureRevealCodes::name(c.current).toStdString());
+        ASSERT_TRUE(h.waitFor([&] { return pulses() == c.pulses; }));
+        if (c.pulses) {
+            ASSERT_TRUE(h.waitFor([&] { return box->scale() < 0.99; })) << "it shrinks on the way";
+            double lowest = 1;
+            h.waitFor([&] {
+                lowest = std::min(lowest, box->scale());
+                return box->scale() > 0.995 && lowest < 0.96;
+            });
+            EXPECT_GE(lowest, 0.95 - 1e-6);
+            EXPECT_LE(box->scale(), 1.0 + 1e-6);
+            if (c.current == FeatureRevealCode::listOfWords) {
+                h.waitFor([&] { return box->scale() < 0.96; });
+                h.savePng(QStringLiteral("home_words_tile_highlighted"));
+            }
+        } else {
+            EXPECT_DOUBLE_EQ(box->scale(), 1.0);
+        }
+        test::runTask(featureRevealServicePod().revealFeature(c.current));
+    }
+}
+
+TEST_F(HomeScreenTest, TreatsFlyFromThePracticeCard) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    auto* bar = h.find(QStringLiteral("homeAppBar"));
+    ASSERT_NE(bar, nullptr);
+    auto* host = bar->findChild<QQuickItem*>(QStringLiteral("treatsCounter"));
+    ASSERT_NE(host, nullptr);
+    EXPECT_EQ(host->property("source").value<QQuickItem*>(), h.find(QStringLiteral("practiceCard")));
+}
+
+TEST_F(HomeScreenTest, TheSheetHasRoundTopCornersAndItsGaps) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    h.waitForAnimations();
+    auto* sheet = h.find(QStringLiteral("homeContentSheet"));
+    auto* card = h.find(QStringLiteral("practiceCard"));
+    auto* tile = h.find(QStringLiteral("homeMenuTileWords"));
+    ASSERT_TRUE(sheet && card && tile);
+    const QRectF cardBox = card->mapRectToItem(sheet, QRectF(0, 0, card->width(), card->height()));
+    const QRectF tileBox = tile->mapRectToItem(sheet, QRectF(0, 0, tile->width(), tile->height()));
+    EXPECT_NEAR(tileBox.top() - cardBox.bottom(), 12, 0.5);
+    EXPECT_NEAR(cardBox.top(), 32, 0.5);
+    EXPECT_NEAR(cardBox.left(), 16, 0.5);
+    EXPECT_EQ(h.find(QStringLiteral("homeSheetShape"))->property("radius").toDouble(), 40);
+    // The bottom corners are square: the bottom half is filled to the edges.
+    auto* bottom = h.find(QStringLiteral("homeSheetSquareBottom"));
+    EXPECT_NEAR(bottom->y() + bottom->height(), sheet->height(), 0.5);
+    EXPECT_NEAR(bottom->width(), sheet->width(), 0.5);
+    EXPECT_NEAR(bottom->y(), 40, 0.5);
+    // The statistics follow the words tile 32 below.
+    auto* statistics = h.find(QStringLiteral("homeStatisticsSlot"));
+    ASSERT_NE(statistics, nullptr);
+    EXPECT_NEAR(statistics->mapToItem(sheet, QPointF(0, 0)).y() - tileBox.bottom(), 32, 0.5);
 }
 
 TEST_F(HomeScreenTest, APageOnTopTakesEveryClickOverItsArea) {

@@ -168,6 +168,25 @@ TEST_F(TreatsScreenTest, AchievementsAndEarnTabs) {
     EXPECT_EQ(h.find(QStringLiteral("treatsActionBar")), nullptr);  // only on the dress-up tab
     h.waitForAnimations();
     h.savePng(QStringLiteral("treats_achievements"));
+    // A locked level's disc is tertiary, the colour of its amount pill (both lie on the card).
+    const QImage shot = h.grab();
+    const auto pixelAt = [&](QQuickItem* item, QPointF local) {
+        const QPointF p = item->mapToScene(local) * h.view().devicePixelRatio();
+        return shot.pixelColor(p.toPoint());
+    };
+    const auto discs = h.findAll(QStringLiteral("treatsLevelTagDisc"));
+    const auto pills = h.findAll(QStringLiteral("treatsLevelAmountPill"));
+    ASSERT_EQ(discs.size(), pills.size());
+    int locked = 0;
+    for (qsizetype i = 0; i < discs.size(); ++i) {
+        if (discs[i]->property("tagState").toString() != QStringLiteral("later")) continue;
+        const QRectF pill = pills[i]->mapRectToScene(QRectF(0, 0, pills[i]->width(), pills[i]->height()));
+        if (pill.bottom() > h.view().height() - 1) continue;  // below the picture
+        ++locked;
+        // Inside the disc (radius 24 about (30, 38)) above the threshold; inside the pill by its left end.
+        EXPECT_EQ(pixelAt(discs[i], QPointF(30, 19)), pixelAt(pills[i], QPointF(4, pills[i]->height() / 2))) << i;
+    }
+    EXPECT_GT(locked, 0) << "the progress leaves levels locked";
 
     ASSERT_TRUE(h.click(QStringLiteral("treatsTab_2")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("treatsEarnTab")) != nullptr; }));
@@ -215,6 +234,42 @@ TEST_F(TreatsScreenTest, WelcomeGiftSheetCountsToItsTotal) {
     EXPECT_EQ(h.text(QStringLiteral("treatsTotalText")), QStringLiteral("+45"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("treats_gift_welcome"));
+}
+
+TEST_F(TreatsScreenTest, EveryRowOfTheGiftBoxFadesAndSlidesIn) {
+    const QString progress = QStringLiteral(R"({"mastered_words":12,"current_streak_days":3,"completed_sessions":40})");
+    TreatEvent past, reminder;
+    past.type = TreatEventType::pastProgress;
+    past.amount = 300;
+    past.dataJson = progress;
+    reminder.type = TreatEventType::reminderEnabled;
+    reminder.amount = 20;
+    const auto gift = TreatsGift::fromEvents({reminder, past});
+    ScreenHarness h(QSize(390, 900));
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("shared/components/treats/TreatsGiftSheet.qml"),
+                                 TreatsGiftHostModel::sheetProperties(gift)))
+        << h.lastErrors().toStdString();
+    // The figures first, then the lines: each starts faded out, 8 % of its width to the left.
+    QList<QQuickItem*> rows{h.find(QStringLiteral("treatsGiftFigures"))};
+    rows += h.findAll(QStringLiteral("treatsAmountLine"));
+    ASSERT_EQ(rows.size(), 3);
+    for (QQuickItem* row : rows) {
+        ASSERT_NE(row, nullptr);
+        EXPECT_NEAR(row->property("slideOffset").toDouble(), -0.08 * row->width(), 0.5) << row->objectName().toStdString();
+        EXPECT_LT(row->opacity(), 1.0);
+    }
+    // The figures move before they have settled.
+    QQuickItem* figures = rows.front();
+    EXPECT_TRUE(h.waitFor([&] {
+        const double x = figures->property("slideOffset").toDouble();
+        return x > -0.08 * figures->width() + 0.5 && x < -0.5;
+    }));
+    ASSERT_TRUE(h.waitForAnimations());
+    for (QQuickItem* row : rows) {
+        EXPECT_DOUBLE_EQ(row->property("slideOffset").toDouble(), 0.0) << row->objectName().toStdString();
+        EXPECT_DOUBLE_EQ(row->opacity(), 1.0);
+    }
+    h.savePng(QStringLiteral("treats_gift_past_progress"));
 }
 
 TEST_F(TreatsScreenTest, StarsFlyIntoThePill) {

@@ -157,6 +157,9 @@ Column {
                 visible: sheet.figures.length > 0
                 width: parent.width
                 opacity: sheet.animate ? 0 : 1
+                // The row's slide, as the lines': from 8 % of its width to the left.
+                readonly property real slideOffset: figuresSlide.x
+                transform: Translate { id: figuresSlide; x: sheet.animate ? -0.08 * stats.width : 0 }
                 Repeater {
                     model: sheet.figures
                     delegate: Column {
@@ -186,6 +189,11 @@ Column {
                     PauseAnimation { duration: 700 }
                     NumberAnimation { to: 1; duration: 400 }
                 }
+                SequentialAnimation {
+                    running: sheet.animate && sheet.figures.length > 0
+                    PauseAnimation { duration: 700 }
+                    NumberAnimation { target: figuresSlide; property: "x"; to: 0; duration: 500; easing.type: Easing.OutCubic }
+                }
             }
             Rectangle {
                 visible: sheet.figures.length > 0 && sheet.lines.length > 0
@@ -204,6 +212,7 @@ Column {
                     label: modelData.label
                     amount: modelData.amount
                     opacity: sheet.animate ? 0 : 1
+                    readonly property real slideOffset: slide.x
                     transform: Translate { id: slide; x: sheet.animate ? -0.08 * row.width : 0 }
                     SequentialAnimation on opacity {
                         running: sheet.animate
