@@ -29,6 +29,7 @@ Item {
         title: I18n.t(grid.controller.emptyTitleKey)
         subtitle: I18n.t(grid.controller.emptySubtitleKey)
         showRefreshButton: grid.controller.emptyRefresh
+        ownRefresh: true
         onRefreshRequested: grid.controller.refresh()
     }
 

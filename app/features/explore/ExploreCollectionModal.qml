@@ -163,6 +163,7 @@ Item {
                                                                      : I18n.t("explore.collections.noCollectionsAvailable.title")
                         subtitle: sheet.model && sheet.model.loadFailed ? I18n.t("explore.collections.noCollectionsFound.subtitle")
                                                                         : I18n.t("explore.collections.noCollectionsAvailable.subtitle")
+                        ownRefresh: true
                         onRefreshRequested: sheet.model.refresh()
                     }
                     Column {

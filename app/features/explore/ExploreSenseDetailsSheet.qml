@@ -49,6 +49,7 @@ Item {
         width: parent.width - 64
         title: I18n.t("explore.senseDetails.error.title")
         subtitle: I18n.t("explore.senseDetails.error.subtitle")
+        ownRefresh: true
         onRefreshRequested: sheet.model.refresh()
     }
 }

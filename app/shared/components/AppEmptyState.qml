@@ -3,7 +3,10 @@ import QtQuick.Controls.Basic
 import Qt.labs.lottieqt
 import Tavirol
 
-// The empty state of lists that come from the dictionary catalogue.
+// The empty state of lists that come from the dictionary catalogue. Its refresh button
+// waits while the catalogue or the local dictionaries load; a page with a refresh of its
+// own sets `ownRefresh` and handles `refreshRequested`, else the button reloads the
+// catalogue and the dictionaries.
 Item {
     id: state
     objectName: "appEmptyState"
@@ -11,9 +14,13 @@ Item {
     property string subtitle
     property bool showRefreshButton: true
     property bool showAnimation: true
-    // Set while the catalogue refreshes: the button is disabled and shows a spinner.
+    // Set while the page's own refresh runs: the button is disabled and shows a spinner.
     property bool refreshing: false
+    property bool ownRefresh: false
+    readonly property bool busy: state.refreshing || catalogue.dictionariesLoading
     signal refreshRequested()
+
+    AppEmptyStateModel { id: catalogue }
     implicitWidth: 390
     implicitHeight: column.y + column.implicitHeight
 
@@ -60,16 +67,16 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
-        Item { width: 1; height: 16; visible: state.showRefreshButton }
+        Item { width: 1; height: 8; visible: state.showRefreshButton }  // 24 before the button, with the spacing
         AppButton {
             objectName: "emptyStateRefresh"
             visible: state.showRefreshButton
             width: parent.width
             presets: ["filledTertiary", "minimumSize:64"]
-            enabled: !state.refreshing
-            text: I18n.t(state.refreshing ? "common.status.refreshing" : "common.actions.refresh")
-            labelView: state.refreshing ? spinnerLabel : null
-            onClicked: state.refreshRequested()
+            enabled: !state.busy
+            text: I18n.t(state.busy ? "common.status.refreshing" : "common.actions.refresh")
+            labelView: state.busy ? spinnerLabel : null
+            onClicked: state.ownRefresh ? state.refreshRequested() : catalogue.reloadDictionaries()
             Component {
                 id: spinnerLabel
                 Row {
