@@ -4,11 +4,12 @@ import Tavirol
 
 // The top three cards of the lesson, each at its depth (scale 1 - 0.15 d, 55 d lower, moved
 // with a 400 ms bounce), keyed by the model so that a card keeps its view while it moves up.
-// The top card follows the finger; a drag released past 0.2 of the width answers it. Term
-// cards are drawn here; the other card kinds come from their own files by kind. The pile
-// enters once: from 100 lower over 500 ms, stretched up from its bottom centre (0.2 to 1
-// high) and faded in over 250 ms, ease-out-cubic. The sounds-like respellings of the terms of
-// every term card of the lesson are asked for ahead.
+// The top term or typing card follows the finger; a drag released past 0.2 of the width
+// answers it (the typing card through its own model). Term cards are drawn here; the other
+// card kinds come from their own files by kind. The pile enters once: from 100 lower over
+// 500 ms, stretched up from its bottom centre (0.2 to 1 high) and faded in over 250 ms,
+// ease-out-cubic. The sounds-like respellings of the terms of every term card of the lesson
+// are asked for ahead.
 Item {
     id: stack
     objectName: "termFlashcardsStack"
@@ -102,6 +103,7 @@ Item {
             required property string category
             required property string picture
             required property string otherTranslations
+            required property var details
 
             objectName: "stackCard_" + slot.depth
             readonly property real depthScale: 1 - 0.15 * slot.depth
@@ -130,6 +132,7 @@ Item {
 
             Item {
                 id: dragged
+                objectName: "draggedCard_" + slot.depth
                 width: slot.width
                 height: slot.height
 
@@ -147,6 +150,7 @@ Item {
                     category: slot.category
                     picture: slot.picture
                     otherTranslations: slot.otherTranslations
+                    details: slot.details
                     initialFront: stack.dragState.frontSide
                     onFlipped: front => stack.dragState.setSide(front)
                 }
@@ -172,9 +176,14 @@ Item {
                     Translate { x: slot.isTop && slot.kind === "term" ? stack.guideNudge * 72 : 0 }
                 ]
 
+                // Term cards and the typing card follow the finger; the typing card answers its
+                // own swipes (and takes none while it leaves).
+                readonly property TypingModeFlashcard typingCard: slot.kind === "typing" ? exercise.item as TypingModeFlashcard : null
+                readonly property bool typing: dragged.typingCard !== null
                 DragHandler {
                     id: drag
-                    enabled: slot.isTop && slot.kind === "term"
+                    objectName: "stackCardDrag_" + slot.depth
+                    enabled: slot.isTop && (slot.kind === "term" || dragged.typing && !dragged.typingCard.model.exiting)
                     target: null
                     onActiveChanged: {
                         if (drag.active) {
@@ -186,10 +195,16 @@ Item {
                         dragged.y = 0;
                         if (answered === "left") {
                             AppHaptics.lightImpact();
-                            stack.viewModel.swipeLeft();
+                            if (dragged.typing)
+                                dragged.typingCard.model.swipeLeft();
+                            else
+                                stack.viewModel.swipeLeft();
                         } else if (answered === "right") {
                             AppHaptics.lightImpact();
-                            stack.viewModel.swipeRight();
+                            if (dragged.typing)
+                                dragged.typingCard.model.swipeRight();
+                            else
+                                stack.viewModel.swipeRight();
                         }
                     }
                     onCentroidChanged: {

@@ -1,5 +1,9 @@
 #include "features/flashcards_learning/flashcards_stack.h"
 
+#include "features/flashcards_learning_card/lesson_example_translation.h"
+#include "features/sounds_like/sounds_like_service.h"
+#include "shared/models/language_rules.h"
+#include "shared/models/term_answer_stats.h"
 #include "shared/models/word_isar.h"
 
 #include <QSet>
@@ -199,6 +203,53 @@ QVariantMap FlashcardsStackModel::termFaceFields(const WordIsar& w) {
             {QStringLiteral("otherTranslations"), others}};
 }
 
+namespace {
+// Every item trimmed, blanks dropped, the first three kept.
+template <class List>
+QStringList firstFew(const List& items) {
+    QStringList out;
+    for (const QString& item : items) {
+        const QString trimmed = item.trimmed();
+        if (trimmed.isEmpty()) continue;
+        out << trimmed;
+        if (out.size() == 3) break;
+    }
+    return out;
+}
+}  // namespace
+
+QVariantMap FlashcardsStackModel::termFaceDetails(const WordIsar& w) {
+    QVariantMap out{{QStringLiteral("lastReview"), w.lastRepetitionDate.toLocal()},
+                    {QStringLiteral("nextReview"), w.nextRepetitionDate.toLocal()},
+                    {QStringLiteral("memoryStability"), w.memoryStability.value_or(-1)},
+                    {QStringLiteral("isNew"), w.repetitions.isEmpty()},
+                    {QStringLiteral("learned"), WordIsarX::isLearned(w)},
+                    {QStringLiteral("history"), w.repetitions},
+                    {QStringLiteral("countedAnswers"), TermAnswerStats::of(w).total() > 0},
+                    {QStringLiteral("hasInformation"), w.information.has_value()}};
+    const LanguagePair pair = WordIsarX::languagePair(w);
+    out.insert(QStringLiteral("textScriptBased"),
+               LanguageScriptConfig::isScriptBasedLanguageCode(pair.originLanguage.languageCode));
+    out.insert(QStringLiteral("translationScriptBased"),
+               LanguageScriptConfig::isScriptBasedLanguageCode(pair.translationLanguage.languageCode));
+    const std::optional<SoundsLikeQuery> query =
+        w.information ? soundsLikeQuery(w.information->language, w.information->translationLanguage,
+                                        w.information->text, w.information->displayTranscription().value_or(QString()))
+                      : std::nullopt;
+    out.insert(QStringLiteral("soundsLikeLanguage"), query ? query->languageCode : QString());
+    out.insert(QStringLiteral("soundsLikeReader"), query ? query->readerLanguageCode : QString());
+    out.insert(QStringLiteral("soundsLikeText"), query ? query->text : QString());
+    out.insert(QStringLiteral("soundsLikeTranscription"), query ? query->transcription : QString());
+    if (!w.information) return out;
+    const TermInformation& info = *w.information;
+    out.insert(QStringLiteral("definition"), info.definition.trimmed());
+    out.insert(QStringLiteral("collocations"), firstFew(info.collocations).join(QStringLiteral(" · ")));
+    out.insert(QStringLiteral("synonyms"), firstFew(info.synonyms));
+    out.insert(QStringLiteral("antonyms"), firstFew(info.antonyms));
+    out.insert(QStringLiteral("exampleSource"), lessonExampleSourceOf(w.information.shared()));
+    return out;
+}
+
 QVariant FlashcardsStackModel::data(const QModelIndex& idx, int role) const {
     if (!idx.isValid() || idx.row() >= count()) return {};
     const Entry& e = entries_[static_cast<std::size_t>(idx.row())];
@@ -234,6 +285,7 @@ QVariant FlashcardsStackModel::data(const QModelIndex& idx, int role) const {
         case OtherTranslationsRole:
             return w ? termFaceFields(*w).value(QString::fromLatin1(roleNames().value(role))) : QVariant(QString());
         case HasInformationRole: return info != nullptr;
+        case DetailsRole: return w ? termFaceDetails(*w) : QVariantMap();
     }
     return {};
 }
@@ -254,7 +306,8 @@ QHash<int, QByteArray> FlashcardsStackModel::roleNames() const {
             {CategoryRole, "category"},
             {PictureRole, "picture"},
             {OtherTranslationsRole, "otherTranslations"},
-            {HasInformationRole, "hasInformation"}};
+            {HasInformationRole, "hasInformation"},
+            {DetailsRole, "details"}};
 }
 
 }  // namespace tavirol

@@ -112,6 +112,7 @@ public:
         PictureRole,
         OtherTranslationsRole,
         HasInformationRole,
+        DetailsRole,    // termFaceDetails of the top card's term, empty for the others
     };
 
     struct Entry {
@@ -135,6 +136,15 @@ public:
     // What the faces of a term card show of a term: "text", "translation", "example", "prefix",
     // "transcription", "category", "picture" and "otherTranslations".
     static QVariantMap termFaceFields(const WordIsar& term);
+    // The details a face may add: the memory bar's values ("lastReview", "nextReview",
+    // "memoryStability", "isNew", "learned"), the answers ("history", "countedAnswers"), the
+    // sounds-like query ("soundsLikeLanguage", "soundsLikeReader", "soundsLikeText",
+    // "soundsLikeTranscription"), and from the information ("hasInformation") the trimmed
+    // "definition", "collocations" (the first three joined with " · "), "synonyms" and
+    // "antonyms" (the first three each) and "exampleSource" (for the example translation);
+    // "textScriptBased" and "translationScriptBased" tell whether either language has a
+    // script of its own.
+    static QVariantMap termFaceDetails(const WordIsar& term);
 
 signals:
     void countChanged();

@@ -18,7 +18,18 @@ Item {
     property string category
     property string picture
     property string otherTranslations
+    // FlashcardsStackModel::termFaceDetails of the term.
+    property var details: ({})
     property bool initialFront: true
+    // The placement test of the onboarding shows its examples without underlined words.
+    readonly property bool highlightedDescription: AppNavigation.currentRouteName !== "onboardingPlacementTest"
+    function tapped(target: string) {
+        // The sound-only speaker speaks the side as coming on top does; texts always speak.
+        if (target === "side")
+            TermCardSpeech.speakSide(card.termType, true);
+        else
+            TermCardSpeech.speakTap(target);
+    }
     signal flipped(bool front)
 
     readonly property bool frontShows: flip.frontShows
@@ -60,7 +71,11 @@ Item {
                 category: card.category
                 transcription: card.termType === "termFirst" ? card.transcription : ""
                 picture: card.termType === "translationFirst" ? card.picture : ""
-                onTapped: target => TermCardSpeech.speakTap(target)
+                details: card.details
+                highlightedDescription: card.highlightedDescription
+                titleScriptBased: card.termType === "translationFirst" ? card.details.translationScriptBased === true
+                                                                       : card.details.textScriptBased === true
+                onTapped: target => card.tapped(target)
             }
         }
         back: DecoratedFlashcard {
@@ -79,7 +94,10 @@ Item {
                 example: card.example
                 highlightedWord: card.text
                 picture: card.picture
-                onTapped: target => TermCardSpeech.speakTap(target)
+                details: card.details
+                highlightedDescription: card.highlightedDescription
+                titleScriptBased: card.details.textScriptBased === true
+                onTapped: target => card.tapped(target)
             }
         }
     }

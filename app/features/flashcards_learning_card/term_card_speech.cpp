@@ -2,6 +2,7 @@
 
 #include "features/flashcards_learning_card/term_flashcard.h"
 #include "shared/components/lesson_engine.h"
+#include "shared/extensions/device_size.h"
 #include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 #include "shared/services/user_preference_service.h"
@@ -61,6 +62,11 @@ void TermCardSpeech::speakTap(const QString& target) {
         if (text.trimmed().isEmpty()) return;
         termSpeakerPod().play(text, language, true);
     });
+}
+
+bool TermCardSpeech::compactScreen() const {
+    return guarded(termCardSpeechLog(), QStringLiteral("Reading the screen size"),
+                   [] { return deviceSizePod().isCompactDevice(); }, false);
 }
 
 bool TermCardSpeech::showsDetail(const QString& face, const QString& detail) const {

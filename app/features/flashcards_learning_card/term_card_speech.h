@@ -24,9 +24,12 @@ class TermCardSpeech : public QObject {
     QML_SINGLETON
     // Raised when the lesson preferences change, so that bindings on showsDetail follow.
     Q_PROPERTY(int preferencesRevision READ preferencesRevision NOTIFY preferencesChanged)
+    // Screens under 670 high take the faces' smaller text styles.
+    Q_PROPERTY(bool compactScreen READ compactScreen CONSTANT)
 public:
     explicit TermCardSpeech(QObject* parent = nullptr);
     int preferencesRevision() const { return revision_; }
+    bool compactScreen() const;
 
     // The side rule: speaks the top card's side when the preferences allow it.
     Q_INVOKABLE void speakSide(const QString& termType, bool front);

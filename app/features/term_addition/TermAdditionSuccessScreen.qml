@@ -36,6 +36,7 @@ Rectangle {
             TermFlashcardFace {
                 anchors.fill: parent
                 face: "addedWord"
+                highlightedDescription: false
                 empty: !vm.hasTerm
                 title: vm.text
                 prefix: vm.prefix

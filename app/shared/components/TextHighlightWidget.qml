@@ -17,6 +17,8 @@ Text {
     property string example
     readonly property alias model: highlight
     readonly property int maximumLines: 4
+    // A short tap (not a long press) on the sentence.
+    signal tapped()
     textFormat: Text.RichText
     text: highlight.markup
     horizontalAlignment: Text.AlignHCenter
@@ -106,5 +108,6 @@ Text {
         anchors.fill: parent
         pressAndHoldInterval: 500
         onPressAndHold: mouse => highlight.longPress(sentence.linkAt(mouse.x, mouse.y))
+        onClicked: sentence.tapped()
     }
 }

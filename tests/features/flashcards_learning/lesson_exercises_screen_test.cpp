@@ -6,6 +6,7 @@
 #include "features/flashcards_learning/exercises/match_pairs_flashcard.h"
 #include "features/flashcards_learning/exercises/one_of_four_flashcard.h"
 #include "features/flashcards_learning/exercises/onboarding_guide.h"
+#include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "features/flashcards_learning/flashcards_stack.h"
 #include "support/test_environment.h"
 #include "support/fake_debounce_timers.h"
@@ -186,6 +187,56 @@ TEST_F(TypingModeFlashcardScreenTest, TypedLettersFillCellsAndTheResultShows) {
     EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("termFaceTitle")) == vm->answer(); }));
     h.waitForAnimations();
     h.savePng(QStringLiteral("exercise_typing_back"));
+}
+
+// The typing card takes the stack's drag: it follows the finger, the screen tints and the
+// label shows; released past 0.2 of the width a left swipe answers, a right swipe before an
+// answer and any drag short of the threshold leave the card where it was.
+TEST_F(TypingModeFlashcardScreenTest, DraggedItFollowsTheFingerAndSwipesPastTheThreshold) {
+    struct Case {
+        const char* name;
+        int dx;
+        QString direction;
+        QStringList calls;
+    };
+    const Case cases[] = {
+        {"short of the threshold", -60, QStringLiteral("none"), {}},
+        {"right before an answer", 120, QStringLiteral("right"), {}},
+        {"left past the threshold", -120, QStringLiteral("left"), {QStringLiteral("dontRemember")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine->calls.clear();
+        engine->stack.resize(1);
+        engine->stack.push_back(std::make_shared<TypingModeCard>(test::lessonTerm(1, "cat", "kot")));
+        test::ScreenHarness h;
+        ASSERT_TRUE(openLesson(h, QStringLiteral("typingField"))) << h.lastErrors().toStdString();
+        auto* card = h.find(QStringLiteral("draggedCard_0"));
+        ASSERT_NE(card, nullptr);
+        auto* page = h.find(QStringLiteral("flashcardsLearningScreen"));
+        auto* vm = qobject_cast<FlashcardsLearningViewModel*>(page->property("viewModel").value<QObject*>());
+        ASSERT_NE(vm, nullptr);
+        // From the card's middle, below the letter cells.
+        const QPoint from = card->mapToScene(QPointF(card->width() / 2, card->height() / 2)).toPoint();
+        QTest::mousePress(&h.view(), Qt::LeftButton, {}, from);
+        for (int i = 1; i <= 12; ++i) QTest::mouseMove(&h.view(), from + QPoint(c.dx * i / 12, 0), 5);
+        EXPECT_TRUE(h.waitFor([&] { return std::abs(card->x() - c.dx) < 12; })) << card->x();
+        EXPECT_EQ(vm->stackState().direction(), c.direction);
+        if (c.direction != QStringLiteral("none"))
+            EXPECT_FALSE(h.text(QStringLiteral("swipeLabel")).isEmpty());
+        if (c.direction == QStringLiteral("left")) {
+            h.waitForAnimations();
+            h.savePng(QStringLiteral("exercise_typing_drag"));
+        }
+        QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, from + QPoint(c.dx, 0), 5);
+        if (c.calls.isEmpty()) {
+            EXPECT_TRUE(h.waitFor([&] { return card->x() == 0; }));
+            EXPECT_TRUE(engine->calls.isEmpty()) << engine->calls.join(',').toStdString();
+            EXPECT_NE(h.find(QStringLiteral("typingField")), nullptr);
+        } else {
+            EXPECT_TRUE(h.waitFor([&] { return engine->calls == c.calls; })) << engine->calls.join(',').toStdString();
+        }
+    }
 }
 
 class LearningSessionMilestoneOverlayScreenTest : public LessonScreenFixture {};

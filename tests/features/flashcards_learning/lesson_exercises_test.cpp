@@ -13,8 +13,15 @@
 #include "support/failing_term_speaker.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_lesson_engine.h"
+#include "main/isar_collections.h"
+#include "services/isar/isar_service.h"
+#include "shared/services/user_preference_service.h"
 #include "support/log_text.h"
+#include "support/run_task.h"
+#include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
+
+#include <QDir>
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -263,7 +270,7 @@ TEST_F(TypingModeFlashcardModelTest, SwipesBeforeSubmitting) {
         {QStringLiteral("cat"), 1, true, QStringLiteral("dontRemember")},
         {QStringLiteral("cat"), 0, true, QStringLiteral("typing dontRemember typingIncorrect")},
         {QStringLiteral("cat"), 1, false, QString()},
-        {QStringLiteral("?!"), 1, false, QStringLiteral("typing remember typingCorrect")},  // nothing to type
+        {QStringLiteral("?!"), 1, false, QString()},  // nothing to type: a right swipe still reports nothing
         {QStringLiteral("?!"), 1, true, QStringLiteral("dontRemember")},
     };
     for (const Case& c : cases) {
@@ -299,7 +306,7 @@ TEST_F(TypingModeFlashcardModelTest, AFailingEngineOrEffectIsLoggedNotThrown) {
              vm.swipeRight();
          },
          QStringLiteral("resultIncorrect"), true},
-        {"swipeRight without letters", ExerciseFailure::engine, QStringLiteral("?!"), 1, [](Vm& vm) { vm.swipeRight(); },
+        {"swipeLeft without letters", ExerciseFailure::engine, QStringLiteral("?!"), 1, [](Vm& vm) { vm.swipeLeft(); },
          QStringLiteral("input"), true},
         {"swipeLeft", ExerciseFailure::engine, QStringLiteral("cat"), 1, [](Vm& vm) { vm.swipeLeft(); },
          QStringLiteral("input"), true},
@@ -414,6 +421,58 @@ TEST_F(OneOfFourFlashcardModelTest, AnOptionWithTheRightTextIsRight) {
     vm.optionTapped(3);
     timers->advance(1090);
     EXPECT_EQ(engine->calls, QStringList{QStringLiteral("oneOfFour 0")});
+}
+
+// The question speaks again when a sound switch changes while it waits on top; other
+// preference changes leave it silent.
+TEST_F(OneOfFourFlashcardModelTest, ASoundSwitchChangeArmsTheQuestionSoundAgain) {
+    struct Speaker final : TermSpeaker {
+        QStringList said;
+        void play(const QString& text, const LocaleCode&, bool) override { said << text; }
+    };
+    using Change = std::function<QCoro::Task<void>()>;
+    struct Case {
+        const char* name;
+        bool soundsBefore;
+        bool top;
+        Change change;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"sounds on", false, true, [] { return userPreferencesPod().setEnableSounds(true); }, {QStringLiteral("One")}},
+        {"translation on", true, true, [] { return userPreferencesPod().setPlayingTranslation(true); },
+         {QStringLiteral("One")}},
+        {"sounds off", true, true, [] { return userPreferencesPod().setEnableSounds(false); }, {}},
+        {"another switch", true, true, [] { return userPreferencesPod().setSessionWordsLimit(40); }, {}},
+        {"not on top", false, false, [] { return userPreferencesPod().setEnableSounds(true); }, {}},
+    };
+    // The preference service saves on a database of the test's own.
+    QDir().mkpath(path("docs"));
+    auto isar = std::make_shared<IsarService>([folder = path("docs")] { return folder; });
+    isar->setCollections(isarCollections());
+    isarServicePod.overrideWith(isar);
+    test::runTask(isar->init());
+    test::signIn(QStringLiteral("u-1"));
+    test::runTask(userPreferencesPod().ready());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::runTask(userPreferencesPod().setPlayingTranslation(false));
+        test::runTask(userPreferencesPod().setEnableSounds(c.soundsBefore));
+        auto speaker = std::make_shared<Speaker>();
+        termSpeakerPod.overrideWith(speaker);
+        OneOfFourFlashcardModel vm;
+        show(vm);
+        vm.setTop(c.top);
+        timers->advance(500);  // the first autoplay has run
+        speaker->said.clear();
+        test::runTask(c.change());
+        timers->advance(499);
+        EXPECT_TRUE(speaker->said.isEmpty());
+        timers->advance(1);
+        EXPECT_EQ(speaker->said, c.said);
+    }
+    // The opening's statistics worker reports on its own; it ends within the test.
+    EXPECT_TRUE(test::waitUntil([] { return test::logText().contains("database stats:"); }, 20000));
 }
 
 // ---- match pairs ----

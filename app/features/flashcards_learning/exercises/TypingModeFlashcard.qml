@@ -4,8 +4,9 @@ import Tavirol
 
 // The typing card: the translation as the prompt, one cell per letter over a hidden text
 // field that always holds one space (every edit is read back by TypingModeFlashcardModel and
-// the field reset), the status line and the correct answer once compared. A drag past 0.2 of
-// the width is a swipe; after the answer a tap turns the card to the back of a term card.
+// the field reset), the status line and the correct answer once compared. The stack drags it
+// like a term card and hands its swipes to the model; after the answer a tap turns the card
+// to the back of a term card.
 Item {
     id: card
     objectName: "typingModeFlashcard"
@@ -227,24 +228,10 @@ Item {
                     example: card.backFace.example ?? ""
                     highlightedWord: card.backFace.text ?? ""
                     picture: card.backFace.picture ?? ""
+                    details: card.backFace.details ?? ({})
+                    titleScriptBased: (card.backFace.details ?? {}).textScriptBased === true
                     onTapped: target => TermCardSpeech.speakTap(target)
                 }
-            }
-        }
-        DragHandler {
-            id: swipe
-            enabled: card.isTop && !vm.exiting
-            target: null
-            xAxis.enabled: true
-            yAxis.enabled: false
-            onActiveChanged: {
-                if (swipe.active)
-                    return;
-                const dx = swipe.activeTranslation.x;
-                if (dx > card.width * 0.2)
-                    vm.swipeRight();
-                else if (dx < -card.width * 0.2)
-                    vm.swipeLeft();
             }
         }
     }

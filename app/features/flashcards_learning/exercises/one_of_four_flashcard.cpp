@@ -4,6 +4,7 @@
 #include "features/flashcards_learning_card/term_card_speech.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
+#include "shared/helpers/guarded.h"
 #include "shared/models/word_isar.h"
 #include "shared/services/user_preference_service.h"
 
@@ -14,6 +15,15 @@ namespace tavirol {
 
 namespace {
 QString folded(const QString& s) { return s.trimmed().toCaseFolded(); }
+
+const DevLogger& oneOfFourLog() {
+    static const DevLogger log(QStringLiteral("one_of_four_flashcard"));
+    return log;
+}
+
+std::pair<bool, bool> soundSwitchesOf(const UserPreference& prefs) {
+    return {prefs.enableSounds, prefs.flashcardLearningPreferences.playTranslation};
+}
 
 QString stateName(OneOfFourOptionState s) {
     switch (s) {
@@ -66,7 +76,19 @@ OneOfFourFlashcardModel::OneOfFourFlashcardModel(QObject* parent)
       autoplay_(debounceTimersPod().create()),
       selection_(debounceTimersPod().create()),
       finishAnimation_(debounceTimersPod().create()),
-      finishCallback_(debounceTimersPod().create()) {}
+      finishCallback_(debounceTimersPod().create()) {
+    // A change of either sound switch while the card is on top arms the question's sound anew.
+    guarded(oneOfFourLog(), QStringLiteral("Following the sound switches"), [this] {
+        UserPreferenceService& service = userPreferencesPod();
+        soundSwitches_ = soundSwitchesOf(service.state());
+        connect(&service, &UserPreferenceService::changed, this, [this, &service] {
+            const auto switches = soundSwitchesOf(service.state());
+            if (switches == soundSwitches_) return;
+            soundSwitches_ = switches;
+            if (!completed_ && !finishing_) scheduleAutoplay();
+        });
+    });
+}
 
 OneOfFourFlashcardModel::~OneOfFourFlashcardModel() { cancelAll(); }
 

@@ -10,6 +10,7 @@
 #include <memory>
 #include <set>
 #include <stdexcept>
+#include <utility>
 
 namespace tavirol {
 
@@ -88,6 +89,7 @@ private:
     bool completed_ = false;
     bool finishing_ = false;
     std::function<std::size_t(std::size_t)> below_;
+    std::pair<bool, bool> soundSwitches_;  // enableSounds, playTranslation
     std::unique_ptr<DebounceTimer> autoplay_, selection_, finishAnimation_, finishCallback_;
     std::map<int, std::unique_ptr<DebounceTimer>> hideTimers_;
 };

@@ -54,7 +54,10 @@ QString TypingModeFlashcardModel::category() const {
 
 QVariantMap TypingModeFlashcardModel::backFace() const {
     const WordRef w = card() ? card()->word() : nullptr;
-    return w ? FlashcardsStackModel::termFaceFields(*w) : QVariantMap();
+    if (!w) return {};
+    QVariantMap out = FlashcardsStackModel::termFaceFields(*w);
+    out.insert(QStringLiteral("details"), FlashcardsStackModel::termFaceDetails(*w));
+    return out;
 }
 
 QVariantList TypingModeFlashcardModel::cells() const {
@@ -211,15 +214,8 @@ void TypingModeFlashcardModel::swipeRight() {
         report();
         return;
     }
-    // A term without letter cells can never be typed: a right swipe counts it as known.
-    if (typed_.isEmpty() && card()) {
-        timer_->cancel();
-        reported_ = true;
-        tellTypingAnswer([](LessonEngine& engine) {
-            engine.handleTypingResult(LearningSessionWordOutcome::remember, LearningSessionAnswerEvent::typingCorrect);
-        });
-        emit completed();
-    }
+    // Before an answer a right swipe leaves the card where it is; a term without letter cells
+    // can never be answered, so it stays until a left swipe.
 }
 
 void TypingModeFlashcardModel::swipeLeft() {
