@@ -1,5 +1,4 @@
 import QtQuick
-import Tavirol
 
 // A picture that keeps showing the last one that was ready while a new address loads: two
 // images take turns, and the new one is shown only once it is ready. An empty address, or
