@@ -235,6 +235,7 @@ Item {
                     // the content scrolls when the sheet reaches its highest
                     Flickable {
                         id: sheetScroll
+                        objectName: "sheetScroll"
                         width: parent.width
                         contentHeight: scrolled.implicitHeight
                         height: Math.min(scrolled.implicitHeight,
@@ -253,8 +254,12 @@ Item {
                                 height: item ? (item as Item).implicitHeight : 0
                                 active: page.isModal
                                 Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
-                                // content that declares "sheetKey" learns the key that closes its own sheet
-                                onLoaded: if ("sheetKey" in item) item["sheetKey"] = page.pageKey
+                                // content that declares "sheetKey" learns the key that closes its own sheet,
+                                // content that declares "sheetScroll" the scroll view it lies in
+                                onLoaded: {
+                                    if ("sheetKey" in item) item["sheetKey"] = page.pageKey
+                                    if ("sheetScroll" in item) item["sheetScroll"] = sheetScroll
+                                }
                             }
                             // content bottom padding: 16 above a footer, else the sheet's bottom padding
                             Item { width: 1; height: sheet.hasFooter ? 16 : sheet.bottomPadding }
@@ -267,7 +272,9 @@ Item {
                         width: parent.width - 2 * sheet.padding
                         height: item ? (item as Item).implicitHeight : 0
                         active: sheet.hasFooter
-                        source: sheet.hasFooter ? page.sheetOptions.footer : ""
+                        // the footer gets the content's properties and, when it declares it, the sheet's key
+                        Component.onCompleted: if (sheet.hasFooter) setSource(page.sheetOptions.footer, page.pageProperties)
+                        onLoaded: if ("sheetKey" in item) item["sheetKey"] = page.pageKey
                     }
                     Item { width: 1; height: sheet.hasFooter ? sheet.bottomPadding : 0 }
                 }

@@ -604,7 +604,8 @@ QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(PageScreen content,
                           {QStringLiteral("initHeight"), o.initHeight.value_or(0.5)},
                           {QStringLiteral("maxHeight"), o.maxHeight},
                           {QStringLiteral("minHeight"), o.minHeight.value_or(0.0)},
-                          {QStringLiteral("barrierColor"), QColor::fromRgba(0x42000000)}};
+                          {QStringLiteral("barrierColor"), QColor::fromRgba(0x42000000)},
+                          {QStringLiteral("footer"), o.footer}};
     if (o.bottomSheetColor) sheet.sheetOptions.insert(QStringLiteral("color"), *o.bottomSheetColor);
     const int key = pushSheet(std::move(sheet));
     co_return co_await waitForSheet(key);

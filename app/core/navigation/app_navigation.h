@@ -49,6 +49,7 @@ struct FlexibleSheetOptions {
     std::optional<double> initHeight;
     double maxHeight = 0.8;
     std::optional<double> minHeight;
+    QUrl footer;  // optional footer component, kept under the scroll view
 };
 
 class AppNavigation : public QObject {

@@ -2,16 +2,24 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
-// The sheet of one legacy public deck: the cover with the counters, the name, the owner,
-// the description, the manage line (go to the list, edit an own deck, share) and the terms
-// with their choosing marks; the chosen terms are added with the button below them.
+// The sheet of one legacy public deck: the cover behind everything, the counters in a top
+// bar that stays while the rest scrolls, the name, the owner, the description, the manage
+// line (go to the list, edit an own deck, share) and the terms with their choosing marks.
+// The chosen terms are added with the sheet's footer (PublicDeckViewFooter.qml).
 Rectangle {
     id: sheet
     objectName: "publicDeckViewModal"
     property PublicDeckViewModel model: null
     property int sheetKey: 0
+    // The scroll view the sheet lies in (the page stack's sheet hands it over); without one
+    // nothing scrolls and the cover and the counters stay at the top.
+    property Flickable sheetScroll: null
     onSheetKeyChanged: if (sheet.model) sheet.model.sheetKey = sheet.sheetKey
     readonly property var deck: sheet.model ? sheet.model.deck : ({})
+    // How far the sheet is scrolled: the cover and the top bar are moved down by as much,
+    // so that they stay in place on screen.
+    readonly property real scrolled: sheet.sheetScroll ? Math.max(0, sheet.sheetScroll.contentY) : 0
+    readonly property real coverHeight: sheet.width * 0.487
     color: Theme.colors.surface
     width: parent ? parent.width : 390
     implicitHeight: body.y + body.implicitHeight + 50
@@ -76,8 +84,9 @@ Rectangle {
     // cannot be drawn.
     Item {
         id: cover
+        y: sheet.scrolled
         width: sheet.width
-        height: sheet.width * 0.487
+        height: sheet.coverHeight
         clip: true
         Image {
             objectName: "publicDeckViewCover"
@@ -90,26 +99,37 @@ Rectangle {
             visible: status === Image.Ready
         }
     }
-    Row {
-        objectName: "publicDeckStats"
-        x: 32
-        y: 32
-        spacing: 4
-        Chip {
-            objectName: "publicDeckTermsChip"
-            label: I18n.plural("models.words.displayName", sheet.deck.termsCount || 0, [String(sheet.deck.termsCount || 0)]).toUpperCase()
-        }
-        Chip {
-            objectName: "publicDeckDownloadsChip"
-            visible: (sheet.deck.downloadsCount || 0) > 0
-            icon: "download12"
-            label: String(sheet.deck.downloadsCount || 0)
+    // The transparent top bar over the scrolled content: as high as the cover less 32 at the
+    // top, 56 when scrolled; the counters are its background, 32 from its top left.
+    Item {
+        id: topBar
+        objectName: "publicDeckViewTopBar"
+        z: 2
+        y: sheet.scrolled
+        width: sheet.width
+        height: Math.max(56, sheet.coverHeight - 32 - sheet.scrolled)
+        Row {
+            objectName: "publicDeckStats"
+            x: 32
+            y: 32
+            spacing: 4
+            Chip {
+                objectName: "publicDeckTermsChip"
+                label: I18n.plural("models.words.displayName", sheet.deck.termsCount || 0, [String(sheet.deck.termsCount || 0)]).toUpperCase()
+            }
+            Chip {
+                objectName: "publicDeckDownloadsChip"
+                visible: (sheet.deck.downloadsCount || 0) > 0
+                icon: "download12"
+                label: String(sheet.deck.downloadsCount || 0)
+            }
         }
     }
 
     Rectangle {
         id: body
-        y: cover.height - 32
+        z: 1
+        y: sheet.coverHeight - 32
         width: sheet.width
         implicitHeight: info.implicitHeight + 48 + termsBlock.implicitHeight
         radius: 32
@@ -269,17 +289,6 @@ Rectangle {
                         onMarkClicked: sheet.model.toggle(row.index)
                     }
                 }
-            }
-            Item { width: 1; height: 24 }
-            AppButton {
-                objectName: "publicDeckAddSelected"
-                visible: sheet.model && sheet.model.chosenCount > 0
-                enabled: sheet.model && !sheet.model.adding
-                width: parent.width
-                presets: ["filledPrimary", "minimumSize:64"]
-                text: sheet.model ? I18n.plural("explore_pages.collection.actions.addSelected", sheet.model.chosenCount,
-                                                [String(sheet.model.chosenCount)]) : ""
-                onClicked: sheet.model.addChosen()
             }
         }
     }

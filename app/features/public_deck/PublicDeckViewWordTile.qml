@@ -16,24 +16,44 @@ Item {
     property string trailingKind: ""
     property string mark: "add"
     property string markName: ""
+    // The colour the tile lies on: the picture's rounded corners are cut out in it.
+    property color backgroundColor: Theme.colors.surface
     signal markClicked()
     width: parent ? parent.width : 326
-    implicitHeight: Math.max(column.implicitHeight, picture.visible ? 69 : 0, trailing.height)
+    implicitHeight: Math.max(column.implicitHeight, picture.visible ? picture.height : 0, trailing.height)
 
     PublicDeckTermPicture {
         id: lookup
         english: tile.english
     }
-    Image {
+    // The picture, 69 square with corners of 8; a file that cannot be drawn leaves an empty
+    // square of 48.
+    Item {
         id: picture
         objectName: "publicDeckTermPicture"
+        readonly property bool broken: image.status === Image.Error
         anchors.verticalCenter: parent.verticalCenter
         visible: String(lookup.file) !== ""
-        width: visible ? 69 : 0
-        height: 69
-        source: lookup.file
-        fillMode: Image.PreserveAspectCrop
-        asynchronous: true
+        width: !visible ? 0 : broken ? 48 : 69
+        height: broken ? 48 : 69
+        Image {
+            id: image
+            anchors.fill: parent
+            visible: !picture.broken
+            source: lookup.file
+            fillMode: Image.PreserveAspectCrop
+            asynchronous: true
+        }
+        // The corners: a ring in the background colour whose inner edge is rounded by 8.
+        Rectangle {
+            visible: !picture.broken
+            anchors.fill: parent
+            anchors.margins: -8
+            radius: 16
+            color: "transparent"
+            border.width: 8
+            border.color: tile.backgroundColor
+        }
     }
     Column {
         id: column

@@ -294,6 +294,7 @@ QCoro::Task<void> openPublicDeckView(PublicDeckAllInfoModel deck, bool hideInter
     options.initHeight = 0.9;
     options.minHeight = 0.9;
     options.maxHeight = 0.9;
+    options.footer = QUrl(QStringLiteral("qrc:/Tavirol/features/public_deck/PublicDeckViewFooter.qml"));
     PageScreen screen{QUrl(QStringLiteral("qrc:/Tavirol/features/public_deck/PublicDeckViewModal.qml")),
                       {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(model))}}};
     auto opening = appNavigationPod().openFlexibleBottomSheet(std::move(screen), ModalRouteName::publicDeckView, options);

@@ -2,8 +2,8 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
-// Picks words of one list for the deck: select or deselect all, a mark per word, and the
-// button that hands the chosen words over in the order they were chosen.
+// Picks words of one list for the deck: select or deselect all and a mark per word; the
+// sheet's footer (CreatePublicDeckPickFromGroupFooter.qml) hands the chosen words over.
 Column {
     id: sheet
     objectName: "createPublicDeckPickFromGroupModal"
@@ -48,6 +48,7 @@ Column {
             Item { width: 1; height: row.index > 0 ? 16 : 0 }
             PublicDeckViewWordTile {
                 width: parent.width
+                backgroundColor: Theme.colors.surfaceContainerHighest
                 text: row.modelData.text
                 translation: row.modelData.translation
                 example: row.modelData.example
@@ -58,15 +59,5 @@ Column {
                 onMarkClicked: sheet.model.toggle(row.index)
             }
         }
-    }
-    Item { width: 1; height: 24 }
-    AppButton {
-        objectName: "publicDeckPickSubmit"
-        visible: sheet.model && sheet.model.chosenCount > 0
-        width: sheet.inner
-        presets: ["filledPrimary", "minimumSize:64"]
-        text: sheet.model ? I18n.plural("public_deck.create.pickFromGroup.submit", sheet.model.chosenCount,
-                                        [String(sheet.model.chosenCount)]) : ""
-        onClicked: AppNavigation.closeSheet(sheet.sheetKey, sheet.model.chosenMaps())
     }
 }

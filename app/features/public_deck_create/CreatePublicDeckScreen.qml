@@ -345,6 +345,7 @@ Rectangle {
                                 onHeldReleased: termList.endDrag()
                                 PublicDeckViewWordTile {
                                     id: termTile
+                                    backgroundColor: termRow.dragged ? Theme.colors.surfaceContainerHighest : Theme.colors.surface
                                     x: 8
                                     y: 8
                                     width: parent.width - 16

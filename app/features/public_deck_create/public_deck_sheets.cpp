@@ -65,13 +65,22 @@ QCoro::Task<QVariantList> runPublicDeckWordsChain() {
         co_return QVariantList{};
     }
     const int index = chosen.toInt();
-    auto* picker = new PublicDeckPickFromGroupModel(chooser->nameOf(index), chooser->termsOf(index));
+    QString listName = chooser->nameOf(index);
+    std::vector<WordIsar> terms = chooser->termsOf(index);
     chooser->deleteLater();
+    auto picking = openPublicDeckPickFromGroup(std::move(listName), std::move(terms));
+    co_return co_await std::move(picking);
+}
+
+QCoro::Task<QVariantList> openPublicDeckPickFromGroup(QString listName, std::vector<WordIsar> terms) {
+    auto& navigation = appNavigationPod();
+    auto* picker = new PublicDeckPickFromGroupModel(std::move(listName), std::move(terms));
     FlexibleSheetOptions pickOptions;
     pickOptions.anchors = {0.0, 0.9};
     pickOptions.initHeight = 0.9;
     pickOptions.minHeight = 0.9;
     pickOptions.maxHeight = 0.9;
+    pickOptions.footer = deckSheetUrl("CreatePublicDeckPickFromGroupFooter.qml");
     PageScreen pickScreen{deckSheetUrl("CreatePublicDeckPickFromGroupModal.qml"),
                           {{QStringLiteral("model"), QVariant::fromValue(static_cast<QObject*>(picker))}}};
     auto picking = navigation.openFlexibleBottomSheet(std::move(pickScreen), ModalRouteName::publicDeckPickFromGroup,

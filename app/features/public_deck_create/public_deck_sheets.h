@@ -17,6 +17,9 @@ namespace tavirol {
 // Runs the words-source sheet and the sheet it leads to; the chosen terms as maps
 // ("text", "translation", "example", "english"), empty when the user left.
 QCoro::Task<QVariantList> runPublicDeckWordsChain();
+// The pick-from-group sheet over one list's terms; the chosen terms as maps, in the order of
+// choosing, empty when the user left.
+QCoro::Task<QVariantList> openPublicDeckPickFromGroup(QString listName, std::vector<WordIsar> terms);
 
 // The result sheets. Each ends when its sheet closes.
 QCoro::Task<void> openCreatePublicDeckResult(CreatePublicDeckModel model);

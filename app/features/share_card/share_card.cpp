@@ -55,6 +55,21 @@ QCoro::Task<bool> ShareCardPicture::preload(QPointer<QQmlEngine> engine, QUrl ad
     co_return ok;
 }
 
+QCoro::Task<QList<bool>> ShareCardPicture::preloadAll(QPointer<QQmlEngine> engine, QList<QUrl> addresses) {
+    // Every load starts before the first is awaited, so that they run side by side.
+    std::vector<QCoro::Task<bool>> loads;
+    loads.reserve(addresses.size());
+    for (const QUrl& address : addresses) loads.push_back(preload(engine, address));
+    QList<bool> loaded;
+    loaded.reserve(addresses.size());
+    for (qsizetype i = 0; i < addresses.size(); ++i) {
+        const bool ok = co_await std::move(loads[std::size_t(i)]);
+        if (!ok) pictureLog().warning(QStringLiteral("A card picture did not load: ") + addresses[i].toString());
+        loaded.push_back(ok);
+    }
+    co_return loaded;
+}
+
 namespace {
 
 // Two frames of the window: the card is laid out and drawn once before it is captured.
@@ -89,9 +104,9 @@ QCoro::Task<std::optional<QByteArray>> ShareCardPicture::draw(QPointer<QQuickIte
     if (!context || !context->window()) co_return std::nullopt;
     QPointer<QQmlEngine> engine = qmlEngine(context);
     if (!engine) co_return std::nullopt;
-    for (const QUrl& image : card.images()) {
-        auto loading = preload(engine, image);
-        if (!co_await std::move(loading)) pictureLog().warning(QStringLiteral("A card picture did not load: ") + image.toString());
+    {
+        auto loading = preloadAll(engine, card.images());
+        co_await std::move(loading);
     }
     if (!context || !context->window() || !engine) co_return std::nullopt;
     QPointer<QQuickWindow> window = context->window();

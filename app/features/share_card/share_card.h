@@ -39,7 +39,7 @@ public:
     static constexpr double kPixelRatio = 3.0;
     static constexpr qint64 kMaxPictureBytes = 8 * 1024 * 1024;
 
-    // Loads the card's images, places the card at its own size at (-720, 0) in the window's
+    // Loads the card's images side by side, places the card at its own size at (-720, 0) in the window's
     // overlay, waits two frames, renders it at 3 times its size and gives the PNG bytes; the
     // card is removed on every path. None when the context is gone or drawing failed
     // ("ShareCardPicture").
@@ -51,6 +51,8 @@ public:
     // Loads a picture into the engine's (caching) network access; false when it is refused,
     // fails or is larger than the cap. Local files and resources only need to exist.
     static QCoro::Task<bool> preload(QPointer<QQmlEngine> engine, QUrl address);
+    // Loads all the addresses at once (each as `preload`); whether each loaded, in order.
+    static QCoro::Task<QList<bool>> preloadAll(QPointer<QQmlEngine> engine, QList<QUrl> addresses);
 };
 
 class ShareService {

@@ -10,6 +10,44 @@ Column {
     required property TreatsScreenModel model
     spacing: 12
 
+    // Decoding ahead: the outfits' pictures at the height at which the dog draws them, so that
+    // a chosen outfit shows on the dog at once. After the next frame, whenever the tab shows
+    // or the addresses or the height change, and only while the tab is still shown; the
+    // decoded pictures are held while the tab shows, failures are ignored.
+    readonly property int dogCacheHeight: TreatsViews.dogCacheHeight(Screen.devicePixelRatio)
+    readonly property var precacheAddresses: tab.model.precacheAddresses
+    property var precached: []
+    property bool precachePending: false
+    function askPrecache() {
+        tab.precachePending = true;
+        if (tab.Window.window)
+            tab.Window.window.update();
+    }
+    onVisibleChanged: tab.visible ? tab.askPrecache() : (tab.precached = [])
+    onPrecacheAddressesChanged: tab.askPrecache()
+    onDogCacheHeightChanged: tab.askPrecache()
+    Component.onCompleted: tab.askPrecache()
+    Connections {
+        target: tab.Window.window
+        enabled: tab.precachePending
+        function onFrameSwapped() {
+            tab.precachePending = false;
+            tab.precached = tab.visible ? tab.precacheAddresses.slice() : [];
+        }
+    }
+    Repeater {
+        model: tab.precached
+        delegate: Image {
+            required property string modelData
+            visible: false
+            width: 0
+            height: 0
+            source: TreatsLayerImages.source(modelData)
+            sourceSize.width: 0
+            sourceSize.height: tab.dogCacheHeight
+        }
+    }
+
     Flickable {
         visible: tab.model.filters.length > 1
         width: tab.width

@@ -1,3 +1,4 @@
+pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
@@ -8,6 +9,8 @@ Item {
     id: dog
     objectName: "treatsMovingDog"
     property var layers: []
+    // The pixel height at which the pictures are decoded (TreatsRoom.dogCacheHeight).
+    property int cacheHeight: Math.round(233 * Screen.devicePixelRatio)
     property bool animate: true
     property bool playing: false
     property real moment: 0
@@ -52,7 +55,7 @@ Item {
         Image {
             anchors.fill: parent
             source: Assets.image("treatsDogTail")
-            sourceSize.height: 233 * Screen.devicePixelRatio
+            sourceSize.height: dog.cacheHeight
             transform: Rotation {
                 origin.x: canvas.width * 0.295
                 origin.y: canvas.height * 0.8
@@ -62,33 +65,36 @@ Item {
         Image {
             anchors.fill: parent
             source: Assets.image("treatsDogBody")
-            sourceSize.height: 233 * Screen.devicePixelRatio
+            sourceSize.height: dog.cacheHeight
         }
         Image {
             anchors.fill: parent
             visible: TreatsViews.eyesClosed(dog.playing, dog.moment, dog.blink)
             source: Assets.image("treatsDogBlink")
-            sourceSize.height: 233 * Screen.devicePixelRatio
+            sourceSize.height: dog.cacheHeight
         }
         Image {
             anchors.fill: parent
             visible: TreatsViews.catching(dog.playing, dog.moment)
             source: Assets.image("treatsDogCatch")
-            sourceSize.height: 233 * Screen.devicePixelRatio
+            sourceSize.height: dog.cacheHeight
         }
         Image {
             anchors.fill: parent
             visible: TreatsViews.munching(dog.playing, dog.moment)
             source: Assets.image("treatsDogMunch")
-            sourceSize.height: 233 * Screen.devicePixelRatio
+            sourceSize.height: dog.cacheHeight
         }
+        // By place, so that a layer whose address changes keeps its old picture until the
+        // new one is ready.
         Repeater {
-            model: dog.layers
-            delegate: Image {
-                required property string modelData
+            model: dog.layers.length
+            delegate: TreatsKeptImage {
+                required property int index
+                objectName: "treatsDogLayer_" + index
                 anchors.fill: parent
-                source: TreatsLayerImages.source(modelData)
-                sourceSize.height: 233 * Screen.devicePixelRatio
+                source: TreatsLayerImages.source(dog.layers[index] || "")
+                decodeHeight: dog.cacheHeight
             }
         }
     }

@@ -26,13 +26,16 @@ Item {
             source: Assets.image("mascotTreatsRoom")
             sourceSize.height: Math.max(1, Math.round(drawing.height * Screen.devicePixelRatio))
         }
+        // By place, so that a layer whose address changes keeps its old picture until the
+        // new one is ready.
         Repeater {
-            model: outfit.layers
-            delegate: Image {
-                required property string modelData
+            model: outfit.layers.length
+            delegate: TreatsKeptImage {
+                required property int index
+                objectName: "treatsOutfitLayer_" + index
                 anchors.fill: parent
-                source: TreatsLayerImages.source(modelData)
-                sourceSize.height: Math.max(1, Math.round(drawing.height * Screen.devicePixelRatio))
+                source: TreatsLayerImages.source(outfit.layers[index] || "")
+                decodeHeight: Math.max(1, Math.round(drawing.height * Screen.devicePixelRatio))
             }
         }
     }

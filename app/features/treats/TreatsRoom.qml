@@ -20,6 +20,8 @@ Item {
     readonly property bool playing: feeding.running
     readonly property bool withBed: !!room.around.bed
     readonly property bool animate: !Motion.reduced
+    // The pixel height at which the dog's pictures are decoded.
+    readonly property int dogCacheHeight: TreatsViews.dogCacheHeight(Screen.devicePixelRatio)
     signal treatEaten()
     implicitHeight: 256 + (hasDogTreats ? 6 + controls.height : 0)
 
@@ -59,24 +61,27 @@ Item {
         radius: 24
         clip: true
         color: "#F3E7D3"
+        // The travel corner while no worn room is shown: none is worn, its picture failed,
+        // or the first one is still loading. A room that replaces another keeps the old one
+        // on screen until it is ready.
         Image {
             id: travelCorner
+            objectName: "treatsTravelCorner"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             source: Assets.image("treatsRoomTravel")
             sourceSize.width: scene.width * Screen.devicePixelRatio
-            visible: worn.status !== Image.Ready
+            visible: worn.blank
         }
-        Image {
+        TreatsKeptImage {
             id: worn
             objectName: "treatsWornRoom"
             anchors.fill: parent
             fillMode: Image.PreserveAspectCrop
             source: TreatsLayerImages.source(room.around.room || "")
-            sourceSize.width: scene.width * Screen.devicePixelRatio
-            cache: true
+            decodeWidth: scene.width * Screen.devicePixelRatio
         }
-        Image {
+        TreatsKeptImage {
             objectName: "treatsBed"
             width: 236
             height: 110
@@ -85,8 +90,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.bed || "")
-            sourceSize.width: width * Screen.devicePixelRatio
-            sourceSize.height: height * Screen.devicePixelRatio
+            decodeWidth: width * Screen.devicePixelRatio
+            decodeHeight: height * Screen.devicePixelRatio
         }
         TreatsMovingDog {
             id: dog
@@ -95,11 +100,12 @@ Item {
             x: (scene.width - width) / 2
             y: 256 - (room.withBed ? 20 : 10) - 233
             layers: room.layers
+            cacheHeight: room.dogCacheHeight
             animate: room.animate
             playing: room.playing
             moment: room.moment
         }
-        Image {
+        TreatsKeptImage {
             objectName: "treatsToy"
             width: 64
             height: 44
@@ -108,10 +114,10 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.toy || "")
-            sourceSize.width: width * Screen.devicePixelRatio
-            sourceSize.height: height * Screen.devicePixelRatio
+            decodeWidth: width * Screen.devicePixelRatio
+            decodeHeight: height * Screen.devicePixelRatio
         }
-        Image {
+        TreatsKeptImage {
             objectName: "treatsBowl"
             width: 76
             height: 46
@@ -120,8 +126,8 @@ Item {
             fillMode: Image.PreserveAspectFit
             verticalAlignment: Image.AlignBottom
             source: TreatsLayerImages.source(room.around.bowl || "")
-            sourceSize.width: width * Screen.devicePixelRatio
-            sourceSize.height: height * Screen.devicePixelRatio
+            decodeWidth: width * Screen.devicePixelRatio
+            decodeHeight: height * Screen.devicePixelRatio
         }
     }
 

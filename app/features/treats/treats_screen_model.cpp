@@ -184,6 +184,11 @@ QStringList TreatsScreenModel::layers() const {
     return out;
 }
 
+QStringList TreatsScreenModel::precacheAddresses() const {
+    const auto* state = shopState();
+    return state ? treatsOutfitPrecacheAddresses(state->items()) : QStringList();
+}
+
 QVariantMap TreatsScreenModel::around() const {
     QVariantMap out;
     if (const auto* state = shopState()) {

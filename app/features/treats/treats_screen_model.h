@@ -33,6 +33,7 @@ class TreatsScreenModel : public QObject {
     Q_PROPERTY(bool progressLoading READ progressLoading NOTIFY changed)
     // The room.
     Q_PROPERTY(QStringList layers READ layers NOTIFY changed)
+    Q_PROPERTY(QStringList precacheAddresses READ precacheAddresses NOTIFY changed)
     Q_PROPERTY(QVariantMap around READ around NOTIFY changed)
     Q_PROPERTY(bool hasDogTreats READ hasDogTreats NOTIFY changed)
     Q_PROPERTY(int fedToday READ fedToday NOTIFY changed)
@@ -67,6 +68,8 @@ public:
     bool dressUpActive() const;
     bool progressLoading() const { return !progressCounted_; }
     QStringList layers() const;
+    // The pictures of the shop's outfits, which the dress-up tab decodes ahead at the dog's height.
+    QStringList precacheAddresses() const;
     QVariantMap around() const;
     bool hasDogTreats() const;
     int fedToday() const;

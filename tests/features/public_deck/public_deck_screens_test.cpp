@@ -3,8 +3,11 @@
 #include "features/public_deck_create/create_public_deck_view_model.h"
 #include "features/public_deck_create/public_deck_sheets.h"
 #include "public_deck_fixture.h"
+#include "shared/services/collections/local_files_manager.h"
 #include "support/screen_harness.h"
+#include "support/test_environment.h"
 
+#include <QImage>
 #include <QQuickItem>
 #include <QTest>
 #include <cmath>
@@ -88,7 +91,8 @@ TEST_F(PublicDeckViewModalScreenTest, ForeignAndOwnDecks) {
         model.start();
         ScreenHarness h;
         ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nRectangle { color: Theme.colors.surface; width: 390; height: 844\n"
-                              " property var model\n PublicDeckViewModal { width: 390; model: parent.model } }",
+                              " property var model\n PublicDeckViewModal { width: 390; model: parent.model }\n"
+                              " PublicDeckViewFooter { y: 844 - implicitHeight; width: 390; model: parent.model } }",
                               {{"model", QVariant::fromValue(static_cast<QObject*>(&model))}}))
             << h.lastErrors().toStdString();
         ASSERT_TRUE(h.waitFor([&] { return h.find("publicDeckTermMark_2") != nullptr; }));
@@ -106,6 +110,149 @@ TEST_F(PublicDeckViewModalScreenTest, ForeignAndOwnDecks) {
         h.savePng(c.picture);
         EXPECT_TRUE(h.waitFor([&] { return !requestsTo(std::string("/public-deck/deck/") + c.id + "/visit").empty(); }));
     }
+}
+
+// `count` terms "term0".. whose English words have no picture.
+Json longTermsJson(int count) {
+    Json terms = Json::array();
+    for (int i = 0; i < count; ++i)
+        terms.push_back(Json{{"id", "t" + std::to_string(i)}, {"text", "term" + std::to_string(i)},
+                             {"translation", "palabra" + std::to_string(i)}, {"example", ""}, {"english", ""}, {"order", i}});
+    return terms;
+}
+
+// Where an item lies in the window.
+QRectF sceneRect(QQuickItem* item) { return item ? item->mapRectToScene(item->boundingRect()) : QRectF(); }
+
+// The deck sheet and the pick-from-group sheet, opened for real in the page stack over 30
+// terms: with one chosen, the button of the footer is on screen while the list is at its top,
+// and it does what the sheet does.
+TEST_F(PublicDeckViewModalScreenTest, TheFooterButtonStaysOnScreenOverALongList) {
+    loadClosedLoopbackEnvironment();
+    backend.script("GET", "/public-deck/terms/long", ScriptedAnswer::json(longTermsJson(30)));
+    std::vector<WordIsar> words;
+    for (int i = 0; i < 30; ++i) {
+        WordIsar w;
+        w.information = TermInformation::create("en", QStringLiteral("word%1").arg(i), QStringLiteral("palabra%1").arg(i), "es");
+        words.push_back(w);
+    }
+    struct Case {
+        const char* picture;
+        const char* mark;
+        const char* button;
+        std::function<QCoro::Task<QVariantList>()> open;
+    };
+    const std::vector<Case> cases{
+        {"public_deck_view_long", "publicDeckTermMark_", "publicDeckAddSelected",
+         [] {
+             return [](PublicDeckAllInfoModel deck) -> QCoro::Task<QVariantList> {
+                 auto opening = openPublicDeckView(std::move(deck), false, {}, true);
+                 co_await std::move(opening);
+                 co_return QVariantList{QStringLiteral("closed")};
+             }(deckOf("long", false));
+         }},
+        {"public_deck_pick_from_group", "publicDeckPickMark_", "publicDeckPickSubmit",
+         [&words] { return openPublicDeckPickFromGroup(QStringLiteral("Animals"), words); }},
+    };
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nPageStack { model: AppNavigation.rootPages }\n"))
+        << h.lastErrors().toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture);
+        auto opened = c.open();
+        const QString last = QString::fromLatin1(c.mark) + QStringLiteral("29");
+        ASSERT_TRUE(h.waitFor([&] { return h.find(last) != nullptr; }));
+        EXPECT_EQ(h.find(c.button), nullptr) << "nothing chosen, no footer";
+        ASSERT_TRUE(h.click(QString::fromLatin1(c.mark) + QStringLiteral("1")));
+        ASSERT_TRUE(h.waitFor([&] {
+            QQuickItem* button = h.find(c.button);
+            return button && button->isVisible() && button->height() > 0;
+        }));
+        QQuickItem* scroll = h.find("sheetScroll");
+        ASSERT_NE(scroll, nullptr);
+        h.waitForAnimations();
+        EXPECT_EQ(scroll->property("contentY").toReal(), 0.0);
+        EXPECT_GT(scroll->property("contentHeight").toReal(), 2 * scroll->height()) << "the list is long";
+        const QRectF button = sceneRect(h.find(c.button));
+        EXPECT_GE(button.top(), sceneRect(scroll).bottom() - 0.5) << "under the scrolled content";
+        EXPECT_LE(button.bottom(), h.view().height() + 0.5) << "inside the window";
+        h.savePng(c.picture);
+
+        if (PublicDeckViewModel* deck = openPublicDeckViewModel()) {
+            // The deck's button starts the adding of the chosen term.
+            bool added = false;
+            QObject::connect(deck, &PublicDeckViewModel::changed, deck, [&] { added = added || deck->adding(); });
+            ASSERT_TRUE(h.click(c.button));
+            EXPECT_TRUE(h.waitFor([&] { return added; }));
+            appNavigationPod().closeSheet(openPublicDeckViewSheetKey());
+            test::runTask(std::move(opened));
+        } else {
+            // The picker's button hands the chosen word over and closes the sheet.
+            ASSERT_TRUE(h.click(c.button));
+            const QVariantList result = test::runTask(std::move(opened));
+            ASSERT_EQ(result.size(), 1);
+            EXPECT_EQ(result[0].toMap().value("translation").toString(), QStringLiteral("Palabra1")) << "shown capitalised";
+        }
+        EXPECT_TRUE(h.waitFor([&] { return h.find("sheetScroll") == nullptr; })) << "the sheet has gone";
+    }
+}
+
+// Scrolled, the deck sheet keeps its cover and its counters in place while the deck's
+// information moves over the cover; term pictures have rounded corners, and a picture file
+// that cannot be drawn leaves an empty square of 48.
+TEST_F(PublicDeckViewModalScreenTest, TheCoverAndCountersStayWhileTheTermsScroll) {
+    loadClosedLoopbackEnvironment();
+    Json terms = longTermsJson(30);
+    terms[0]["english"] = "ticket";
+    terms[1]["english"] = "luggage";
+    backend.script("GET", "/public-deck/terms/long", ScriptedAnswer::json(terms));
+    QImage drawn(120, 120, QImage::Format_RGB32);
+    drawn.fill(QColor("#3A7BD5"));
+    ASSERT_TRUE(drawn.save(path("ticket.png")));
+    QFile broken(path("luggage.png"));
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    termImageSmallThumbPod.overrideWith([this](QString slug) -> QCoro::Task<std::optional<QString>> {
+        co_return std::optional<QString>(path(slug + QStringLiteral(".png")));
+    });
+
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nPageStack { model: AppNavigation.rootPages }\n"))
+        << h.lastErrors().toStdString();
+    auto opened = openPublicDeckView(deckOf("long", false), false, {}, true);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("publicDeckTermMark_29") != nullptr; }));
+    QList<QQuickItem*> pictures;
+    for (QQuickItem* picture : h.findAll("publicDeckTermPicture"))
+        if (picture->isVisible()) pictures << picture;
+    ASSERT_EQ(pictures.size(), 2);
+    EXPECT_TRUE(h.waitFor([&] { return pictures[1]->width() == 48; })) << "the file that cannot be drawn";
+    EXPECT_EQ(pictures[1]->height(), 48);
+    EXPECT_EQ(pictures[0]->width(), 69);
+    EXPECT_EQ(pictures[0]->height(), 69);
+    const QStringList warned = h.takeQmlWarnings();
+    ASSERT_EQ(warned.size(), 1) << warned.join('\n').toStdString();
+    EXPECT_TRUE(warned[0].contains("luggage.png")) << warned[0].toStdString();
+    h.waitForAnimations();
+
+    QQuickItem* scroll = h.find("sheetScroll");
+    ASSERT_NE(scroll, nullptr);
+    const QRectF cover = sceneRect(h.find("publicDeckViewCover"));
+    const QRectF stats = sceneRect(h.find("publicDeckStats"));
+    const QRectF name = sceneRect(h.find("publicDeckName"));
+    const qreal bar = h.find("publicDeckViewTopBar")->height();
+    EXPECT_NEAR(bar, 390 * 0.487 - 32, 0.5);
+    scroll->setProperty("contentY", 400);
+    h.settle();
+    EXPECT_EQ(sceneRect(h.find("publicDeckViewCover")), cover);
+    EXPECT_EQ(sceneRect(h.find("publicDeckStats")), stats);
+    EXPECT_NEAR(sceneRect(h.find("publicDeckName")).top(), name.top() - 400, 0.5);
+    EXPECT_EQ(h.find("publicDeckViewTopBar")->height(), 56);
+    h.savePng("public_deck_view_scrolled");
+
+    appNavigationPod().closeSheet(openPublicDeckViewSheetKey());
+    test::runTask(std::move(opened));
+    EXPECT_TRUE(h.waitFor([&] { return h.find("sheetScroll") == nullptr; })) << "the sheet has gone";
 }
 
 TEST_F(PublicDeckViewModalScreenTest, LinkNotesAboveTheDeck) {

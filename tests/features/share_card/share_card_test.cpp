@@ -6,6 +6,7 @@
 #include "base/time/clock.h"
 #include "platform/share_sheet.h"
 #include "services/file_system/file_system_service.h"
+#include "support/fake_backend.h"
 #include "support/fake_short_links.h"
 #include "support/log_text.h"
 #include "support/run_task.h"
@@ -13,10 +14,12 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QQuickItem>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace tavirol::test {
 namespace {
@@ -86,6 +89,39 @@ TEST_F(ShareCardTest, TheCardIsDrawnAtThreeTimesItsSizeAndLeavesNothingBehind) {
     EXPECT_FALSE(runTask(ShareCardPicture::draw(h.root(), broken)));
     EXPECT_EQ(h.root()->window()->contentItem()->childItems().size(), children);
     EXPECT_FALSE(runTask(ShareCardPicture::draw(nullptr, broken)));
+}
+
+TEST_F(ShareCardTest, SlowPicturesLoadSideBySide) {
+    // Five pictures that each answer after the same delay: loaded one after the other they
+    // would take five delays, side by side about one.
+    constexpr int kDelayMs = 1500;
+    constexpr int kPictures = 5;
+    FakeBackend backend;
+    ShareCardView card = streakCard(LocaleCode(QStringLiteral("es"), QStringLiteral("ES")));
+    for (int i = 0; i < kPictures; ++i) {
+        const std::string path = "/pictures/" + std::to_string(i) + ".png";
+        ScriptedAnswer slow;
+        slow.body = "png";
+        slow.contentType = "image/png";
+        slow.delayMs = kDelayMs;
+        backend.script("GET", path, slow);
+        card.pictures.push_back(QUrl(backend.baseUrl() + QString::fromStdString(path)));
+    }
+    // One that fails is left out and does not hold the others up.
+    card.pictures.push_back(QUrl(backend.baseUrl() + QStringLiteral("/pictures/missing.png")));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml("import QtQuick\nRectangle { color: \"white\" }")) << h.lastErrors().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QByteArray> png = runTask(ShareCardPicture::draw(h.root(), card));
+    const qint64 took = clock.elapsed();
+    EXPECT_TRUE(png);
+    EXPECT_GE(took, kDelayMs);
+    EXPECT_LT(took, 3 * kDelayMs) << "the pictures were awaited one by one";
+    std::set<std::string> asked;
+    for (const RecordedRequest& r : backend.requests()) asked.insert(r.path);
+    EXPECT_EQ(asked.size(), std::size_t(kPictures + 1));
 }
 
 TEST_F(ShareCardTest, ASharedCardReachesTheShareSheetWithItsCaptionAndTheTemporaryFileGoes) {

@@ -155,6 +155,31 @@ TEST(TreatsRoomGeometryTest, PointsHandedToTheFeedingMoment) {
     EXPECT_DOUBLE_EQ(mouth.y(), corner.y() + 0.2815 * 233);
 }
 
+TEST(TreatsRoomGeometryTest, DogCacheHeightIsTheDogsPixelHeightRounded) {
+    const struct {
+        double ratio;
+        int height;
+    } cases[] = {{1.0, 233}, {1.5, 350}, {2.0, 466}, {2.625, 612}, {3.0, 699}};
+    for (const auto& c : cases) EXPECT_EQ(TreatsRoomGeometry::dogCacheHeight(c.ratio), c.height) << c.ratio;
+}
+
+TEST(TreatsShopViewsTest, OutfitsDecodedAheadLeaveOutRoomsAndCornerItems) {
+    const auto item = [](const char* slot, const char* url) {
+        TreatShopItem i;
+        i.code = QLatin1String(slot);
+        i.slot = QLatin1String(slot);
+        i.imageUrl = QLatin1String(url);
+        return i;
+    };
+    const std::vector<TreatShopItem> items{item("head", "https://s/hat"), item("room", "https://s/garden"),
+                                           item("toy", "https://s/ball"),  item("eyes", "https://s/glasses"),
+                                           item("bowl", "https://s/bowl"), item("bed", "https://s/bed"),
+                                           item("neck", "https://s/hat"),  item("body", ""),
+                                           item("back", "https://s/wings")};
+    EXPECT_EQ(treatsOutfitPrecacheAddresses(items),
+              (QStringList{"https://s/hat", "https://s/glasses", "https://s/wings"}));
+}
+
 TEST(TreatsShopViewsTest, DaysLeftCutsHoursAndRoundsDaysUp) {
     const Instant now = Instant::fromMicros(1'000'000'000'000'000);
     const std::vector<std::pair<std::int64_t, std::int64_t>> minutesToDays = {

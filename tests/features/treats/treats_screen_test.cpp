@@ -13,6 +13,9 @@
 #include "fake_treats_views_engine.h"
 
 #include <QFile>
+#include <QQuickAsyncImageProvider>
+#include <QQuickImageResponse>
+#include <mutex>
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
@@ -54,6 +57,62 @@ bool waitForShopPictures(ScreenHarness& h, int ready) {
         return shown >= ready && loading == 0;
     });
 }
+
+// A stand-in for the shop's image provider: it records every address and size it is asked
+// for and answers with a plain picture; addresses with "held" in them wait for release().
+class CountingLayerProvider final : public QQuickAsyncImageProvider {
+public:
+    class Response final : public QQuickImageResponse {
+    public:
+        explicit Response(QSize size) {
+            if (size.height() <= 0) size.setHeight(100);
+            if (size.width() <= 0) size.setWidth(std::max(1, size.height() * 1159 / 1400));
+            image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+            image_.fill(QColor(200, 80, 60, 160));
+        }
+        QQuickTextureFactory* textureFactory() const override { return QQuickTextureFactory::textureFactoryForImage(image_); }
+        void finish() { emit finished(); }
+
+    private:
+        QImage image_;
+    };
+
+    QQuickImageResponse* requestImageResponse(const QString& id, const QSize& requestedSize) override {
+        const QString address = QUrl::fromPercentEncoding(id.toUtf8());
+        auto* response = new Response(requestedSize);
+        std::lock_guard lock(mutex_);
+        asked_.push_back({address, requestedSize});
+        if (address.contains(QLatin1String("held")) && !released_)
+            held_.push_back(response);
+        else
+            QMetaObject::invokeMethod(response, &Response::finish, Qt::QueuedConnection);
+        return response;
+    }
+    // Answers every held request, and every later one at once.
+    void release() {
+        std::lock_guard lock(mutex_);
+        released_ = true;
+        for (Response* r : held_) QMetaObject::invokeMethod(r, &Response::finish, Qt::QueuedConnection);
+        held_.clear();
+    }
+    // How often the picture ending in `name` was asked for at this pixel height.
+    int asked(const QString& name, int height) const {
+        std::lock_guard lock(mutex_);
+        return int(std::count_if(asked_.begin(), asked_.end(), [&](const auto& a) {
+            return a.first.endsWith(name) && a.second.height() == height;
+        }));
+    }
+    int heldCount() const {
+        std::lock_guard lock(mutex_);
+        return int(held_.size());
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::pair<QString, QSize>> asked_;
+    std::vector<Response*> held_;
+    bool released_ = false;
+};
 
 class TreatsScreenTest : public TempDirTest {
 protected:
@@ -126,6 +185,92 @@ TEST_F(TreatsScreenTest, DressUpTabWithTilesAndTheNeedMoreBar) {
     ASSERT_TRUE(h.click(QStringLiteral("treatsTile_crown")));
     EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("treatsActionLabel")) ==
                                        i18nServicePod().translate(QStringLiteral("treats_screen.shop.action.pick")); }));
+}
+
+// The dress-up tab decodes every outfit's picture ahead, at the height at which the dog draws
+// it, and no room, toy, bowl or bed picture; the worn hat on the dog is the same decoded
+// picture.
+TEST_F(TreatsScreenTest, OutfitPicturesAreDecodedAheadAtTheDogsHeight) {
+    loadShop();
+    ScreenHarness h;
+    auto* provider = new CountingLayerProvider();
+    h.view().engine()->addImageProvider(TreatsLayerImageProvider::kName, provider);  // the engine owns it
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/treats/TreatsScreen.qml"))) << h.lastErrors().toStdString();
+    auto* model = screenModel(h);
+    ASSERT_NE(model, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return model->dressUpActive(); }));
+    const int dogHeight = TreatsRoomGeometry::dogCacheHeight(h.view().devicePixelRatio());
+    EXPECT_EQ(h.find(QStringLiteral("treatsRoom"))->property("dogCacheHeight").toInt(), dogHeight);
+    const struct {
+        const char* picture;
+        bool ahead;
+    } cases[] = {{"hat_straw.webp", true}, {"crown_gold.webp", true}, {"glasses_round.webp", true},
+                 {"scarf_red.webp", true}, {"ball_blue.webp", false},  {"room_garden.webp", false}};
+    ASSERT_TRUE(h.waitFor([&] {
+        return std::all_of(std::begin(cases), std::end(cases),
+                           [&](const auto& c) { return !c.ahead || provider->asked(QLatin1String(c.picture), dogHeight) > 0; });
+    }));
+    EXPECT_TRUE(waitForShopPictures(h, 4));
+    for (const auto& c : cases)
+        EXPECT_EQ(provider->asked(QLatin1String(c.picture), dogHeight), c.ahead ? 1 : 0) << c.picture;
+}
+
+// Changing the worn room, bed, toy, bowl or an outfit layer keeps the old picture on screen
+// until the new one is ready; the travel corner shows only while no room picture is shown.
+TEST_F(TreatsScreenTest, OldPicturesStayWhileNewOnesLoad) {
+    ScreenHarness h;
+    auto* provider = new CountingLayerProvider();
+    h.view().engine()->addImageProvider(TreatsLayerImageProvider::kName, provider);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nRectangle {\n width: 390; height: 600; color: \"white\"\n"
+                          " property var layers: []\n property var around: ({})\n"
+                          " TreatsRoom { x: 16; width: 358; layers: parent.layers; around: parent.around }\n"
+                          " TreatsOutfitPicture { x: 16; y: 300; width: 120; height: 146; layers: parent.layers }\n}\n"))
+        << h.lastErrors().toStdString();
+    const auto address = [](const char* name) { return QStringLiteral("https://shop.test/") + QLatin1String(name); };
+    const auto around = [&](const char* prefix) {
+        return QVariantMap{{"room", address(prefix) + "room"}, {"bed", address(prefix) + "bed"},
+                           {"toy", address(prefix) + "toy"}, {"bowl", address(prefix) + "bowl"}};
+    };
+    const struct {
+        const char* item;
+        const char* slot;
+    } pictures[] = {{"treatsWornRoom", "room"}, {"treatsBed", "bed"},         {"treatsToy", "toy"},
+                    {"treatsBowl", "bowl"},     {"treatsDogLayer_0", "hat"}, {"treatsOutfitLayer_0", "hat"}};
+    const auto shown = [&](const char* item) { return h.find(QLatin1String(item))->property("shownSource").toString(); };
+    const auto allShow = [&](const char* prefix) {
+        return std::all_of(std::begin(pictures), std::end(pictures), [&](const auto& p) {
+            return shown(p.item) == treatsLayerImageProvider(address(prefix) + QLatin1String(p.slot));
+        });
+    };
+    auto* root = h.root();
+    const auto travelCorner = [&] {
+        auto* corner = root->findChild<QQuickItem*>(QStringLiteral("treatsTravelCorner"));
+        return corner && corner->isVisible();
+    };
+    EXPECT_TRUE(travelCorner()) << "no room worn";
+    root->setProperty("around", around("old_"));
+    root->setProperty("layers", QStringList{address("old_hat")});
+    ASSERT_TRUE(h.waitFor([&] { return allShow("old_"); }));
+    EXPECT_FALSE(travelCorner());
+
+    root->setProperty("around", around("held_"));
+    root->setProperty("layers", QStringList{address("held_hat")});
+    // The room, bed, toy, bowl, the dog's layer and the outfit picture's layer are asked for.
+    ASSERT_TRUE(h.waitFor([&] { return provider->heldCount() == 6; }));
+    h.settle();
+    for (const auto& p : pictures)
+        EXPECT_EQ(shown(p.item), treatsLayerImageProvider(address("old_") + QLatin1String(p.slot))) << p.item;
+    EXPECT_FALSE(travelCorner()) << "the old room stays";
+    h.savePng(QStringLiteral("treats_room_while_loading"));
+
+    provider->release();
+    EXPECT_TRUE(h.waitFor([&] { return allShow("held_"); }));
+    EXPECT_FALSE(travelCorner());
+
+    // Taking the room off shows the travel corner at once.
+    root->setProperty("around", QVariantMap{});
+    EXPECT_TRUE(h.waitFor([&] { return travelCorner(); }));
+    EXPECT_EQ(shown("treatsBed"), QString());
 }
 
 TEST_F(TreatsScreenTest, FeedingPlaysTheMomentAndFillsTheNextHeart) {

@@ -180,6 +180,10 @@ QPointF headTop(double sceneWidth, bool withBed) {
     return dogCorner(sceneWidth, withBed) + QPointF(0.5 * kDogWidth, 0.06 * kDogHeight);
 }
 
+int dogCacheHeight(double devicePixelRatio) {
+    return static_cast<int>(std::lround(kDogHeight * devicePixelRatio));
+}
+
 }  // namespace TreatsRoomGeometry
 
 // ---------------------------------------------------------------- the shop
@@ -227,6 +231,17 @@ TreatsActionBar treatsActionBar(const std::optional<TreatShopItem>& item, std::i
                 texts.translate(QStringLiteral("treats_screen.shop.action.unlock"), {level}), {}};
     }
     return {TreatsActionCase::pick, false, pick, {}};
+}
+
+QStringList treatsOutfitPrecacheAddresses(const std::vector<TreatShopItem>& items) {
+    static const std::set<QString> kAround{QStringLiteral("room"), QStringLiteral("toy"), QStringLiteral("bowl"),
+                                           QStringLiteral("bed")};
+    QStringList out;
+    for (const auto& item : items) {
+        if (kAround.contains(item.slot) || item.imageUrl.isEmpty() || out.contains(item.imageUrl)) continue;
+        out << item.imageUrl;
+    }
+    return out;
 }
 
 QRectF treatsSlotCrop(const QString& slot) {

@@ -84,6 +84,9 @@ QPointF dogCorner(double sceneWidth, bool withBed);
 QPointF treatStart();
 QPointF mouth(double sceneWidth, bool withBed);
 QPointF headTop(double sceneWidth, bool withBed);
+// The pixel height at which the dog's pictures are decoded: its height times the device
+// pixel ratio, rounded.
+int dogCacheHeight(double devicePixelRatio);
 }  // namespace TreatsRoomGeometry
 
 // ---- the shop ----
@@ -100,6 +103,9 @@ struct TreatsActionBar {
 TreatsActionBar treatsActionBar(const std::optional<TreatShopItem>& item, std::int64_t balance);
 // The crop of a wear slot: left, top, right, bottom as fractions of the dog picture.
 QRectF treatsSlotCrop(const QString& slot);
+// The picture addresses the dress-up tab decodes ahead at the dog's height: those of every
+// item that is not a room, toy, bowl or bed, without repeats, in the order of the items.
+QStringList treatsOutfitPrecacheAddresses(const std::vector<TreatShopItem>& items);
 
 // ---- ladders ----
 struct TreatsLadderView {

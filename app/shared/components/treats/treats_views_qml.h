@@ -17,6 +17,8 @@ class TreatsViewsQml : public QObject {
 public:
     using QObject::QObject;
     double dogWidth() const { return TreatsRoomGeometry::kDogWidth; }
+    // The pixel height at which the dog's pictures are decoded for this device pixel ratio.
+    Q_INVOKABLE int dogCacheHeight(double devicePixelRatio) const { return TreatsRoomGeometry::dogCacheHeight(devicePixelRatio); }
     Q_INVOKABLE QString format(double amount) const { return formatTreats(static_cast<std::int64_t>(amount)); }
     Q_INVOKABLE QString grouped(double amount) const { return formatTreatsGrouped(static_cast<std::int64_t>(amount)); }
     Q_INVOKABLE QString amountText(int amount) const { return treatsAmountText(amount); }
