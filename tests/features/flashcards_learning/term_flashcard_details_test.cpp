@@ -185,11 +185,13 @@ TEST_F(TermFlashcardScreenTest, ContentShrinksToFitTheCardAndNeverGrows) {
         if (c.longTexts) {
             TermInformation info = *term->information;
             info.definition = longExample + QStringLiteral(" ") + longExample;
-            info.example = longExample;
+            // The definition and the example's translation are cut to three lines: the example
+            // grows the card.
+            info.example = QStringList(3, longExample).join(QLatin1Char(' '));
             info.exampleTranslation = longExample;
             info.translationAlternatives = {QStringLiteral("home"), QStringLiteral("building"), QStringLiteral("residence")};
             term->information = info;
-            term->exampleOfUse = longExample;
+            term->exampleOfUse = info.example;
         }
         test::ScreenHarness h;
         ASSERT_TRUE(openLesson(h, w, true)) << h.lastErrors().toStdString();
