@@ -1,6 +1,6 @@
 // The player screens drawn offscreen over a notifier with fake players, controls and
-// sessions: the list playing, loading and without examples, the story, the speed button,
-// and the player's listening settings page. Pictures go to <build>/screenshots/.
+// sessions: the list playing, loading and without examples, the story, the speed button and
+// its six drawn labels, and the player's listening settings page. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
 #include "features/audio_player/audio_list_settings_view_model.h"
 #include "platform/toast_presenter.h"
@@ -17,9 +17,13 @@
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "shared/utils/duration_formatter.h"
+#include "support/build_paths.h"
 #include "support/test_environment.h"
 
+#include <QFile>
+#include <QPainterPath>
 #include <QQuickItem>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace tavirol::test {
@@ -231,6 +235,73 @@ TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
                                   "audioPlayerX075X24", "audioPlayerX1X24"}));
     EXPECT_DOUBLE_EQ(playbackSpeedProvider().speed(), 1.0);
     EXPECT_DOUBLE_EQ(controls->lastState().speed, 1.0);
+}
+
+// Each speed's label is a drawn shape (no text element, so no font decides its width) that
+// lies inside the pill's inner edge; drawn at 24 points, nothing of it reaches past the pill.
+TEST_F(AudioPlayerScreenTest, EverySpeedLabelIsDrawnInsideItsPill) {
+    const QStringList icons{"audioPlayerX1X24",  "audioPlayerX125X24", "audioPlayerX15X24",
+                            "audioPlayerX175X24", "audioPlayerX2X24",   "audioPlayerX075X24"};
+    const QStringList files{"audio_player_x1_x24", "audio_player_x125_x24", "audio_player_x15_x24",
+                            "audio_player_x175_x24", "audio_player_x2_x24", "audio_player_x075_x24"};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = hostAssetsDir() + QStringLiteral("/icons/") + file + QStringLiteral(".svg");
+        QFile svg(path);
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(svg.readAll().contains("<text"));
+        QSvgRenderer renderer(path);
+        ASSERT_TRUE(renderer.isValid());
+        ASSERT_TRUE(renderer.elementExists(QStringLiteral("pill")) && renderer.elementExists(QStringLiteral("label")));
+        // The pill's stroke is 1.6 wide: its inner edge, less half a point of air.
+        const QRectF pill = renderer.boundsOnElement(QStringLiteral("pill"));
+        QPainterPath inner;
+        inner.addRoundedRect(pill.adjusted(1.3, 1.3, -1.3, -1.3), pill.height() / 2 - 1.3, pill.height() / 2 - 1.3);
+        const QRectF label = renderer.boundsOnElement(QStringLiteral("label"));
+        EXPECT_GT(label.width(), 4.0);
+        for (const QPointF corner : {label.topLeft(), label.topRight(), label.bottomLeft(), label.bottomRight()})
+            EXPECT_TRUE(inner.contains(corner)) << corner.x() << "," << corner.y();
+    }
+
+    // The six icons as the speed button draws them, each on a white square with nothing dark
+    // outside its pill.
+    QByteArray qml = "import QtQuick\nimport Tavirol\nRectangle { color: \"white\"; width: 390; height: 120\n"
+                     "  Row { objectName: \"speeds\"; x: 16; y: 16; spacing: 40\n";
+    for (const QString& icon : icons)
+        qml += "    Image { objectName: \"" + icon.toLatin1() + "\"; width: 24; height: 24; sourceSize.width: 24; "
+               "sourceSize.height: 24; source: Assets.icon(\"" + icon.toLatin1() + "\") }\n";
+    qml += "  }\n  Row { x: 16; y: 56; spacing: 16\n";
+    for (const QString& icon : icons)
+        qml += "    Image { width: 48; height: 48; sourceSize.width: 48; sourceSize.height: 48; source: Assets.icon(\"" +
+               icon.toLatin1() + "\") }\n";
+    qml += "  }\n}\n";
+    ScreenHarness h(QSize(390, 120));
+    ASSERT_TRUE(h.loadQml(qml)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] {
+        for (const QString& icon : icons)
+            if (h.find(icon)->property("status").toInt() != 1) return false;  // Image.Ready
+        return true;
+    }));
+    h.settle();
+    const QImage shot = h.grab();
+    const qreal dpr = shot.devicePixelRatio();
+    for (const QString& icon : icons) {
+        SCOPED_TRACE(icon.toStdString());
+        const QPointF origin = h.find(icon)->mapToScene(QPointF(0, 0));
+        int inside = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const QColor c = shot.pixelColor(int((origin.x() + x + 0.5) * dpr), int((origin.y() + y + 0.5) * dpr));
+                const bool dark = c.lightness() < 160;
+                // The pill's inner edge runs at 2.3 and 21.7 across: the columns just inside
+                // it stay clear beside the label's rows.
+                if ((x == 3 || x == 20) && y >= 9 && y <= 14) EXPECT_FALSE(dark) << x << "," << y;
+                if (dark && x >= 5 && x <= 18 && y >= 9 && y <= 14) ++inside;
+            }
+        }
+        EXPECT_GT(inside, 6);  // the label itself shows
+    }
+    h.savePng(QStringLiteral("audio_player_speeds"));
 }
 
 TEST_F(AudioPlayerScreenTest, LeavingTheSettingsRebuildsOnlyAfterAChange) {
