@@ -257,7 +257,8 @@ QCoro::Task<void> SelectVoiceTabModel::onSelectVoice(Voice voice) {
         if (!self) co_return;
         saved_ = voice;
         emit changed();
-        toastPresenterPod().showInfoToast(i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"), {name}));
+        toastPresenterPod().showSuccessToast(
+            i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"), {name}));
         audioListStateProvider().setIsChanged(true);
     } catch (const std::exception& e) {
         // Left to the global handler, a failed save would leave the screen; it stays.
