@@ -2,6 +2,7 @@
 // sessions: the list playing, loading and without examples, the story, the speed button and
 // its six drawn labels, and the player's listening settings page. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
+#include "core/theme/app_theme.h"
 #include "features/audio_player/audio_list_settings_view_model.h"
 #include "platform/toast_presenter.h"
 #include "services/i18n/i18n_service.h"
@@ -89,7 +90,7 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     ScreenHarness h;
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.find(QStringLiteral("audioListScreen")));
-    EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), "Kitchen words");
+    EXPECT_EQ(h.text(QStringLiteral("appBarMarqueeTitle")), "Kitchen words");
     // The player closes downwards: a down arrow in place of the back chevron.
     EXPECT_TRUE(showsDownArrow(h));
     ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
@@ -219,6 +220,51 @@ TEST_F(AudioPlayerScreenTest, TheListScrollsAlongWithThePlayback) {
         EXPECT_DOUBLE_EQ(list->property("contentY").toDouble(), rested);
     }
     EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
+}
+
+// The recording's name in the app bar keeps the title size: a long one scrolls sideways
+// (neither shrunk nor elided), a short one stands still in the middle.
+TEST_F(AudioPlayerScreenTest, ALongNameKeepsItsSizeAndScrollsInTheAppBar) {
+    const QString longName = QStringLiteral("Everything in Grandma's kitchen!");
+    ASSERT_EQ(longName.size(), 32);
+    struct Case {
+        const char* name;
+        AudioPlaybackSession session;
+        const char* screen;
+        bool scrolls;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a long list name", threeTermSession(9, longName), "audioListScreen", true, "audio_list_screen_long_title"},
+        {"a long story name", storySession(9, longName, {QStringLiteral("Ana va al mercado.")}), "audioStoryScreen", true,
+         nullptr},
+        {"a short list name", threeTermSession(9, QStringLiteral("Kitchen words")), "audioListScreen", false, nullptr},
+    };
+    const double titleSize = *tavirolAppTheme().textTheme.titleMedium.size;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->cached[9] = c.session;
+        run(notifier->loadRecording(QStringLiteral("9")));
+        ScreenHarness h;
+        ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.find(QString::fromLatin1(c.screen)));
+        QQuickItem* marquee = h.find(QStringLiteral("appBarMarqueeTitle"));
+        ASSERT_TRUE(marquee);
+        EXPECT_FALSE(h.find(QStringLiteral("appBarTitle")));
+        EXPECT_EQ(marquee->property("text").toString(), c.session.recording.recording.name);
+        QQuickItem* label = marquee->findChildren<QQuickItem*>(QStringLiteral("marqueeText")).value(0);
+        ASSERT_TRUE(label);
+        EXPECT_DOUBLE_EQ(label->property("font").value<QFont>().pixelSize(), titleSize);
+        EXPECT_EQ(label->property("elide").toInt(), int(Qt::ElideNone));
+        EXPECT_TRUE(h.waitFor([&] { return marquee->property("scrolling").toBool() == c.scrolls; }));
+        if (!c.scrolls) {
+            QQuickItem* slot = marquee->parentItem();
+            EXPECT_NEAR(marquee->x() + marquee->width() / 2, slot->width() / 2, 0.5);
+        } else {
+            EXPECT_GT(label->width(), marquee->width());
+        }
+        if (c.picture) h.savePng(QString::fromLatin1(c.picture));
+    }
 }
 
 TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
