@@ -36,7 +36,7 @@ ListView {
                     width: group.width
                     voiceId: voiceTile.modelData.id
                     name: voiceTile.modelData.name
-                    selected: voiceTile.modelData.selected
+                    selected: list.tab.selectedId === voiceTile.modelData.id
                     onTapped: list.tab.tapVoice(voiceTile.modelData.id)
                 }
             }

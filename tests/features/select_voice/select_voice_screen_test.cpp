@@ -143,7 +143,8 @@ TEST_F(SelectVoiceScreenTest, SavingShowsTheNameAndMarksTheSettingsChangedAFailu
 }
 
 // Scrolled, the heading of the group at the top stays pinned to the top of the list, and the
-// end of its group pushes it out as the next group's heading arrives.
+// end of its group pushes it out as the next group's heading arrives; a tap then selects a
+// voice without moving the list.
 TEST_F(SelectVoiceScreenTest, TheTopGroupsHeadingStaysPinnedUntilTheNextPushesItOut) {
     source->options = {voice(QStringLiteral("en-US-Neural2-C"), QStringLiteral("FEMALE"))};
     for (const char letter : std::string("ABCDEFGHIJKLMNOP")) {
@@ -190,6 +191,26 @@ TEST_F(SelectVoiceScreenTest, TheTopGroupsHeadingStaysPinnedUntilTheNextPushesIt
     }
     // The second group's heading at the top, over its tiles.
     h.savePng(QStringLiteral("select_voice_scrolled"));
+
+    // A tap on a voice in view selects it where it is: the list stays scrolled.
+    const qreal scrolled = list->property("contentY").toDouble();
+    QString tapped;
+    for (const char letter : std::string("ABCDEFGHIJKLMNOP")) {
+        const QString id = QStringLiteral("en-GB-Standard-") + QLatin1Char(letter);
+        QQuickItem* tile = h.find(QStringLiteral("voiceTile_") + id);
+        if (tile && sceneY(tile) > top + 150 && sceneY(tile) < top + list->height() - 150) {
+            tapped = id;
+            break;
+        }
+    }
+    ASSERT_FALSE(tapped.isEmpty());
+    const qreal tileY = sceneY(h.find(QStringLiteral("voiceTile_") + tapped));
+    ASSERT_TRUE(h.click(QStringLiteral("voiceTile_") + tapped));
+    ASSERT_TRUE(h.waitFor([&] { return selected(h, tapped); }));
+    h.settle();
+    EXPECT_FALSE(selected(h, QStringLiteral("en-US-Neural2-C")));
+    EXPECT_NEAR(list->property("contentY").toDouble(), scrolled, 1.0);
+    EXPECT_NEAR(sceneY(h.find(QStringLiteral("voiceTile_") + tapped)), tileY, 1.0);
 }
 
 TEST_F(SelectVoiceScreenTest, WithoutASavedVoiceTheTabIsEmpty) {
