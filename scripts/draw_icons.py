@@ -62,8 +62,53 @@ STROKES = {
     "success_star": "M12 3 L14.6 8.6 L20.6 9.2 L16 13.3 L17.3 19.3 L12 16.2 L6.7 19.3 L8 13.3 L3.4 9.2 L9.4 8.6 Z",
 }
 
-# speed labels of the player: drawn as text on a rounded tag
+# speed labels of the player: "<speed>x" drawn in strokes of its own (no font, so every
+# label has the same width wherever it is drawn) inside a rounded tag. Each glyph is written
+# with absolute M, L and C points in a box 4.8 high (0 at the top, 4.8 the baseline), beside
+# its width.
 SPEEDS = {"x075": "0.75", "x125": "1.25", "x15": "1.5", "x175": "1.75", "x1": "1", "x2": "2"}
+SPEED_GLYPHS = {
+    "0": (2.2, "M 1.1 0 C 0.21 0 0 1.29 0 2.4 C 0 3.51 0.21 4.8 1.1 4.8 "
+               "C 1.99 4.8 2.2 3.51 2.2 2.4 C 2.2 1.29 1.99 0 1.1 0 Z"),
+    "1": (1.4, "M 0 1 L 1.4 0 L 1.4 4.8"),
+    "2": (2.2, "M 0.08 1.02 C 0.26 0.37 0.68 0 1.1 0 C 1.7 0 2.2 0.46 2.2 1.2 "
+               "C 2.2 1.85 1.78 2.4 1.18 2.95 L 0 4.8 L 2.2 4.8"),
+    "5": (2.2, "M 2.12 0 L 0.29 0 L 0.17 2.12 C 0.42 1.89 0.76 1.8 1.1 1.8 "
+               "C 1.78 1.8 2.2 2.4 2.2 3.23 C 2.2 4.2 1.7 4.8 1.02 4.8 C 0.6 4.8 0.21 4.57 0 4.15"),
+    "7": (2.2, "M 0 0 L 2.2 0 L 0.81 4.8"),
+    ".": (0, "M 0 4.8 L 0.01 4.8"),
+    "x": (2, "M 0 1.4 L 2 4.8 M 2 1.4 L 0 4.8"),
+}
+SPEED_GLYPH_HEIGHT = 4.8
+# From one glyph's box to the next, stroke centre to stroke centre; a little more beside the dot.
+SPEED_GAP = 1.4
+SPEED_DOT_GAP = 1.7
+SPEED_STROKE = 1.0
+
+
+def speed_label_path(label: str) -> str:
+    """The label's glyphs side by side, centred on the 24-unit grid, as one path."""
+    gaps = [SPEED_DOT_GAP if "." in pair else SPEED_GAP for pair in zip(label, label[1:])]
+    width = sum(SPEED_GLYPHS[c][0] for c in label) + sum(gaps)
+    x = 12 - width / 2
+    top = 12 - SPEED_GLYPH_HEIGHT / 2
+    parts = []
+    for i, c in enumerate(label):
+        glyph_width, d = SPEED_GLYPHS[c]
+        tokens = re.findall(r"[MLCZ]|-?\d+(?:\.\d+)?", d)
+        out, numbers = [], []
+        for t in tokens:
+            if t in "MLCZ":
+                out.append(t)
+                continue
+            numbers.append(float(t))
+            if len(numbers) == 2:
+                out.append(f"{round(numbers[0] + x, 2):g} {round(numbers[1] + top, 2):g}")
+                numbers = []
+        parts.append(" ".join(out))
+        x += glyph_width + (gaps[i] if i < len(gaps) else 0)
+    return " ".join(parts)
+
 
 ICONS = [
     "add_photo_24", "arrow_right_16", "audio_player_left_32", "audio_player_left_40", "audio_player_pause_40", "audio_player_replay_32",
@@ -89,9 +134,9 @@ def svg(name: str) -> str:
         size = int(speed.group(2))
         label = SPEEDS[speed.group(1)]
         return (f'<svg xmlns="http://www.w3.org/2000/svg" width="{size}" height="{size}" viewBox="0 0 24 24">'
-                f'<rect x="1.5" y="5" width="21" height="14" rx="7" fill="none" stroke="{INK}" stroke-width="1.6"/>'
-                f'<text x="12" y="15.2" font-family="sans-serif" font-size="{8 if len(label) > 3 else 9}" '
-                f'font-weight="bold" text-anchor="middle" fill="{INK}">{label}x</text></svg>\n')
+                f'<rect id="pill" x="1.5" y="5" width="21" height="14" rx="7" fill="none" stroke="{INK}" stroke-width="1.6"/>'
+                f'<path id="label" d="{speed_label_path(label + "x")}" fill="none" stroke="{INK}" '
+                f'stroke-width="{SPEED_STROKE}" stroke-linecap="round" stroke-linejoin="round"/></svg>\n')
     key = base if base in STROKES else base.replace("_plain", "")
     d = STROKES[key]
     stroke = COLOURED.get(key, INK)

@@ -2,6 +2,7 @@
 
 #include "core/theme/asset_paths.h"
 #include "features/easter_eggs/easter_eggs_view_model.h"
+#include "features/flashcards_learning/exercises/lesson_card_voice.h"
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
 #include "features/flashcards_learning/flashcards_learning_view_model.h"
 #include "features/streak_freeze/streak_freeze_ports.h"
@@ -157,6 +158,7 @@ void bindAudioServices() {
     audioSessionAfterRecordingPod.bind([] { return std::make_shared<CoordinatorAfterRecording>(); });
     textToSpeechPod.bind([] { return std::make_shared<CourseTextToSpeech>(); });
     termSpeakerPod.bind([] { return std::make_shared<CourseTermSpeaker>(); });
+    lessonCardVoicePod.bind([] { return std::make_shared<CourseLessonCardVoice>(); });
     currentSpeakingCoursePod.bind([] { return std::make_shared<CurrentCourseForSpeech>(); });
     learningAudioPod.bind([] { return std::make_shared<CourseLearningAudio>(); });
 }

@@ -14,6 +14,7 @@ public:
     // Shows the text as it is.
     virtual void showErrorToast(const QString& text) = 0;
     virtual void showInfoToast(const QString& text) = 0;
+    virtual void showSuccessToast(const QString& text) = 0;
     // Shows the translation of a translation key.
     virtual void showTranslatedErrorToast(const QString& key) = 0;
 };
@@ -22,6 +23,7 @@ class NullToastPresenter final : public ToastPresenter {
 public:
     void showErrorToast(const QString&) override {}
     void showInfoToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString&) override {}
 };
 

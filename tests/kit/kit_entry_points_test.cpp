@@ -33,6 +33,7 @@ struct RecordedToasts final : ToastPresenter {
     QStringList errorKeys;
     void showErrorToast(const QString&) override {}
     void showInfoToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString& key) override { errorKeys << key; }
 };
 

@@ -27,9 +27,10 @@ namespace tavirol::test {
 
 class RecordingToasts final : public ToastPresenter {
 public:
-    QStringList infos, errors, translatedErrors;
+    QStringList infos, successes, errors, translatedErrors;
     void showErrorToast(const QString& text) override { errors << text; }
     void showInfoToast(const QString& text) override { infos << text; }
+    void showSuccessToast(const QString& text) override { successes << text; }
     void showTranslatedErrorToast(const QString& key) override { translatedErrors << key; }
 };
 

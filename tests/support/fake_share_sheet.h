@@ -47,9 +47,11 @@ class FakeToastPresenter final : public ToastPresenter {
 public:
     QStringList errors;
     QStringList infos;
+    QStringList successes;
     QStringList translatedErrors;
     void showErrorToast(const QString& text) override { errors << text; }
     void showInfoToast(const QString& text) override { infos << text; }
+    void showSuccessToast(const QString& text) override { successes << text; }
     void showTranslatedErrorToast(const QString& key) override { translatedErrors << key; }
 };
 

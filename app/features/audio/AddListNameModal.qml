@@ -33,13 +33,16 @@ Column {
     Column {
         width: sheet.width
         spacing: 4
+        // The outlined field: the outline-variant border on the sheet's colour, the error
+        // colour while the name has an error; no placeholder.
         Rectangle {
+            objectName: "recordingNameFrame"
             width: parent.width
             height: 56
-            radius: 12
+            radius: 16
             color: Theme.colors.surfaceContainerHighest
-            border.width: naming.error.length > 0 ? 1 : 0
-            border.color: Theme.colors.error
+            border.width: 1
+            border.color: naming.error.length > 0 ? Theme.colors.error : Theme.colors.outlineVariant
             TextInput {
                 id: field
                 objectName: "recordingNameField"

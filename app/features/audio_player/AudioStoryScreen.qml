@@ -14,6 +14,7 @@ Rectangle {
         id: bar
         anchors { left: parent.left; right: parent.right; top: parent.top }
         title: screen.player.hasRecording ? screen.player.title : I18n.t("audio_player.screen.title")
+        marqueeTitle: true
         // the player slides away downwards: a down arrow closes it
         backIcon: "down32"
         backAction: function() { screen.player.close() }

@@ -16,34 +16,51 @@ ListView {
     // A margin, not a footer component: Qt 6.4's list views create their header and footer in
     // a context of their own, which the bound components of this file refuse.
     bottomMargin: 80
-    delegate: Column {
+    // A group is its tiles under room for its heading; the heading itself moves down inside
+    // the group while the group's top is above the view's, so it stays at the top of the view
+    // until the end of its group pushes it out and the next group's heading takes its place.
+    delegate: Item {
         id: group
         required property var modelData
         width: list.width - 64
-        Rectangle {
+        height: body.height
+        Column {
+            id: body
             width: group.width
-            height: heading.implicitHeight + 32
+            Item { width: group.width; height: headingBox.height }
+            Repeater {
+                model: group.modelData.voices
+                VoiceTile {
+                    id: voiceTile
+                    required property var modelData
+                    width: group.width
+                    voiceId: voiceTile.modelData.id
+                    name: voiceTile.modelData.name
+                    selected: list.tab.selectedId === voiceTile.modelData.id
+                    onTapped: list.tab.tapVoice(voiceTile.modelData.id)
+                }
+            }
+        }
+        Rectangle {
+            id: headingBox
+            objectName: "accentHeadingBox"
+            z: 1
+            y: Math.max(0, Math.min(list.contentY - group.y, group.height - headingBox.height))
+            width: group.width
+            height: heading.implicitHeight + 32.5
             color: Theme.colors.surface
             Text {
                 id: heading
                 objectName: "accentHeading"
-                anchors.verticalCenter: parent.verticalCenter
+                anchors { verticalCenter: parent.verticalCenter; verticalCenterOffset: -0.25 }
                 text: group.modelData.label
                 font: Theme.texts.titleMedium.font
                 color: Theme.colors.onSurface
             }
-        }
-        Rectangle { width: group.width; height: 0.5; color: Theme.colors.outlineVariant }
-        Repeater {
-            model: group.modelData.voices
-            VoiceTile {
-                id: voiceTile
-                required property var modelData
-                width: group.width
-                voiceId: voiceTile.modelData.id
-                name: voiceTile.modelData.name
-                selected: voiceTile.modelData.selected
-                onTapped: list.tab.tapVoice(voiceTile.modelData.id)
+            Rectangle {
+                anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+                height: 0.5
+                color: Theme.colors.outlineVariant
             }
         }
     }

@@ -196,6 +196,7 @@ QCoro::Task<void> SelectVoiceTabModel::load() {
     voices_ = std::move(voices);
     groups_ = VoiceAccents::groupByAccent(voices_);
     status_ = QStringLiteral("ready");
+    emit groupsChanged();
     emit changed();
 }
 
@@ -205,8 +206,7 @@ QVariantList SelectVoiceTabModel::groups() const {
         QVariantList voices;
         for (const auto& v : g.voices)
             voices.append(QVariantMap{{QStringLiteral("id"), v.name.value_or(QString())},
-                                      {QStringLiteral("name"), TtsVoices::displayNameFor(v, g.voices)},
-                                      {QStringLiteral("selected"), selected_ && selected_->name == v.name}});
+                                      {QStringLiteral("name"), TtsVoices::displayNameFor(v, g.voices)}});
         out.append(QVariantMap{{QStringLiteral("label"), g.label}, {QStringLiteral("voices"), voices}});
     }
     return out;
@@ -257,7 +257,8 @@ QCoro::Task<void> SelectVoiceTabModel::onSelectVoice(Voice voice) {
         if (!self) co_return;
         saved_ = voice;
         emit changed();
-        toastPresenterPod().showInfoToast(i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"), {name}));
+        toastPresenterPod().showSuccessToast(
+            i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"), {name}));
         audioListStateProvider().setIsChanged(true);
     } catch (const std::exception& e) {
         // Left to the global handler, a failed save would leave the screen; it stays.

@@ -94,8 +94,11 @@ class SelectVoiceTabModel : public QObject {
     Q_PROPERTY(QString role READ role WRITE setRole NOTIFY changed)
     // "loading" (nothing shown), "empty" (the empty-content animation) or "ready".
     Q_PROPERTY(QString status READ status NOTIFY changed)
-    // [{"label", "voices": [{"id", "name", "selected"}]}]
-    Q_PROPERTY(QVariantList groups READ groups NOTIFY changed)
+    // [{"label", "voices": [{"id", "name"}]}]; replaced only when the voices are loaded, so a
+    // tap (which changes only the selection) leaves the list where it is scrolled.
+    Q_PROPERTY(QVariantList groups READ groups NOTIFY groupsChanged)
+    // The id of the selected voice, empty without one.
+    Q_PROPERTY(QString selectedId READ selectedId NOTIFY changed)
     Q_PROPERTY(bool showSubmit READ showSubmit NOTIFY changed)
 public:
     explicit SelectVoiceTabModel(QObject* parent = nullptr);
@@ -103,6 +106,7 @@ public:
     void setRole(const QString& role);
     QString status() const { return status_; }
     QVariantList groups() const;
+    QString selectedId() const { return selected_ ? selected_->name.value_or(QString()) : QString(); }
     bool showSubmit() const;
 
     Q_INVOKABLE void tapVoice(const QString& voiceId);
@@ -114,6 +118,7 @@ public:
 
 signals:
     void changed();
+    void groupsChanged();
 
 private:
     CourseVoiceRole courseRole() const;

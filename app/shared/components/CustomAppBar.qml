@@ -12,6 +12,9 @@ Rectangle {
     property string backIcon: ""            // an icon asset in place of the back chevron
     property bool bottomBorder: false
     property bool centerTitle: true
+    // The title keeps its size and scrolls sideways when it is too long (in place of
+    // shrinking and eliding).
+    property bool marqueeTitle: false
     property real titleSpacing: 16
     property bool onPrimary: false
     property Component leading: null
@@ -53,7 +56,7 @@ Rectangle {
         Text {
             objectName: "appBarTitle"
             anchors.fill: parent
-            visible: !bar.titleView
+            visible: !bar.titleView && !bar.marqueeTitle
             text: bar.title
             font: Theme.texts.titleMedium.font
             color: Theme.colors.onSurface
@@ -62,6 +65,18 @@ Rectangle {
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 8
             elide: Text.ElideRight
+        }
+        TextMarquee {
+            id: marqueeTitle
+            objectName: "appBarMarqueeTitle"
+            visible: !bar.titleView && bar.marqueeTitle
+            anchors.verticalCenter: parent.verticalCenter
+            // Centred while it fits; the whole slot once it scrolls.
+            width: Math.min(titleSlot.width, marqueeTitle.implicitWidth)
+            x: bar.centerTitle ? (titleSlot.width - marqueeTitle.width) / 2 : 0
+            text: bar.marqueeTitle ? bar.title : ""
+            font: Theme.texts.titleMedium.font
+            color: Theme.colors.onSurface
         }
     }
 

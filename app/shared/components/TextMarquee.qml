@@ -14,6 +14,8 @@ Item {
     property color color: Theme.colors.onSurface
     readonly property bool scrolling: cycle.running
     implicitHeight: label.implicitHeight
+    // The text between its leading gap and as much room after it.
+    implicitWidth: label.implicitWidth + 16
     clip: true
 
     MarqueeTiming {

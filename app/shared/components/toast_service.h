@@ -38,7 +38,7 @@ public:
 
     Q_INVOKABLE void showInfoToast(const QString& text) override;
     Q_INVOKABLE void showErrorToast(const QString& text) override;
-    Q_INVOKABLE void showSuccessToast(const QString& text);
+    Q_INVOKABLE void showSuccessToast(const QString& text) override;
     Q_INVOKABLE void showRewardToast(const QString& text, const QUrl& picture);
     void showTranslatedErrorToast(const QString& key) override;
     // Hides the toast on screen (its time is up, or a test clears it).

@@ -3,6 +3,7 @@
 // name sheet with its error and the loader's pie. Pictures go to <build>/screenshots/.
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
+#include "core/theme/styles.h"
 #include "features/audio/create_recording_loader_view_model.h"
 #include "features/audio/recordings_view_model.h"
 #include "shared/extensions/string_ext.h"
@@ -385,11 +386,26 @@ TEST_F(CreateRecordingScreenTest, ATakenNameKeepsTheSheetWithItsError) {
     ASSERT_TRUE(h.click(QStringLiteral("createRecordingFooter")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("addListNameModal")) != nullptr; }));
     h.waitForAnimations();
+    // The outlined field: the outline-variant border of the outlined preset on the sheet's
+    // colour, its radius, no placeholder (only the counter shows in the empty field).
+    const InputDecoration outlined = AppInputDecorationV1::outlinedFloatInside();
+    QQuickItem* frame = h.find(QStringLiteral("recordingNameFrame"));
+    ASSERT_TRUE(frame);
+    const auto border = [&] { return frame->property("border").value<QObject*>(); };
+    EXPECT_DOUBLE_EQ(frame->property("radius").toDouble(), outlined.enabledBorder->radii.topLeft);
+    EXPECT_DOUBLE_EQ(border()->property("width").toDouble(), outlined.enabledBorder->side.width);
+    EXPECT_EQ(border()->property("color").value<QColor>(), outlined.enabledBorder->side.color);
+    QStringList shown;
+    for (auto* text : frame->findChildren<QQuickItem*>())
+        if (text->isVisible() && text->property("text").isValid()) shown << text->property("text").toString();
+    EXPECT_EQ(shown, (QStringList{QString(), QStringLiteral("0/32")}));  // the empty field and the counter
+    h.savePng(QStringLiteral("recording_name_sheet"));
     h.type(QStringLiteral("Pets"), QStringLiteral("recordingNameField"));
     ASSERT_TRUE(h.click(QStringLiteral("createListButton")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("recordingNameError")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("recordingNameError")), t("audio.recording.error.name_already_taken"));
     EXPECT_EQ(appNavigationPod().lastRouteName(), "createRecording");
+    EXPECT_EQ(border()->property("color").value<QColor>(), outlined.errorBorder->side.color);
     h.waitForAnimations();
     h.savePng(QStringLiteral("recording_name_sheet_error"));
 

@@ -1,7 +1,8 @@
 // The player screens drawn offscreen over a notifier with fake players, controls and
-// sessions: the list playing, loading and without examples, the story, the speed button,
-// and the player's listening settings page. Pictures go to <build>/screenshots/.
+// sessions: the list playing, loading and without examples, the story, the speed button and
+// its six drawn labels, and the player's listening settings page. Pictures go to <build>/screenshots/.
 #include "core/navigation/app_navigation.h"
+#include "core/theme/app_theme.h"
 #include "features/audio_player/audio_list_settings_view_model.h"
 #include "platform/toast_presenter.h"
 #include "services/i18n/i18n_service.h"
@@ -17,9 +18,13 @@
 #include "support/screen_harness.h"
 #include "support/signed_in_user.h"
 #include "shared/utils/duration_formatter.h"
+#include "support/build_paths.h"
 #include "support/test_environment.h"
 
+#include <QFile>
+#include <QPainterPath>
 #include <QQuickItem>
+#include <QSvgRenderer>
 #include <QTest>
 
 namespace tavirol::test {
@@ -85,7 +90,7 @@ TEST_F(AudioPlayerScreenTest, TheListPlaysAndTheSpokenLineTakesTheAccentColour) 
     ScreenHarness h;
     ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.find(QStringLiteral("audioListScreen")));
-    EXPECT_EQ(h.text(QStringLiteral("appBarTitle")), "Kitchen words");
+    EXPECT_EQ(h.text(QStringLiteral("appBarMarqueeTitle")), "Kitchen words");
     // The player closes downwards: a down arrow in place of the back chevron.
     EXPECT_TRUE(showsDownArrow(h));
     ASSERT_TRUE(h.waitFor([&] { return line(h, 2, "itemTerm") != nullptr; }));
@@ -217,6 +222,51 @@ TEST_F(AudioPlayerScreenTest, TheListScrollsAlongWithThePlayback) {
     EXPECT_EQ(h.qmlWarnings().join(QLatin1Char('\n')).toStdString(), "");
 }
 
+// The recording's name in the app bar keeps the title size: a long one scrolls sideways
+// (neither shrunk nor elided), a short one stands still in the middle.
+TEST_F(AudioPlayerScreenTest, ALongNameKeepsItsSizeAndScrollsInTheAppBar) {
+    const QString longName = QStringLiteral("Everything in Grandma's kitchen!");
+    ASSERT_EQ(longName.size(), 32);
+    struct Case {
+        const char* name;
+        AudioPlaybackSession session;
+        const char* screen;
+        bool scrolls;
+        const char* picture;
+    };
+    const Case cases[] = {
+        {"a long list name", threeTermSession(9, longName), "audioListScreen", true, "audio_list_screen_long_title"},
+        {"a long story name", storySession(9, longName, {QStringLiteral("Ana va al mercado.")}), "audioStoryScreen", true,
+         nullptr},
+        {"a short list name", threeTermSession(9, QStringLiteral("Kitchen words")), "audioListScreen", false, nullptr},
+    };
+    const double titleSize = *tavirolAppTheme().textTheme.titleMedium.size;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        source->cached[9] = c.session;
+        run(notifier->loadRecording(QStringLiteral("9")));
+        ScreenHarness h;
+        ASSERT_TRUE(loadPlayer(h)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.find(QString::fromLatin1(c.screen)));
+        QQuickItem* marquee = h.find(QStringLiteral("appBarMarqueeTitle"));
+        ASSERT_TRUE(marquee);
+        EXPECT_FALSE(h.find(QStringLiteral("appBarTitle")));
+        EXPECT_EQ(marquee->property("text").toString(), c.session.recording.recording.name);
+        QQuickItem* label = marquee->findChildren<QQuickItem*>(QStringLiteral("marqueeText")).value(0);
+        ASSERT_TRUE(label);
+        EXPECT_DOUBLE_EQ(label->property("font").value<QFont>().pixelSize(), titleSize);
+        EXPECT_EQ(label->property("elide").toInt(), int(Qt::ElideNone));
+        EXPECT_TRUE(h.waitFor([&] { return marquee->property("scrolling").toBool() == c.scrolls; }));
+        if (!c.scrolls) {
+            QQuickItem* slot = marquee->parentItem();
+            EXPECT_NEAR(marquee->x() + marquee->width() / 2, slot->width() / 2, 0.5);
+        } else {
+            EXPECT_GT(label->width(), marquee->width());
+        }
+        if (c.picture) h.savePng(QString::fromLatin1(c.picture));
+    }
+}
+
 TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
     run(notifier->loadRecording(QStringLiteral("7")));
     ScreenHarness h;
@@ -231,6 +281,73 @@ TEST_F(AudioPlayerScreenTest, SixTapsOfTheSpeedButtonReturnToOne) {
                                   "audioPlayerX075X24", "audioPlayerX1X24"}));
     EXPECT_DOUBLE_EQ(playbackSpeedProvider().speed(), 1.0);
     EXPECT_DOUBLE_EQ(controls->lastState().speed, 1.0);
+}
+
+// Each speed's label is a drawn shape (no text element, so no font decides its width) that
+// lies inside the pill's inner edge; drawn at 24 points, nothing of it reaches past the pill.
+TEST_F(AudioPlayerScreenTest, EverySpeedLabelIsDrawnInsideItsPill) {
+    const QStringList icons{"audioPlayerX1X24",  "audioPlayerX125X24", "audioPlayerX15X24",
+                            "audioPlayerX175X24", "audioPlayerX2X24",   "audioPlayerX075X24"};
+    const QStringList files{"audio_player_x1_x24", "audio_player_x125_x24", "audio_player_x15_x24",
+                            "audio_player_x175_x24", "audio_player_x2_x24", "audio_player_x075_x24"};
+    for (const QString& file : files) {
+        SCOPED_TRACE(file.toStdString());
+        const QString path = hostAssetsDir() + QStringLiteral("/icons/") + file + QStringLiteral(".svg");
+        QFile svg(path);
+        ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(svg.readAll().contains("<text"));
+        QSvgRenderer renderer(path);
+        ASSERT_TRUE(renderer.isValid());
+        ASSERT_TRUE(renderer.elementExists(QStringLiteral("pill")) && renderer.elementExists(QStringLiteral("label")));
+        // The pill's stroke is 1.6 wide: its inner edge, less half a point of air.
+        const QRectF pill = renderer.boundsOnElement(QStringLiteral("pill"));
+        QPainterPath inner;
+        inner.addRoundedRect(pill.adjusted(1.3, 1.3, -1.3, -1.3), pill.height() / 2 - 1.3, pill.height() / 2 - 1.3);
+        const QRectF label = renderer.boundsOnElement(QStringLiteral("label"));
+        EXPECT_GT(label.width(), 4.0);
+        for (const QPointF corner : {label.topLeft(), label.topRight(), label.bottomLeft(), label.bottomRight()})
+            EXPECT_TRUE(inner.contains(corner)) << corner.x() << "," << corner.y();
+    }
+
+    // The six icons as the speed button draws them, each on a white square with nothing dark
+    // outside its pill.
+    QByteArray qml = "import QtQuick\nimport Tavirol\nRectangle { color: \"white\"; width: 390; height: 120\n"
+                     "  Row { objectName: \"speeds\"; x: 16; y: 16; spacing: 40\n";
+    for (const QString& icon : icons)
+        qml += "    Image { objectName: \"" + icon.toLatin1() + "\"; width: 24; height: 24; sourceSize.width: 24; "
+               "sourceSize.height: 24; source: Assets.icon(\"" + icon.toLatin1() + "\") }\n";
+    qml += "  }\n  Row { x: 16; y: 56; spacing: 16\n";
+    for (const QString& icon : icons)
+        qml += "    Image { width: 48; height: 48; sourceSize.width: 48; sourceSize.height: 48; source: Assets.icon(\"" +
+               icon.toLatin1() + "\") }\n";
+    qml += "  }\n}\n";
+    ScreenHarness h(QSize(390, 120));
+    ASSERT_TRUE(h.loadQml(qml)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] {
+        for (const QString& icon : icons)
+            if (h.find(icon)->property("status").toInt() != 1) return false;  // Image.Ready
+        return true;
+    }));
+    h.settle();
+    const QImage shot = h.grab();
+    const qreal dpr = shot.devicePixelRatio();
+    for (const QString& icon : icons) {
+        SCOPED_TRACE(icon.toStdString());
+        const QPointF origin = h.find(icon)->mapToScene(QPointF(0, 0));
+        int inside = 0;
+        for (int y = 0; y < 24; ++y) {
+            for (int x = 0; x < 24; ++x) {
+                const QColor c = shot.pixelColor(int((origin.x() + x + 0.5) * dpr), int((origin.y() + y + 0.5) * dpr));
+                const bool dark = c.lightness() < 160;
+                // The pill's inner edge runs at 2.3 and 21.7 across: the columns just inside
+                // it stay clear beside the label's rows.
+                if ((x == 3 || x == 20) && y >= 9 && y <= 14) EXPECT_FALSE(dark) << x << "," << y;
+                if (dark && x >= 5 && x <= 18 && y >= 9 && y <= 14) ++inside;
+            }
+        }
+        EXPECT_GT(inside, 6);  // the label itself shows
+    }
+    h.savePng(QStringLiteral("audio_player_speeds"));
 }
 
 TEST_F(AudioPlayerScreenTest, LeavingTheSettingsRebuildsOnlyAfterAChange) {

@@ -9,7 +9,8 @@
 #include "features/flashcards_learning/exercises/onboarding_guide.h"
 #include "features/flashcards_learning/exercises/typing_mode_flashcard.h"
 #include "features/flashcards_learning/flashcards_stack.h"
-#include "features/flashcards_learning_card/term_card_speech.h"
+#include "features/flashcards_learning/exercises/lesson_card_voice.h"
+#include "shared/services/user_preference_service.h"
 #include "support/failing_term_speaker.h"
 #include "support/fake_debounce_timers.h"
 #include "support/fake_lesson_engine.h"
@@ -52,6 +53,14 @@ enum class ExerciseFailure { engine, effects, voice };
 // What a dependency throws when a test makes it fail; the key must reach the log.
 const QString kUnreadableKey = QStringLiteral("common.errors.unreadable_profile");
 [[noreturn]] void throwUnreadable() { throw AppError("the profile cannot be read", kUnreadableKey); }
+
+// What the cards said: "<term id> <target>" in order.
+struct RecordedVoice final : LessonCardVoice {
+    QStringList said;
+    void speak(const WordIsar& term, TtsTarget target) override {
+        said << QString::number(term.id) + u' ' + TtsTargets::toString(target);
+    }
+};
 
 struct FixedTreats final : LessonTreatsSource {
     std::int64_t left = 100;
@@ -99,11 +108,11 @@ protected:
     void failing(ExerciseFailure failure, const QString& key) {
         engine->failWith.reset();
         effects->failWith.reset();
-        termSpeakerPod.overrideWith(nullptr);
+        lessonCardVoicePod.overrideWith(nullptr);
         switch (failure) {
             case ExerciseFailure::engine: engine->failWith = key; break;
             case ExerciseFailure::effects: effects->failWith = key; break;
-            case ExerciseFailure::voice: termSpeakerPod.overrideWith(std::make_shared<test::FailingTermSpeaker>(key)); break;
+            case ExerciseFailure::voice: lessonCardVoicePod.overrideWith(std::make_shared<test::FailingLessonCardVoice>(key)); break;
         }
     }
     // The top card of a stack of `below + 1` cards.
@@ -356,6 +365,38 @@ TEST_F(OneOfFourFlashcardModelTest, BuildsQuestions) {
     EXPECT_THROW(OneOfFourQuestion::fromWordCard(MatchPairsCard(four)), std::invalid_argument);
 }
 
+// The card speaks its question's term by target: the term itself when the translation is
+// asked for; the translation, when the term is, only while the lesson plays translations
+// (off here; CourseLessonCardVoiceTest plays one).
+TEST_F(OneOfFourFlashcardModelTest, TheQuestionSpeaksItsTermByTarget) {
+    struct Case {
+        const char* name;
+        bool chooseTranslation;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"choose the translation", true, {"1 TtsTarget.origin"}},
+        {"choose the term, translations silent", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(userPreferencesPod().state().flashcardLearningPreferences.playTranslation);
+        auto voice = std::make_shared<RecordedVoice>();
+        lessonCardVoicePod.overrideWith(voice);
+        const std::vector<WordRef> four{test::lessonTerm(1, "one", "jeden"), test::lessonTerm(2, "two", "dwa"),
+                                        test::lessonTerm(3, "three", "trzy"), test::lessonTerm(4, "four", "cztery")};
+        std::shared_ptr<RepetitionWordCard> card;
+        if (c.chooseTranslation) card = std::make_shared<OneOfFourTranslationCard>(four);
+        else card = std::make_shared<OneOfFourTermCard>(four);
+        OneOfFourFlashcardModel vm;
+        vm.setShuffle([](std::size_t n) { return n - 1; });
+        vm.setTop(true);
+        vm.setCard(onTop(card));
+        timers->advance(exerciseTimingsPod().autoplayMs);
+        EXPECT_EQ(voice->said, c.said);
+    }
+}
+
 TEST_F(OneOfFourFlashcardModelTest, ReportsMistakesOnTime) {
     struct Case {
         std::vector<int> wrongTaps;
@@ -553,6 +594,43 @@ TEST_F(MatchPairsFlashcardModelTest, DropsAreJudgedAtTheReleasePoint) {
         EXPECT_EQ(vm.matchedIds(), c.matched) << c.release.x();
         EXPECT_EQ(effects->calls, c.effects) << c.release.x();
         EXPECT_EQ(vm.draggingSide(), QString());
+    }
+}
+
+// Every term tile speaks its term, a tile tapped again and the partner reached by a drop
+// included; translation tiles stay silent while the lesson plays no translations (off here;
+// CourseLessonCardVoiceTest plays one).
+TEST_F(MatchPairsFlashcardModelTest, TilesSpeakTheirTermsTextBySide) {
+    using Vm = MatchPairsFlashcardModel;
+    struct Case {
+        const char* name;
+        std::function<void(Vm&)> act;
+        QStringList said;
+    };
+    const Case cases[] = {
+        {"a term tile tapped twice",
+         [](Vm& vm) {
+             vm.tileTapped(QStringLiteral("origin"), 2);
+             vm.tileTapped(QStringLiteral("origin"), 2);
+         },
+         {"2 TtsTarget.origin", "2 TtsTarget.origin"}},
+        {"a pair tapped", [this](Vm& vm) { tapPair(vm, 3, 3); }, {"3 TtsTarget.origin"}},
+        {"a drop on the partner",
+         [](Vm& vm) {
+             vm.dragStarted(QStringLiteral("translation"), 1);
+             vm.dragReleased(250, 50);
+         },
+         {"1 TtsTarget.origin"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(userPreferencesPod().state().flashcardLearningPreferences.playTranslation);
+        auto voice = std::make_shared<RecordedVoice>();
+        lessonCardVoicePod.overrideWith(voice);
+        Vm vm;
+        show(vm);
+        c.act(vm);
+        EXPECT_EQ(voice->said, c.said);
     }
 }
 

@@ -91,6 +91,7 @@ struct StatsToasts final : ToastPresenter {
     QStringList keys;
     void showErrorToast(const QString&) override {}
     void showInfoToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString& key) override { keys << key; }
 };
 

@@ -237,6 +237,7 @@ struct RecordingToasts final : ToastPresenter {
     QStringList errors;
     void showErrorToast(const QString& t) override { errors << t; }
     void showInfoToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString& key) override { errors << key; }
 };
 

@@ -47,6 +47,7 @@ public:
     // When set, an info toast throws an AppError with this key.
     QString failKey;
     void showErrorToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showInfoToast(const QString& text) override {
         if (!failKey.isEmpty()) throw AppError("the toasts cannot be shown", failKey);
         infos << text;

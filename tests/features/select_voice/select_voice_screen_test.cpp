@@ -136,9 +136,81 @@ TEST_F(SelectVoiceScreenTest, SavingShowsTheNameAndMarksTheSettingsChangedAFailu
     ASSERT_TRUE(h.click(QStringLiteral("selectVoiceSubmit")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("selectVoiceSubmit")) == nullptr; }));
     EXPECT_EQ(source->savedIds, QStringList{"en-US-Standard-B"});
-    EXPECT_EQ(toasts->infos, QStringList{i18nServicePod().translate(QStringLiteral("select_voice.toast.saved_successfully"),
-                                                                     {name("en-US-Standard-B")})});
+    EXPECT_EQ(toasts->successes, QStringList{i18nServicePod().translate(
+                                     QStringLiteral("select_voice.toast.saved_successfully"), {name("en-US-Standard-B")})});
+    EXPECT_TRUE(toasts->infos.isEmpty());
     EXPECT_TRUE(audioListStateProvider().state().isChanged);
+}
+
+// Scrolled, the heading of the group at the top stays pinned to the top of the list, and the
+// end of its group pushes it out as the next group's heading arrives; a tap then selects a
+// voice without moving the list.
+TEST_F(SelectVoiceScreenTest, TheTopGroupsHeadingStaysPinnedUntilTheNextPushesItOut) {
+    source->options = {voice(QStringLiteral("en-US-Neural2-C"), QStringLiteral("FEMALE"))};
+    for (const char letter : std::string("ABCDEFGHIJKLMNOP")) {
+        source->options.push_back(voice(QStringLiteral("en-US-Standard-") + QLatin1Char(letter), QStringLiteral("MALE")));
+        source->options.push_back(voice(QStringLiteral("en-GB-Standard-") + QLatin1Char(letter), QStringLiteral("FEMALE")));
+    }
+    ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    QQuickItem* list = h.find(QStringLiteral("voicesListView"));
+    ASSERT_TRUE(list);
+    const auto boxOf = [&](const QString& label) -> QQuickItem* {
+        for (auto* heading : h.findAll(QStringLiteral("accentHeading")))
+            if (heading->property("text").toString() == label) return heading->parentItem();
+        return nullptr;
+    };
+    QQuickItem* american = boxOf(QStringLiteral("American accent"));
+    QQuickItem* british = boxOf(QStringLiteral("British accent"));
+    ASSERT_TRUE(american && british);
+    const qreal top = list->mapToScene(QPointF(0, 0)).y();
+    const qreal britishGroupY = british->parentItem()->y();
+    const qreal boxHeight = british->height();
+    // Room to scroll into the second group.
+    ASSERT_GT(list->property("contentHeight").toDouble(), britishGroupY + 150 + list->height());
+    const auto sceneY = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+
+    struct Case {
+        const char* name;
+        qreal contentY;
+        qreal americanY;  // from the list's top
+        std::optional<qreal> britishY;
+    };
+    const Case cases[] = {
+        {"at rest", 0, 0, britishGroupY},
+        {"inside the first group", 100, 0, britishGroupY - 100},
+        {"the first heading being pushed out", britishGroupY - 20, 20 - boxHeight, 20},
+        {"inside the second group", britishGroupY + 150, -150 - boxHeight, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->setProperty("contentY", c.contentY);
+        h.settle();
+        EXPECT_NEAR(sceneY(american) - top, c.americanY, 0.5);
+        if (c.britishY) EXPECT_NEAR(sceneY(british) - top, *c.britishY, 0.5);
+    }
+    // The second group's heading at the top, over its tiles.
+    h.savePng(QStringLiteral("select_voice_scrolled"));
+
+    // A tap on a voice in view selects it where it is: the list stays scrolled.
+    const qreal scrolled = list->property("contentY").toDouble();
+    QString tapped;
+    for (const char letter : std::string("ABCDEFGHIJKLMNOP")) {
+        const QString id = QStringLiteral("en-GB-Standard-") + QLatin1Char(letter);
+        QQuickItem* tile = h.find(QStringLiteral("voiceTile_") + id);
+        if (tile && sceneY(tile) > top + 150 && sceneY(tile) < top + list->height() - 150) {
+            tapped = id;
+            break;
+        }
+    }
+    ASSERT_FALSE(tapped.isEmpty());
+    const qreal tileY = sceneY(h.find(QStringLiteral("voiceTile_") + tapped));
+    ASSERT_TRUE(h.click(QStringLiteral("voiceTile_") + tapped));
+    ASSERT_TRUE(h.waitFor([&] { return selected(h, tapped); }));
+    h.settle();
+    EXPECT_FALSE(selected(h, QStringLiteral("en-US-Neural2-C")));
+    EXPECT_NEAR(list->property("contentY").toDouble(), scrolled, 1.0);
+    EXPECT_NEAR(sceneY(h.find(QStringLiteral("voiceTile_") + tapped)), tileY, 1.0);
 }
 
 TEST_F(SelectVoiceScreenTest, WithoutASavedVoiceTheTabIsEmpty) {

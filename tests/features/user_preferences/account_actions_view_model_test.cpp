@@ -50,6 +50,7 @@ public:
     QStringList errors, keys;
     void showErrorToast(const QString& text) override { errors << text; }
     void showInfoToast(const QString&) override {}
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString& key) override { keys << key; }
 };
 

@@ -20,6 +20,7 @@ public:
     QStringList infos;
     void showErrorToast(const QString&) override {}
     void showInfoToast(const QString& text) override { infos << text; }
+    void showSuccessToast(const QString&) override {}
     void showTranslatedErrorToast(const QString&) override {}
 };
 

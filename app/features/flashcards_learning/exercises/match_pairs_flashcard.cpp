@@ -1,7 +1,7 @@
 #include "features/flashcards_learning/exercises/match_pairs_flashcard.h"
 
+#include "features/flashcards_learning/exercises/lesson_card_voice.h"
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
-#include "features/flashcards_learning_card/term_card_speech.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
 #include "shared/helpers/guarded.h"
@@ -123,9 +123,7 @@ void MatchPairsFlashcardModel::speak(std::int64_t id, MatchTileContent side) con
         const UserPreference& prefs = userPreferencesPod().state();
         if (!prefs.enableSounds) return;
         if (side == MatchTileContent::translation && !prefs.flashcardLearningPreferences.playTranslation) return;
-        const auto [text, language] = WordIsarX::getTextAndLanguage(
-            *w, side == MatchTileContent::origin ? WordIsarText::origin : WordIsarText::translation);
-        if (!text.trimmed().isEmpty()) termSpeakerPod().play(text, language, true);
+        lessonCardVoicePod().speak(*w, side == MatchTileContent::origin ? TtsTarget::origin : TtsTarget::translation);
     });
 }
 

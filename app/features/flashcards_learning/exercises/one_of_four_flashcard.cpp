@@ -1,7 +1,7 @@
 #include "features/flashcards_learning/exercises/one_of_four_flashcard.h"
 
+#include "features/flashcards_learning/exercises/lesson_card_voice.h"
 #include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
-#include "features/flashcards_learning_card/term_card_speech.h"
 #include "shared/components/lesson_engine.h"
 #include "shared/helpers/debounce_timer.h"
 #include "shared/helpers/guarded.h"
@@ -152,9 +152,7 @@ void OneOfFourFlashcardModel::playQuestionAudio() {
     if (!prefs.enableSounds) return;
     const bool term = question_->type == OneOfFourQuestionType::chooseTranslation;
     if (!term && !prefs.flashcardLearningPreferences.playTranslation) return;
-    const auto [text, language] =
-        WordIsarX::getTextAndLanguage(*question_->word, term ? WordIsarText::origin : WordIsarText::translation);
-    if (!text.trimmed().isEmpty()) termSpeakerPod().play(text, language, false);
+    lessonCardVoicePod().speak(*question_->word, term ? TtsTarget::origin : TtsTarget::translation);
 }
 
 void OneOfFourFlashcardModel::setState(int index, OneOfFourOptionState s) {
