@@ -42,21 +42,18 @@ public:
 extern const Pod<LessonOnboarding> lessonOnboardingPod;
 extern const Pod<LessonSounds> lessonSoundsPod;
 
-class FlashcardsLearningViewModel : public QObject {
+class FlashcardsLearningViewModel : public FlashcardsStackSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int progressValue READ progressValue NOTIFY changed)
     Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
     Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
-    Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
     Q_PROPERTY(bool milestoneShowing READ milestoneShowing NOTIFY changed)
     Q_PROPERTY(int milestoneCount READ milestoneCount NOTIFY changed)
     Q_PROPERTY(bool noAnswerYet READ noAnswerYet NOTIFY changed)
     Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
     Q_PROPERTY(bool settingsVisible READ settingsVisible NOTIFY changed)
     Q_PROPERTY(bool canSpeak READ canSpeak NOTIFY changed)
-    Q_PROPERTY(QObject* stack READ stackObject CONSTANT)
-    Q_PROPERTY(QObject* stackState READ stackStateObject CONSTANT)
     // How long a milestone shows, in milliseconds.
     Q_PROPERTY(int milestoneDisplayMs MEMBER milestoneDisplayMs_ NOTIFY changed)
 public:
@@ -68,7 +65,7 @@ public:
     int progressValue() const;
     int progressTotal() const;
     QString progressLabel() const;
-    bool blocked() const;
+    bool blocked() const override;
     bool milestoneShowing() const;
     int milestoneCount() const;
     bool noAnswerYet() const;
@@ -77,14 +74,14 @@ public:
     bool canSpeak() const;
     FlashcardsStackModel& stack() { return stack_; }
     FlashcardsStackState& stackState() { return stackState_; }
-    QObject* stackObject() { return &stack_; }
-    QObject* stackStateObject() { return &stackState_; }
+    QObject* stackObject() override { return &stack_; }
+    QObject* stackStateObject() override { return &stackState_; }
     bool isRedirecting() const { return redirecting_; }
 
     // The back arrow and the platform's back.
     Q_INVOKABLE void back();
-    Q_INVOKABLE void swipeLeft();
-    Q_INVOKABLE void swipeRight();
+    void swipeLeft() override;
+    void swipeRight() override;
     Q_INVOKABLE void undo();
     // Speaks the shown side of the top card again (the translation on a translation-first front).
     Q_INVOKABLE void listenAgain();

@@ -14,6 +14,7 @@
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace tavirol::test {
 namespace {
@@ -294,24 +295,105 @@ TEST_F(OnboardingPagesScreenTest, PreparingPageCountsAndReadies) {
 }
 
 TEST_F(OnboardingPagesScreenTest, PlacementTestEndsOnceAfterFiveAnswers) {
+    pages->placementActive = true;
     placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
     ScreenHarness h;
     ASSERT_TRUE(open(h, OnboardingStep::placementTest)) << h.lastErrors().toStdString();
-    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("placementCard")) != nullptr; }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termCard_0")) != nullptr; }));
     auto* page = h.find(QStringLiteral("onboardingPlacementTestScreen"));
     auto* model = page->property("pageModel").value<OnboardingPlacementTestModel*>();
     ASSERT_TRUE(model);
+    // The lesson's stack of origin-first cards, over its background and under the guide.
+    for (const char* part : {"termFlashcardsStack", "flashcardsStackBackground"})
+        EXPECT_NE(h.find(QString::fromLatin1(part)), nullptr) << part;
+    EXPECT_EQ(h.findAll(QStringLiteral("onboardingGuide")).size(), 1);
+    auto* test = page->property("test").value<PlacementTestNotifier*>();
+    ASSERT_TRUE(test);
+    EXPECT_EQ(model->stack().count(), test->cardCount());
+    EXPECT_EQ(h.find(QStringLiteral("termCard_0"))->property("text").toString().toLower(), test->topText());
+    EXPECT_EQ(h.find(QStringLiteral("termCard_0"))->property("termType").toString(), QStringLiteral("termFirst"));
     EXPECT_EQ(model->progressLabel(), "0/5");
+    h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_placement_test"));
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("placementCard"), i % 2 == 0 ? 200 : -200, 8)) << i;
-        if (i < 4) EXPECT_EQ(model->progressLabel(), QStringLiteral("%1/5").arg(i + 1));
+        const QString before = test->topText();
+        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("termCard_0"), i % 2 == 0 ? 200 : -200, 8)) << i;
+        if (i < 4) {
+            EXPECT_EQ(model->progressLabel(), QStringLiteral("%1/5").arg(i + 1));
+            EXPECT_NE(test->topText(), before) << "the answered card left the top: " << i;
+        }
     }
+    EXPECT_EQ(test->state().knownTerms.size(), 3u);
+    EXPECT_EQ(test->state().unknownTerms.size(), 2u);
     ASSERT_TRUE(h.waitFor([&] { return pages->calls.contains("next 0"); }));
     EXPECT_FALSE(model->showProgress()) << "the bar goes once the test is complete";
+    EXPECT_TRUE(model->blocked());
     EXPECT_EQ(pages->calls.filter("next").size(), 1);
     model->swipeKnown();  // nothing more
+    model->swipeLeft();
     EXPECT_EQ(pages->calls.filter("next").size(), 1);
+    EXPECT_EQ(test->progress(), 5);
+}
+
+// The close button and the back action ask with the lesson's leave sheet; "go back" leaves
+// the test for the next step, once.
+TEST_F(OnboardingPagesScreenTest, PlacementTestAsksBeforeItIsLeft) {
+    pages->placementActive = true;
+    placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
+    struct Case {
+        const char* name;
+        std::function<void(ScreenHarness&)> leave;
+    };
+    const std::vector<Case> cases{
+        {"close button", [](ScreenHarness& h) { ASSERT_TRUE(h.click(QStringLiteral("placementCloseButton"))); }},
+        {"Escape", [](ScreenHarness& h) { QTest::keyClick(&h.view(), Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->calls.clear();
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::placementTest)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termCard_0")) != nullptr; }));
+        c.leave(h);
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) != nullptr; }));
+        EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("confirmExitFlashcardsLearning"));
+        // Going on keeps the test.
+        ASSERT_TRUE(h.click(QStringLiteral("continuePracticeButton")));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) == nullptr; }));
+        EXPECT_EQ(route(), QStringLiteral("onboardingPlacementTest"));
+        EXPECT_TRUE(pages->calls.filter("next").isEmpty());
+        c.leave(h);
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("goBackButton")) != nullptr; }));
+        ASSERT_TRUE(h.click(QStringLiteral("goBackButton")));
+        ASSERT_TRUE(h.waitFor([&] { return pages->calls.contains("next 0"); }));
+        EXPECT_EQ(pages->calls.filter("next").size(), 1);
+        placementTestPod.byText.invalidate(LanguagePairX::stringValue(pages->pair));
+    }
+}
+
+// With the test in the order the preparing page builds it; back from there discards it, so
+// a later visit builds a new one.
+TEST_F(OnboardingPagesScreenTest, BackFromThePreparingPageDiscardsThePlacementTest) {
+    pages->placementActive = true;
+    placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
+    answered();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::preparingPlacementTest)) << h.lastErrors().toStdString();
+    auto* page = h.find(QStringLiteral("onboardingPreparingPlacementTestScreen"));
+    ASSERT_TRUE(page);
+    auto* model = page->property("pageModel").value<OnboardingPreparingModel*>();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->placementBranch());
+    const auto built = placementTestPod(pages->pair);
+    ASSERT_TRUE(h.waitFor([&] { return model->ready() && built->isInitialized(); }));
+    EXPECT_TRUE(dictionaries->ensured.empty()) << "the test is built in place of the dictionaries";
+    EXPECT_EQ(built->cardCount(), 3);
+
+    ASSERT_TRUE(h.click(QStringLiteral("onboardingBackButton")));
+    ASSERT_TRUE(h.waitFor([&] { return built->isDisposed(); }));
+    const auto again = placementTestPod(pages->pair);
+    EXPECT_NE(again.get(), built.get());
+    EXPECT_FALSE(again->isInitialized());
 }
 
 TEST_F(OnboardingPagesScreenTest, TheEightScenes) {
