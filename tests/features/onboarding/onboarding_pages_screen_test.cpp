@@ -222,6 +222,75 @@ TEST_F(OnboardingPagesScreenTest, GoalsMotivationShowsOneCardPerGoalInOrder) {
     h.savePng(QStringLiteral("onboarding_goals_motivation"));
 }
 
+// One goal or three: the card in the middle of the carousel stands in the middle of the page.
+TEST_F(OnboardingPagesScreenTest, GoalsCarouselCentresItsCard) {
+    struct Case {
+        const char* name;
+        std::vector<OnboardingGoal> goals;
+        const char* centred;
+    };
+    const std::vector<Case> cases{
+        {"one", {OnboardingGoal::watchMovies}, "goalCard_watchMovies"},
+        {"three", {OnboardingGoal::aceMyTest, OnboardingGoal::watchMovies, OnboardingGoal::masterTheBasics}, "goalCard_aceMyTest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered();
+        const auto chosen = vm().state().goals;
+        for (const auto goal : chosen) vm().toggleGoal(goal);
+        for (const auto goal : c.goals) vm().toggleGoal(goal);
+        ASSERT_EQ(vm().state().goals.size(), c.goals.size());
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::goalsMotivation)) << h.lastErrors().toStdString();
+        auto* card = h.find(QString::fromLatin1(c.centred));
+        ASSERT_TRUE(card);
+        auto* carousel = h.find(QStringLiteral("goalsCarousel"));
+        ASSERT_TRUE(carousel);
+        EXPECT_EQ(carousel->property("currentIndex").toInt(), 0);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_NEAR(box.center().x(), h.root()->width() / 2, 1.0) << box.left() << "-" << box.right();
+        EXPECT_NEAR(box.width(), h.root()->width() * 0.8, 1.0) << "the middle card at full size";
+        EXPECT_EQ(h.find(QStringLiteral("goalsDots")) != nullptr, c.goals.size() > 1);
+        // The picture's corners are the card's colour (radius 16); its middle is the picture.
+        QQuickItem* corners = nullptr;
+        for (QQuickItem* item : h.findAll(QStringLiteral("goalArtCorners")))
+            if (card->isAncestorOf(item)) corners = item;
+        ASSERT_TRUE(corners);
+        const QImage shot = h.grab();
+        const qreal ratio = shot.width() / h.root()->width();
+        const auto colourAt = [&](QPointF local) {
+            const QPointF p = corners->mapToScene(local) * ratio;
+            return QColor(shot.pixel(qRound(p.x()), qRound(p.y()))).name();
+        };
+        const QColor panel = corners->parentItem()->parentItem()->property("color").value<QColor>();
+        EXPECT_EQ(colourAt({1.5, 1.5}), panel.name());
+        EXPECT_EQ(colourAt({corners->width() - 1.5, corners->height() - 1.5}), panel.name());
+        EXPECT_NE(colourAt({16, 16}), panel.name()) << "inside the radius the picture shows";
+        h.savePng(QStringLiteral("onboarding_goals_motivation_") + QString::fromLatin1(c.name));
+    }
+}
+
+// A finger on the carousel holds the autoplay; lifted, the count starts again.
+TEST_F(OnboardingPagesScreenTest, GoalsCarouselHoldsWhileTouched) {
+    answered();
+    vm().toggleGoal(OnboardingGoal::aceMyTest);
+    vm().toggleGoal(OnboardingGoal::watchMovies);
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::goalsMotivation)) << h.lastErrors().toStdString();
+    auto* carousel = h.find(QStringLiteral("goalsCarousel"));
+    ASSERT_TRUE(carousel);
+    auto* autoplay = carousel->findChild<QObject*>(QStringLiteral("goalsAutoplay"));
+    ASSERT_TRUE(autoplay);
+    ASSERT_TRUE(h.waitFor([&] { return autoplay->property("running").toBool(); }));
+    const QPoint inside = carousel->mapToScene(QPointF(carousel->width() / 2, carousel->height() / 2)).toPoint();
+    QTest::mousePress(&h.view(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(h.waitFor([&] { return !autoplay->property("running").toBool(); })) << "held while touched, not only while moving";
+    EXPECT_FALSE(carousel->property("moving").toBool());
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(h.waitFor([&] { return autoplay->property("running").toBool(); }));
+}
+
 TEST_F(OnboardingPagesScreenTest, GoalsCarouselPlaysOnByItselfAndStopsAtTheLastCard) {
     answered();
     vm().toggleGoal(OnboardingGoal::aceMyTest);
@@ -256,8 +325,26 @@ TEST_F(OnboardingPagesScreenTest, InterestsMotivationScrollsTheEnglishCatalogue)
     for (QQuickItem* item : h.findAll(QStringLiteral("termsCounterText"))) counts << item->property("text").toString();
     EXPECT_TRUE(counts.contains("0")) << "a negative count shows 0: " << counts.join(",").toStdString();
     EXPECT_TRUE(counts.contains("60"));
+    // Row titles enter after 200 ms times 1 (row 1), 2 (row 2), 0 (the others).
+    for (const auto& [row, entry] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}) {
+        auto* title = h.find(QStringLiteral("collectionRowTitle_%1").arg(row));
+        ASSERT_TRUE(title) << row;
+        EXPECT_EQ(title->property("entryIndex").toInt(), entry) << row;
+    }
     h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_interests_motivation"));
+    // A tile's picture has its corners on the row's surface (radius 8).
+    auto* picture = h.findAll(QStringLiteral("collectionTilePicture")).first();
+    const QImage shot = h.grab();
+    const qreal ratio = shot.width() / h.root()->width();
+    auto* cover = picture->findChild<QQuickItem*>(QStringLiteral("cornerCover"));
+    ASSERT_TRUE(cover);
+    const auto colourAt = [&](QPointF local) {
+        const QPointF p = picture->mapToScene(local) * ratio;
+        return QColor(shot.pixel(qRound(p.x()), qRound(p.y()))).name();
+    };
+    EXPECT_EQ(colourAt({0.5, 0.5}), cover->property("color").value<QColor>().name());
+    EXPECT_NE(colourAt({8, 8}), cover->property("color").value<QColor>().name()) << "inside the radius the picture shows";
 }
 
 TEST_F(OnboardingPagesScreenTest, PreparingPageCountsAndReadies) {
