@@ -42,7 +42,7 @@ public:
 extern const Pod<LessonOnboarding> lessonOnboardingPod;
 extern const Pod<LessonSounds> lessonSoundsPod;
 
-class FlashcardsLearningViewModel : public FlashcardsStackSource {
+class FlashcardsLearningViewModel : public tavirol::FlashcardsStackSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int progressValue READ progressValue NOTIFY changed)

@@ -196,6 +196,14 @@ TEST_F(OnboardingPagesScreenTest, QuestionPages) {
         EXPECT_EQ(h.find(QStringLiteral("onboardingSubmitArea")), nullptr) << "continue is hidden, not disabled";
         for (const QString& tap : c.taps) ASSERT_TRUE(h.click(tap)) << tap.toStdString();
         ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("onboardingSubmitArea")) != nullptr; }));
+        // A chosen option has a solid fill and a border.
+        for (const QString& tap : c.taps) {
+            auto* option = h.find(tap);
+            ASSERT_TRUE(option) << tap.toStdString();
+            EXPECT_TRUE(h.waitFor([&] { return option->property("border").value<QObject*>()->property("width").toDouble() > 0; }))
+                << tap.toStdString();
+            EXPECT_EQ(option->property("color").value<QColor>().alpha(), 255) << tap.toStdString();
+        }
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
     }

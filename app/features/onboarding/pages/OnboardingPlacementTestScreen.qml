@@ -20,36 +20,37 @@ Item {
         dragState: page.dragState
     }
 
+    // The top bar: the close cross at the leading side, the progress in the middle, a blank
+    // 32 × 32 at the trailing side.
     CustomAppBar {
         id: bar
         objectName: "placementAppBar"
         anchors { left: parent.left; right: parent.right; top: parent.top; topMargin: Theme.sizes.screenPaddingTop }
-        leading: Component {
-            Item {
-                objectName: "placementCloseButton"
-                width: 32
-                height: 32
-                TintedIcon {
-                    anchors.fill: parent
-                    source: Assets.icon("cross32")
-                    color: Theme.withOpacity(Theme.colors.onSurface, 0.25)
-                }
-                MouseArea { anchors.fill: parent; onClicked: page.pageModel.closeRequested() }
-            }
+        showBackButton: false
+        actionsEdgePadding: 12
+        Item { width: 32; height: 32; anchors.verticalCenter: parent.verticalCenter }
+    }
+    Item {
+        objectName: "placementCloseButton"
+        anchors { left: bar.left; leftMargin: 12; verticalCenter: bar.verticalCenter; verticalCenterOffset: 4 }
+        width: 32
+        height: 32
+        TintedIcon {
+            anchors.fill: parent
+            source: Assets.icon("cross32")
+            color: Theme.withOpacity(Theme.colors.onSurface, 0.25)
         }
-        titleView: Component {
-            ProgressBar {
-                objectName: "placementProgressBar"
-                visible: page.pageModel.showProgress
-                width: page.width - 2 * 56 - 32
-                barHeight: 2
-                value: page.pageModel.progress
-                max: 5
-                label: page.pageModel.progressLabel
-            }
-        }
-        // the blank space at the trailing side
-        Item { width: 32; height: 32 }
+        MouseArea { anchors.fill: parent; onClicked: page.pageModel.closeRequested() }
+    }
+    ProgressBar {
+        objectName: "placementProgressBar"
+        visible: page.pageModel.showProgress
+        anchors { horizontalCenter: bar.horizontalCenter; verticalCenter: bar.verticalCenter; verticalCenterOffset: 4 }
+        width: bar.width - 2 * (12 + 32 + 16)
+        barHeight: 2
+        value: page.pageModel.progress
+        max: 5
+        label: page.pageModel.progressLabel
     }
 
     Item {

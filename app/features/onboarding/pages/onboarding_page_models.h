@@ -439,7 +439,7 @@ private:
 
 // The placement test page: the test's cards as the lesson's card stack shows them (swipe
 // left: don't know, right: know), the progress bar, and the one request for the next step.
-class OnboardingPlacementTestModel : public FlashcardsStackSource {
+class OnboardingPlacementTestModel : public tavirol::FlashcardsStackSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* test READ test CONSTANT)
