@@ -410,6 +410,14 @@ TEST_F(OnboardingPagesScreenTest, PlacementTestEndsOnceAfterFiveAnswers) {
     EXPECT_EQ(model->progressLabel(), "0/5");
     h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_placement_test"));
+    // A tap turns the card over and moves the guide from its flip step to its swipe step.
+    ASSERT_EQ(vm().state().guideStep, OnboardingGuideStep::flip);
+    auto* top = h.find(QStringLiteral("termCard_0"));
+    // off the word: a tap on a text speaks it
+    QTest::mouseClick(&h.view(), Qt::LeftButton, {}, top->mapToScene(QPointF(top->width() / 2, 24)).toPoint());
+    ASSERT_TRUE(h.waitFor([&] { return !model->stackState().frontSide(); }));
+    timers->advance(60000);
+    EXPECT_EQ(vm().state().guideStep, OnboardingGuideStep::swipe);
     for (int i = 0; i < 5; ++i) {
         const QString before = test->topText();
         ASSERT_TRUE(h.dragHorizontally(QStringLiteral("termCard_0"), i % 2 == 0 ? 200 : -200, 8)) << i;

@@ -39,6 +39,8 @@ OnboardingScreenWrapper {
             model: carousel.cardWidth > 0 ? page.pageModel.cards : []
             currentIndex: 0
             onCurrentIndexChanged: page.pageModel.currentIndex = carousel.currentIndex
+            // a finger takes over from a move of the autoplay
+            onDraggingChanged: if (carousel.dragging) autoMove.stop()
             delegate: Item {
                 id: slot
                 required property var modelData
