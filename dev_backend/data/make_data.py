@@ -3,8 +3,12 @@
 
 The names come from Debian's iso-codes package: the English name from the ISO 639-3
 table and the native name from the same table's translation into the language itself.
-Each language is checked against the voices of espeak-ng, which speaks it. Run once after
-changing the list below; the output is kept in the repository.
+Each language is checked against the voices of espeak-ng, which speaks it. A language's
+audio groups are the locales of voices.json that speak it (written by make_voices.py, run
+that first): a base language gets every locale of its language, a regional variant the
+locale of its own region, or none when voices.json has none, and then inherits its parent's.
+A language with no locale at all stops the script. Run once after changing the list below;
+the output is kept in the repository.
 
     python3 dev_backend/data/make_data.py
 """
@@ -49,18 +53,35 @@ LANGUAGES = {
     "vi": ("vi", "vi", None),
 }
 RTL = {"ar", "he", "fa", "ur"}
+# language of a code -> language of the voice locales that speak it, where they differ
+VOICE_LANGUAGE = {"zh": "cmn"}
+
+
+def audio_groups(code, parent, locales):
+    """The voice locales of a code, in the order of voices.json."""
+    if parent:
+        return [code] if code in locales else []
+    language = VOICE_LANGUAGE.get(code, code)
+    return [locale for locale in locales if locale.split("-")[0] == language]
 
 
 def main():
     table = {row.get("alpha_2"): row for row in json.load(open(ISO))["639-3"] if row.get("alpha_2")}
     voices = subprocess.run(["espeak-ng", "--voices"], capture_output=True, text=True, check=True).stdout
     known = {line.split()[1] for line in voices.splitlines()[1:] if line.split()}
+    locales = []
+    for voice in json.load(open(os.path.join(HERE, "voices.json"), encoding="utf-8"))["voices"]:
+        if voice["locale"] not in locales:
+            locales.append(voice["locale"])
     out = []
     for code, (voice, locale, parent) in LANGUAGES.items():
         base = code.split("-")[0]
         row = table[base]
         if voice not in known:
             sys.exit(f"espeak-ng has no voice {voice} for {code}")
+        groups = audio_groups(code, parent, locales)
+        if not groups and not (parent and audio_groups(parent, None, locales)):
+            sys.exit(f"voices.json has no voice for {code}")
         english = row["name"]
         try:
             native = gettext.translation("iso_639-3", localedir="/usr/share/locale", languages=[locale]).gettext(english)
@@ -77,7 +98,7 @@ def main():
             "native_name": native,
             "rtl": base in RTL,
             "parent_code": parent,
-            "audio_groups": [],
+            "audio_groups": groups,
             "espeak": voice,
         })
     with open(os.path.join(HERE, "languages.json"), "w", encoding="utf-8") as f:

@@ -219,6 +219,29 @@ TEST_F(DevBackendTest, LanguagesAnswerWithoutATokenAndUserPathsRefuseAnyTokenNot
     EXPECT_TRUE(run(userDataApiPod().getUserCourses()).courses.empty());
 }
 
+TEST_F(DevBackendTest, EveryLanguageOfTheCatalogueIsSpokenByItsVoiceLocales) {
+    const auto catalogue = run(languagesApiPod().fetchLanguages());
+    ASSERT_FALSE(catalogue.empty());
+    for (const auto& language : catalogue) EXPECT_FALSE(language.audioGroups.empty()) << language.code.toStdString();
+
+    struct Case {
+        const char* code;
+        std::vector<QString> groups;
+    };
+    const std::vector<Case> cases{
+        {"en", {"en-IN", "en-AU", "en-GB", "en-US"}},
+        {"en-GB", {"en-GB"}},
+        {"es", {"es-ES", "es-US"}},
+        {"zh", {"cmn-CN", "cmn-TW"}},
+        {"ar", {"ar-XA"}},
+    };
+    for (const auto& c : cases) {
+        const auto it = std::ranges::find(catalogue, QString::fromLatin1(c.code), &PublicLanguageModel::code);
+        ASSERT_NE(it, catalogue.end()) << c.code;
+        EXPECT_EQ(it->audioGroups, c.groups) << c.code;
+    }
+}
+
 TEST_F(DevBackendTest, ACourseIsUniqueByItsLanguagePairAndADuplicateGetsTheConflict) {
     signIn();
     const auto course = createCourse(QStringLiteral("fr"), QStringLiteral("en"));

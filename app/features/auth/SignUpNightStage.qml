@@ -1,6 +1,7 @@
 pragma ComponentBehavior: Bound
 
 import QtQuick
+import QtQuick.Shapes
 import Tavirol
 
 // The sign-up intro's night sky: a gradient, twelve twinkling stars, two sparkles, two
@@ -69,18 +70,25 @@ Item {
                 }
             }
         }
-        Rectangle {
+        // The glow under the mascot: an ellipse 240 by 28 with a radial fade from white at
+        // 28 % to nothing at 0.7 of its radius (a circle squeezed to the ellipse).
+        Shape {
+            objectName: "nightStageGlow"
             x: 75
             y: 312
             width: 240
-            height: 28
-            radius: 14
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 0.3; color: Qt.rgba(1, 1, 1, 0.28) }
-                GradientStop { position: 0.7; color: Qt.rgba(1, 1, 1, 0.28) }
-                GradientStop { position: 1; color: "transparent" }
+            height: 240
+            transform: Scale { yScale: 28 / 240 }
+            ShapePath {
+                strokeColor: "transparent"
+                fillGradient: RadialGradient {
+                    centerX: 120; centerY: 120; centerRadius: 120
+                    focalX: 120; focalY: 120
+                    GradientStop { position: 0.0; color: Qt.rgba(1, 1, 1, 0.28) }
+                    GradientStop { position: 0.7; color: Qt.rgba(1, 1, 1, 0) }
+                    GradientStop { position: 1.0; color: Qt.rgba(1, 1, 1, 0) }
+                }
+                PathAngleArc { centerX: 120; centerY: 120; radiusX: 120; radiusY: 120; startAngle: 0; sweepAngle: 360 }
             }
         }
         ImageAsset {

@@ -13,7 +13,7 @@ import Tavirol
 Item {
     id: stack
     objectName: "termFlashcardsStack"
-    required property FlashcardsLearningViewModel viewModel
+    required property FlashcardsStackSource viewModel
     readonly property FlashcardsStackState dragState: stack.viewModel.stackState as FlashcardsStackState
     property string leftSwipeTipKey: "learning_pages.learning.forgotSwipeTip"
     property string rightSwipeTipKey: "learning_pages.learning.rememberSwipeTip"

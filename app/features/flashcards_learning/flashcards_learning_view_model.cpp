@@ -58,8 +58,9 @@ bool isTermCard(RepetitionWordCardType type) {
 const Pod<LessonSounds> lessonSoundsPod([] { return std::make_shared<LessonSounds>(); });
 
 FlashcardsLearningViewModel::FlashcardsLearningViewModel(QObject* parent)
-    : QObject(parent), engine_(lessonEnginePod.get()) {
+    : FlashcardsStackSource(parent), engine_(lessonEnginePod.get()) {
     milestoneTimer_.setSingleShot(true);
+    connect(this, &FlashcardsLearningViewModel::changed, this, &FlashcardsStackSource::blockedChanged);
     connect(engine_.get(), &LessonEngine::changed, this, &FlashcardsLearningViewModel::onEngineChanged);
     connect(&appNavigationPod(), &AppNavigation::changed, this, &FlashcardsLearningViewModel::onNavigationChanged);
     soundsOn_ = soundsEnabled();

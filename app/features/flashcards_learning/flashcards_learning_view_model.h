@@ -47,13 +47,12 @@ public:
 extern const Pod<LessonOnboarding> lessonOnboardingPod;
 extern const Pod<LessonSounds> lessonSoundsPod;
 
-class FlashcardsLearningViewModel : public QObject {
+class FlashcardsLearningViewModel : public tavirol::FlashcardsStackSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(int progressValue READ progressValue NOTIFY changed)
     Q_PROPERTY(int progressTotal READ progressTotal NOTIFY changed)
     Q_PROPERTY(QString progressLabel READ progressLabel NOTIFY changed)
-    Q_PROPERTY(bool blocked READ blocked NOTIFY changed)
     Q_PROPERTY(bool milestoneShowing READ milestoneShowing NOTIFY changed)
     Q_PROPERTY(int milestoneCount READ milestoneCount NOTIFY changed)
     Q_PROPERTY(bool noAnswerYet READ noAnswerYet NOTIFY changed)
@@ -62,11 +61,6 @@ class FlashcardsLearningViewModel : public QObject {
     Q_PROPERTY(bool canSpeak READ canSpeak NOTIFY changed)
     // The top card's term has linked dictionary details and nothing blocks.
     Q_PROPERTY(bool canShowDetails READ canShowDetails NOTIFY changed)
-    // The ids of the terms of every term card of the lesson, not only the visible ones, whose
-    // sounds-like respellings are asked for ahead.
-    Q_PROPERTY(QVariantList prefetchTermIds READ prefetchTermIds NOTIFY prefetchTermIdsChanged)
-    Q_PROPERTY(QObject* stack READ stackObject CONSTANT)
-    Q_PROPERTY(QObject* stackState READ stackStateObject CONSTANT)
     // How long a milestone shows, in milliseconds.
     Q_PROPERTY(int milestoneDisplayMs MEMBER milestoneDisplayMs_ NOTIFY changed)
 public:
@@ -78,7 +72,7 @@ public:
     int progressValue() const;
     int progressTotal() const;
     QString progressLabel() const;
-    bool blocked() const;
+    bool blocked() const override;
     bool milestoneShowing() const;
     int milestoneCount() const;
     bool noAnswerYet() const;
@@ -86,17 +80,18 @@ public:
     bool settingsVisible() const;
     bool canSpeak() const;
     bool canShowDetails() const;
-    QVariantList prefetchTermIds() const { return prefetchTermIds_; }
+    // The ids of the terms of every term card of the lesson, not only the visible ones.
+    QVariantList prefetchTermIds() const override { return prefetchTermIds_; }
     FlashcardsStackModel& stack() { return stack_; }
     FlashcardsStackState& stackState() { return stackState_; }
-    QObject* stackObject() { return &stack_; }
-    QObject* stackStateObject() { return &stackState_; }
+    QObject* stackObject() override { return &stack_; }
+    QObject* stackStateObject() override { return &stackState_; }
     bool isRedirecting() const { return redirecting_; }
 
     // The back arrow and the platform's back.
     Q_INVOKABLE void back();
-    Q_INVOKABLE void swipeLeft();
-    Q_INVOKABLE void swipeRight();
+    void swipeLeft() override;
+    void swipeRight() override;
     Q_INVOKABLE void undo();
     // Speaks the shown side of the top card again (the translation on a translation-first front).
     Q_INVOKABLE void listenAgain();
@@ -116,7 +111,6 @@ signals:
     void failureAnimation();
     // The confirmation sheet was opened (tests wait for it).
     void confirmationOpened();
-    void prefetchTermIdsChanged();
 
 private:
     // The onboarding's first lesson; not when that cannot be read.

@@ -133,8 +133,12 @@ QString FlashcardsStackModel::keyOf(const RepetitionWordCard& card, std::int64_t
         case RepetitionWordCardType::typingMode:
             return QStringLiteral("learning_card_typing_mode_%1_%2").arg(identity).arg(revision);
         default: {
+            // A stored term by its id; an unsaved one (a placement test's) by the term itself.
             const WordRef w = card.word();
-            return QStringLiteral("term_flashcard_") + (w ? QString::number(w->id) : identity);
+            if (!w) return QStringLiteral("term_flashcard_") + identity;
+            if (w->id == kUnsavedRecordId)
+                return QStringLiteral("term_flashcard_unsaved_") + QString::number(reinterpret_cast<quintptr>(w.get()), 16);
+            return QStringLiteral("term_flashcard_") + QString::number(w->id);
         }
     }
 }

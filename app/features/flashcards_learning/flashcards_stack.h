@@ -153,4 +153,31 @@ private:
     std::vector<Entry> entries_;
 };
 
+// What the card stack view reads and answers: the visible cards, the top card's drag state,
+// whether answers are held, and the two swipes. The lesson and the placement test each hand
+// theirs to the same view.
+class FlashcardsStackSource : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("a lesson or a placement test hands its stack to the view")
+    Q_PROPERTY(QObject* stack READ stackObject CONSTANT)
+    Q_PROPERTY(QObject* stackState READ stackStateObject CONSTANT)
+    Q_PROPERTY(bool blocked READ blocked NOTIFY blockedChanged)
+    // The ids of the terms whose sounds-like respellings are asked for ahead (none by default).
+    Q_PROPERTY(QVariantList prefetchTermIds READ prefetchTermIds NOTIFY prefetchTermIdsChanged)
+public:
+    using QObject::QObject;
+    virtual QObject* stackObject() = 0;
+    virtual QObject* stackStateObject() = 0;
+    virtual bool blocked() const = 0;
+    virtual QVariantList prefetchTermIds() const { return {}; }
+    // Don't know (left) and know (right).
+    Q_INVOKABLE virtual void swipeLeft() = 0;
+    Q_INVOKABLE virtual void swipeRight() = 0;
+
+signals:
+    void blockedChanged();
+    void prefetchTermIdsChanged();
+};
+
 }  // namespace tavirol

@@ -94,6 +94,16 @@ Item {
                 NumberAnimation { id: slideIn; target: panel; property: "y"; to: 0; duration: 600; easing.type: Easing.OutCubic }
                 color: Theme.pageBackground
                 radius: 32
+                // the shared elevation-2 shadow: 4 down, blur 8
+                SoftShadow {
+                    objectName: "languageSelectionPanelShadow"
+                    anchors.fill: parent
+                    z: -1
+                    radius: 32
+                    color: "#1F000000"  // 12 % black
+                    offsetY: 4
+                    blur: 8
+                }
                 // square top corners
                 Rectangle {
                     width: parent.width

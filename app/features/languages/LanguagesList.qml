@@ -154,8 +154,10 @@ Rectangle {
             anchors.centerIn: parent
             width: parent.width - 96
             text: languages.title
-            font: languages.headerHeight > 130 ? Theme.texts.displaySmall.font : Theme.texts.titleLarge.font
-            renderType: languages.headerHeight > 130 ? Theme.texts.displaySmall.renderType : Theme.texts.titleLarge.renderType
+            // display-medium, scaled down with the header as it collapses
+            font: Theme.texts.displayMedium.font
+            renderType: Theme.texts.displayMedium.renderType
+            scale: Math.min(1, 0.7 + 0.3 * (languages.headerHeight - 100) / 60)
             color: Theme.colors.onSurface
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap

@@ -24,6 +24,8 @@ Rectangle {
     property string submitText
     property string secondaryText
     property var onSecondaryPressed: null   // a function
+    // false: the secondary button is drawn disabled and takes no taps
+    property bool secondaryEnabled: true
     property Component peekingDog: null
     // Actions as functions: onSubmit answers false to keep the page; beforeSubmit runs first.
     property alias onSubmit: wrapperModel.onSubmit
@@ -203,7 +205,7 @@ Rectangle {
                 Item {
                     objectName: "onboardingSecondaryButton"
                     visible: frame.secondaryText.length > 0
-                    enabled: wrapperModel.buttonsEnabled
+                    enabled: wrapperModel.buttonsEnabled && frame.secondaryEnabled
                     width: submitColumn.width
                     height: Math.max(48, secondaryLabel.implicitHeight + 16)
                     Text {

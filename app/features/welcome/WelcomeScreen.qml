@@ -50,7 +50,31 @@ Item {
             height: 64
             enabled: !model.busy
             presets: ["filledOnPrimary", "minimumSize:64"]
-            text: I18n.t("welcome.start") + "  \u2192"
+            text: I18n.t("welcome.start")
+            // the label, then the next32 icon, in the button's label colour (drawn disabled with it)
+            labelView: Component {
+                Row {
+                    id: startLabel
+                    readonly property var labelStyle: Theme.buttonStyle(["filledOnPrimary", "minimumSize:64"], "filled")
+                    readonly property color ink: startLabel.enabled ? startLabel.labelStyle.foreground : startLabel.labelStyle.disabledForeground
+                    spacing: 8
+                    Text {
+                        objectName: "welcomeStartLabel"
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: I18n.t("welcome.start")
+                        font: startLabel.labelStyle.font
+                        color: startLabel.ink
+                    }
+                    TintedIcon {
+                        objectName: "welcomeStartIcon"
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 32
+                        height: 32
+                        source: Assets.icon("next32")
+                        color: startLabel.ink
+                    }
+                }
+            }
             onClicked: model.start()
         }
         AppButton {

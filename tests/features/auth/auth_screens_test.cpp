@@ -145,6 +145,28 @@ TEST_F(AuthScreensScreenTest, ResetLinksToTheNewPasswordWhereAWrongCodeIsAnError
     EXPECT_TRUE(auth->resetCodes.empty()) << "a code is good once";
 }
 
+// The glow under the night stage's mascot fades out radially: bright in the middle, gone at
+// 0.8 of its half-width while still on its line.
+TEST_F(AuthScreensScreenTest, NightStageGlowFadesFromItsCentre) {
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(true));
+    ScreenHarness h(QSize(390, 340));
+    ASSERT_TRUE(h.loadQml(R"(import QtQuick
+import Tavirol
+SignUpNightStage { width: 390; height: 340 })")) << h.lastErrors().toStdString();
+    h.settle();
+    auto* glow = h.find(QStringLiteral("nightStageGlow"));
+    ASSERT_TRUE(glow);
+    const QImage shot = h.grab();
+    const qreal ratio = shot.width() / h.root()->width();
+    const auto lightness = [&](QPointF scene) { return QColor(shot.pixel((scene * ratio).toPoint())).lightness(); };
+    // On the glow's line (y 326), against the sky beside the ellipse: the middle, and 0.8 of
+    // the half-width out.
+    const double middle = 75 + 120, far = 75 + 120 + 0.8 * 120, beside = 375;
+    EXPECT_GT(lightness({middle, 326}), lightness({beside, 326}) + 10) << "the middle glows";
+    EXPECT_NEAR(lightness({far, 326}), lightness({beside, 326}), 2) << "nothing left at 0.8 of the radius";
+    h.savePng(QStringLiteral("sign_up_night_stage"));
+}
+
 // Escape goes back like the back swipe: a page that refuses the swipe stays, with a page
 // below it or alone; the log-in intro, which allows it, goes.
 TEST_F(AuthScreensScreenTest, EscapeLeavesOnlyAPageThatAllowsTheBackSwipe) {

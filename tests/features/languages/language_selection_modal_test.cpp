@@ -342,5 +342,23 @@ TEST_F(LanguageSelectionModalScreenTest, GermanPickerAndRemoval) {
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) == nullptr; }, 5000));
 }
 
+// The panel casts the shared elevation-2 shadow below its rounded bottom: darker just under
+// its edge than further down.
+TEST_F(LanguageSelectionModalScreenTest, ThePanelCastsItsShadow) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(openPicker(h));
+    auto* panel = h.find(QStringLiteral("languageSelectionPanel"));
+    ASSERT_TRUE(panel);
+    const QImage shot = h.grab();
+    const qreal ratio = shot.width() / h.root()->width();
+    const auto lightness = [&](double below) {
+        const QPointF p = panel->mapToScene(QPointF(panel->width() / 2, panel->height() + below)) * ratio;
+        return QColor(shot.pixel(p.toPoint())).lightness();
+    };
+    EXPECT_LT(lightness(3), lightness(30)) << "the shadow under the panel";
+    h.savePng(QStringLiteral("language_pair_modal_shadow"));
+}
+
 }  // namespace
 }  // namespace tavirol

@@ -9,6 +9,7 @@
 #include "support/temp_dir_fixture.h"
 
 #include <QQuickItem>
+#include <QFont>
 #include <gtest/gtest.h>
 
 namespace tavirol {
@@ -118,6 +119,11 @@ TEST_F(LanguagesScreenTest, OriginScreenSearches) {
     test::ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/languages/LanguagesOriginScreen.qml"))) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_es-ES")) != nullptr; }));
+    // The expanded header's title in the display-medium style (32).
+    auto* title = h.find(QStringLiteral("languagesTitle"));
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->property("font").value<QFont>().pixelSize(), 32);
+    EXPECT_DOUBLE_EQ(title->scale(), 1.0);
     h.type(QStringLiteral("spani"), QStringLiteral("languagesSearch"));  // the built-in list names Spanish in English only
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_en-US")) == nullptr; }));
     EXPECT_NE(h.find(QStringLiteral("languageRow_es-ES")), nullptr);

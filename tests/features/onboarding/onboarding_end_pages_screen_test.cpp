@@ -10,6 +10,7 @@
 #include "onboarding_page_support.h"
 #include "support/fake_reduced_motion.h"
 #include "support/screen_harness.h"
+#include "shared/extensions/device_size.h"
 
 #include <QTest>
 #include <QQuickItem>
@@ -134,6 +135,12 @@ TEST_F(OnboardingEndPagesScreenTest, PickShowsTheInstructionUntilSevenArePicked)
     }
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled(); }));
     EXPECT_TRUE(h.text(QStringLiteral("pickTermsInstruction")).startsWith("Great choice!"));
+    // The submit keeps 24 from both sides of the page.
+    auto* submit = h.find(QStringLiteral("onboardingPickTermsSubmit"));
+    ASSERT_TRUE(submit);
+    const QRectF box = submit->mapRectToScene(QRectF(0, 0, submit->width(), submit->height()));
+    EXPECT_DOUBLE_EQ(box.left(), 24);
+    EXPECT_DOUBLE_EQ(h.root()->width() - box.right(), 24);
 }
 
 TEST_F(OnboardingEndPagesScreenTest, ReminderModesAndTheHour) {
@@ -190,6 +197,65 @@ TEST_F(OnboardingEndPagesScreenTest, RatingShowsIRatedOnlyAfterTheRequest) {
     h.savePng(QStringLiteral("onboarding_rating_rated"));
     ASSERT_TRUE(h.click(QStringLiteral("ratingIRated")));
     EXPECT_TRUE(h.waitFor([&] { return end->count(QStringLiteral("next")) == 1; }));
+}
+
+// The measures of the last pages: the space above the rating's content, the space between
+// the sign-up success's subtitle and its button, the reminder sky's rounded corners.
+TEST_F(OnboardingEndPagesScreenTest, PagesKeepTheirSpacesAndCorners) {
+    const auto sceneBox = [](QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); };
+    {
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::appStoreReviewRequestAfterLesson)) << h.lastErrors().toStdString();
+        auto* title = h.find(QStringLiteral("ratingTitle"));
+        auto* bar = h.find(QStringLiteral("onboardingAppBar"));
+        ASSERT_TRUE(title && bar);
+        const double gap = deviceSizePod().screenContentLearnedTermsActionsSeparatorHeight();
+        EXPECT_DOUBLE_EQ(sceneBox(title->parentItem()).top() - sceneBox(bar).bottom(), gap) << "the content starts under the bar";
+    }
+    {
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::signUpSuccess)) << h.lastErrors().toStdString();
+        auto* subtitle = h.find(QStringLiteral("signUpSuccessSubtitle"));
+        auto* action = h.find(QStringLiteral("signUpSuccessAction"));
+        ASSERT_TRUE(subtitle && action);
+        EXPECT_DOUBLE_EQ(sceneBox(action).top() - sceneBox(subtitle).bottom(), 32);
+    }
+    {
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::notificationsSchedule)) << h.lastErrors().toStdString();
+        auto* sky = h.find(QStringLiteral("reminderSky"));
+        auto* corners = h.find(QStringLiteral("reminderSkyCorners"));
+        ASSERT_TRUE(sky && corners);
+        EXPECT_EQ(sceneBox(corners), sceneBox(sky));
+        const QImage shot = h.grab();
+        const qreal ratio = shot.width() / h.root()->width();
+        const auto colourAt = [&](QPointF local) {
+            const QPointF p = sky->mapToScene(local) * ratio;
+            return QColor(shot.pixel(qRound(p.x()), qRound(p.y()))).name();
+        };
+        const QString page = h.find(QStringLiteral("onboardingNotificationsScheduleScreen"))->property("background").value<QColor>().name();
+        EXPECT_EQ(colourAt({1, 1}), page) << "a corner of radius 16 is cut";
+        EXPECT_EQ(colourAt({sky->width() - 1, sky->height() - 1}), page);
+        EXPECT_NE(colourAt({sky->width() / 2, 16}), page) << "the sky itself shows";
+    }
+}
+
+// "Later" is drawn disabled while it moves on, and enabled again when the page stays.
+TEST_F(OnboardingEndPagesScreenTest, WidgetLaterIsDisabledWhileLeaving) {
+    answered();
+    end->nextGate = ScriptedPickTermsSource::makeGate();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::homeWidgetIntro)) << h.lastErrors().toStdString();
+    auto* later = h.find(QStringLiteral("onboardingSecondaryButton"));
+    ASSERT_TRUE(later);
+    EXPECT_TRUE(later->isEnabled());
+    ASSERT_TRUE(h.click(later));
+    ASSERT_TRUE(h.waitFor([&] { return end->count(QStringLiteral("next")) == 1; }));
+    EXPECT_FALSE(later->isEnabled());
+    h.click(later);
+    EXPECT_EQ(end->count(QStringLiteral("next")), 1);
+    end->nextGate->finish();
+    EXPECT_TRUE(h.waitFor([&] { return later->isEnabled(); }));
 }
 
 TEST_F(OnboardingEndPagesScreenTest, SignUpSuccessRefusesBackAndFinishes) {

@@ -18,6 +18,8 @@ public:
     QStringList calls;
     LanguagePair pair = LanguagePair::fromLanguageCodes(QStringLiteral("es-ES"), QStringLiteral("en-US"));
     bool failAdding = false;
+    // The shipped order has no placement test; a test puts it in.
+    bool placementActive = false;
     std::vector<LearningCourse> added;
     void selectionFeedback() override { calls << QStringLiteral("select"); }
     void lightImpact() override { calls << QStringLiteral("light"); }
@@ -30,6 +32,7 @@ public:
     }
     LanguagePair currentLanguagePair() const override { return pair; }
     void nextOnboardingStep(int skipCount) override { calls << QStringLiteral("next %1").arg(skipCount); }
+    bool placementTestActive() const override { return placementActive; }
 };
 
 // The dictionaries as a test wants them: healthy, unhealthy or failing.

@@ -14,6 +14,7 @@
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
+#include <QTest>
 
 namespace tavirol::test {
 namespace {
@@ -195,6 +196,14 @@ TEST_F(OnboardingPagesScreenTest, QuestionPages) {
         EXPECT_EQ(h.find(QStringLiteral("onboardingSubmitArea")), nullptr) << "continue is hidden, not disabled";
         for (const QString& tap : c.taps) ASSERT_TRUE(h.click(tap)) << tap.toStdString();
         ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("onboardingSubmitArea")) != nullptr; }));
+        // A chosen option has a solid fill and a border.
+        for (const QString& tap : c.taps) {
+            auto* option = h.find(tap);
+            ASSERT_TRUE(option) << tap.toStdString();
+            EXPECT_TRUE(h.waitFor([&] { return option->property("border").value<QObject*>()->property("width").toDouble() > 0; }))
+                << tap.toStdString();
+            EXPECT_EQ(option->property("color").value<QColor>().alpha(), 255) << tap.toStdString();
+        }
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
     }
@@ -219,6 +228,75 @@ TEST_F(OnboardingPagesScreenTest, GoalsMotivationShowsOneCardPerGoalInOrder) {
     EXPECT_NE(h.find(QStringLiteral("goalsDots")), nullptr);
     EXPECT_NE(h.find(QStringLiteral("goalCard_aceMyTest")), nullptr);
     h.savePng(QStringLiteral("onboarding_goals_motivation"));
+}
+
+// One goal or three: the card in the middle of the carousel stands in the middle of the page.
+TEST_F(OnboardingPagesScreenTest, GoalsCarouselCentresItsCard) {
+    struct Case {
+        const char* name;
+        std::vector<OnboardingGoal> goals;
+        const char* centred;
+    };
+    const std::vector<Case> cases{
+        {"one", {OnboardingGoal::watchMovies}, "goalCard_watchMovies"},
+        {"three", {OnboardingGoal::aceMyTest, OnboardingGoal::watchMovies, OnboardingGoal::masterTheBasics}, "goalCard_aceMyTest"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answered();
+        const auto chosen = vm().state().goals;
+        for (const auto goal : chosen) vm().toggleGoal(goal);
+        for (const auto goal : c.goals) vm().toggleGoal(goal);
+        ASSERT_EQ(vm().state().goals.size(), c.goals.size());
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::goalsMotivation)) << h.lastErrors().toStdString();
+        auto* card = h.find(QString::fromLatin1(c.centred));
+        ASSERT_TRUE(card);
+        auto* carousel = h.find(QStringLiteral("goalsCarousel"));
+        ASSERT_TRUE(carousel);
+        EXPECT_EQ(carousel->property("currentIndex").toInt(), 0);
+        const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+        EXPECT_NEAR(box.center().x(), h.root()->width() / 2, 1.0) << box.left() << "-" << box.right();
+        EXPECT_NEAR(box.width(), h.root()->width() * 0.8, 1.0) << "the middle card at full size";
+        EXPECT_EQ(h.find(QStringLiteral("goalsDots")) != nullptr, c.goals.size() > 1);
+        // The picture's corners are the card's colour (radius 16); its middle is the picture.
+        QQuickItem* corners = nullptr;
+        for (QQuickItem* item : h.findAll(QStringLiteral("goalArtCorners")))
+            if (card->isAncestorOf(item)) corners = item;
+        ASSERT_TRUE(corners);
+        const QImage shot = h.grab();
+        const qreal ratio = shot.width() / h.root()->width();
+        const auto colourAt = [&](QPointF local) {
+            const QPointF p = corners->mapToScene(local) * ratio;
+            return QColor(shot.pixel(qRound(p.x()), qRound(p.y()))).name();
+        };
+        const QColor panel = corners->parentItem()->parentItem()->property("color").value<QColor>();
+        EXPECT_EQ(colourAt({1.5, 1.5}), panel.name());
+        EXPECT_EQ(colourAt({corners->width() - 1.5, corners->height() - 1.5}), panel.name());
+        EXPECT_NE(colourAt({16, 16}), panel.name()) << "inside the radius the picture shows";
+        h.savePng(QStringLiteral("onboarding_goals_motivation_") + QString::fromLatin1(c.name));
+    }
+}
+
+// A finger on the carousel holds the autoplay; lifted, the count starts again.
+TEST_F(OnboardingPagesScreenTest, GoalsCarouselHoldsWhileTouched) {
+    answered();
+    vm().toggleGoal(OnboardingGoal::aceMyTest);
+    vm().toggleGoal(OnboardingGoal::watchMovies);
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::goalsMotivation)) << h.lastErrors().toStdString();
+    auto* carousel = h.find(QStringLiteral("goalsCarousel"));
+    ASSERT_TRUE(carousel);
+    auto* autoplay = carousel->findChild<QObject*>(QStringLiteral("goalsAutoplay"));
+    ASSERT_TRUE(autoplay);
+    ASSERT_TRUE(h.waitFor([&] { return autoplay->property("running").toBool(); }));
+    const QPoint inside = carousel->mapToScene(QPointF(carousel->width() / 2, carousel->height() / 2)).toPoint();
+    QTest::mousePress(&h.view(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(h.waitFor([&] { return !autoplay->property("running").toBool(); })) << "held while touched, not only while moving";
+    EXPECT_FALSE(carousel->property("moving").toBool());
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, inside);
+    EXPECT_TRUE(h.waitFor([&] { return autoplay->property("running").toBool(); }));
 }
 
 TEST_F(OnboardingPagesScreenTest, GoalsCarouselPlaysOnByItselfAndStopsAtTheLastCard) {
@@ -255,8 +333,26 @@ TEST_F(OnboardingPagesScreenTest, InterestsMotivationScrollsTheEnglishCatalogue)
     for (QQuickItem* item : h.findAll(QStringLiteral("termsCounterText"))) counts << item->property("text").toString();
     EXPECT_TRUE(counts.contains("0")) << "a negative count shows 0: " << counts.join(",").toStdString();
     EXPECT_TRUE(counts.contains("60"));
+    // Row titles enter after 200 ms times 1 (row 1), 2 (row 2), 0 (the others).
+    for (const auto& [row, entry] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}) {
+        auto* title = h.find(QStringLiteral("collectionRowTitle_%1").arg(row));
+        ASSERT_TRUE(title) << row;
+        EXPECT_EQ(title->property("entryIndex").toInt(), entry) << row;
+    }
     h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_interests_motivation"));
+    // A tile's picture has its corners on the row's surface (radius 8).
+    auto* picture = h.findAll(QStringLiteral("collectionTilePicture")).first();
+    const QImage shot = h.grab();
+    const qreal ratio = shot.width() / h.root()->width();
+    auto* cover = picture->findChild<QQuickItem*>(QStringLiteral("cornerCover"));
+    ASSERT_TRUE(cover);
+    const auto colourAt = [&](QPointF local) {
+        const QPointF p = picture->mapToScene(local) * ratio;
+        return QColor(shot.pixel(qRound(p.x()), qRound(p.y()))).name();
+    };
+    EXPECT_EQ(colourAt({0.5, 0.5}), cover->property("color").value<QColor>().name());
+    EXPECT_NE(colourAt({8, 8}), cover->property("color").value<QColor>().name()) << "inside the radius the picture shows";
 }
 
 TEST_F(OnboardingPagesScreenTest, PreparingPageCountsAndReadies) {
@@ -294,24 +390,113 @@ TEST_F(OnboardingPagesScreenTest, PreparingPageCountsAndReadies) {
 }
 
 TEST_F(OnboardingPagesScreenTest, PlacementTestEndsOnceAfterFiveAnswers) {
+    pages->placementActive = true;
     placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
     ScreenHarness h;
     ASSERT_TRUE(open(h, OnboardingStep::placementTest)) << h.lastErrors().toStdString();
-    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("placementCard")) != nullptr; }));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termCard_0")) != nullptr; }));
     auto* page = h.find(QStringLiteral("onboardingPlacementTestScreen"));
     auto* model = page->property("pageModel").value<OnboardingPlacementTestModel*>();
     ASSERT_TRUE(model);
+    // The lesson's stack of origin-first cards, over its background and under the guide.
+    for (const char* part : {"termFlashcardsStack", "flashcardsStackBackground"})
+        EXPECT_NE(h.find(QString::fromLatin1(part)), nullptr) << part;
+    EXPECT_EQ(h.findAll(QStringLiteral("onboardingGuide")).size(), 1);
+    auto* test = page->property("test").value<PlacementTestNotifier*>();
+    ASSERT_TRUE(test);
+    EXPECT_EQ(model->stack().count(), test->cardCount());
+    EXPECT_EQ(h.find(QStringLiteral("termCard_0"))->property("text").toString().toLower(), test->topText());
+    EXPECT_EQ(h.find(QStringLiteral("termCard_0"))->property("termType").toString(), QStringLiteral("termFirst"));
     EXPECT_EQ(model->progressLabel(), "0/5");
+    h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_placement_test"));
+    // A tap turns the card over and moves the guide from its flip step to its swipe step.
+    ASSERT_EQ(vm().state().guideStep, OnboardingGuideStep::flip);
+    auto* top = h.find(QStringLiteral("termCard_0"));
+    // off the word: a tap on a text speaks it
+    QTest::mouseClick(&h.view(), Qt::LeftButton, {}, top->mapToScene(QPointF(top->width() / 2, 24)).toPoint());
+    ASSERT_TRUE(h.waitFor([&] { return !model->stackState().frontSide(); }));
+    timers->advance(60000);
+    EXPECT_EQ(vm().state().guideStep, OnboardingGuideStep::swipe);
     for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("placementCard"), i % 2 == 0 ? 200 : -200, 8)) << i;
-        if (i < 4) EXPECT_EQ(model->progressLabel(), QStringLiteral("%1/5").arg(i + 1));
+        const QString before = test->topText();
+        ASSERT_TRUE(h.dragHorizontally(QStringLiteral("termCard_0"), i % 2 == 0 ? 200 : -200, 8)) << i;
+        if (i < 4) {
+            EXPECT_EQ(model->progressLabel(), QStringLiteral("%1/5").arg(i + 1));
+            EXPECT_NE(test->topText(), before) << "the answered card left the top: " << i;
+        }
     }
+    EXPECT_EQ(test->state().knownTerms.size(), 3u);
+    EXPECT_EQ(test->state().unknownTerms.size(), 2u);
     ASSERT_TRUE(h.waitFor([&] { return pages->calls.contains("next 0"); }));
     EXPECT_FALSE(model->showProgress()) << "the bar goes once the test is complete";
+    EXPECT_TRUE(model->blocked());
     EXPECT_EQ(pages->calls.filter("next").size(), 1);
     model->swipeKnown();  // nothing more
+    model->swipeLeft();
     EXPECT_EQ(pages->calls.filter("next").size(), 1);
+    EXPECT_EQ(test->progress(), 5);
+}
+
+// The close button and the back action ask with the lesson's leave sheet; "go back" leaves
+// the test for the next step, once.
+TEST_F(OnboardingPagesScreenTest, PlacementTestAsksBeforeItIsLeft) {
+    pages->placementActive = true;
+    placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
+    struct Case {
+        const char* name;
+        std::function<void(ScreenHarness&)> leave;
+    };
+    const std::vector<Case> cases{
+        {"close button", [](ScreenHarness& h) { ASSERT_TRUE(h.click(QStringLiteral("placementCloseButton"))); }},
+        {"Escape", [](ScreenHarness& h) { QTest::keyClick(&h.view(), Qt::Key_Escape); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pages->calls.clear();
+        ScreenHarness h;
+        ASSERT_TRUE(open(h, OnboardingStep::placementTest)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termCard_0")) != nullptr; }));
+        c.leave(h);
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) != nullptr; }));
+        EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("confirmExitFlashcardsLearning"));
+        // Going on keeps the test.
+        ASSERT_TRUE(h.click(QStringLiteral("continuePracticeButton")));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("confirmSessionEnd")) == nullptr; }));
+        EXPECT_EQ(route(), QStringLiteral("onboardingPlacementTest"));
+        EXPECT_TRUE(pages->calls.filter("next").isEmpty());
+        c.leave(h);
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("goBackButton")) != nullptr; }));
+        ASSERT_TRUE(h.click(QStringLiteral("goBackButton")));
+        ASSERT_TRUE(h.waitFor([&] { return pages->calls.contains("next 0"); }));
+        EXPECT_EQ(pages->calls.filter("next").size(), 1);
+        placementTestPod.byText.invalidate(LanguagePairX::stringValue(pages->pair));
+    }
+}
+
+// With the test in the order the preparing page builds it; back from there discards it, so
+// a later visit builds a new one.
+TEST_F(OnboardingPagesScreenTest, BackFromThePreparingPageDiscardsThePlacementTest) {
+    pages->placementActive = true;
+    placementWordsCataloguePod.overrideWith(std::make_shared<TwentyWords>());
+    answered();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h, OnboardingStep::preparingPlacementTest)) << h.lastErrors().toStdString();
+    auto* page = h.find(QStringLiteral("onboardingPreparingPlacementTestScreen"));
+    ASSERT_TRUE(page);
+    auto* model = page->property("pageModel").value<OnboardingPreparingModel*>();
+    ASSERT_TRUE(model);
+    EXPECT_TRUE(model->placementBranch());
+    const auto built = placementTestPod(pages->pair);
+    ASSERT_TRUE(h.waitFor([&] { return model->ready() && built->isInitialized(); }));
+    EXPECT_TRUE(dictionaries->ensured.empty()) << "the test is built in place of the dictionaries";
+    EXPECT_EQ(built->cardCount(), 3);
+
+    ASSERT_TRUE(h.click(QStringLiteral("onboardingBackButton")));
+    ASSERT_TRUE(h.waitFor([&] { return built->isDisposed(); }));
+    const auto again = placementTestPod(pages->pair);
+    EXPECT_NE(again.get(), built.get());
+    EXPECT_FALSE(again->isInitialized());
 }
 
 TEST_F(OnboardingPagesScreenTest, TheEightScenes) {

@@ -23,16 +23,14 @@ TEST(DebugMenuGateTest, WhoGetsTheMenu) {
         bool allowed;
     };
     const std::vector<Case> cases = {
-        {"ordinary user on a store install", {true, false, false, QStringLiteral("ann@example.com"), list}, false},
-        {"profile flag", {true, true, false, std::nullopt, list}, true},
-        {"test store", {true, false, true, std::nullopt, {}}, true},
-        {"listed e-mail", {true, false, false, QStringLiteral("staff@example.com"), list}, true},
-        {"e-mail in another case", {true, false, false, QStringLiteral("Staff@example.com"), list}, false},
-        {"e-mail that only contains an entry", {true, false, false, QStringLiteral("xstaff@example.com"), list}, false},
-        {"empty list still allows the flag", {true, true, false, QStringLiteral("ann@example.com"), {}}, true},
-        {"no e-mail", {true, false, false, std::nullopt, list}, false},
-        {"tools not built, listed e-mail", {false, false, false, QStringLiteral("staff@example.com"), list}, false},
-        {"tools not built, flag and test store", {false, true, true, std::nullopt, list}, false},
+        {"ordinary user on a store install", {false, false, QStringLiteral("ann@example.com"), list}, false},
+        {"profile flag", {true, false, std::nullopt, list}, true},
+        {"test store", {false, true, std::nullopt, {}}, true},
+        {"listed e-mail", {false, false, QStringLiteral("staff@example.com"), list}, true},
+        {"e-mail in another case", {false, false, QStringLiteral("Staff@example.com"), list}, false},
+        {"e-mail that only contains an entry", {false, false, QStringLiteral("xstaff@example.com"), list}, false},
+        {"empty list still allows the flag", {true, false, QStringLiteral("ann@example.com"), {}}, true},
+        {"no e-mail", {false, false, std::nullopt, list}, false},
     };
     for (const auto& c : cases) EXPECT_EQ(debugMenuAllowed(c.in), c.allowed) << c.name;
     EXPECT_EQ(parseWhiteList(QStringLiteral(" a@x.org, b@y.org ,,")), (QStringList{"a@x.org", "b@y.org"}));
@@ -67,20 +65,19 @@ TEST_F(DebugMenuTest, TheGateHandsTheMenuItsOpenerAndMarksTheTesterPhone) {
     EXPECT_FALSE(menu.hasDebugAction());
 
     sources->set(true);
-    EXPECT_EQ(gate.allowed(), debugToolsBuilt());
-    EXPECT_EQ(menu.hasDebugAction(), debugToolsBuilt());
-    EXPECT_EQ(sources->marks, debugToolsBuilt() ? 1 : 0);
+    EXPECT_TRUE(gate.allowed());
+    EXPECT_TRUE(menu.hasDebugAction());
+    EXPECT_EQ(sources->marks, 1);
     sources->set(true);  // still allowed: no second mark
-    EXPECT_EQ(sources->marks, debugToolsBuilt() ? 1 : 0);
+    EXPECT_EQ(sources->marks, 1);
 
     sources->set(false);
     EXPECT_FALSE(menu.hasDebugAction());
     sources->set(true);  // allowed again
-    EXPECT_EQ(sources->marks, debugToolsBuilt() ? 2 : 0);
+    EXPECT_EQ(sources->marks, 2);
 }
 
 TEST_F(DebugMenuTest, TheSheetListsTheToolsInOrder) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     QStringList labels;
     for (const auto& a : debugActions({}, {})) labels << a.label;
     ASSERT_EQ(labels.size(), 1 + 24 + 27);
@@ -97,7 +94,6 @@ TEST_F(DebugMenuTest, TheSheetListsTheToolsInOrder) {
 }
 
 TEST_F(DebugMenuTest, TheSharedDatabaseCopyHoldsCommitsStillInTheLog) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     const QString live = path("live.isar");
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(live.toUtf8().constData(), &db), SQLITE_OK);
@@ -121,7 +117,6 @@ TEST_F(DebugMenuTest, TheSharedDatabaseCopyHoldsCommitsStillInTheLog) {
 }
 
 TEST(DebugDeckSeedServiceTextTest, Toasts) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     EXPECT_EQ(DebugDeckSeedService::resultText({5737, 6000, 0}, false, 0), QStringLiteral("Debug deck already has 6000 words"));
     EXPECT_EQ(DebugDeckSeedService::resultText({5737, 37, 5700}, false, 3),
               QStringLiteral("Created 5700 debug words. Deck: 5737/5737. Elapsed: 3s"));
@@ -147,7 +142,6 @@ protected:
 };
 
 TEST_F(DebugDeckSeedServiceTest, TopsTheDeckUpInOneSave) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     const LearningCourse course = LearningCourse::fromCodes(QStringLiteral("es"), QStringLiteral("en"));
     EXPECT_EQ(run(DebugDeckSeedService::fillCurrentCourseDeck(course, 37, words)), (DebugDeckSeedResult{37, 0, 37}));
 
@@ -175,7 +169,6 @@ TEST_F(DebugDeckSeedServiceTest, TopsTheDeckUpInOneSave) {
 }
 
 TEST_F(DebugDeckSeedServiceTest, TheChineseDeckTakesItsTextsFromTheTableInTurn) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     const LearningCourse course = debugChineseDeckLearningCourse();
     EXPECT_EQ(course.languagePair().originLanguage.languageCode, QStringLiteral("zh"));
     run(DebugDeckSeedService::fillCurrentCourseDeck(course, 3, words));
@@ -190,7 +183,6 @@ TEST_F(DebugDeckSeedServiceTest, TheChineseDeckTakesItsTextsFromTheTableInTurn) 
 }
 
 TEST_F(DebugDeckSeedServiceTest, MissingTermsNeedASignedInUser) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     signOut();
     const LearningCourse course = LearningCourse::fromCodes(QStringLiteral("es"), QStringLiteral("en"));
     try {

@@ -76,6 +76,33 @@ TEST_F(ProfileScreenTest, AnonymousAccountShowsItsKindAndTheLinkRow) {
     h.savePng(QStringLiteral("profile_tab_anonymous"));
 }
 
+// The learning group draws its rows as the other groups do: a divider above every row but
+// the first, a value of at most 140.
+TEST_F(ProfileScreenTest, TheLearningGroupSeparatesItsRowsAndCapsItsValue) {
+    signInAnonymously(QStringLiteral("u1"));
+    ops->user = CloudUser{.uid = "u1", .isAnonymous = true};
+    ScreenHarness h;
+    ASSERT_TRUE(openProfile(h)) << h.lastErrors().toStdString();
+    auto* group = h.find(QStringLiteral("settingsLearningGroup"));
+    ASSERT_TRUE(group);
+    const auto dividerShown = [&](const char* row) {
+        auto* item = h.find(QString::fromLatin1(row));
+        if (!item) return std::optional<bool>();
+        auto* divider = item->findChild<QQuickItem*>(QStringLiteral("settingsRowDivider"));
+        return divider ? std::optional<bool>(divider->isVisible()) : std::optional<bool>();
+    };
+    EXPECT_EQ(dividerShown("settingsLessonsRow"), std::optional<bool>(false));
+    EXPECT_EQ(dividerShown("settingsCardTypesRow"), std::optional<bool>(true));
+    EXPECT_EQ(dividerShown("settingsCardDisplayRow"), std::optional<bool>(true));
+    auto* lessons = h.find(QStringLiteral("settingsLessonsRow"));
+    lessons->setProperty("value", QStringLiteral("a value far too long for the space at the end of the row"));
+    h.settle();
+    auto* value = lessons->findChild<QQuickItem*>(QStringLiteral("settingsRowValue"));
+    ASSERT_TRUE(value);
+    EXPECT_DOUBLE_EQ(value->width(), 140);
+    EXPECT_TRUE(value->property("truncated").toBool());
+}
+
 TEST_F(ProfileScreenTest, EmailAccountShowsItsAddressAndNoLinkRow) {
     signIn(QStringLiteral("u2"));
     ops->user = CloudUser{.uid = "u2", .email = "ann@example.com", .displayName = "Ann", .providerIds = {"password"}};

@@ -233,7 +233,6 @@ TEST_F(HomeWidgetSettingsScreenTest, NotPlacedOffersToAddThenPlaced) {
 using DebugModalScreenTest = SettingsPagesScreenFixture;
 
 TEST_F(DebugModalScreenTest, TheSheetListsTheTools) {
-    if (!debugToolsBuilt()) GTEST_SKIP() << "built without the debug tools";
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
     openDebugModal();

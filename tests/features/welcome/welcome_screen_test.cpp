@@ -54,6 +54,14 @@ TEST_F(WelcomeScreenTest, PictureTextsAndStartButtonShowAfterLoad) {
     EXPECT_EQ(h.text(QStringLiteral("storyTitle")), en("welcome_screen.carousel.card1.title"));
     EXPECT_NE(h.text(QStringLiteral("storyTitle")), QStringLiteral("welcome_screen.carousel.card1.title"));
     EXPECT_TRUE(h.text(QStringLiteral("welcomeStartButton")).startsWith(en("welcome.start")));
+    // The label, then the next32 icon after it on the same line.
+    EXPECT_EQ(h.text(QStringLiteral("welcomeStartLabel")), en("welcome.start"));
+    QQuickItem* label = h.find(QStringLiteral("welcomeStartLabel"));
+    QQuickItem* icon = h.find(QStringLiteral("welcomeStartIcon"));
+    ASSERT_TRUE(label && icon);
+    EXPECT_TRUE(icon->property("source").toString().contains(QStringLiteral("next_32"))) << icon->property("source").toString().toStdString();
+    EXPECT_GT(icon->mapToScene({0, 0}).x(), label->mapToScene({label->width(), 0}).x());
+    EXPECT_NEAR(icon->mapToScene({0, icon->height() / 2}).y(), label->mapToScene({0, label->height() / 2}).y(), 1.0);
     EXPECT_TRUE(onScreen(h.find(QStringLiteral("welcomeSignInButton"))));
     h.savePng(QStringLiteral("welcome_page_1"));
 

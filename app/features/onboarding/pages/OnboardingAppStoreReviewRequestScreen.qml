@@ -13,7 +13,7 @@ OnboardingScreenWrapper {
 
     Flickable {
         id: scroller
-        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top; topMargin: 12 }
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: buttons.top; topMargin: page.pageModel.topGap }
         contentHeight: Math.max(height, content.implicitHeight)
         interactive: contentHeight > height
         boundsBehavior: Flickable.StopAtBounds

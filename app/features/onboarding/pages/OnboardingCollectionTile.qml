@@ -2,7 +2,8 @@ import QtQuick
 import Tavirol
 
 // One collection in a row: its picture (the deck cover when none can be shown) with the term
-// counter, and its title in small type; it fades in with its animation index.
+// counter, and its title in small type; it fades in and slides from a tenth of its height
+// above, 150 ms × (animation index + 1) late.
 Column {
     id: tile
     property var collection: ({})
@@ -10,7 +11,7 @@ Column {
     width: 80
     spacing: 4
     opacity: Motion.reduced ? 1 : 0
-    transform: Translate { id: lift; y: Motion.reduced ? 0 : 12 }
+    transform: Translate { id: lift; y: Motion.reduced ? 0 : -0.1 * tile.height }
 
     SequentialAnimation {
         running: !Motion.reduced
@@ -22,6 +23,7 @@ Column {
     }
 
     Rectangle {
+        objectName: "collectionTilePicture"
         width: 80
         height: 60
         radius: 8
@@ -36,6 +38,12 @@ Column {
             fallback: Component {
                 ImageAsset { width: 79; height: 60; fillMode: Image.PreserveAspectCrop; source: Assets.image("publicDeckCover") }
             }
+        }
+        // the picture's corners, radius 8, on the row's surface
+        CornerCover {
+            anchors.fill: parent
+            radius: 8
+            color: Theme.colors.surface
         }
         OnboardingTermsCounterChip {
             x: 4

@@ -20,24 +20,33 @@ OnboardingScreenWrapper {
         ListView {
             id: carousel
             objectName: "goalsCarousel"
+            // The side room that lets the first and the last card (and a single one) sit in the middle.
+            readonly property real side: (carousel.width - carousel.width * 0.8) / 2
+            readonly property real cardWidth: carousel.width * 0.8
             width: parent.width
             height: Math.min(page.height / 2, parent.height - 120)
             orientation: ListView.Horizontal
             snapMode: ListView.SnapOneItem
             highlightRangeMode: ListView.StrictlyEnforceRange
-            preferredHighlightBegin: (width - width * 0.8) / 2
-            preferredHighlightEnd: preferredHighlightBegin + width * 0.8
+            preferredHighlightBegin: carousel.side
+            preferredHighlightEnd: carousel.side + carousel.cardWidth
+            leftMargin: carousel.side
+            rightMargin: carousel.side
             highlightMoveDuration: Motion.reduced ? 0 : 800
             boundsBehavior: Flickable.StopAtBounds
-            model: page.pageModel.cards
+            // The cards come once the carousel has its width: made narrower, they would all
+            // stand at 0 and the enforced range would start on the last one.
+            model: carousel.cardWidth > 0 ? page.pageModel.cards : []
             currentIndex: 0
             onCurrentIndexChanged: page.pageModel.currentIndex = carousel.currentIndex
+            // a finger takes over from a move of the autoplay
+            onDraggingChanged: if (carousel.dragging) autoMove.stop()
             delegate: Item {
                 id: slot
                 required property var modelData
                 required property int index
                 objectName: "goalCard_" + slot.modelData.goal
-                width: carousel.width * 0.8
+                width: carousel.cardWidth
                 height: carousel.height
                 readonly property real distance: Math.min(1, Math.abs(slot.x - carousel.contentX - carousel.preferredHighlightBegin) / Math.max(1, slot.width))
                 scale: 1 - 0.3 * slot.distance
@@ -74,6 +83,7 @@ OnboardingScreenWrapper {
                         }
                     }
                     Item {
+                        objectName: "goalArtBox"
                         anchors { left: parent.left; right: parent.right; bottom: parent.bottom; top: cardTexts.bottom; margins: 8; topMargin: 16 }
                         clip: true
                         OnboardingGoalArt {
@@ -81,14 +91,55 @@ OnboardingScreenWrapper {
                             goal: slot.modelData.goal
                             goalIndex: slot.index
                         }
+                        // the corners of the picture as drawn (fitted to the box), radius 16, on
+                        // the card's colour
+                        CornerCover {
+                            objectName: "goalArtCorners"
+                            readonly property real fit: Math.min(parent.width / 300, parent.height / 260)
+                            anchors.centerIn: parent
+                            width: 300 * fit
+                            height: 260 * fit
+                            radius: 16
+                            color: Theme.colors.primary
+                        }
                     }
                 }
             }
+
+            // A finger on the carousel holds the autoplay; it counts 3 s again once lifted.
+            PointHandler {
+                id: touch
+                objectName: "goalsCarouselTouch"
+            }
+            // A move of the autoplay: 800 ms on the fast-out-slow-in curve.
+            NumberAnimation {
+                id: autoMove
+                property int toIndex: 0
+                target: carousel
+                property: "contentX"
+                duration: 800
+                easing.type: Easing.BezierSpline
+                easing.bezierCurve: [0.4, 0.0, 0.2, 1.0, 1.0, 1.0]
+                onFinished: carousel.currentIndex = autoMove.toIndex
+            }
+            function moveTo(index) {
+                if (index === carousel.currentIndex)
+                    return;
+                if (Motion.reduced) {
+                    carousel.currentIndex = index;
+                    return;
+                }
+                autoMove.toIndex = index;
+                autoMove.from = carousel.contentX;
+                autoMove.to = index * carousel.cardWidth - carousel.side;
+                autoMove.restart();
+            }
             Timer {
+                objectName: "goalsAutoplay"
                 interval: 3000
                 repeat: true
-                running: carousel.count > 1 && !carousel.moving && !Motion.reduced
-                onTriggered: carousel.currentIndex = page.pageModel.nextIndex()
+                running: carousel.count > 1 && !carousel.moving && !touch.active && !autoMove.running && !Motion.reduced
+                onTriggered: carousel.moveTo(page.pageModel.nextIndex())
             }
         }
 

@@ -22,6 +22,8 @@ OnboardingScreenWrapper {
     secondaryText: page.guideOpen
                    ? (guideController.secondaryKey === "" ? "" : I18n.t(guideController.secondaryKey))
                    : I18n.t("onboarding.homeWidget.later")
+    // "Later" is drawn disabled while it moves on.
+    secondaryEnabled: page.guideOpen || !page.pageModel.leaving
     // The secondary button replays the guide's video, or leaves the widget for later (the
     // model ignores a second tap while it moves on). Back steps through the guide while it
     // is open; on the introduction the frame goes back as usual.

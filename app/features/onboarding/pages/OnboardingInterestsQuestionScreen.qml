@@ -34,7 +34,7 @@ OnboardingScreenWrapper {
                     width: label.implicitWidth + 32
                     height: 44
                     radius: 22
-                    color: chip.modelData.selected ? Theme.withOpacity(Theme.colors.onPrimary, 0.28)
+                    color: chip.modelData.selected ? Qt.tint(Theme.colors.primary, Theme.withOpacity(Theme.colors.onPrimary, 0.28))
                                                    : Theme.withOpacity(Theme.colors.onPrimary, 0.08)
                     border.width: chip.modelData.selected ? 2 : 0
                     border.color: Theme.colors.onPrimary

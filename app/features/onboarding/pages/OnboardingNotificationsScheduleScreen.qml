@@ -52,12 +52,20 @@ OnboardingScreenWrapper {
                 readonly property real otherHeight: 2 * 100 + (slider.visible ? slider.height : 0) + 3 * column.spacing
                 height: Math.max(0, Math.min(page.pageModel.compact ? 150 : 260, scroller.height - otherHeight))
                 PracticeSkyStage {
+                    id: sky
                     objectName: "reminderSky"
                     anchors.centerIn: parent
                     height: parent.height
                     width: Math.min(parent.width, height * 326 / 300)
                     hour: page.pageModel.skyHour
                     clip: true
+                }
+                // the sky's rounded corners (radius 16) on the page's colour
+                CornerCover {
+                    objectName: "reminderSkyCorners"
+                    anchors.fill: sky
+                    radius: 16
+                    color: page.background
                 }
             }
             DailyTimeSlider {

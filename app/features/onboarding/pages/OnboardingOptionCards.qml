@@ -30,7 +30,8 @@ Flickable {
                 width: column.width
                 height: Math.max(64, content.implicitHeight + 32)
                 radius: 20
-                color: card.chosen ? Theme.withOpacity(Theme.colors.onPrimary, 0.28) : Theme.withOpacity(Theme.colors.onPrimary, 0.08)
+                // chosen: a solid fill (opaque, the page colour lightened); else an 8 % tint
+                color: card.chosen ? Qt.tint(Theme.colors.primary, Theme.withOpacity(Theme.colors.onPrimary, 0.28)) : Theme.withOpacity(Theme.colors.onPrimary, 0.08)
                 border.width: card.chosen ? 2 : 0
                 border.color: Theme.colors.onPrimary
                 Row {

@@ -40,7 +40,8 @@ OnboardingScreenWrapper {
         controller: picker
     }
     DictionaryPickTermsSubmit {
-        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 8; rightMargin: 8 }
+        objectName: "onboardingPickTermsSubmit"
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom; leftMargin: 24; rightMargin: 24 }
         controller: picker
         selectedCountLabel: false
         successToast: false

@@ -15,7 +15,6 @@ Rectangle {
         id: texts
         anchors { left: parent.left; right: parent.right; top: parent.top; leftMargin: 24; rightMargin: 24 }
         topPadding: page.pageModel.compact ? 64 : 156
-        spacing: 16
         Text {
             objectName: "signUpSuccessTitle"
             width: parent.width
@@ -26,6 +25,7 @@ Rectangle {
             renderType: Theme.texts.displayLarge.renderType
             color: Theme.colors.onSurface
         }
+        Item { width: 1; height: 16 }
         Text {
             objectName: "signUpSuccessSubtitle"
             width: parent.width
@@ -35,7 +35,7 @@ Rectangle {
             font: Theme.texts.titleMedium.font
             color: Theme.colors.onSurface
         }
-        Item { width: 1; height: 16 }
+        Item { width: 1; height: 32 }
         AppButton {
             objectName: "signUpSuccessAction"
             anchors.horizontalCenter: parent.horizontalCenter

@@ -348,6 +348,11 @@ OnboardingNotificationsScheduleModel::~OnboardingNotificationsScheduleModel() = 
 
 bool OnboardingNotificationsScheduleModel::compact() const { return onboardingEndCompact(); }
 
+double OnboardingRatingModel::topGap() const {
+    return guarded(log_, QStringLiteral("Reading the screen size"),
+                   [] { return deviceSizePod().screenContentLearnedTermsActionsSeparatorHeight(); }, 16.0);
+}
+
 int OnboardingNotificationsScheduleModel::skyHourFor(bool smart, int hour, const QDateTime& localNow) {
     if (smart) return std::max(kMinHour, localNow.time().hour());
     return std::clamp(hour, kMinHour, kMaxHour);

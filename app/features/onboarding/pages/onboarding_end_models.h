@@ -331,9 +331,12 @@ class OnboardingRatingModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool rated READ rated NOTIFY changed)
+    // The space above the content: 12 on a compact screen, else 16.
+    Q_PROPERTY(double topGap READ topGap CONSTANT)
 public:
     explicit OnboardingRatingModel(QObject* parent = nullptr) : QObject(parent) {}
     bool rated() const { return rated_; }
+    double topGap() const;
     // Once: rated, the date of the last review request, and the store's prompt (not awaited).
     Q_INVOKABLE void leaveRating();
     // "I rated": the next step.

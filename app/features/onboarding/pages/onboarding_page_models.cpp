@@ -53,6 +53,8 @@ QCoro::Task<void> AppOnboardingPageServices::addLearningCourse(LearningCourse co
 
 LanguagePair AppOnboardingPageServices::currentLanguagePair() const { return currentLanguagePairProvider().value(); }
 
+bool AppOnboardingPageServices::placementTestActive() const { return OnboardingSteps::isActive(OnboardingStep::placementTest); }
+
 void AppOnboardingPageServices::nextOnboardingStep(int skipCount) {
     runDetached(onboardingPod().nextOnboardingStep(skipCount), onboardingPagesLog(), "the next onboarding step failed");
 }
@@ -466,7 +468,7 @@ QCoro::Task<void> OnboardingInterestsMotivationModel::fetch() {
 
 OnboardingPreparingModel::OnboardingPreparingModel(QObject* parent) : QObject(parent) {
     guarded(log_, QStringLiteral("Opening the preparing page"), [this] {
-        placementBranch_ = OnboardingSteps::isActive(OnboardingStep::placementTest);
+        placementBranch_ = onboardingPageServicesPod().placementTestActive();
         pair_ = onboardingPageServicesPod().currentLanguagePair();
         connect(onboardingPod.get().get(), &OnboardingViewModel::stateChanged, this, &OnboardingPreparingModel::answersChanged);
         connect(onboardingPod.get().get(), &OnboardingViewModel::woofWordsChanged, this, &OnboardingPreparingModel::answersChanged);
@@ -616,10 +618,19 @@ void OnboardingPreparingModel::backPressed() {
 // ---------------------------------------------------------------------------------------
 // Placement test
 
-OnboardingPlacementTestModel::OnboardingPlacementTestModel(QObject* parent) : QObject(parent) {
+OnboardingPlacementTestModel::OnboardingPlacementTestModel(QObject* parent) : FlashcardsStackSource(parent) {
+    connect(this, &OnboardingPlacementTestModel::changed, this, &FlashcardsStackSource::blockedChanged);
+    // Turning the top card over advances the swipe-and-flip guide; a new top card starts on its front.
+    connect(&stackState_, &FlashcardsStackState::changed, this, [this] {
+        if (stackState_.frontSide() == frontSide_) return;
+        frontSide_ = stackState_.frontSide();
+        flipped();
+    });
     guarded(log_, QStringLiteral("Opening the placement test"), [this] {
         notifier_ = placementTestPod(onboardingPageServicesPod().currentLanguagePair());
+        stack_.update(notifier_->state().currentStackCards, 0);
         connect(notifier_.get(), &PlacementTestNotifier::stateChanged, this, [this] {
+            stack_.update(notifier_->state().currentStackCards, 0);
             emit changed();
             check();
         });
@@ -649,6 +660,7 @@ void OnboardingPlacementTestModel::start() {
 void OnboardingPlacementTestModel::swipeKnown() {
     guarded(log_, QStringLiteral("Answering known"), [this] {
         if (!notifier_ || nextStepAsked_) return;
+        resetSide();
         notifier_->swipeTopAsKnown();
         onboardingPod().afterSwipe();
     });
@@ -657,6 +669,7 @@ void OnboardingPlacementTestModel::swipeKnown() {
 void OnboardingPlacementTestModel::swipeUnknown() {
     guarded(log_, QStringLiteral("Answering unknown"), [this] {
         if (!notifier_ || nextStepAsked_) return;
+        resetSide();
         notifier_->swipeTopAsUnknown();
         onboardingPod().afterSwipe();
     });
@@ -664,6 +677,11 @@ void OnboardingPlacementTestModel::swipeUnknown() {
 
 void OnboardingPlacementTestModel::flipped() {
     guarded(log_, QStringLiteral("Flipping the card"), [] { onboardingPod().afterFlip(); });
+}
+
+void OnboardingPlacementTestModel::resetSide() {
+    frontSide_ = true;
+    stackState_.setSide(true);
 }
 
 void OnboardingPlacementTestModel::check() {

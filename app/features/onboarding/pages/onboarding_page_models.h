@@ -5,6 +5,7 @@
 // motivation cards and rows, the preparing page's count and chips, the placement test.
 // The page frame (OnboardingScreenWrapper) moves on; a page never pushes the next page.
 #include "base/di/pod.h"
+#include "features/flashcards_learning/flashcards_stack.h"
 #include "features/languages/languages_list_model.h"
 #include "features/onboarding/onboarding_screen_wrapper_model.h"
 #include "features/onboarding/onboarding_view_model.h"
@@ -42,6 +43,9 @@ public:
     virtual LanguagePair currentLanguagePair() const = 0;
     // Asks the onboarding for its next step without waiting (OnboardingViewModel).
     virtual void nextOnboardingStep(int skipCount) = 0;
+    // Whether the placement test is a step of the order: the preparing page then builds the
+    // test instead of the word dictionaries.
+    virtual bool placementTestActive() const = 0;
 };
 
 // The haptics, the player service and the profile service.
@@ -53,6 +57,7 @@ public:
     QCoro::Task<void> addLearningCourse(LearningCourse course) override;
     LanguagePair currentLanguagePair() const override;
     void nextOnboardingStep(int skipCount) override;
+    bool placementTestActive() const override;
 };
 
 extern const Pod<OnboardingPageServices> onboardingPageServicesPod;
@@ -432,7 +437,9 @@ private:
     DevLogger log_{QStringLiteral("OnboardingPages")};
 };
 
-class OnboardingPlacementTestModel : public QObject {
+// The placement test page: the test's cards as the lesson's card stack shows them (swipe
+// left: don't know, right: know), the progress bar, and the one request for the next step.
+class OnboardingPlacementTestModel : public tavirol::FlashcardsStackSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QObject* test READ test CONSTANT)
@@ -450,11 +457,20 @@ public:
     int progress() const;
     bool showProgress() const;
     bool nextStepAsked() const { return nextStepAsked_; }
+    FlashcardsStackModel& stack() { return stack_; }
+    FlashcardsStackState& stackState() { return stackState_; }
+    QObject* stackObject() override { return &stack_; }
+    QObject* stackStateObject() override { return &stackState_; }
+    // No answers once the next step is asked for.
+    bool blocked() const override { return !notifier_ || nextStepAsked_; }
+    void swipeLeft() override { swipeUnknown(); }
+    void swipeRight() override { swipeKnown(); }
 
     // After the first frame: builds the test.
     Q_INVOKABLE void start();
     Q_INVOKABLE void swipeKnown();
     Q_INVOKABLE void swipeUnknown();
+    // A card turned over (the stack's drag state tells it).
     Q_INVOKABLE void flipped();
     // The close button and the back gesture: the leave sheet; "leave" goes on.
     Q_INVOKABLE void closeRequested();
@@ -464,10 +480,14 @@ signals:
 
 private:
     void check();
+    void resetSide();
     void askNextStep();
     QCoro::Task<void> askToLeave();
 
     std::shared_ptr<PlacementTestNotifier> notifier_;
+    FlashcardsStackModel stack_;
+    FlashcardsStackState stackState_;
+    bool frontSide_ = true;
     bool nextStepAsked_ = false;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
     DevLogger log_{QStringLiteral("OnboardingPages")};

@@ -5,8 +5,6 @@
 #include <QFile>
 #include <sqlite3.h>
 
-#ifdef TAVIROL_DEBUG_TOOLS
-
 namespace tavirol {
 
 namespace {
@@ -42,13 +40,3 @@ void copyDatabaseForSharing(const QString& source, const QString& target) {
 }
 
 }  // namespace tavirol
-
-#else  // without the debug tools there is nothing to share
-
-namespace tavirol {
-void copyDatabaseForSharing(const QString&, const QString&) {
-    throw AppError(QStringLiteral("The debug tools are not in this build"));
-}
-}  // namespace tavirol
-
-#endif  // TAVIROL_DEBUG_TOOLS

@@ -4,8 +4,6 @@
 #include "base/time/clock.h"
 #include "shared/services/words_service.h"
 
-#ifdef TAVIROL_DEBUG_TOOLS
-
 namespace tavirol {
 
 LearningCourse debugChineseDeckLearningCourse() {
@@ -106,31 +104,3 @@ QCoro::Task<DebugDeckSeedResult> DebugDeckSeedService::fillChineseDebugDeck(Lear
 }
 
 }  // namespace tavirol
-
-#else  // without the debug tools nothing is seeded
-
-namespace tavirol {
-
-namespace {
-[[noreturn]] void noDebugTools() { throw AppError(QStringLiteral("The debug tools are not in this build")); }
-}  // namespace
-
-LearningCourse debugChineseDeckLearningCourse() { return LearningCourse::fromCodes(QStringLiteral("zh"), QStringLiteral("en")); }
-const std::vector<DebugDeckSeedService::Entry>& DebugDeckSeedService::chineseEntries() {
-    static const std::vector<Entry> none;
-    return none;
-}
-QString DebugDeckSeedService::resultText(const DebugDeckSeedResult&, bool, qint64) { return {}; }
-std::vector<WordRef> DebugDeckSeedService::buildTerms(const LearningCourse&, const QString&, int, int, bool) { return {}; }
-QCoro::Task<DebugDeckSeedResult> DebugDeckSeedService::fillCurrentCourseDeck(LearningCourse, int, WordsService&) {
-    noDebugTools();
-    co_return DebugDeckSeedResult{};
-}
-QCoro::Task<DebugDeckSeedResult> DebugDeckSeedService::fillChineseDebugDeck(LearningCourse, WordsService&) {
-    noDebugTools();
-    co_return DebugDeckSeedResult{};
-}
-
-}  // namespace tavirol
-
-#endif  // TAVIROL_DEBUG_TOOLS

@@ -52,7 +52,6 @@ DevLogger& debugMenuLog() {
     return log;
 }
 
-#ifdef TAVIROL_DEBUG_TOOLS
 QString debugFailureText(const std::exception& e) {
     if (const auto* app = dynamic_cast<const AppError*>(&e)) return app->detail().isEmpty() ? app->key() : app->detail();
     return QString::fromUtf8(e.what());
@@ -168,8 +167,6 @@ QCoro::Task<void> deleteDictionariesFolder() {
     if (failure) errorToast(QStringLiteral("Failed to delete dictionaries folder: ") + *failure);
 }
 
-#endif  // TAVIROL_DEBUG_TOOLS
-
 }  // namespace
 
 // --- the gate -----------------------------------------------------------------------------
@@ -188,16 +185,7 @@ const QStringList& whiteList() {
     return list;
 }
 
-bool debugToolsBuilt() {
-#ifdef TAVIROL_DEBUG_TOOLS
-    return true;
-#else
-    return false;
-#endif
-}
-
 bool debugMenuAllowed(const DebugMenuInputs& in) {
-    if (!in.toolsBuilt) return false;
     if (in.profileFlag || in.testStore) return true;
     return in.email && !in.email->isEmpty() && in.whiteList.contains(*in.email, Qt::CaseSensitive);
 }
@@ -224,7 +212,6 @@ std::optional<QString> LiveDebugMenuSources::accountEmail() const {
 void LiveDebugMenuSources::markTester() { [[maybe_unused]] auto marking = testerDevicePod().mark(); }
 
 DebugMenuGate::DebugMenuGate(QObject* parent) : QObject(parent) {
-    if (!debugToolsBuilt()) return;
     guarded(log_, QStringLiteral("Following the debug menu's inputs"),
             [&] { connect(&debugMenuSourcesPod(), &DebugMenuSources::changed, this, &DebugMenuGate::update); });
     update();
@@ -248,8 +235,7 @@ std::optional<std::function<void()>> DebugMenuGate::useShowDebugModal() const {
 void DebugMenuGate::update() {
     const bool now = guarded(log_, QStringLiteral("Reading the debug menu's inputs"), [] {
         auto& sources = debugMenuSourcesPod();
-        return debugMenuAllowed({.toolsBuilt = debugToolsBuilt(),
-                                 .profileFlag = sources.profileFlag(),
+        return debugMenuAllowed({.profileFlag = sources.profileFlag(),
                                  .testStore = sources.testStore(),
                                  .email = sources.accountEmail(),
                                  .whiteList = whiteList()});
@@ -270,7 +256,6 @@ void DebugMenuGate::applyToMenu() {
 // --- the sheet ----------------------------------------------------------------------------
 
 void openDebugModal() {
-    if (!debugToolsBuilt()) return;
     auto opening = appNavigationPod().openFlexibleBottomSheet(
         PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/profile/debug/DebugMenuSheet.qml")), {}},
         ModalRouteName::debugModal);
@@ -285,7 +270,6 @@ std::vector<std::pair<QString, QString>> debugUiLanguages() {
 
 std::vector<DebugAction> debugActions(std::function<void()> closeSheet, std::function<bool()> stillShown) {
     std::vector<DebugAction> a;
-#ifdef TAVIROL_DEBUG_TOOLS
     auto tool = [&a](QString label, std::function<QCoro::Task<void>()> body) {
         a.push_back({label, [label, body] { startTool(label, body); }});
     };
@@ -398,10 +382,6 @@ std::vector<DebugAction> debugActions(std::function<void()> closeSheet, std::fun
     plain(QStringLiteral("Test error toast"), [] { errorToast(QStringLiteral("This is an error toast")); });
     plain(QStringLiteral("Test success toast"), [] { successToast(QStringLiteral("This is a success toast")); });
     tool(QStringLiteral("Delete dictionaries folder"), [] { return deleteDictionariesFolder(); });
-#else
-    Q_UNUSED(closeSheet);
-    Q_UNUSED(stillShown);
-#endif
     return a;
 }
 

@@ -2,11 +2,9 @@
 // The debug menu of staff and testers: the gate that decides whether the profile tab's
 // settings menu gets the debug row, and the sheet of tools it opens.
 //
-// The menu and the deck seeding exist only in builds made with the CMake option
-// TAVIROL_DEBUG_TOOLS (on for Debug and RelWithDebInfo, off for Release); without it the
-// gate answers none whatever else holds. With it the menu is allowed when the profile's
-// debug flag is on, when the installer store's name contains "test", or when the signed-in
-// account's e-mail is exactly an entry of the build's e-mail list (the CMake setting
+// Every build type has the menu and the deck seeding; the gate alone decides who sees it.
+// The menu is allowed when the profile's debug flag is on, when the installer store's name
+// contains "test", or when the signed-in account's e-mail is exactly an entry of the build's e-mail list (the CMake setting
 // TAVIROL_DEBUG_WHITELIST, entries separated by ";" or ",", empty by default). Each time it
 // becomes allowed the phone is marked as a tester phone.
 #include "base/di/pod.h"
@@ -25,16 +23,12 @@ namespace tavirol {
 class SettingsMenuModel;
 struct UiLanguage;
 
-// Whether this build has the debug tools.
-bool debugToolsBuilt();
-
 // The account e-mail addresses that get the menu.
 const QStringList& whiteList();
 // Splits the build's setting into entries (trimmed, empty ones dropped).
 QStringList parseWhiteList(const QString& setting);
 
 struct DebugMenuInputs {
-    bool toolsBuilt = false;
     bool profileFlag = false;
     bool testStore = false;
     std::optional<QString> email;
