@@ -1,6 +1,7 @@
 // The welcome screen offscreen over the account fakes and the real English table: the
 // story page, its texts and the start button are on screen once the entry motion is over,
-// and a picture of the first and the last page for a person to look at.
+// and a picture of the first and the last page for a person to look at; a switch of the
+// interface language keeps the story on its page.
 #include "core/navigation/app_navigation.h"
 #include "features/welcome/welcome_ports.h"
 #include "services/account/auth_test_base.h"
@@ -88,6 +89,35 @@ TEST_F(WelcomeScreenTest, LanguageChipShowsWhenSelectionIsOn) {
     EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("welcomeStartButton"))); }, 5000));
     EXPECT_EQ(h.text(QStringLiteral("uiLanguageChipName")), QStringLiteral("English"));
     h.savePng(QStringLiteral("welcome_language_chip"));
+}
+
+TEST_F(WelcomeScreenTest, ALanguageSwitchKeepsTheStoryOnItsPage) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeScreen")) != nullptr; }));
+    QQuickItem* screen = h.find(QStringLiteral("welcomeScreen"));
+    QQuickItem* player = h.find(QStringLiteral("storyPlayer"));
+    auto* controller = qvariant_cast<QObject*>(player->property("controller"));
+    ASSERT_TRUE(controller);
+    for (int page = 1; page <= 3; ++page) {
+        QMetaObject::invokeMethod(controller, "next");
+        ASSERT_TRUE(h.waitFor([&] { return controller->property("currentIndex").toInt() == page; }));
+    }
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("storyTitle")) == en("welcome_screen.carousel.card4.title"); }));
+
+    ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("de-DE"))));
+    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("storyTitle")) == QStringLiteral("Wörter von überall"); }))
+        << h.text(QStringLiteral("storyTitle")).toStdString();
+    h.waitForFrames(3);  // past the frame of the change
+    h.settle();
+    EXPECT_EQ(h.find(QStringLiteral("welcomeScreen")), screen) << "the page is the same";
+    EXPECT_EQ(h.find(QStringLiteral("storyPlayer")), player);
+    EXPECT_EQ(controller->property("currentIndex").toInt(), 3) << "the story goes on at page 4";
+    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("welcomeStartButton")).startsWith(QStringLiteral("Los geht's")); }))
+        << h.text(QStringLiteral("welcomeStartButton")).toStdString();
+    h.settle();
+    h.savePng(QStringLiteral("welcome_page_4_de"));
 }
 
 }  // namespace
