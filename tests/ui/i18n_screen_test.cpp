@@ -59,9 +59,12 @@ protected:
         keyValueStorePod.overrideWith(std::make_shared<test::FakeKeyValueStore>());
         const QHash<QString, QByteArray> files{
             {"translations/source.csv", "key,en-US,de-DE\n"},
-            {"translations/en-US.json",
-             R"({"greet": "Hello", "profile": {"changeUsername": {"minLength": "Use at least {} characters."}}})"},
-            {"translations/de-DE.json", R"({"greet": "Hallo", "profile": {"changeUsername": {"minLength": "Mindestens {} Zeichen."}}})"},
+            {"translations/en-US.json", R"({"greet": "Hello",
+                "profile": {"changeUsername": {"minLength": "Use at least {} characters."}},
+                "fields": {"email": {"required": "Enter your e-mail address."}}})"},
+            {"translations/de-DE.json", R"({"greet": "Hallo",
+                "profile": {"changeUsername": {"minLength": "Mindestens {} Zeichen."}},
+                "fields": {"email": {"required": "Gib deine E-Mail-Adresse ein."}}})"},
         };
         auto service = std::make_shared<I18nService>([files](const QString& path) -> std::optional<QByteArray> {
             if (!files.contains(path)) return std::nullopt;
@@ -69,6 +72,7 @@ protected:
         });
         service->initSync();
         i18nServicePod.overrideWith(service);
+        uiTranslatorPod.overrideWith(service);
     }
 };
 
@@ -83,9 +87,11 @@ RebuildOnLocaleChange {
         objectName: "content"
         Text { objectName: "bound"; text: I18n.t("greet") }
         TextInput { objectName: "typed"; width: 200; height: 20 }
-        // a message the view model translates in C++
+        // messages view models translate in C++
         Text { objectName: "fromModel"; text: form.fieldError }
         ChangeUsernameViewModel { id: form; objectName: "form" }
+        Text { objectName: "fromAccountModel"; text: signIn.emailError }
+        SignInViewModel { id: signIn; Component.onCompleted: signIn.validate("", "", false) }
     }
 })")) << h.lastErrors().toStdString();
     QQuickItem* content = h.find(QStringLiteral("content"));
@@ -94,8 +100,17 @@ RebuildOnLocaleChange {
     QObject* form = h.root()->findChild<QObject*>(QStringLiteral("form"));
     ASSERT_TRUE(form);
     form->setProperty("username", QStringLiteral("ab"));
-    EXPECT_EQ(h.text(QStringLiteral("bound")), QStringLiteral("Hello"));
-    EXPECT_EQ(h.text(QStringLiteral("fromModel")), QStringLiteral("Use at least 4 characters."));
+    struct Shown {
+        const char* item;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Shown> texts{
+        {"bound", "Hello", "Hallo"},
+        {"fromModel", "Use at least 4 characters.", "Mindestens 4 Zeichen."},
+        {"fromAccountModel", "Enter your e-mail address.", "Gib deine E-Mail-Adresse ein."},
+    };
+    for (const auto& t : texts) EXPECT_EQ(h.text(QString::fromLatin1(t.item)), QString::fromUtf8(t.english)) << t.item;
 
     ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("de-DE"))));
     EXPECT_EQ(h.root()->property("shownLocale").toString(), QStringLiteral("de-DE"));
@@ -104,8 +119,7 @@ RebuildOnLocaleChange {
     EXPECT_EQ(h.root()->findChild<QObject*>(QStringLiteral("form")), form);
     EXPECT_EQ(h.text(QStringLiteral("typed")), QStringLiteral("half a wo"));
     EXPECT_EQ(form->property("username").toString(), QStringLiteral("ab"));
-    EXPECT_EQ(h.text(QStringLiteral("bound")), QStringLiteral("Hallo"));
-    EXPECT_EQ(h.text(QStringLiteral("fromModel")), QStringLiteral("Mindestens 4 Zeichen."));
+    for (const auto& t : texts) EXPECT_EQ(h.text(QString::fromLatin1(t.item)), QString::fromUtf8(t.german)) << t.item;
 }
 
 }  // namespace
