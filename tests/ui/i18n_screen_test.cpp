@@ -1,6 +1,6 @@
 // The interface language on screen: the root view shows English texts instead of keys, and
-// a change of locale re-evaluates translating bindings at once and rebuilds the pages below
-// the locale wrapper once, after the frame.
+// a change of locale keeps everything below the locale wrapper while the translating
+// bindings and the texts view models translate in C++ follow.
 #include "core/navigation/app_navigation.h"
 #include "platform/key_value_store.h"
 #include "services/i18n/i18n_service.h"
@@ -59,8 +59,12 @@ protected:
         keyValueStorePod.overrideWith(std::make_shared<test::FakeKeyValueStore>());
         const QHash<QString, QByteArray> files{
             {"translations/source.csv", "key,en-US,de-DE\n"},
-            {"translations/en-US.json", R"({"greet": "Hello"})"},
-            {"translations/de-DE.json", R"({"greet": "Hallo"})"},
+            {"translations/en-US.json", R"({"greet": "Hello",
+                "profile": {"changeUsername": {"minLength": "Use at least {} characters."}},
+                "fields": {"email": {"required": "Enter your e-mail address."}}})"},
+            {"translations/de-DE.json", R"({"greet": "Hallo",
+                "profile": {"changeUsername": {"minLength": "Mindestens {} Zeichen."}},
+                "fields": {"email": {"required": "Gib deine E-Mail-Adresse ein."}}})"},
         };
         auto service = std::make_shared<I18nService>([files](const QString& path) -> std::optional<QByteArray> {
             if (!files.contains(path)) return std::nullopt;
@@ -68,10 +72,11 @@ protected:
         });
         service->initSync();
         i18nServicePod.overrideWith(service);
+        uiTranslatorPod.overrideWith(service);
     }
 };
 
-TEST_F(RebuildOnLocaleChangeScreenTest, BindingsFollowAtOnceAndTheContentIsRebuiltOnceAfterTheFrame) {
+TEST_F(RebuildOnLocaleChangeScreenTest, ASwitchKeepsTheContentAndItsStateAndEveryTextFollows) {
     ScreenHarness h(QSize(200, 100));
     ASSERT_TRUE(h.loadQml(R"(
 import QtQuick
@@ -79,26 +84,42 @@ import Tavirol
 RebuildOnLocaleChange {
     width: 200; height: 100
     Column {
+        objectName: "content"
         Text { objectName: "bound"; text: I18n.t("greet") }
-        // resolved once, as a view model resolves a text in C++
-        Text { id: once; objectName: "once"; Component.onCompleted: once.text = I18n.backend.translate("greet") }
+        TextInput { objectName: "typed"; width: 200; height: 20 }
+        // messages view models translate in C++
+        Text { objectName: "fromModel"; text: form.fieldError }
+        ChangeUsernameViewModel { id: form; objectName: "form" }
+        Text { objectName: "fromAccountModel"; text: signIn.emailError }
+        SignInViewModel { id: signIn; Component.onCompleted: signIn.validate("", "", false) }
     }
 })")) << h.lastErrors().toStdString();
-    QQuickItem* wrapper = h.root();
-    EXPECT_EQ(h.text(QStringLiteral("bound")), QStringLiteral("Hello"));
-    EXPECT_EQ(h.text(QStringLiteral("once")), QStringLiteral("Hello"));
+    QQuickItem* content = h.find(QStringLiteral("content"));
+    ASSERT_TRUE(content);
+    h.find(QStringLiteral("typed"))->setProperty("text", QStringLiteral("half a wo"));
+    QObject* form = h.root()->findChild<QObject*>(QStringLiteral("form"));
+    ASSERT_TRUE(form);
+    form->setProperty("username", QStringLiteral("ab"));
+    struct Shown {
+        const char* item;
+        const char* english;
+        const char* german;
+    };
+    const std::vector<Shown> texts{
+        {"bound", "Hello", "Hallo"},
+        {"fromModel", "Use at least 4 characters.", "Mindestens 4 Zeichen."},
+        {"fromAccountModel", "Enter your e-mail address.", "Gib deine E-Mail-Adresse ein."},
+    };
+    for (const auto& t : texts) EXPECT_EQ(h.text(QString::fromLatin1(t.item)), QString::fromUtf8(t.english)) << t.item;
 
     ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("de-DE"))));
-    EXPECT_EQ(h.text(QStringLiteral("bound")), QStringLiteral("Hallo"));   // the binding, at once
-    EXPECT_EQ(wrapper->property("rebuilds").toInt(), 0);                   // the rebuild waits for the frame
-    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("once")) == QStringLiteral("Hallo"); }));
+    EXPECT_EQ(h.root()->property("shownLocale").toString(), QStringLiteral("de-DE"));
     h.settle();
-    EXPECT_EQ(wrapper->property("rebuilds").toInt(), 1);
-
-    // the same locale again rebuilds nothing
-    ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("de-DE"))));
-    h.settle();
-    EXPECT_EQ(wrapper->property("rebuilds").toInt(), 1);
+    EXPECT_EQ(h.find(QStringLiteral("content")), content) << "nothing below the wrapper is made again";
+    EXPECT_EQ(h.root()->findChild<QObject*>(QStringLiteral("form")), form);
+    EXPECT_EQ(h.text(QStringLiteral("typed")), QStringLiteral("half a wo"));
+    EXPECT_EQ(form->property("username").toString(), QStringLiteral("ab"));
+    for (const auto& t : texts) EXPECT_EQ(h.text(QString::fromLatin1(t.item)), QString::fromUtf8(t.german)) << t.item;
 }
 
 }  // namespace

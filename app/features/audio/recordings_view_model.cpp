@@ -44,6 +44,10 @@ void runRecordingsTask(QCoro::Task<void> task, QString what) {
 }  // namespace
 
 RecordingsViewModel::RecordingsViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] {
+        emit sortChanged();
+        emit rowsChanged();
+    });
     guarded(log_, QStringLiteral("Opening the recordings"), [&] {
         feed_ = recordingsScreenPod();
         connect(feed_.get(), &RecordingsScreenFeed::changed, this, &RecordingsViewModel::refresh);

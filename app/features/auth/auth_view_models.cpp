@@ -89,17 +89,20 @@ std::optional<QString> trimmedName(const QString& name) { return OnboardingProfi
 
 bool AuthScreenModel::compact() const { return deviceSizePod().isCompactDevice(); }
 
+AuthScreenModel::AuthScreenModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit fieldErrorsChanged(); });
+}
+
+QString AuthScreenModel::describe(const std::optional<FieldMessage>& message) {
+    if (!message) return QString();
+    return i18n::substitute(translate(message->key), message->positionalArgs());
+}
+
 bool AuthScreenModel::validate(const QString& email, const QString& password, bool passwordRules) {
-    const auto describe = [](const std::optional<FieldMessage>& m) {
-        if (!m) return QString();
-        return i18n::substitute(translate(m->key), m->positionalArgs());
-    };
-    const auto emailMessage = AccountFieldRules::emailError(email);
-    const auto passwordMessage = AccountFieldRules::passwordError(password, passwordRules);
-    emailError_ = describe(emailMessage);
-    passwordError_ = describe(passwordMessage);
+    emailError_ = AccountFieldRules::emailError(email);
+    passwordError_ = AccountFieldRules::passwordError(password, passwordRules);
     emit fieldErrorsChanged();
-    return !emailMessage && !passwordMessage;
+    return !emailError_ && !passwordError_;
 }
 
 std::shared_ptr<AuthScreenModel::Request> AuthScreenModel::makeRequest(Request::Request request,

@@ -37,11 +37,12 @@ class AuthScreenModel : public QObject {
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY fieldErrorsChanged)
     Q_PROPERTY(bool compact READ compact CONSTANT)
 public:
-    explicit AuthScreenModel(QObject* parent = nullptr) : QObject(parent) {}
+    // The field messages follow the interface language.
+    explicit AuthScreenModel(QObject* parent = nullptr);
 
     bool loading() const { return loadingCount_ > 0; }
-    QString emailError() const { return emailError_; }
-    QString passwordError() const { return passwordError_; }
+    QString emailError() const { return describe(emailError_); }
+    QString passwordError() const { return describe(passwordError_); }
     bool compact() const;
 
     // The form check: sets the field messages; true when the form is valid.
@@ -64,9 +65,10 @@ protected:
     static void showSuccessKey(const QString& key);
 
 private:
+    static QString describe(const std::optional<FieldMessage>& message);
     int loadingCount_ = 0;
-    QString emailError_;
-    QString passwordError_;
+    std::optional<FieldMessage> emailError_;
+    std::optional<FieldMessage> passwordError_;
 };
 
 class SignInViewModel : public tavirol::AuthScreenModel {

@@ -19,6 +19,11 @@ LanguageChoiceViewModel::LanguageChoiceViewModel(QObject* parent) : QObject(pare
         emit choiceChanged();
         chosen(language);
     });
+    // The catalogue names the languages in the interface language: a new one is watched
+    // in its place, the choice stays.
+    followInterfaceLanguage(this, [this] {
+        if (subscription_) watchCatalogue();
+    });
 }
 
 LanguageChoiceViewModel::~LanguageChoiceViewModel() = default;

@@ -107,6 +107,8 @@ LanguageSelectionModel::LanguageSelectionModel(QObject* parent) : QObject(parent
     connect(active.get(), &ActiveCourses::changed, this, [this, weak = std::weak_ptr(active)] {
         if (const auto a = weak.lock()) showCourses(a->courses());
     });
+    // The rows' names and sentences in the new interface language, in its order.
+    followInterfaceLanguage(this, [this] { showCourses(std::vector<LearningCourse>(courses_)); });
     showCourses(active->courses());
 }
 

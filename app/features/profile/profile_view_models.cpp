@@ -42,6 +42,7 @@ UserInfoModel::UserInfoModel(QObject* parent) : QObject(parent) {
             [&] { connect(&profileUsernameProvider(), &ProfileUsername::changed, this, emitChanged); });
     guarded(log_, QStringLiteral("Following the application state"),
             [&] { connect(&appStatePod(), &AppStateNotifier::stateChanged, this, emitChanged); });
+    followInterfaceLanguage(this, emitChanged);
 }
 
 UserInfoModel::UsernameRow UserInfoModel::usernameRowOf(const FamilyValue<std::optional<QString>>& value) {
@@ -93,7 +94,9 @@ void UserInfoModel::tapUsername() {
 
 // --- the user-name sheet -------------------------------------------------------------------------
 
-ChangeUsernameViewModel::ChangeUsernameViewModel(QObject* parent) : QObject(parent) {}
+ChangeUsernameViewModel::ChangeUsernameViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit formChanged(); });
+}
 
 QString ChangeUsernameViewModel::ruleMessage(const QString& name) {
     if (name.isEmpty()) return profileText(QStringLiteral("profile.changeUsername.required"));
@@ -199,7 +202,9 @@ void ChangeUsernameViewModel::generate() {
 
 // --- version -------------------------------------------------------------------------------------
 
-TechInfoModel::TechInfoModel(QObject* parent) : QObject(parent) {}
+TechInfoModel::TechInfoModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit versionTextChanged(); });
+}
 
 QString TechInfoModel::versionTextFor(const QString& version, const QString& buildNumber) {
     QString text = profileText(QStringLiteral("profile.versionBuildInfo"), {version, buildNumber});

@@ -110,7 +110,7 @@ private:
 class TechInfoModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString versionText READ versionText CONSTANT)
+    Q_PROPERTY(QString versionText READ versionText NOTIFY versionTextChanged)
     Q_PROPERTY(QString versionAccessibleName READ versionAccessibleName CONSTANT)
     Q_PROPERTY(QStringList apiLines READ apiLines CONSTANT)
 public:
@@ -124,6 +124,9 @@ public:
     QString versionAccessibleName() const;
     QStringList apiLines() const;
     static QStringList apiLinesFor(const QString& backendAddress);
+
+signals:
+    void versionTextChanged();
 
 private:
     DevLogger log_{QStringLiteral("profile")};

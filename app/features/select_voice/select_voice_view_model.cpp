@@ -138,6 +138,14 @@ std::vector<Group> groupByAccent(const std::vector<Voice>& voices) {
 // ---- the screen ----
 
 SelectVoiceScreenModel::SelectVoiceScreenModel(QObject* parent) : QObject(parent) {
+    readNames();
+    followInterfaceLanguage(this, [this] {
+        readNames();
+        emit namesChanged();
+    });
+}
+
+void SelectVoiceScreenModel::readNames() {
     guarded(log_, QStringLiteral("Reading the course"), [&] {
         const LanguagePair pair = voiceChoiceSourcePod().currentCourse().languagePair();
         auto& i18n = i18nServicePod();

@@ -71,8 +71,9 @@ std::vector<Group> groupByAccent(const std::vector<Voice>& voices);
 class SelectVoiceScreenModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString learningName READ learningName CONSTANT)
-    Q_PROPERTY(QString translationName READ translationName CONSTANT)
+    // The course's two language names in the interface language.
+    Q_PROPERTY(QString learningName READ learningName NOTIFY namesChanged)
+    Q_PROPERTY(QString translationName READ translationName NOTIFY namesChanged)
     Q_PROPERTY(QString learningLocale READ learningLocale CONSTANT)
     Q_PROPERTY(QString translationLocale READ translationLocale CONSTANT)
 public:
@@ -82,7 +83,11 @@ public:
     QString learningLocale() const { return learningLocale_; }
     QString translationLocale() const { return translationLocale_; }
 
+signals:
+    void namesChanged();
+
 private:
+    void readNames();
     QString learningName_, translationName_, learningLocale_, translationLocale_;
     DevLogger log_{QStringLiteral("SelectVoiceScreen")};
 };

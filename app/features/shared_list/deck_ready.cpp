@@ -182,7 +182,9 @@ QCoro::Task<void> copyDeckLink(TermListShare share) {
 
 // ---- the page -----------------------------------------------------------------------------
 
-DeckReadyModel::DeckReadyModel(QObject* parent) : QObject(parent) {}
+DeckReadyModel::DeckReadyModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
+}
 
 QVariant DeckReadyModel::routeExtra() const { return args_ ? QVariant::fromValue(*args_) : QVariant(); }
 

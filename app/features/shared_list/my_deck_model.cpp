@@ -21,6 +21,7 @@ const DevLogger& myDeckLog() {
 }  // namespace
 
 MyDeckModel::MyDeckModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(myDeckLog(), QStringLiteral("Opening the deck page"), [this] {
         scope_ = makeDeckWordsScope(std::int64_t(-1), std::nullopt);
         QPointer<MyDeckModel> self(this);

@@ -36,6 +36,7 @@ WordListExtraAction deckRemoveAction(std::function<QCoro::Task<void>(std::vector
 }
 
 NewDeckModel::NewDeckModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(wizardLog(), QStringLiteral("Opening the deck wizard"), [this] {
         scope_ = makeDeckWordsScope(std::nullopt, std::vector<WordRef>{});
         QPointer<NewDeckModel> self(this);

@@ -16,6 +16,7 @@ const DevLogger& pickerLog() {
 }  // namespace
 
 PickDeckWordsModel::PickDeckWordsModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(pickerLog(), QStringLiteral("Opening the word picker"), [this] {
         scope_ = makeDeckWordsScope(std::nullopt, std::nullopt);
         view_ = new WordListViewModel(this);

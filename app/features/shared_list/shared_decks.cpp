@@ -105,6 +105,7 @@ std::int64_t wordCountOf(const SharedDeckEntry& entry) {
 // ---- SharedDecksSectionModel ----------------------------------------------------------------
 
 SharedDecksSectionModel::SharedDecksSectionModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { read(); });
     connect(&currentUserPod(), &CurrentUser::changed, this, [this] {
         if (mySharesKey() != key_) rewatch();
     });
@@ -163,6 +164,7 @@ void SharedDecksSectionModel::create() { openCreateDeckSheet(); }
 
 PublicDecksGridModel::PublicDecksGridModel(QObject* parent)
     : QObject(parent), timer_(debounceTimersPod().create()) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     // A change of course loads every page for the new language.
     connect(&currentLanguagePairProvider(), &CurrentLanguagePair::changed, this, &PublicDecksGridModel::reload);
     rewatch();

@@ -94,6 +94,7 @@ const char* const kOrderNames[] = {"deck", "newest", "alphabet", "alphabetDesc"}
 // ---- the view model ----
 
 SharedListPreviewViewModel::SharedListPreviewViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(log_, QStringLiteral("Following the deck and the course"), [&] {
         connect(&wordsServicePod(), &WordsService::changed, this, [this] {
             const std::size_t size = wordsServicePod().currentDeck().size();

@@ -35,6 +35,7 @@ QString legendKey(StreakDayKind kind) {
 }  // namespace
 
 StreakCalendarViewModel::StreakCalendarViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     try {
         source_ = streakCalendarSourcePod.get();
         connect(source_.get(), &StreakCalendarSource::changed, this, &StreakCalendarViewModel::read);

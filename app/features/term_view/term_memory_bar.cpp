@@ -24,6 +24,7 @@ QString translated(const QString& key, const QStringList& args = {}) {
 TermTileProgressModel::TermTileProgressModel(QObject* parent) : QObject(parent) {
     tick_.setInterval(kTickMs);
     connect(&tick_, &QTimer::timeout, this, &TermTileProgressModel::update);
+    followInterfaceLanguage(this, [this] { update(); });
     restart();
 }
 
@@ -141,7 +142,9 @@ void TermTileProgressModel::update() {
 
 // ---- TermRepetitionsModel ------------------------------------------------------------------
 
-TermRepetitionsModel::TermRepetitionsModel(QObject* parent) : QObject(parent) {}
+TermRepetitionsModel::TermRepetitionsModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
+}
 
 void TermRepetitionsModel::setHistory(const QString& v) {
     if (v == history_) return;

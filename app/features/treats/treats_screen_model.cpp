@@ -72,6 +72,7 @@ QString treatsStatusKeyOf(const TreatShopItem& item) {
 QString toString(TreatsTab tab) { return QStringLiteral("_TreatsTab.") + treatsTabName(tab); }
 
 TreatsScreenModel::TreatsScreenModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(log_, QStringLiteral("TreatsScreenModel"), [&] {
         engine_ = treatsViewsEnginePod.get();
         connect(engine_.get(), &TreatsViewsEngine::changed, this, &TreatsScreenModel::changed);

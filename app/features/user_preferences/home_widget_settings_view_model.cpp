@@ -63,6 +63,10 @@ QCoro::Task<void> addWidgetFrom(QPointer<HomeWidgetSettingsViewModel> self) {
 }  // namespace
 
 HomeWidgetSettingsViewModel::HomeWidgetSettingsViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] {
+        emit placementChanged();
+        emit settingsChanged();
+    });
     timer_ = guarded(log_, QStringLiteral("Making the placement poll"), [] { return pollTimerFactoryPod().make(); },
                      std::unique_ptr<PollTimer>());
     if (timer_) connect(timer_.get(), &PollTimer::tick, this, &HomeWidgetSettingsViewModel::askPlacement);

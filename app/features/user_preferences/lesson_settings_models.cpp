@@ -46,6 +46,7 @@ void LessonFlowSectionModel::togglePlayTranslation() {
 SessionSizeSelectorModel::SessionSizeSelectorModel(QObject* parent) : QObject(parent) {
     takePreferences();
     ss::followPreferences(this, [this] { takePreferences(); });
+    followInterfaceLanguage(this, [this] { emit changed(); });
 }
 
 void SessionSizeSelectorModel::takePreferences() {
@@ -125,6 +126,7 @@ QString textOrEnglish(const QString& key, const QString& english) {
 
 CardTypesSectionModel::CardTypesSectionModel(QObject* parent) : QObject(parent) {
     ss::followPreferences(this, [this] { emit changed(); });
+    followInterfaceLanguage(this, [this] { emit changed(); });
 }
 
 std::vector<RepetitionWordCardType> CardTypesSectionModel::shownTypes() const {

@@ -49,6 +49,7 @@ QCoro::Task<void> LiveReminderPagePort::showGoToAppSettingsDialog() {
 
 ReminderSettingsViewModel::ReminderSettingsViewModel(QObject* parent) : QObject(parent) {
     auto emitChanged = [this] { emit changed(); };
+    followInterfaceLanguage(this, emitChanged);
     guarded(log_, QStringLiteral("Following the reminder switches"),
             [&] { connect(&reminderSettingsProvider(), &ReminderSettingsNotifier::changed, this, emitChanged); });
     guarded(log_, QStringLiteral("Following the usual practice time"),
@@ -166,6 +167,7 @@ void ReminderSettingsViewModel::openTime() {
 
 ReminderTimeViewModel::ReminderTimeViewModel(QObject* parent) : QObject(parent) {
     resetToProfile();
+    followInterfaceLanguage(this, [this] { emit saveLabelChanged(); });
     guarded(log_, QStringLiteral("Following the profile"), [this] {
         connect(&reminderPagePortPod(), &ReminderPagePort::profileChanged, this, &ReminderTimeViewModel::resetToProfile);
     });

@@ -103,7 +103,7 @@ class ReminderTimeViewModel : public QObject {
     Q_PROPERTY(int hour READ hour NOTIFY hourChanged)
     Q_PROPERTY(QString hourText READ hourText NOTIFY hourChanged)
     // "common.actions.save" with its first letter capitalised.
-    Q_PROPERTY(QString saveLabel READ saveLabel CONSTANT)
+    Q_PROPERTY(QString saveLabel READ saveLabel NOTIFY saveLabelChanged)
 public:
     explicit ReminderTimeViewModel(QObject* parent = nullptr);
 
@@ -116,6 +116,7 @@ public:
 
 signals:
     void hourChanged();
+    void saveLabelChanged();
 
 private:
     void resetToProfile();

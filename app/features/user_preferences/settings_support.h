@@ -1,6 +1,7 @@
 #pragma once
 // Helpers the settings view models share: translated texts, the current language pair, the
 // preferences as they are now, and starting a save whose failure is only logged.
+#include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/language_pair.h"
 #include "shared/models/user_preference.h"

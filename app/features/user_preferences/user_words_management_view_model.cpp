@@ -252,12 +252,20 @@ QCoro::Task<void> confirmResetFromPage(QPointer<DataManagementSectionModel> page
 
 }  // namespace
 
-DataManagementSectionModel::DataManagementSectionModel(QObject* parent) : QObject(parent) {
+void DataManagementSectionModel::readResetCurrentLabel() {
     resetCurrentLabel_ = guarded(log_, QStringLiteral("Reading the current pair"), [] {
         const QString pair = LanguagePairX::formatDisplayText(settings_support::currentPair(),
                                                               [](const QString& key) { return settings_support::text(key); });
         return settings_support::text(QStringLiteral("userPreferences.dataManagement.resetCurrent.label"), {pair});
     }, QString());
+}
+
+DataManagementSectionModel::DataManagementSectionModel(QObject* parent) : QObject(parent) {
+    readResetCurrentLabel();
+    followInterfaceLanguage(this, [this] {
+        readResetCurrentLabel();
+        emit resetCurrentLabelChanged();
+    });
     guarded(log_, QStringLiteral("Following the operations"), [this] {
         connect(&userWordsManagementViewModelProvider(), &UserWordsManagementViewModel::stateChanged, this,
                 &DataManagementSectionModel::busyChanged);

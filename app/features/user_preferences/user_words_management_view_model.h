@@ -90,8 +90,9 @@ extern const Pod<UserWordsManagementViewModel> userWordsManagementViewModelProvi
 class DataManagementSectionModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    // The current pair's row title, read when the page is built.
-    Q_PROPERTY(QString resetCurrentLabel READ resetCurrentLabel CONSTANT)
+    // The current pair's row title, read when the page is built and again in a new
+    // interface language.
+    Q_PROPERTY(QString resetCurrentLabel READ resetCurrentLabel NOTIFY resetCurrentLabelChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 public:
     explicit DataManagementSectionModel(QObject* parent = nullptr);
@@ -105,9 +106,11 @@ public:
     Q_INVOKABLE void resetAll();
 
 signals:
+    void resetCurrentLabelChanged();
     void busyChanged();
 
 private:
+    void readResetCurrentLabel();
     QString resetCurrentLabel_;
     DevLogger log_{QStringLiteral("user_words_management")};
 };

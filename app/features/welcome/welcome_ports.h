@@ -1,6 +1,6 @@
 #pragma once
 // What the welcome screen needs of services built elsewhere, each behind a narrow
-// interface whose provider builds a stand-in unless the composition root binds another:
+// interface whose provider builds the application's own implementation (tests replace it):
 // - the profile the start action reads (the stored onboarding step) and the current pair;
 // - the dictionary collections' warm-up of a language pair's words;
 // - the interface-language policy: whether the language chip shows, and the one-time
@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
+#include <vector>
 
 namespace tavirol {
 
@@ -35,16 +36,16 @@ public:
 class WordsWarmUp {
 public:
     virtual ~WordsWarmUp() = default;
-    // Starts loading the words of the locales, given as tags ("en-US"); does not wait and never fails.
-    virtual void warmUpWordsForLocales(QStringList locales) = 0;
+    // Starts loading the words of the locales; does not wait and never fails.
+    virtual void warmUpWordsForLocales(std::vector<LocaleCode> locales) = 0;
 };
 
 extern const Pod<WordsWarmUp> wordsWarmUpPod;
 
-// Until the collections have a warm-up: nothing to load.
-class NoWordsWarmUp final : public WordsWarmUp {
+// The collections' dictionaries of the locales, loaded in the background.
+class CollectionWordsWarmUp final : public WordsWarmUp {
 public:
-    void warmUpWordsForLocales(QStringList) override {}
+    void warmUpWordsForLocales(std::vector<LocaleCode> locales) override;
 };
 
 class WelcomeLanguagePolicy {

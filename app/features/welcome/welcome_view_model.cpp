@@ -13,6 +13,7 @@
 #include "services/firebase/db_service.h"
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
+#include "shared/services/collections/collection_notifier.h"
 #include "shared/extensions/device_size.h"
 #include "shared/helpers/app_haptics.h"
 #include "shared/helpers/guarded.h"
@@ -20,13 +21,16 @@
 
 namespace tavirol {
 
-// The stand-ins are the defaults; the composition root binds the real services once they exist.
 const Pod<WelcomeProfileSource> welcomeProfileSourcePod([] { return std::make_shared<ProfileServiceWelcomeSource>(); });
-const Pod<WordsWarmUp> wordsWarmUpPod([] { return std::make_shared<NoWordsWarmUp>(); });
+const Pod<WordsWarmUp> wordsWarmUpPod([] { return std::make_shared<CollectionWordsWarmUp>(); });
 const Pod<WelcomeLanguagePolicy> welcomeLanguagePolicyPod([] { return std::make_shared<UiLanguageWelcomePolicy>(); });
 
 Profile ProfileServiceWelcomeSource::profile() const { return profileServicePod().profile(); }
 LanguagePair ProfileServiceWelcomeSource::currentLanguagePair() const { return profileServicePod().currentLanguagePair(); }
+
+void CollectionWordsWarmUp::warmUpWordsForLocales(std::vector<LocaleCode> locales) {
+    collectionProvider().warmUpWordsForLocales(std::move(locales));
+}
 
 bool UiLanguageWelcomePolicy::isEnabled() const { return uiLanguagePolicyPod().isEnabled(); }
 
@@ -44,8 +48,7 @@ const DevLogger& welcomeViewModelLog() {
 
 void warmUpCurrentPair() {
     const LanguagePair pair = welcomeProfileSourcePod().currentLanguagePair();
-    wordsWarmUpPod().warmUpWordsForLocales(
-        {LocaleX::fullLanguageCode(pair.originLanguage), LocaleX::fullLanguageCode(pair.translationLanguage)});
+    wordsWarmUpPod().warmUpWordsForLocales({pair.originLanguage, pair.translationLanguage});
 }
 
 // The new anonymous user's document, created without waiting.

@@ -84,6 +84,10 @@ void WordListTermsModel::setSelected(const std::vector<std::int64_t>& selected) 
 // ---- the view ----
 
 WordListViewModel::WordListViewModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] {
+        emit termsChanged();
+        emit stateChanged();
+    });
     guarded(log_, QStringLiteral("Opening the word list"), [&] { setScope(wordListContextPod.get()); });
 }
 

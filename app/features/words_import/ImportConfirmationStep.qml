@@ -64,7 +64,7 @@ Column {
                     Text {
                         width: parent.width - 60
                         elide: Text.ElideRight
-                        text: LanguageViews.pairLabel(String(countLine.modelData.pair))
+                        text: I18n.locale.length >= 0 ? LanguageViews.pairLabel(String(countLine.modelData.pair)) : ""
                         font: Theme.texts.bodyMedium.font
                         color: Theme.colors.onSurface
                     }

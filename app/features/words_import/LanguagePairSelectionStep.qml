@@ -42,7 +42,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     width: tile.width - 160
                     elide: Text.ElideRight
-                    text: LanguageViews.pairLabel(tile.modelData)
+                    text: I18n.locale.length >= 0 ? LanguageViews.pairLabel(tile.modelData) : ""
                     font.pixelSize: Theme.texts.bodyLarge.font.pixelSize
                     font.weight: tile.chosen ? Font.DemiBold : Font.Normal
                     color: tile.chosen ? Theme.colors.primary : Theme.colors.onSurface

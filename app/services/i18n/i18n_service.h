@@ -127,6 +127,14 @@ private:
 
 extern const Pod<I18nService> i18nServicePod;
 
+// Runs `onChange` after every change of the interface language, for as long as `receiver`
+// lives. A model that hands QML a text it translated in C++ emits its change signal here,
+// so that the bindings showing the text read it again; the page and its state stay.
+template <typename F>
+QMetaObject::Connection followInterfaceLanguage(QObject* receiver, F&& onChange) {
+    return QObject::connect(i18nServicePod.get().get(), &I18nService::localeChanged, receiver, std::forward<F>(onChange));
+}
+
 // Translation shortcuts for names that screens build from values.
 namespace LocaleContextExtension {
 QString tLangName(const UiTranslator& t, const QString& languageCode);

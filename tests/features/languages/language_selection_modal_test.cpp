@@ -290,19 +290,38 @@ TEST_F(LanguageSelectionModalScreenTest, AddingAPairOffersTheInterfaceLanguageAn
     ASSERT_TRUE(h.click(QStringLiteral("languagesNextButton")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languagesTranslationScreen")) != nullptr; }));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageRow_de-DE")) != nullptr; }));
-    ASSERT_TRUE(h.click(QStringLiteral("languageRow_de-DE")));
+    QQuickItem* page = h.find(QStringLiteral("languagesTranslationScreen"));
+    // The item of that name on this page (the first step's page lies below it).
+    const auto onPage = [&](const char* name) -> QQuickItem* {
+        for (QQuickItem* item : h.findAll(QString::fromLatin1(name)))
+            for (QQuickItem* p = item; p; p = p->parentItem())
+                if (p == page) return item;
+        return nullptr;
+    };
+    ASSERT_TRUE(h.click(onPage("languagesSearch")));
+    h.type(QStringLiteral("deu"));
+    ASSERT_TRUE(h.waitFor([&] { return onPage("languageRow_es-ES") == nullptr; }));  // the search narrows the list
+    ASSERT_TRUE(h.click(onPage("languageRow_de-DE")));
     // Choosing German in an English interface offers German before Next is pressed.
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageOfferSheet")) != nullptr; }));
     EXPECT_EQ(h.text(QStringLiteral("uiLanguageOfferTitle")), QStringLiteral("Switch the app to Deutsch?"));
     ASSERT_TRUE(h.click(QStringLiteral("uiLanguageOfferSwitch")));
     ASSERT_TRUE(h.waitFor([&] { return i18nServicePod().currentLocale().tag() == QStringLiteral("de-DE"); }));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageOfferSheet")) == nullptr; }));
-    // The pages are made again in German; pick again on the new page (same language: no offer).
+    // The same page in German: the typed search and the choice stay, the names follow.
     ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("languagesTitle")) == QStringLiteral("Ich spreche"); }));
-    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("languageRow_de-DE")).size() == 2; }));  // both lists
-    if (!h.find(QStringLiteral("languagesNextButton"))) ASSERT_TRUE(h.click(QStringLiteral("languageRow_de-DE")));
-    EXPECT_TRUE(h.find(QStringLiteral("languageRadio_de-DE"))->property("selected").toBool());
+    EXPECT_EQ(h.findAll(QStringLiteral("languagesTranslationScreen")).value(0), page) << "the page is not made again";
+    EXPECT_EQ(onPage("languagesSearch")->property("text").toString(), QStringLiteral("deu"));
+    // Both lists name the languages in German now (the catalogue of the new interface language).
+    ASSERT_TRUE(h.waitFor([&] {
+        const auto rows = h.findAll(QStringLiteral("languageRow_de-DE"));
+        return rows.size() == 2 && std::all_of(rows.begin(), rows.end(), [](QQuickItem* r) {
+                   return r->property("name").toString() == QStringLiteral("Deutsch");
+               });
+    }));
+    EXPECT_TRUE(onPage("languageRadio_de-DE")->property("selected").toBool()) << "the choice stays, no second tap";
     EXPECT_EQ(h.find(QStringLiteral("uiLanguageOfferSheet")), nullptr);
+    ASSERT_TRUE(h.find(QStringLiteral("languagesNextButton")));
     EXPECT_EQ(h.find(QStringLiteral("languagesNextButton"))->property("label").toString(), QStringLiteral("Weiter"));
     h.savePng(QStringLiteral("languages_translation_chosen"));
 
@@ -316,6 +335,22 @@ TEST_F(LanguageSelectionModalScreenTest, AddingAPairOffersTheInterfaceLanguageAn
     EXPECT_EQ(appNavigationPod().rootStackNames().size(), 1) << appNavigationPod().rootStackNames().join(",").toStdString();
     EXPECT_TRUE(actions->added.empty());
     EXPECT_EQ(actions->setCurrent, std::vector<LanguagePair>{LanguagePair::fromLanguageCodes("en-US", "de-DE")});
+}
+
+TEST_F(LanguageSelectionModalScreenTest, AnAcceptedOfferSwitchesTheInterfaceAndTheModalStillCloses) {
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    QQuickItem* home = h.find(QStringLiteral("page_home"));
+    ASSERT_TRUE(openPicker(h));
+    // The German course in a French-speaking row: French is offered.
+    ASSERT_TRUE(h.click(QStringLiteral("courseRowTap_de_fr-FR")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageOfferSheet")) != nullptr; }));
+    ASSERT_TRUE(h.click(QStringLiteral("uiLanguageOfferSwitch")));
+    ASSERT_TRUE(h.waitFor([&] { return i18nServicePod().currentLocale().tag() == QStringLiteral("fr-FR"); }));
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("languageSelectionModal")) == nullptr; }, 20000))
+        << "the modal closes after its delay";
+    EXPECT_EQ(actions->madeCurrent, std::vector<QString>{course("de-DE", "fr-FR").courseKeyValue()});
+    EXPECT_EQ(h.find(QStringLiteral("page_home")), home) << "the page below is kept";
 }
 
 TEST_F(LanguageSelectionModalScreenTest, GermanPickerAndRemoval) {

@@ -3,11 +3,14 @@
 // dictionary search and hand-moved timers.
 #include "core/navigation/app_navigation.h"
 #include "features/onboarding/onboarding_adapters.h"
+#include "features/onboarding/onboarding_screen_wrapper_model.h"
 #include "features/onboarding/onboarding_view_model.h"
 #include "fake_onboarding_services.h"
 #include "services/account/auth_test_base.h"
 #include "support/fake_debounce_timers.h"
 #include "support/log_text.h"
+#include "platform/tracking_status.h"
+#include "services/tracking_consent/tracking_consent_coordinator.h"
 
 namespace tavirol::test {
 namespace {
@@ -22,6 +25,18 @@ LearningLanguage onboardingLanguageOf(const char* code, std::optional<QString> c
     l.name = l.languageCode;
     return l;
 }
+
+// The system's tracking prompt, unanswered until asked; each prompt notes the page it
+// was shown over.
+class PromptedTracking final : public TrackingStatusSource {
+public:
+    QStringList promptedOn;
+    QCoro::Task<TrackingPermission> permissionStatus() override { co_return TrackingPermission::denied; }
+    QCoro::Task<TrackingAuthorization> requestAuthorization() override {
+        promptedOn << appNavigationPod().currentRouteNameText();
+        co_return TrackingAuthorization::denied;
+    }
+};
 
 class OnboardingViewModelTest : public AuthTest {
 protected:
@@ -388,6 +403,69 @@ TEST_F(OnboardingViewModelTest, ReminderSetUpSubmit) {
     run(vm().handleSetNotificationsSubmit(&page));
     EXPECT_TRUE(services->calls.contains(QStringLiteral("settings dialog onboarding.notifications.dialog.allowNotifications")));
     EXPECT_EQ(route(), QStringLiteral("onboardingHomeWidget")) << "the flow goes on whatever the user decided";
+}
+
+TEST_F(OnboardingViewModelTest, NoTermsToPickPassesTheWholeBlockFromThePickTermsPage) {
+    struct Case {
+        const char* name;
+        std::optional<CloudUser> user;
+        QString route;
+        QStringList skipped;  // besides the pick-terms block
+        QString reached;
+    };
+    const std::vector<Case> cases{
+        {"anonymous: the sign-up follows", CloudUser{.uid = QStringLiteral("anon-1"), .isAnonymous = true},
+         QStringLiteral("signUpIntroScreen"), {}, QStringLiteral("signUpIntro")},
+        {"an account: straight to the success page", CloudUser{.uid = QStringLiteral("acc-1"), .isAnonymous = false},
+         QStringLiteral("onboardingSignUpSuccess"), {QStringLiteral("onboarding_step_skipped signUpIntro already_registered")},
+         QStringLiteral("signUpSuccess")},
+    };
+    QStringList block;
+    for (const char* s : {"pickTerms", "pickTermsMotivation", "learningSession", "learningResult", "appStoreReviewRequestAfterLesson"})
+        block << QStringLiteral("onboarding_step_skipped %1 no_terms_available").arg(QString::fromUtf8(s));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        backend.clearRequests();
+        as(c.user);
+        answered();  // the terms are there: the page's own finding decides
+        showStep(S::pickTerms);
+        run(vm().continueAfterUnavailablePickTerms());
+        EXPECT_EQ(route(), c.route);
+        EXPECT_TRUE(services->calls.contains(QStringLiteral("step ") + c.reached)) << services->calls.join(", ").toStdString();
+        QStringList expected = block + c.skipped;
+        expected << QStringLiteral("onboarding_step_viewed ") + c.reached;
+        expected.sort();
+        waitUntil([&] { return events().size() >= expected.size(); });
+        QStringList received = events();
+        received.sort();  // the events travel on separate requests
+        EXPECT_EQ(received, expected) << "each skipped step once, and no completion of the pick-terms page";
+    }
+}
+
+TEST_F(OnboardingViewModelTest, LeavingTheMascotIntroAsksForTrackingConsentFirst) {
+    auto tracking = std::make_shared<PromptedTracking>();
+    trackingStatusSourcePod.overrideWith(tracking);
+    struct Case {
+        S step;
+        QStringList prompts;
+        QString next;
+    };
+    const std::vector<Case> cases{
+        {S::mascotIntro, {QStringLiteral("onboardingMascotIntro")}, QStringLiteral("onboardingMascotMotivation")},
+        {S::learningTime, {}, QStringLiteral("onboardingNotificationsSchedule")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(OnboardingEnums::name(c.step).toStdString());
+        tracking->promptedOn.clear();
+        showStep(c.step);
+        OnboardingScreenWrapperModel frame;
+        frame.setRouteName(RouteNames::name(OnboardingSteps::routeName(c.step)));
+        run(frame.runSubmit());
+        EXPECT_EQ(tracking->promptedOn, c.prompts) << "asked over the page being left, before the move";
+        EXPECT_EQ(route(), c.next);
+        EXPECT_FALSE(frame.busy());
+    }
+    EXPECT_EQ(trackingConsentCoordinatorPod().lastStatus(), TrackingConsentStatus::denied) << "the answer is applied";
 }
 
 }  // namespace

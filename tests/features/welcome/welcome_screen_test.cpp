@@ -1,6 +1,7 @@
 // The welcome screen offscreen over the account fakes and the real English table: the
 // story page, its texts and the start button are on screen once the entry motion is over,
-// and a picture of the first and the last page for a person to look at.
+// and a picture of the first and the last page for a person to look at; a switch of the
+// interface language keeps the story on its page.
 #include "core/navigation/app_navigation.h"
 #include "features/welcome/welcome_ports.h"
 #include "services/account/auth_test_base.h"
@@ -10,6 +11,7 @@
 
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace tavirol::test {
 namespace {
@@ -96,6 +98,39 @@ TEST_F(WelcomeScreenTest, LanguageChipShowsWhenSelectionIsOn) {
     EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("welcomeStartButton"))); }, 5000));
     EXPECT_EQ(h.text(QStringLiteral("uiLanguageChipName")), QStringLiteral("English"));
     h.savePng(QStringLiteral("welcome_language_chip"));
+}
+
+TEST_F(WelcomeScreenTest, ALanguageChosenFromTheChipLeavesTheStoryOnItsPage) {
+    testerDevicePod().markSync();  // selection on
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("welcomeLanguageChip")) != nullptr; }));
+    ASSERT_TRUE(h.pauseWelcomeStory());
+    QQuickItem* screen = h.find(QStringLiteral("welcomeScreen"));
+    QQuickItem* player = h.find(QStringLiteral("storyPlayer"));
+    auto* controller = qvariant_cast<QObject*>(player->property("controller"));
+    for (int page = 1; page <= 3; ++page) QMetaObject::invokeMethod(controller, "next");
+    ASSERT_TRUE(h.waitFor([&] { return controller->property("currentIndex").toInt() == 3; }));
+    ASSERT_TRUE(h.click(QStringLiteral("welcomeLanguageChip")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageRadio_de-DE")) != nullptr; }));
+    h.waitForAnimations();
+    // A tap on the row's left part, where the story below takes a tap as "back".
+    QQuickItem* row = h.find(QStringLiteral("uiLanguageRadio_de-DE"))->parentItem();
+    QTest::mouseClick(&h.view(), Qt::LeftButton, Qt::NoModifier, row->mapToScene(QPointF(40, row->height() / 2)).toPoint());
+    ASSERT_TRUE(h.waitFor([&] { return i18nServicePod().currentLocale().tag() == QStringLiteral("de-DE"); }));
+    // Shown again, the story plays on from its page (a page lasts seconds; this is read at once).
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("uiLanguageRadio_de-DE")) == nullptr; }));
+    EXPECT_EQ(controller->property("currentIndex").toInt(), 3) << "the story goes on at page 4";
+    EXPECT_EQ(h.find(QStringLiteral("welcomeScreen")), screen) << "the page is the same";
+    EXPECT_EQ(h.find(QStringLiteral("storyPlayer")), player);
+    EXPECT_EQ(h.text(QStringLiteral("storyTitle")), QStringLiteral("Wörter von überall"));
+    EXPECT_TRUE(h.text(QStringLiteral("welcomeStartButton")).startsWith(QStringLiteral("Los geht's")))
+        << h.text(QStringLiteral("welcomeStartButton")).toStdString();
+    EXPECT_EQ(h.text(QStringLiteral("uiLanguageChipName")), QStringLiteral("Deutsch"));
+    QMetaObject::invokeMethod(controller, "pause");
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storySubtitle"))); }));
+    h.savePng(QStringLiteral("welcome_page_4_de"));
 }
 
 }  // namespace

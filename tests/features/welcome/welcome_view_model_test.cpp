@@ -11,6 +11,8 @@
 #include "platform/document_store.h"
 #include "services/account/auth_test_base.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/services/collections/collection_notifier.h"
+#include "shared/services/collections/local_files_manager.h"
 #include "support/log_text.h"
 
 #include <QTimer>
@@ -49,7 +51,11 @@ private:
 class RecordingWarmUp final : public WordsWarmUp {
 public:
     explicit RecordingWarmUp(Events events) : events_(std::move(events)) {}
-    void warmUpWordsForLocales(QStringList locales) override { *events_ << QStringLiteral("warm up ") + locales.join(QLatin1Char(',')); }
+    void warmUpWordsForLocales(std::vector<LocaleCode> locales) override {
+        QStringList tags;
+        for (const auto& l : locales) tags << LocaleX::fullLanguageCode(l);
+        *events_ << QStringLiteral("warm up ") + tags.join(QLatin1Char(','));
+    }
 
 private:
     Events events_;
@@ -181,6 +187,28 @@ TEST_F(WelcomeViewModelTest, StartDecidesByUserAndStoredStep) {
         EXPECT_FALSE(model.busy());
         if (!c.route.isEmpty()) EXPECT_EQ(route(), c.route);
     }
+}
+
+TEST_F(WelcomeViewModelTest, FirstStartLoadsTheDefaultPairsDictionariesBeforeTheFirstStep) {
+    wordsWarmUpPod.overrideWith(std::make_shared<CollectionWordsWarmUp>());
+    localFilesPod.overrideWith(std::make_shared<LocalFilesManager>([this] { return path(QStringLiteral("support")); }));
+    const Instant updated = Instant::fromMillis(QDateTime::currentMSecsSinceEpoch() + 60'000);
+    storage->objects[QStringLiteral("dictionaries_v2/word_dictionaries/en.csv")] = {"key,text,notes\r\nhouse,house,\r\n", updated};
+    storage->objects[QStringLiteral("dictionaries_v2/word_dictionaries/es.csv")] = {"key,translation,example\r\nhouse,Casa,\r\n", updated};
+    auto& collections = collectionProvider();
+    QObject::connect(&collections, &CollectionNotifier::changed, &collections, [&] {
+        if (collections.wordsState() == DictionaryLoadingState::loading && !events->contains(QStringLiteral("words loading")))
+            *events << QStringLiteral("words loading");
+    });
+    onWelcome();
+    WelcomeViewModel model;
+    run(model.handleSubmitPressed());
+    EXPECT_EQ(*events, (QStringList{QStringLiteral("signed in anon-1"), QStringLiteral("document users/anon-1"),
+                                    QStringLiteral("words loading"), QStringLiteral("start onboarding")}));
+    waitUntil([&] { return collections.wordsState() == DictionaryLoadingState::idle && collections.getWordById(QStringLiteral("house")); });
+    EXPECT_EQ(collections.getWordById(QStringLiteral("house"))->getTranslation(QStringLiteral("es")), QStringLiteral("Casa"));
+    EXPECT_TRUE(storage->calls.contains(QStringLiteral("download dictionaries_v2/word_dictionaries/es.csv")))
+        << storage->calls.join(", ").toStdString();
 }
 
 TEST_F(WelcomeViewModelTest, NewUserGetsTheFirstStepAboveWelcome) {

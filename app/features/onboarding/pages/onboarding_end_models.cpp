@@ -181,7 +181,9 @@ bool OnboardingMascotIntroModel::isScriptBased() const {
 // ---------------------------------------------------------------------------------------
 // The first pick of terms
 
-OnboardingPickTermsModel::OnboardingPickTermsModel(QObject* parent) : QObject(parent) {}
+OnboardingPickTermsModel::OnboardingPickTermsModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
+}
 OnboardingPickTermsModel::~OnboardingPickTermsModel() { *alive_ = false; }
 
 QObject* OnboardingPickTermsModel::controller() const { return controller_.data(); }

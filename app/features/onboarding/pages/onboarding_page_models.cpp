@@ -222,6 +222,11 @@ OnboardingLanguageChoiceModel::OnboardingLanguageChoiceModel(QObject* parent) : 
             emit changed();
         });
     });
+    // The catalogue names the languages in the interface language: a new one is watched in
+    // its place, the choice stays.
+    followInterfaceLanguage(this, [this] {
+        if (subscription_ && uiLocale_ != pagesUiLocaleTag()) watchCatalogue();
+    });
 }
 
 OnboardingLanguageChoiceModel::~OnboardingLanguageChoiceModel() = default;
@@ -387,6 +392,8 @@ OnboardingInterestsMotivationModel::OnboardingInterestsMotivationModel(QObject* 
     guarded(log_, QStringLiteral("Watching the collection catalogue"), [this] {
         connect(collectionProvider.get().get(), &CollectionNotifier::changed, this, &OnboardingInterestsMotivationModel::changed);
     });
+    // The row titles are named in the interface language.
+    followInterfaceLanguage(this, [this] { emit changed(); });
 }
 
 std::vector<OnboardingCollectionRowData> OnboardingInterestsMotivationModel::buildRows(

@@ -22,6 +22,7 @@ void hostDetached(QCoro::Task<void> task) { [[maybe_unused]] QCoro::Task<void> t
 // ---------------------------------------------------------------- the counter
 
 TreatsCounterModel::TreatsCounterModel(QObject* parent) : QObject(parent) {
+    followInterfaceLanguage(this, [this] { emit changed(); });
     guarded(log_, QStringLiteral("TreatsCounterModel"), [&] {
         engine_ = treatsViewsEnginePod.get();
         last_ = engine_->shownBalance();
