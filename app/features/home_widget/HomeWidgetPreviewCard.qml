@@ -4,8 +4,7 @@ import QtQuick
 import Tavirol
 
 // A card that imitates the home-screen widget (its buttons do nothing). `item` is a preview
-// item map (word, translation, soundOut, pictureUrl) or empty for the empty form. A change
-// of item cross-fades the row.
+// item map (word, translation, soundOut, pictureUrl) or empty for the empty form.
 Rectangle {
     id: card
     objectName: "homeWidgetPreviewCard"
@@ -16,7 +15,7 @@ Rectangle {
     Accessible.ignored: true
     color: "white"
     radius: 22
-    implicitHeight: Math.max(emptyRow.implicitHeight, wordRow.implicitHeight) + 28
+    implicitHeight: Math.max(emptyRow.implicitHeight, current.implicitHeight) + 28
 
     Row {
         id: emptyRow
@@ -58,18 +57,17 @@ Rectangle {
         }
     }
 
-    Row {
+    component WordRow: Row {
         id: wordRow
-        visible: !card.empty
-        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+        property var item: ({})
+        // Only the current row's parts carry their names (tests find them by name).
+        property bool current: true
+        readonly property bool empty: !wordRow.item || wordRow.item.word === undefined
         spacing: 0
-        readonly property string itemKey: card.empty ? "" : JSON.stringify(card.item)
-        onItemKeyChanged: fadeIn.restart()
-        NumberAnimation { id: fadeIn; target: wordRow; property: "opacity"; from: 0; to: 1; duration: 350 }
 
         Item {
             id: picture
-            readonly property bool shown: !card.empty && (card.item.pictureUrl || "") !== ""
+            readonly property bool shown: !wordRow.empty && (wordRow.item.pictureUrl || "") !== ""
             visible: shown
             width: shown ? 84 : 0
             height: 72
@@ -78,10 +76,10 @@ Rectangle {
             // that fails to load leaves the square empty.
             Canvas {
                 id: roundedPicture
-                objectName: "homeWidgetPreviewPicture"
+                objectName: wordRow.current ? "homeWidgetPreviewPicture" : ""
                 width: 72
                 height: 72
-                readonly property string url: picture.shown ? card.item.pictureUrl : ""
+                readonly property string url: picture.shown ? wordRow.item.pictureUrl : ""
                 onUrlChanged: {
                     if (roundedPicture.url !== "")
                         roundedPicture.loadImage(roundedPicture.url);
@@ -138,11 +136,11 @@ Rectangle {
             Row {
                 width: parent.width
                 Text {
-                    objectName: "homeWidgetPreviewWord"
+                    objectName: wordRow.current ? "homeWidgetPreviewWord" : ""
                     width: Math.min(implicitWidth, parent.width - 34)
                     elide: Text.ElideRight
                     maximumLineCount: 1
-                    text: card.empty ? "" : card.item.word
+                    text: wordRow.empty ? "" : wordRow.item.word
                     color: "#050C26"
                     font.pixelSize: 22
                     font.weight: Font.DemiBold
@@ -161,25 +159,56 @@ Rectangle {
                 }
             }
             Text {
-                objectName: "homeWidgetPreviewSoundOut"
-                visible: card.showSoundOut && !card.empty && (card.item.soundOut || "") !== ""
+                objectName: wordRow.current ? "homeWidgetPreviewSoundOut" : ""
+                visible: card.showSoundOut && !wordRow.empty && (wordRow.item.soundOut || "") !== ""
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                text: card.empty ? "" : (card.item.soundOut || "")
+                text: wordRow.empty ? "" : (wordRow.item.soundOut || "")
                 color: "#7B83A3"
                 font.pixelSize: 13
             }
             Item { width: 1; height: 2 }
             Text {
-                objectName: "homeWidgetPreviewTranslation"
+                objectName: wordRow.current ? "homeWidgetPreviewTranslation" : ""
                 width: parent.width
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                text: card.empty ? "" : card.item.translation
+                text: wordRow.empty ? "" : wordRow.item.translation
                 color: "#4D5573"
                 font.pixelSize: 15
             }
         }
+    }
+
+    // A new item cross-fades over 350 ms: the row it replaces fades out above it.
+    readonly property string itemKey: card.empty ? "" : JSON.stringify(card.item)
+    property var previousItem: ({})
+    property var shownItem: ({})
+    onItemKeyChanged: {
+        card.previousItem = card.shownItem;
+        card.shownItem = card.empty ? ({}) : card.item;
+        crossFade.restart();
+    }
+    Component.onCompleted: card.shownItem = card.empty ? ({}) : card.item
+    ParallelAnimation {
+        id: crossFade
+        NumberAnimation { target: current; property: "opacity"; from: 0; to: 1; duration: 350 }
+        NumberAnimation { target: previous; property: "opacity"; from: 1; to: 0; duration: 350 }
+    }
+    WordRow {
+        id: current
+        objectName: "homeWidgetPreviewRow"
+        visible: !card.empty
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+        item: card.shownItem
+    }
+    WordRow {
+        id: previous
+        visible: opacity > 0 && !empty
+        opacity: 0
+        anchors { left: parent.left; right: parent.right; verticalCenter: parent.verticalCenter; margins: 14 }
+        item: card.previousItem
+        current: false
     }
 }

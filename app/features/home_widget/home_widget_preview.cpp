@@ -5,6 +5,8 @@
 #include "shared/helpers/guarded.h"
 #include "shared/services/words_service.h"
 
+#include <QDir>
+#include <QUrl>
 #include <array>
 
 namespace tavirol {
@@ -46,7 +48,13 @@ QVariantMap HomeWidgetPreviewItem::toVariant() const {
     return {{QStringLiteral("word"), word},
             {QStringLiteral("translation"), translation},
             {QStringLiteral("soundOut"), soundOut},
-            {QStringLiteral("pictureUrl"), pictureUrl.value_or(QString())}};
+            {QStringLiteral("pictureUrl"), pictureAddress(pictureUrl.value_or(QString()))}};
+}
+
+QString HomeWidgetPreviewItem::pictureAddress(const QString& source) {
+    // The widget's own pictures are files named by their path; the card draws addresses.
+    if (source.isEmpty() || source.contains(QLatin1String("://")) || !QDir::isAbsolutePath(source)) return source;
+    return QUrl::fromLocalFile(source).toString();
 }
 
 namespace HomeWidgetPreviewItems {

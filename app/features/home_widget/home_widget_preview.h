@@ -22,7 +22,9 @@ struct HomeWidgetPreviewItem {
     QString soundOut;
     std::optional<QString> pictureUrl;
 
+    // The map the preview card reads; a picture given as a file path becomes its file address.
     QVariantMap toVariant() const;
+    static QString pictureAddress(const QString& source);
     bool operator==(const HomeWidgetPreviewItem&) const = default;
 };
 

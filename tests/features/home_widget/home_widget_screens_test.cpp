@@ -142,7 +142,7 @@ TEST_F(HomeWidgetPreviewCardScreenTest, WordEmptyAndExamples) {
     auto* preview = load(h);
     ASSERT_TRUE(preview);
     preview->setPreviewItems(HomeWidgetPreviewItems::of(
-        {{1, "Haus", "house", "das", QStringLiteral("[haʊ̯s]"), QUrl::fromLocalFile(path("picture.png")).toString()}}));
+        {{1, "Haus", "house", "das", QStringLiteral("[haʊ̯s]"), path("picture.png")}}));  // a bare path, as the feed gives it
     h.settle();
     EXPECT_EQ(h.text("homeWidgetPreviewWord"), QStringLiteral("(das) Haus"));
     EXPECT_EQ(h.text("homeWidgetPreviewTranslation"), QStringLiteral("house"));
