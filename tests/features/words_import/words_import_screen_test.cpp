@@ -154,6 +154,12 @@ TEST_F(WordsImportScreenTest, TheRowsLeftOutAreNamedWithTheirReasons) {
     EXPECT_EQ(h.text("importLeftOut_1"),
               "Rows left out for a text too long to keep (over 1,000 bytes, or 5,000 for a definition or an example): 4");
     EXPECT_EQ(vm->draftCount(), 2);
+    // The sheet alone, without the frame it opens in, keeps the sheets' inset from both sides.
+    for (const char* name : {"importExecute", "importLeftOut_1", "wordsImportStepBars"}) {
+        const QRectF box = h.find(name)->mapRectToScene(QRectF(QPointF(0, 0), h.find(name)->size()));
+        EXPECT_GE(box.left(), 24) << name;
+        EXPECT_LE(box.right(), h.view().width() - 24) << name;
+    }
     h.waitForAnimations();
     h.savePng("words_import_skipped");
     EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
