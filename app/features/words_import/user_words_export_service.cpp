@@ -534,6 +534,12 @@ public:
         }
         workers_.clear();
     }
+    // Waits for the window's workers, then hands its drafts to a worker to free.
+    void release() {
+        wait();
+        if (!drafts_.empty()) wordsImportFreeOnWorker(std::move(drafts_));
+        drafts_.clear();
+    }
     std::size_t begin() const { return begin_; }
     std::vector<WordsImportConvertedDraft>& drafts() { return drafts_; }
     void swap(WordsImportConvertWindow& other) noexcept {
@@ -816,6 +822,12 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::shared_p
             auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
             co_await turning;
         }
+        // The keys and the last windows are freed by a worker too: a large import's many
+        // small texts take a while to free.
+        wordsImportFreeOnWorker(std::move(keys));
+        wordsImportFreeOnWorker(std::move(textKeys));
+        converted.release();
+        upcoming.release();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
