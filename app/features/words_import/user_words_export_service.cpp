@@ -821,6 +821,15 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::shared_p
             // The event loop turns between chunks: a large import does not hold the screen.
             auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
             co_await turning;
+            // A long log is copied by the database's worker while the event loop turns, before
+            // the next chunk: else a commit would copy it itself, holding the screen.
+            if (db->logIsLong()) {
+                auto settling = inBackground([db] {
+                    db->waitForLogCopied();
+                    return true;
+                });
+                co_await settling;
+            }
         }
         // The keys and the last windows are freed by a worker too: a large import's many
         // small texts take a while to free.
