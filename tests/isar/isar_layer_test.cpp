@@ -1439,7 +1439,7 @@ TEST_F(IsarLayerTest, TheLogIsCheckpointedByAWorkerAndStaysBounded) {
 
 // A writer of many transactions that waits off its thread whenever the log is long gets the
 // log copied whole by the worker, so its next transaction starts the log anew: the log stays
-// near twice the threshold, short of the bound at which the writer would copy it itself.
+// near three times the threshold, short of the bound at which the writer would copy it itself.
 TEST_F(IsarLayerTest, AWriterThatWaitsForTheLogCopiedKeepsItShort) {
     constexpr int kPages = 16;
     auto db = isar::Isar::open(
@@ -1474,7 +1474,7 @@ TEST_F(IsarLayerTest, AWriterThatWaitsForTheLogCopiedKeepsItShort) {
         pageSize = sqlite3_column_int64(st.get(), 0);
     }
     const QString file = isar::Isar::fileFor(tempPath(), "db");
-    EXPECT_LE(QFileInfo(file + "-wal").size(), (2 * kPages + 8) * (pageSize + 24) + 32);
+    EXPECT_LE(QFileInfo(file + "-wal").size(), (3 * kPages + 8) * (pageSize + 24) + 32);
     EXPECT_EQ(notes.count(), rank);
 }
 

@@ -139,7 +139,7 @@ bool Statement::step() {
 // How many times its threshold the log may reach before the writer checkpoints itself.
 constexpr int kCheckpointBehind = 4;
 // How many times its threshold the log holds when logIsLong() says so.
-constexpr int kCheckpointSettleFrom = 2;
+constexpr int kCheckpointSettleFrom = 3;
 
 // Copies the write-ahead log of one file into the file, on a thread and a connection of its
 // own, whenever the writing handle asks. Requests made while a checkpoint runs are merged.

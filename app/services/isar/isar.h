@@ -114,7 +114,7 @@ public:
     bool inWriteTxn() const { return inWrite_; }
 
     // For a writer of many transactions in a row (an import): whether the log has grown to
-    // twice the checkpoint threshold since it was last copied whole, and a wait (on any thread
+    // three times the checkpoint threshold since it was last copied whole, and a wait (on any thread
     // but the writer's, with no commit meanwhile) until the checkpoint worker copied it, so
     // that the next write transaction starts it anew without the writer checkpointing itself.
     bool logIsLong() const;
