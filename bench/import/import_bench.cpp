@@ -46,7 +46,8 @@ private:
 
 // The wizard's path as the sheet runs it, awaited from the event loop: the file picked,
 // read and parsed, then imported; "ui_longest_gap_ms" is the longest time the event loop
-// did not turn meanwhile.
+// did not turn meanwhile, "ui_gap_cpu_ms" the most processor time the interface thread spent
+// between two turns (the longest gap less the waits for a core on a busy machine).
 void BM_Import50k(benchmark::State& state) {
     auto& f = importFixture();
     const QString file = f.base.dir.filePath(QStringLiteral("tavirol_words_export.csv"));
@@ -63,6 +64,7 @@ void BM_Import50k(benchmark::State& state) {
     static int round = 0;
     int drafts = 0;
     qint64 longestGapNs = 0;
+    qint64 longestGapCpuNs = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const QString user = QStringLiteral("importer-%1").arg(++round);
@@ -82,10 +84,12 @@ void BM_Import50k(benchmark::State& state) {
         }
         QCoro::waitFor(wizard.executeImportTask());
         longestGapNs = std::max(longestGapNs, gaps.longestNsUntilNow());
+        longestGapCpuNs = std::max(longestGapCpuNs, gaps.longestCpuNsUntilNow());
     }
     state.counters["terms"] = drafts;
     state.counters["file_mb"] = double(f.fileBytes.size()) / (1024.0 * 1024.0);
     state.counters["ui_longest_gap_ms"] = double(longestGapNs) / 1e6;
+    state.counters["ui_gap_cpu_ms"] = double(longestGapCpuNs) / 1e6;
 }
 BENCHMARK(BM_Import50k)->Unit(benchmark::kMillisecond);
 

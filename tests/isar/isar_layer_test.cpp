@@ -1437,6 +1437,47 @@ TEST_F(IsarLayerTest, TheLogIsCheckpointedByAWorkerAndStaysBounded) {
     EXPECT_EQ(notes.filter(Condition::equalTo("rank", 799)).findFirst()->title, QString(3000, QChar('a' + 799 % 26)));
 }
 
+// A writer of many transactions that waits off its thread whenever the log is long gets the
+// log copied whole by the worker, so its next transaction starts the log anew: the log stays
+// near three times the threshold, short of the bound at which the writer would copy it itself.
+TEST_F(IsarLayerTest, AWriterThatWaitsForTheLogCopiedKeepsItShort) {
+    constexpr int kPages = 16;
+    auto db = isar::Isar::open(
+        {.directory = tempPath(), .name = "db", .schemas = {&Note::isarSchema()}, .checkpointPages = kPages});
+    auto notes = db->collection<Note>();
+    int rank = 0;
+    const auto putOne = [&] {
+        db->writeTxn([&] {
+            Note n = note(QString(3000, QChar('a' + rank % 26)), "ann", rank);
+            notes.put(n);
+        });
+        ++rank;
+    };
+    const auto waitOffThread = [&] {
+        std::thread waiter([&] { db->waitForLogCopied(); });
+        waiter.join();
+    };
+    while (!db->logIsLong() && rank < 1000) putOne();
+    ASSERT_TRUE(db->logIsLong()) << rank;
+    waitOffThread();
+    putOne();
+    EXPECT_FALSE(db->logIsLong());
+
+    for (int i = 0; i < 400; ++i) {
+        putOne();
+        if (db->logIsLong()) waitOffThread();
+    }
+    std::int64_t pageSize = 0;
+    {
+        isar::Statement st = db->prepare("PRAGMA page_size");
+        ASSERT_TRUE(st.step());
+        pageSize = sqlite3_column_int64(st.get(), 0);
+    }
+    const QString file = isar::Isar::fileFor(tempPath(), "db");
+    EXPECT_LE(QFileInfo(file + "-wal").size(), (3 * kPages + 8) * (pageSize + 24) + 32);
+    EXPECT_EQ(notes.count(), rank);
+}
+
 TEST_F(IsarLayerTest, OpenRulesAndSizeCap) {
     auto db = open();
     EXPECT_THROW(open(), isar::IsarError);  // one writable instance per name

@@ -169,6 +169,56 @@ TEST_F(WordsServiceTest, ALargeDeckLoadSeesATermSavedWhileItRuns) {
     }
 }
 
+// A large deck named by its pair alone (a course not stored) is read by a deck worker too:
+// the load is still running while the worker is held, a term saved meanwhile is in the deck,
+// and the deck holds what a read on this thread gives, in its order.
+TEST_F(WordsServiceTest, ALargeDeckNamedByItsPairIsReadByAWorker) {
+    constexpr int kTerms = 2100;
+    db().writeTxn([&] {
+        for (int i = 0; i < kTerms; ++i) {
+            WordIsar w = WordIsar::create("u1", {.course = spanish,
+                                                 .languagePair = spanish.languagePair(),
+                                                 .text = QString::number(i),
+                                                 .translation = QString::number(i)});
+            w.languagePairString = LanguagePairX::stringValue(spanish.languagePair());
+            TermInformation info;
+            info.text = "es " + QString::number(i);
+            info.translation = info.text + "-t";
+            w.information = info;
+            WordIsarLinks::putWithLinks(db(), w);
+        }
+    });
+    storeTerm(german, "hund");
+    LearningCourse byPair = spanish;
+    byPair.id = kUnsavedRecordId;
+    QThreadPool& pool = deckWorkPool();
+    const int threads = pool.maxThreadCount();
+    pool.setMaxThreadCount(1);
+    QSemaphore gate;
+    QFuture<void> busy = deckWork([&gate] { gate.acquire(); });
+    auto loading = words().loadDeckForCourse(byPair, true);
+    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+    EXPECT_TRUE(words().isDeckLoading());
+    storeTerm(spanish, "added");
+    gate.release();
+    runTask(std::move(loading));
+    busy.waitForFinished();
+    pool.setMaxThreadCount(threads);
+    WordsRepository repo;
+    const auto stored = run(repo.getLanguageDeck("u1", spanish.languagePair(), std::nullopt));
+    const auto& deck = words().currentDeck();
+    ASSERT_EQ(deck.size(), static_cast<std::size_t>(kTerms + 1));
+    ASSERT_EQ(deck.size(), stored.size());
+    for (std::size_t i = 0; i < deck.size(); ++i) {
+        ASSERT_EQ(deck[i]->id, stored[i].id) << i;
+        ASSERT_TRUE(deck[i]->information) << deck[i]->id;
+        EXPECT_EQ(deck[i]->information->text, stored[i].information->text) << deck[i]->id;
+    }
+    EXPECT_EQ(std::count_if(deck.begin(), deck.end(),
+                            [](const WordRef& w) { return w->information->text == "added"; }),
+              1);
+}
+
 // A large deck's terms are read, filled and checked by workers: the deck holds them in the
 // stored order, each term's dictionary ids reach its information, and a term showing nothing
 // is reported as in a small deck.

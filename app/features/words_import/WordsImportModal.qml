@@ -11,6 +11,9 @@ WithLoader {
     objectName: "wordsImportModal"
     property int sheetKey: 0
     readonly property WordsImportViewModel viewModel: importWizard
+    // The content keeps the inset of the app's sheets from both sides; the sheet itself
+    // draws from edge to edge.
+    readonly property real sideInset: 24
     width: parent ? parent.width : 390
     implicitHeight: body.implicitHeight
     loading: importWizard.isLoading
@@ -22,7 +25,8 @@ WithLoader {
 
     Column {
         id: body
-        width: modal.width
+        x: modal.sideInset
+        width: modal.width - 2 * modal.sideInset
         spacing: 16
         bottomPadding: 32
 

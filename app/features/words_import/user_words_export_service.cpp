@@ -405,7 +405,8 @@ QString wordsImportListKey(const QString& prefix, const QString& name) { return 
 // while to free.
 template <class T>
 void wordsImportFreeOnWorker(T&& value) {
-    QThreadPool::globalInstance()->start([gone = std::forward<T>(value)] {});
+    // Below the interface thread's priority, once no other deck work waits.
+    deckWorkWhenIdle([gone = std::make_shared<std::decay_t<T>>(std::forward<T>(value))] {});
 }
 
 struct WordsImportPairTexts {
@@ -514,13 +515,30 @@ public:
         workers_.clear();
         for (std::size_t from = begin; from < end; from += kWordsImportConvertBlock) {
             const std::size_t to = std::min(end, from + kWordsImportConvertBlock);
-            workers_.push_back(QtConcurrent::run(&wordsImportConvertBlock, std::cref(drafts), from, to,
-                                                 drafts_.data() + (from - begin), userId, now));
+            // On the deck pool, below the interface thread's priority: the interface thread
+            // writes the chunks meanwhile and must not wait for a core.
+            workers_.push_back(deckWork([&drafts, from, to, out = drafts_.data() + (from - begin), userId, now] {
+                wordsImportConvertBlock(drafts, from, to, out, userId, now);
+            }));
         }
     }
     void wait() {
         for (auto& worker : workers_) worker.waitForFinished();
         workers_.clear();
+    }
+    // The same, with the event loop turning meanwhile.
+    QCoro::Task<void> ready() {
+        for (auto& worker : workers_) {
+            QFuture<void> running = worker;
+            co_await running;
+        }
+        workers_.clear();
+    }
+    // Waits for the window's workers, then hands its drafts to a worker to free.
+    void release() {
+        wait();
+        if (!drafts_.empty()) wordsImportFreeOnWorker(std::move(drafts_));
+        drafts_.clear();
     }
     std::size_t begin() const { return begin_; }
     std::vector<WordsImportConvertedDraft>& drafts() { return drafts_; }
@@ -660,6 +678,15 @@ QCoro::Task<ExportResult> UserWordsExportService::exportUserWords(QString userId
 
 QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<WordDraft> drafts, QString userId,
                                                                    std::optional<QString> wordListId) const {
+    return importWordDrafts(std::make_shared<const std::vector<WordDraft>>(std::move(drafts)), std::move(userId),
+                            std::move(wordListId));
+}
+
+QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::shared_ptr<const std::vector<WordDraft>> shared,
+                                                                   QString userId,
+                                                                   std::optional<QString> wordListId) const {
+    static const std::vector<WordDraft> none;
+    const std::vector<WordDraft>& drafts = shared ? *shared : none;
     if (userId.trimmed().isEmpty()) co_return ImportResult::error(QStringLiteral("User ID is required"));
     if (drafts.empty()) co_return ImportResult::error(QStringLiteral("No drafts to import"));
     const auto missing = std::count_if(drafts.begin(), drafts.end(), [](const WordDraft& d) { return !d.languagePair; });
@@ -672,23 +699,32 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
     std::vector<LanguagePair> pairs;
     ListCache listCache;
     try {
-        // The duplicate keys of the stored terms, and the keys of their texts alone.
+        // The duplicate keys of the stored terms, and the keys of their texts alone: read and
+        // made by workers, while the event loop turns.
         QSet<QString> keys, textKeys;
         {
-            auto reading = words_.getAllWordsByUserWithInfoPreloaded(userId);
+            auto reading = words_.getAllWordsByUserOnDeckWorker(userId);
             auto stored = co_await reading;
-            keys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
-            textKeys.reserve(static_cast<qsizetype>(stored.size() + drafts.size()));
-            for (const auto& t : stored) {
-                const QString text = t.information ? t.information->text : t.text;
-                const QString translation = t.information ? t.information->translation : t.translation;
-                if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
-                const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
-                const QString courseKey = WordsRepository::courseKeyForWord(t);
-                keys.insert(WordsRepository::duplicateKey(t.userId, courseKey, text, translation, category));
-                textKeys.insert(wordsImportTextKey(t.userId, courseKey, text, translation));
-            }
-            wordsImportFreeOnWorker(std::move(stored));
+            auto making = inBackground([stored = std::move(stored), expected = drafts.size()]() mutable {
+                std::pair<QSet<QString>, QSet<QString>> made;
+                auto& [keys, textKeys] = made;
+                keys.reserve(static_cast<qsizetype>(stored.size() + expected));
+                textKeys.reserve(static_cast<qsizetype>(stored.size() + expected));
+                for (const auto& t : stored) {
+                    const QString text = t.information ? t.information->text : t.text;
+                    const QString translation = t.information ? t.information->translation : t.translation;
+                    if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
+                    const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
+                    const QString courseKey = WordsRepository::courseKeyForWord(t);
+                    keys.insert(WordsRepository::duplicateKey(t.userId, courseKey, text, translation, category));
+                    textKeys.insert(wordsImportTextKey(t.userId, courseKey, text, translation));
+                }
+                std::vector<WordIsar>().swap(stored);
+                return made;
+            });
+            auto made = co_await making;
+            keys = std::move(made.first);
+            textKeys = std::move(made.second);
         }
         auto opening = words_.database();
         const auto db = co_await opening;
@@ -701,7 +737,8 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             if (start % kWordsImportConvertWindow == 0) {
                 if (start == 0) converted.start(drafts, 0, windowEnd(0), userId, now);
                 else converted.swap(upcoming);
-                converted.wait();
+                auto converting = converted.ready();
+                co_await converting;
                 const std::size_t next = start + kWordsImportConvertWindow;
                 if (next < drafts.size()) upcoming.start(drafts, next, windowEnd(next), userId, now);
             }
@@ -784,7 +821,22 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             // The event loop turns between chunks: a large import does not hold the screen.
             auto turning = QCoro::sleepFor(std::chrono::milliseconds(0));
             co_await turning;
+            // A long log is copied by the database's worker while the event loop turns, before
+            // the next chunk: else a commit would copy it itself, holding the screen.
+            if (db->logIsLong()) {
+                auto settling = inBackground([db] {
+                    db->waitForLogCopied();
+                    return true;
+                });
+                co_await settling;
+            }
         }
+        // The keys and the last windows are freed by a worker too: a large import's many
+        // small texts take a while to free.
+        wordsImportFreeOnWorker(std::move(keys));
+        wordsImportFreeOnWorker(std::move(textKeys));
+        converted.release();
+        upcoming.release();
     } catch (const std::exception& e) {
         const QString text = QStringLiteral("Draft import failed: ") + QString::fromUtf8(e.what());
         log_.error(text, e);
@@ -796,8 +848,9 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::vector<W
             log_.info(QStringLiteral("Assigned %1 words to word list: %2").arg(it->assigned).arg(it->name));
         }
     }
-    // The drafts are freed by a worker: their many small texts take a while to free.
-    wordsImportFreeOnWorker(std::move(drafts));
+    // The drafts are freed by a worker (when no one else holds them): their many small texts
+    // take a while to free.
+    wordsImportFreeOnWorker(std::move(shared));
     co_return ImportResult::makeSuccess(imported, duplicates, refused, errors, pairs);
 }
 

@@ -58,6 +58,9 @@ public:
     QCoro::Task<ExportResult> exportUserWords(QString userId) const;
     QCoro::Task<ImportResult> importWordDrafts(std::vector<WordDraft> drafts, QString userId,
                                                std::optional<QString> wordListId = {}) const;
+    // The same for drafts the caller keeps as well (the wizard's state): they are not copied.
+    QCoro::Task<ImportResult> importWordDrafts(std::shared_ptr<const std::vector<WordDraft>> drafts, QString userId,
+                                               std::optional<QString> wordListId = {}) const;
 
 private:
     struct CachedList {

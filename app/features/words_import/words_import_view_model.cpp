@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPointer>
 #include <QSaveFile>
+#include <QThreadPool>
 
 namespace tavirol {
 
@@ -74,6 +75,11 @@ QString WordsImportViewModel::importReport(const ImportResult& result) {
 
 // ---- state ---------------------------------------------------------------------------------
 
+const std::vector<WordDraft>& WordsImportViewModelState::drafts() const {
+    static const std::vector<WordDraft> none;
+    return wordDrafts ? *wordDrafts : none;
+}
+
 int WordsImportViewModelState::stepCount() const {
     if (!isFileImport) return 5;
     return 3 + (needsLanguagePairSelection ? 1 : 0) + (hasWordListsInData ? 0 : 1);
@@ -99,16 +105,16 @@ WordsImportStep WordsImportViewModelState::stepAt(int index) const {
 
 bool WordsImportViewModelState::canProceedFromStep1() const {
     if (!isFileImport) return selectedLanguagePair.has_value();
-    return !importContent.trimmed().isEmpty() && !wordDrafts.empty();
+    return !importContent.trimmed().isEmpty() && !drafts().empty();
 }
 
 bool WordsImportViewModelState::canProceedFromStep2() const {
-    if (!isFileImport) return !importContent.trimmed().isEmpty() && !wordDrafts.empty();
+    if (!isFileImport) return !importContent.trimmed().isEmpty() && !drafts().empty();
     return needsLanguagePairSelection ? selectedLanguagePair.has_value() : true;
 }
 
 bool WordsImportViewModelState::isReadyForImport() const {
-    return !wordDrafts.empty() && (selectedLanguagePair || !needsLanguagePairSelection) &&
+    return !drafts().empty() && (selectedLanguagePair || !needsLanguagePairSelection) &&
            (hasWordListsInData || selectedWordListId);
 }
 
@@ -172,7 +178,10 @@ QStringList WordsImportViewModel::availableLanguagePairs() const {
         QStringList{});
 }
 
-WordsImportViewModel::~WordsImportViewModel() = default;
+WordsImportViewModel::~WordsImportViewModel() {
+    // A large file's drafts are freed by a worker: their many small texts take a while to free.
+    if (state_.wordDrafts) QThreadPool::globalInstance()->start([gone = std::move(state_.wordDrafts)] {});
+}
 
 void WordsImportViewModel::setLoading(bool loading) {
     // In place: a copy of the state (and its comparison) costs as much as its drafts.
@@ -201,9 +210,10 @@ QString WordsImportViewModel::stepName() const {
 
 QVariantList WordsImportViewModel::previewDrafts() const {
     QVariantList out;
-    const std::size_t shown = std::min<std::size_t>(state_.wordDrafts.size(), kPreviewLimit);
+    const auto& drafts = state_.drafts();
+    const std::size_t shown = std::min<std::size_t>(drafts.size(), kPreviewLimit);
     for (std::size_t i = 0; i < shown; ++i) {
-        const WordDraft& d = state_.wordDrafts[i];
+        const WordDraft& d = drafts[i];
         out << QVariantMap{{QStringLiteral("studyTerm"), d.studyTerm},
                            {QStringLiteral("nativeTerm"), d.nativeTerm},
                            {QStringLiteral("pair"), d.languagePair ? LanguagePairX::stringValue(*d.languagePair) : QString()}};
@@ -328,7 +338,7 @@ void WordsImportViewModel::previousStep() {
     auto s = state_;
     const int from = s.currentStep--;
     const auto clearParse = [&s] {
-        s.wordDrafts.clear();
+        s.wordDrafts.reset();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
         s.leftOut.clear();
@@ -384,10 +394,17 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
     const QString content = state_.importContent;
     const auto pair = state_.selectedLanguagePair;
     std::optional<UserWordsImportParseResult> result;
+    QMap<QString, int> counts;
     QString failure;
     try {
-        auto parsing = inBackground([content, pair] { return UserWordsImportParser::instance().parseContent(content, pair); });
-        result = co_await parsing;
+        // The pair counts are made on the worker too: a large file has many drafts.
+        auto parsing = inBackground([content, pair] {
+            auto parsed = UserWordsImportParser::instance().parseContent(content, pair);
+            return std::pair(std::move(parsed), countPairs(parsed.drafts));
+        });
+        auto parsed = co_await parsing;
+        result = std::move(parsed.first);
+        counts = std::move(parsed.second);
         if (result->drafts.empty()) throw AppError(QStringLiteral("No valid word pairs found"));
         const auto withPair = std::count_if(result->drafts.begin(), result->drafts.end(),
                                             [](const WordDraft& d) { return d.languagePair.has_value(); });
@@ -406,18 +423,18 @@ QCoro::Task<void> WordsImportViewModel::parseContentToDrafts() {
     auto s = self->state_;
     s.isLoading = false;
     if (result) {
-        s.wordDrafts = std::move(result->drafts);
-        s.languagePairCounts = countPairs(s.wordDrafts);
+        s.wordDrafts = std::make_shared<const std::vector<WordDraft>>(std::move(result->drafts));
+        s.languagePairCounts = std::move(counts);
         s.skippedRows = std::move(result->skippedRows);
         s.leftOut = std::move(result->leftOut);
         s.leftOutAreRows = result->rows;
-        s.needsLanguagePairSelection = std::any_of(s.wordDrafts.begin(), s.wordDrafts.end(),
+        s.needsLanguagePairSelection = std::any_of(s.drafts().begin(), s.drafts().end(),
                                                    [](const WordDraft& d) { return !d.languagePair; });
         s.hasWordListsInData = result->hasWordLists;
         s.errorMessage.reset();
     } else {
         s.errorMessage = failure;
-        s.wordDrafts.clear();
+        s.wordDrafts.reset();
         s.languagePairCounts.clear();
         s.skippedRows.clear();
         s.leftOut.clear();
@@ -474,7 +491,7 @@ QCoro::Task<void> WordsImportViewModel::pickFileTask() {
     auto parsing = self->parseContentToDrafts();
     co_await parsing;
     // A file that parsed moves the wizard on by itself.
-    if (self && !self->state_.wordDrafts.empty() && self->state_.stepAt(self->state_.currentStep) == WordsImportStep::file) {
+    if (self && !self->state_.drafts().empty() && self->state_.stepAt(self->state_.currentStep) == WordsImportStep::file) {
         self->nextStep();
     }
 }
@@ -493,14 +510,16 @@ void WordsImportViewModel::updateDraftsLanguagePair(const LanguagePair& pair) {
     auto s = state_;
     // Drafts without a pair take the current choice, also after an earlier choice; drafts
     // whose file named a pair keep it.
+    auto drafts = std::make_shared<std::vector<WordDraft>>(s.drafts());
     if (s.isFileImport) {
-        for (auto& d : s.wordDrafts) {
+        for (auto& d : *drafts) {
             if (!d.languagePair || s.needsLanguagePairSelection) d = d.copyWithLanguagePair(pair);
         }
     } else {
-        for (auto& d : s.wordDrafts) d = d.copyWithLanguagePair(pair);
+        for (auto& d : *drafts) d = d.copyWithLanguagePair(pair);
     }
-    s.languagePairCounts = countPairs(s.wordDrafts);
+    s.languagePairCounts = countPairs(*drafts);
+    s.wordDrafts = std::move(drafts);
     setState(std::move(s));
 }
 
@@ -626,7 +645,7 @@ QCoro::Task<void> WordsImportViewModel::downloadTemplateTask() {
 QCoro::Task<void> WordsImportModal::openModal() {
     auto opening = appNavigationPod().openDynamicHeightModal(
         PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/features/words_import/WordsImportModal.qml")), {}},
-        ModalRouteName::wordsImport, DynamicModalOptions{.padding = 24});
+        ModalRouteName::wordsImport, DynamicModalOptions{});
     co_await opening;
 }
 

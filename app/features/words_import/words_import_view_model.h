@@ -22,7 +22,9 @@ enum class WordsImportStep { method, file, text, languagePair, wordList, confirm
 struct WordsImportViewModelState {
     int currentStep = 0;
     QString importContent;
-    std::vector<WordDraft> wordDrafts;
+    // Shared and never changed in place: a copy of the state (every step) and the import
+    // take the drafts without copying them; an edit puts in a new list.
+    std::shared_ptr<const std::vector<WordDraft>> wordDrafts;
     QMap<QString, int> languagePairCounts;  // pair's stored text → drafts
     std::optional<LanguagePair> selectedLanguagePair;
     std::optional<QString> selectedWordListId;
@@ -38,6 +40,8 @@ struct WordsImportViewModelState {
     std::vector<WordsImportLeftOut> leftOut;  // every row or line left out
     bool leftOutAreRows = false;              // of a file's table, else lines of text
 
+    // The drafts (none before a parse).
+    const std::vector<WordDraft>& drafts() const;
     int stepCount() const;
     WordsImportStep stepAt(int index) const;
     bool canProceedFromStep1() const;
@@ -105,7 +109,7 @@ public:
     QString errorMessage() const { return state_.errorMessage.value_or(QString()); }
     bool isFileImport() const { return state_.isFileImport; }
     QString importContent() const { return state_.importContent; }
-    int draftCount() const { return static_cast<int>(state_.wordDrafts.size()); }
+    int draftCount() const { return static_cast<int>(state_.drafts().size()); }
     QVariantList previewDrafts() const;
     QVariantList languagePairCounts() const;
     QString selectedLanguagePair() const;

@@ -138,6 +138,8 @@ bool Statement::step() {
 
 // How many times its threshold the log may reach before the writer checkpoints itself.
 constexpr int kCheckpointBehind = 4;
+// How many times its threshold the log holds when logIsLong() says so.
+constexpr int kCheckpointSettleFrom = 3;
 
 // Copies the write-ahead log of one file into the file, on a thread and a connection of its
 // own, whenever the writing handle asks. Requests made while a checkpoint runs are merged.
@@ -172,6 +174,16 @@ public:
         wake_.notify_one();
     }
 
+    // Asks for a checkpoint and waits until one that began after the asking ended (or the
+    // worker stops): with no commit meanwhile it copied the whole log.
+    void requestAndWait() {
+        std::unique_lock lock(mutex_);
+        const std::uint64_t after = started_;
+        requested_ = true;
+        wake_.notify_one();
+        done_.wait(lock, [&] { return ended_ > after || stopping_; });
+    }
+
 private:
     void run() {
         sqlite3* conn = nullptr;
@@ -190,6 +202,7 @@ private:
             wake_.wait(lock, [this] { return requested_ || stopping_; });
             if (stopping_) break;
             requested_ = false;
+            const std::uint64_t number = ++started_;
             lock.unlock();
             // Passive: copies what no reader still needs and never waits for anyone. A
             // checkpoint already running elsewhere (SQLITE_BUSY) leaves the work to it.
@@ -204,7 +217,10 @@ private:
                     QStringLiteral("checkpoint of %1 failed: %2").arg(path_, QString::fromUtf8(sqlite3_errstr(rc))));
             }
             lock.lock();
+            ended_ = number;
+            done_.notify_all();
         }
+        done_.notify_all();
         lock.unlock();
         if (conn) sqlite3_close_v2(conn);
     }
@@ -213,6 +229,9 @@ private:
     std::mutex mutex_;
     std::mutex running_;  // held while a checkpoint runs
     std::condition_variable wake_;
+    std::condition_variable done_;  // a checkpoint ended
+    std::uint64_t started_ = 0;     // checkpoints begun
+    std::uint64_t ended_ = 0;       // the number of the last one ended
     bool requested_ = false;
     bool stopping_ = false;
     std::thread thread_;  // last: starts once the state above exists
@@ -221,6 +240,7 @@ private:
 // Called by SQLite after each commit of the writing handle, with the log's size in pages.
 int Isar::walCommitted(void* self, sqlite3* db, const char*, int pages) {
     auto* isar = static_cast<Isar*>(self);
+    isar->logPages_.store(pages, std::memory_order_relaxed);
     if (pages >= isar->checkpointPages_ * kCheckpointBehind && isar->checkpointer_) {
         // Commits follow each other faster than the worker's checkpoints end, so the log is
         // never copied whole and never starts anew: the writer bounds it itself this once.
@@ -229,6 +249,16 @@ int Isar::walCommitted(void* self, sqlite3* db, const char*, int pages) {
         isar->checkpointer_->request();
     }
     return SQLITE_OK;
+}
+
+bool Isar::logIsLong() const {
+    return checkpointer_ && logPages_.load(std::memory_order_relaxed) >= checkpointPages_ * kCheckpointSettleFrom;
+}
+
+void Isar::waitForLogCopied() {
+    if (!checkpointer_) return;
+    checkpointer_->requestAndWait();
+    logPages_.store(0, std::memory_order_relaxed);
 }
 
 // ---- the database ----------------------------------------------------------------------

@@ -18,7 +18,9 @@
 // the log holds Options::checkpointPages pages, a worker thread with a connection of its own
 // does it (a passive checkpoint, which never blocks the writer), and the handle does it once
 // more when it closes. Should commits outpace the worker (the log reaching four times the
-// threshold), the committing handle checkpoints itself, so the log never grows without bound.
+// threshold), the committing handle checkpoints itself, so the log never grows without bound;
+// a writer of many transactions in a row avoids that by waiting for the worker off its thread
+// (logIsLong, waitForLogCopied).
 #include "services/isar/isar_query.h"
 #include "services/isar/isar_schema.h"
 #include "services/isar/isar_types.h"
@@ -26,6 +28,7 @@
 #include <QObject>
 #include <QString>
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -110,6 +113,13 @@ public:
     decltype(auto) readTxn(F&& body);
     bool inWriteTxn() const { return inWrite_; }
 
+    // For a writer of many transactions in a row (an import): whether the log has grown to
+    // three times the checkpoint threshold since it was last copied whole, and a wait (on any thread
+    // but the writer's, with no commit meanwhile) until the checkpoint worker copied it, so
+    // that the next write transaction starts it anew without the writer checkpointing itself.
+    bool logIsLong() const;
+    void waitForLogCopied();
+
     // Sizes in bytes of stored record data (indexes and links not included).
     std::int64_t databaseSize() const;
     std::int64_t collectionSize(const std::string& collection) const;
@@ -179,6 +189,7 @@ private:
     std::string compile(const Table& table, const std::string& alias, const Condition& c,
                         std::vector<Value>& params, int& aliasCounter) const;
     static int walCommitted(void* self, sqlite3* db, const char* schema, int pages);
+    std::atomic<int> logPages_{0};  // the log's size after the last commit
 
     sqlite3* db_ = nullptr;
     std::unique_ptr<CheckpointWorker> checkpointer_;

@@ -551,6 +551,14 @@ QCoro::Task<std::int64_t> WordsRepository::countRepetitionsByUser(QString userId
 
 namespace {
 
+// The highest term id given so far: at least as many as any user has terms, found without
+// a pass over the terms.
+std::size_t highestTermId(isar::Isar& db) {
+    isar::Statement highest = db.prepare("SELECT max(id) FROM \"WordIsar\"");
+    return highest.step() ? static_cast<std::size_t>(std::max<std::int64_t>(0, sqlite3_column_int64(highest.get(), 0)))
+                          : 0;
+}
+
 // The user's terms of one live course (see getLanguageDeck); shared records are passed
 // through `finish` on the thread that read them.
 template <bool Shared>
@@ -584,6 +592,29 @@ QCoro::Task<DeckRows<Shared>> readLanguageDeck(std::shared_ptr<isar::Isar> db, Q
                               courseId = *courseId, expected, informations = std::move(informations), finish]() mutable {
                     return readCourseDeck<Shared>(folder, name, userId, courseId, expected, std::move(informations),
                                                   finish);
+                });
+            std::optional<DeckRows<Shared>> read = co_await std::move(reading);
+            if (!read) break;
+            if (!watch.changed()) co_return std::move(*read);
+        }
+    }
+    // A deck named by its pair (a course not stored yet) is read by a deck worker too, on a
+    // read-only handle of its own and with the same rule for commits made meanwhile, once the
+    // database has held that many terms (the deck's size is not known before it is read).
+    if (!courseId && highestTermId(*db) >= kSideBySideFrom) {
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const DeckChangeWatch watch(*db);
+            QCoro::Task<std::optional<DeckRows<Shared>>> reading = readTermsOnDeckWorker(
+                *db, [userId, languagePair, finish](isar::Isar& reader) {
+                    const Condition onPair = languagePair ? liveCourseOfPair(*languagePair)
+                                                          : WordIsarQuery::course(liveCourse());
+                    auto read = findDeckRows<Shared>(
+                        reader.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && onPair), 0);
+                    loadLinks(reader, termPointers(read));
+                    if constexpr (Shared) {
+                        if (finish) finish(read);
+                    }
+                    return read;
                 });
             std::optional<DeckRows<Shared>> read = co_await std::move(reading);
             if (!read) break;
@@ -758,6 +789,15 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserWithInfoPre
         }
     }
     co_return withLinks(*db, read());
+}
+
+QCoro::Task<std::vector<WordIsar>> WordsRepository::getAllWordsByUserOnDeckWorker(QString userId) const {
+    auto db = co_await database();
+    QCoro::Task<std::vector<WordIsar>> reading = readOnDeckWorkerOrHere(*db, [userId](isar::Isar& handle) {
+        return withLinks(handle,
+                         handle.collection<WordIsar>().filter(WordIsarQuery::userIdEqualTo(userId) && noCourseOrLive()).findAll());
+    });
+    co_return co_await std::move(reading);
 }
 
 QCoro::Task<std::vector<WordIsar>> WordsRepository::getWordsByWordListId(std::int64_t wordListId) const {

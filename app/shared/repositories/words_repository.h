@@ -58,6 +58,10 @@ public:
     QCoro::Task<std::vector<WordIsar>> getAllWordsByUser(QString userId) const;
     // The user's terms with no course or a live one.
     QCoro::Task<std::vector<WordIsar>> getAllWordsByUserWithInfoPreloaded(QString userId) const;
+    // The same terms, read by a deck worker on a read-only handle of its own while the event
+    // loop turns (here when that handle cannot open): for a caller that does not need them
+    // soonest.
+    QCoro::Task<std::vector<WordIsar>> getAllWordsByUserOnDeckWorker(QString userId) const;
     QCoro::Task<std::vector<WordIsar>> getWordsByWordListId(std::int64_t wordListId) const;
     QCoro::Task<QSet<QString>> getUserWordDuplicateKeys(QString userId) const;
 

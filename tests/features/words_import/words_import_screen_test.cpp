@@ -154,6 +154,12 @@ TEST_F(WordsImportScreenTest, TheRowsLeftOutAreNamedWithTheirReasons) {
     EXPECT_EQ(h.text("importLeftOut_1"),
               "Rows left out for a text too long to keep (over 1,000 bytes, or 5,000 for a definition or an example): 4");
     EXPECT_EQ(vm->draftCount(), 2);
+    // The sheet alone, without the frame it opens in, keeps the sheets' inset from both sides.
+    for (const char* name : {"importExecute", "importLeftOut_1", "wordsImportStepBars"}) {
+        const QRectF box = h.find(name)->mapRectToScene(QRectF(QPointF(0, 0), h.find(name)->size()));
+        EXPECT_GE(box.left(), 24) << name;
+        EXPECT_LE(box.right(), h.view().width() - 24) << name;
+    }
     h.waitForAnimations();
     h.savePng("words_import_skipped");
     EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
@@ -274,12 +280,13 @@ TEST_F(WordsImportModalScreenTest, ImportedWordsShowInTheListUnderTheSheetAtOnce
     ScreenHarness h;
     auto* vm = openOverWords(h);
     ASSERT_TRUE(vm);
-    // The sheet's content keeps the sheets' inset from both sides of the window.
-    for (const char* name : {"importMethod_text", "importMethod_file"}) {
-        const QRectF box = h.find(name)->mapRectToScene(QRectF(QPointF(0, 0), h.find(name)->size()));
-        EXPECT_GE(box.left(), 24) << name;
-        EXPECT_LE(box.right(), h.view().width() - 24) << name;
-    }
+    // The sheet's content keeps the sheets' inset from both sides of the window, once (the
+    // sheet and its frame do not both inset it).
+    const auto boxOf = [&](const char* name) {
+        return h.find(name)->mapRectToScene(QRectF(QPointF(0, 0), h.find(name)->size()));
+    };
+    EXPECT_NEAR(boxOf("importMethod_file").left(), 24, 0.5);
+    EXPECT_NEAR(boxOf("importMethod_text").right(), h.view().width() - 24, 0.5);
     ASSERT_TRUE(h.waitFor([&] { return h.find("pillTab_0") && h.find("pillTab_0")->property("count").toString() == "1"; }));
     ASSERT_TRUE(h.click("importMethod_text"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("importPair_en-US_es-ES") != nullptr; }));

@@ -88,7 +88,7 @@ TEST_F(WordsImportViewModelTest, TypedTextParsesAfterThePauseWhenItLooksLikePair
     typeText(QStringLiteral("dog, perro\ncat | gato"));
     EXPECT_EQ(vm->draftCount(), 2);
     EXPECT_TRUE(vm->canProceedFromStep2());
-    EXPECT_EQ(vm->state().wordDrafts[1].languagePair, LanguagePair::fromCanonicalString(kSpanishText));
+    EXPECT_EQ(vm->state().drafts()[1].languagePair, LanguagePair::fromCanonicalString(kSpanishText));
 
     typeText(QStringLiteral("hello\nworld"));
     EXPECT_EQ(vm->draftCount(), 0);
@@ -241,7 +241,7 @@ TEST_F(WordsImportViewModelTest, PickingAFileParsesItCancelChangesNothingBadByte
     EXPECT_EQ(vm->stepCount(), 5);
     vm->selectLanguagePair(kSpanishText);
     vm->selectLanguagePair(QStringLiteral("de-DE_en-US"));  // the second choice holds
-    EXPECT_EQ(vm->state().wordDrafts[0].languagePair, LanguagePair::fromCanonicalString("de-DE_en-US"));
+    EXPECT_EQ(vm->state().drafts()[0].languagePair, LanguagePair::fromCanonicalString("de-DE_en-US"));
 }
 
 TEST_F(WordsImportViewModelTest, TheTemplateIsTwoLinesWithQuotedLists) {
