@@ -357,7 +357,7 @@ TEST_F(TermAdditionScreenTest, EditingIgnoresCaseAndBlanksAndStoresTheTrimmedTra
 
 TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
     auto refusal = ScriptedAnswer::errorBody(429, "x", "slow");
-    refusal.delayMs = 2000;  // long enough to see the send button while it waits
+    refusal.delayMs = 500;  // the send button is seen while it waits
     backend.script("POST", "/api/v1/public/word-reports", {refusal, ScriptedAnswer::empty(204)});
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/word_report/WordReportSheet.qml",
