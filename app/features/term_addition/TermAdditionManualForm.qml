@@ -22,6 +22,7 @@ Column {
         property var control: null
         property int maxLength: 80
         property int minLines: 1
+        property int maxLines: 8
         property string fieldName
         spacing: 8
         Text {
@@ -29,26 +30,41 @@ Column {
             font: Theme.texts.labelMedium.font
             color: Theme.colors.onSurfaceVariant
         }
-        CappedTextArea {
-            objectName: section.fieldName
-            maxLength: section.maxLength
-            width: section.width
-            enabled: section.control !== null && section.control.enabled
-            placeholderText: section.placeholder
-            text: section.control ? section.control.value : ""
-            wrapMode: TextEdit.Wrap
+        FontMetrics {
+            id: metrics
             font: Theme.texts.bodyLarge.font
-            color: Theme.colors.onSurface
-            topPadding: 12
-            bottomPadding: 12 + (section.minLines - 1) * font.pixelSize * 1.2
-            onTextChanged: {
-                if (section.control && section.control.value !== text) section.control.value = text
-            }
+        }
+        // The field grows with its text from its fewest to its most lines; past them it scrolls.
+        ScrollView {
+            id: scroller
+            objectName: section.fieldName + "Box"
+            readonly property real lineHeight: metrics.lineSpacing
+            width: section.width
+            height: Math.min(Math.max(area.contentHeight, section.minLines * scroller.lineHeight),
+                             section.maxLines * scroller.lineHeight) + area.topPadding + area.bottomPadding
+            clip: true
             background: Rectangle {
                 radius: 12
                 color: Theme.colors.surface
                 border.color: Theme.colors.outlineVariant
                 border.width: 1
+            }
+            CappedTextArea {
+                id: area
+                objectName: section.fieldName
+                maxLength: section.maxLength
+                enabled: section.control !== null && section.control.enabled
+                placeholderText: section.placeholder
+                text: section.control ? section.control.value : ""
+                wrapMode: TextEdit.Wrap
+                font: Theme.texts.bodyLarge.font
+                color: Theme.colors.onSurface
+                topPadding: 12
+                bottomPadding: 12
+                background: null
+                onTextChanged: {
+                    if (section.control && section.control.value !== text) section.control.value = text
+                }
             }
         }
     }

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Basic
 import Tavirol
 
 // Writing a term by hand over the add-term screen's own form controls; the save button
@@ -43,7 +44,18 @@ Rectangle {
         objectName: "termAdditionManualSave"
         visible: vm.canSave
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
-        label: vm.saving ? "…" : I18n.t("termAddition.manual.saveButton")
+        label: I18n.t("termAddition.manual.saveButton")
+        labelView: vm.saving ? savingSpinner : null
         onClicked: vm.save()
+    }
+
+    Component {
+        id: savingSpinner
+        BusyIndicator {
+            objectName: "termAdditionManualSaving"
+            implicitWidth: 24
+            implicitHeight: 24
+            running: true
+        }
     }
 }

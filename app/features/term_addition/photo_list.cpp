@@ -252,7 +252,7 @@ QCoro::Task<std::vector<WordRef>> savePhotoListWords(std::vector<PhotoListSaveRe
         co_await haptic;
         textToSpeechPod().playWordAddedSound();
         const int count = static_cast<int>(saved.size());
-        toastServicePod().showInfoToast(i18nServicePod().translatePlural(
+        toastServicePod().showSuccessToast(i18nServicePod().translatePlural(
             QStringLiteral("explore_pages.collection.feedback.successfullyAdded"), count, {QString::number(count)}));
     }
     co_return saved;

@@ -188,11 +188,7 @@ void TermAdditionScreenModel::onSaved(std::int64_t termId) {
                                  {{QStringLiteral("termId"), QString::number(termId)}});
 }
 
-void TermAdditionScreenModel::openManual() {
-    // A new manual form starts with the typed term alone, never with what an earlier one held.
-    handle_->clearOwnFields();
-    appNavigationPod().pushNamed(QStringLiteral("termAdditionManual"));
-}
+void TermAdditionScreenModel::openManual() { appNavigationPod().pushNamed(QStringLiteral("termAdditionManual")); }
 
 void TermAdditionScreenModel::openReport() {
     const auto& s = handle_->state();
@@ -220,9 +216,21 @@ void TermAdditionScreenModel::fieldFocused() {
     }();
 }
 
+bool isSameManualTerm(const QString& a, const QString& b) {
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
 TermAdditionManualModel::TermAdditionManualModel(QObject* parent)
     : QObject(parent), handle_(termAdditionStateProvider().acquire()) {
+    // What was written by hand for another term is not offered (nor saved) under this one.
+    const auto& draftTerm = handle_->manualDraftTerm;
+    if (draftTerm && !isSameManualTerm(*draftTerm, handle_->getFieldValue(QStringLiteral("textField"))))
+        handle_->clearOwnFields();
     connect(handle_->formGroup(), &FormGroup::valueChanged, this, &TermAdditionManualModel::changed);
+}
+
+TermAdditionManualModel::~TermAdditionManualModel() {
+    handle_->manualDraftTerm = handle_->getFieldValue(QStringLiteral("textField"));
 }
 
 bool TermAdditionManualModel::canSave() const {
@@ -296,11 +304,9 @@ QString TermAdditionSuccessModel::picture() const {
 }
 
 void TermAdditionSuccessModel::addMore() {
-    guarded(DevLogger(QStringLiteral("TermAdditionSuccess")), QStringLiteral("Adding more"), [] {
-        // Back on the add-term screen with an empty form for the next word.
-        if (termAdditionStateProvider().isAlive()) termAdditionStateProvider().acquire()->startFresh();
-        appNavigationPod().pop();
-    });
+    // Back on the add-term screen as it was: its field, its cards and the manual draft stay.
+    guarded(DevLogger(QStringLiteral("TermAdditionSuccess")), QStringLiteral("Adding more"),
+            [] { appNavigationPod().pop(); });
 }
 
 void TermAdditionSuccessModel::close() {

@@ -137,7 +137,12 @@ struct TermSavedCallback {
     std::function<void(const WordRef&)> call;
 };
 
-// Saving the manual add form.
+// Whether two term texts name the same term for the manual draft: trimmed, in any letter case.
+bool isSameManualTerm(const QString& a, const QString& b);
+
+// Saving the manual add form. Made when the manual screen opens: when the draft's
+// translation, example and definition were written for another term, they start empty.
+// Gone when the screen is left, which records the term field's text as the draft's term.
 class TermAdditionManualModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -146,6 +151,7 @@ class TermAdditionManualModel : public QObject {
     Q_PROPERTY(bool saving READ saving NOTIFY changed)
 public:
     explicit TermAdditionManualModel(QObject* parent = nullptr);
+    ~TermAdditionManualModel() override;
     TermAdditionStateNotifier* state() const { return handle_.get(); }
     // Both the term and the translation hold text once trimmed.
     bool canSave() const;

@@ -119,6 +119,10 @@ public:
     std::optional<DictionaryTermInformationBundle> withPhotoSenses(
         std::optional<DictionaryTermInformationBundle> bundle) const;
 
+    // The term field's text when the manual screen was last left: the translation, example
+    // and definition written there belong to that term. None until the manual screen is left.
+    std::optional<QString> manualDraftTerm;
+
     // Every save of the flow hands the saved term to it, when set.
     std::function<void(const WordRef&)> onSuccess;
     // Calls onSuccess when set.

@@ -120,8 +120,17 @@ Rectangle {
             objectName: "wordReportSend"
             width: parent.width
             enabled: vm.canSend
-            text: vm.sending ? "…" : I18n.t("wordReport.sheet.send")
+            // While sending, a progress indicator in place of the text.
+            text: vm.sending ? "" : I18n.t("wordReport.sheet.send")
             onClicked: vm.send()
+            BusyIndicator {
+                objectName: "wordReportSending"
+                anchors.centerIn: parent
+                visible: vm.sending
+                running: vm.sending
+                width: 20
+                height: 20
+            }
         }
     }
 

@@ -3,8 +3,11 @@
 #include "features/term_addition/photo_list_screen.h"
 #include "features/term_addition/term_addition_test_base.h"
 #include "features/term_addition/term_photo_form.h"
+#include "services/i18n/i18n_service.h"
+#include "shared/components/toast_service.h"
 #include "shared/services/word_lists_service.h"
 #include "support/fake_photo_picker.h"
+#include "support/fake_text_to_speech.h"
 #include "support/screen_harness.h"
 
 #include <QBuffer>
@@ -131,6 +134,25 @@ TEST_F(TermAdditionPhotoListScreenTest, ShowsTheRowsAndSavesTheTickedOnes) {
     ASSERT_TRUE(h.waitFor([&] { return !saves.empty(); }));
     EXPECT_EQ(saves[0].first, 4u);
     EXPECT_EQ(saves[0].second, std::nullopt);
+}
+
+TEST_F(TermAdditionPhotoListScreenTest, TheStoredWordsAreCountedInASuccessToast) {
+    QStringList toasts;
+    QObject context;
+    QObject::connect(&toastServicePod(), &ToastService::currentChanged, &context, [&] {
+        if (toastServicePod().showing()) toasts << toastServicePod().kind() + ": " + toastServicePod().text();
+    });
+    std::vector<PhotoListSaveRecord> records;
+    for (const auto& [text, translation] : {std::pair{"library", "biblioteca"}, std::pair{"book", "libro"}})
+        records.push_back({std::nullopt, std::nullopt, TermInformation::create("en-US", text, translation, "es-ES")});
+    auto speech = std::make_shared<FakeTextToSpeech>();
+    textToSpeechPod.overrideWith(speech);
+    const auto saved = run(photoListSaverProvider().call(std::move(records), std::nullopt));
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(speech->wordAddedSounds, 1);
+    ASSERT_EQ(toasts.size(), 1);
+    EXPECT_EQ(toasts[0], "success: " + i18nServicePod().translatePlural(
+                                          "explore_pages.collection.feedback.successfullyAdded", 2, {"2"}));
 }
 
 TEST_F(TermAdditionPhotoListScreenTest, TheTargetSheetOffersAllWordsAndTheUsersLists) {

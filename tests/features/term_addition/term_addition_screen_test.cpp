@@ -138,6 +138,61 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
     success.savePng("add_term_success");
 }
 
+TEST_F(TermAdditionScreenTest, TheManualFieldsShowUpToEightLinesAndTheSaveShowsASpinner) {
+    auto state = addState();
+    state->textFieldControl()->setValue("kite");
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionManualScreen.qml")) << h.lastErrors().toStdString();
+    h.settle();
+    const auto lines = [&](const char* field) {
+        auto* box = h.find(QString::fromUtf8(field) + "Box");
+        auto* area = h.find(QString::fromUtf8(field));
+        if (!box || !area) return -1.0;
+        const double line = box->property("lineHeight").toDouble();
+        const double padding = area->property("topPadding").toDouble() + area->property("bottomPadding").toDouble();
+        return (box->height() - padding) / line;
+    };
+    const QString many = QStringList(QList<QString>(20, QStringLiteral("line"))).join('\n');
+    struct Case {
+        const char* field;
+        FormControl* control;
+        QString text;
+        double shown;  // lines
+    };
+    const std::vector<Case> cases{{"manualTermField", state->textFieldControl(), "kite", 1},
+                                  {"manualTranslationField", state->translationFieldControl(), "a\nb\nc", 3},
+                                  {"manualTranslationField", state->translationFieldControl(), many.left(80), 8},
+                                  {"manualExampleField", state->exampleFieldControl(), "short", 4},
+                                  {"manualExampleField", state->exampleFieldControl(), many, 8},
+                                  {"manualDefinitionField", state->definitionFieldControl(), many, 8}};
+    for (const auto& c : cases) {
+        c.control->setValue(c.text);
+        EXPECT_TRUE(h.waitFor([&] { return std::abs(lines(c.field) - c.shown) < 0.5; }))
+            << c.field << ": " << lines(c.field) << " lines shown for " << c.text.count('\n') + 1;
+        EXPECT_EQ(h.text(c.field), c.text);  // what is past the lines shown stays, to scroll to
+    }
+    state->translationFieldControl()->setValue("cometa");
+    state->exampleFieldControl()->setValue("The kite rose");
+    state->definitionFieldControl()->setValue("");
+    ASSERT_TRUE(h.waitFor([&] { return visible(h, "termAdditionManualSave"); }));
+    h.waitForAnimations();
+    h.savePng("add_term_manual_lines");
+
+    // While the save runs, a 24-point spinner stands in place of the button's text.
+    auto* vm = h.root()->findChild<TermAdditionManualModel*>();
+    ASSERT_NE(vm, nullptr);
+    std::vector<QSizeF> spinnerWhileSaving;
+    QObject::connect(vm, &TermAdditionManualModel::changed, [&] {
+        if (!vm->saving()) return;
+        auto* spinner = h.find("termAdditionManualSaving");
+        spinnerWhileSaving.push_back(spinner ? spinner->size() : QSizeF());
+    });
+    ASSERT_TRUE(h.click("termAdditionManualSave"));
+    ASSERT_TRUE(h.waitFor([&] { return !spinnerWhileSaving.empty() && !vm->saving(); }));
+    EXPECT_EQ(spinnerWhileSaving.front(), QSizeF(24, 24));
+    EXPECT_FALSE(visible(h, "termAdditionManualSaving"));
+}
+
 TEST_F(TermAdditionScreenTest, ACollapsedMeaningShowsTheWholeFirstLineOfItsDefinition) {
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
@@ -184,37 +239,84 @@ TEST_F(TermAdditionScreenTest, TextPastTheCapIsDroppedWhereItWasEntered) {
     EXPECT_EQ(h.text("termAdditionField"), "abc" + QString(77, QLatin1Char('x')));
 }
 
-TEST_F(TermAdditionScreenTest, EveryNewWordStartsWithAnEmptyForm) {
-    auto state = addState();
-    TermAdditionScreenModel screen;
-    // A first own word, written by hand.
-    state->textFieldControl()->setValue("kite");
-    state->translationFieldControl()->setValue("cometa");
-    state->definitionFieldControl()->setValue("A toy that flies");
-    state->exampleFieldControl()->setValue("The kite rose");
-    timers->advance(1000);
-    // The manual form of a second own word holds its typed term and nothing else.
-    state->textFieldControl()->setValue("lamp");
-    screen.openManual();
-    EXPECT_EQ(state->getFieldValue("textField"), "lamp");
-    for (const char* field : {"translationField", "definitionField", "exampleField"})
-        EXPECT_EQ(state->getFieldValue(QString::fromUtf8(field)), "") << field;
+TEST_F(TermAdditionScreenTest, TheManualDraftStaysWithItsTermAndStartsEmptyForAnother) {
+    struct Case {
+        const char* written;  // the term field while the draft was written
+        bool savedThenAddMore;  // the draft was saved and the success screen left with "Add more"
+        const char* reopened;  // the term field when the manual screen opens again
+        bool kept;
+    };
+    const std::vector<Case> cases{
+        {"kite", false, "kite", true},       {"kite", false, "  KITE ", true}, {" Kite", true, "kite", true},
+        {"kite", false, "kites", false},     {"kite", true, "lamp", false},    {"kite", false, "", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.written) + (c.savedThenAddMore ? " saved" : "") + " -> '" + c.reopened + "'");
+        ASSERT_FALSE(termAdditionStateProvider().isAlive());  // every case starts a new add-term screen
+        auto state = addState();
+        TermAdditionScreenModel screen;
+        state->textFieldControl()->setValue(c.written);
+        {
+            TermAdditionManualModel manual;  // the manual screen, shown until the end of this block
+            state->translationFieldControl()->setValue("cometa");
+            state->definitionFieldControl()->setValue("A toy that flies");
+            state->exampleFieldControl()->setValue("The kite rose");
+            if (c.savedThenAddMore) {
+                std::vector<qint64> saved;
+                QObject::connect(&manual, &TermAdditionManualModel::saved, [&](qint64 id) { saved.push_back(id); });
+                run(manual.submit());
+                ASSERT_EQ(saved.size(), 1u);
+            }
+        }
+        if (c.savedThenAddMore) {
+            TermAdditionSuccessModel success;
+            success.addMore();
+            EXPECT_EQ(state->getFieldValue("textField"), c.written);  // the field is as it was
+        }
+        // Leaving and opening the manual screen again with the same term changes nothing.
+        { TermAdditionManualModel again; }
+        state->textFieldControl()->setValue(c.reopened);
+        TermAdditionManualModel reopened;
+        EXPECT_EQ(state->getFieldValue("textField"), c.reopened);
+        EXPECT_EQ(state->getFieldValue("translationField"), c.kept ? "cometa" : "");
+        EXPECT_EQ(state->getFieldValue("definitionField"), c.kept ? "A toy that flies" : "");
+        EXPECT_EQ(state->getFieldValue("exampleField"), c.kept ? "The kite rose" : "");
+        EXPECT_EQ(reopened.canSave(), c.kept);  // another term's translation is never saved under it
+    }
+}
 
-    // "Add more" on the success screen comes back to an empty field with no results.
+TEST_F(TermAdditionScreenTest, AddMoreComesBackToTheWordWithItsCardsAndTheSavedMeaningTicked) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    auto* screen = qobject_cast<TermAdditionScreenModel*>(h.root()->property("model").value<QObject*>());
+    ASSERT_NE(screen, nullptr);
+    h.type("bank", "termAdditionField");
     timers->advance(1000);
-    deliver(S::completed, DictionaryTermInformationBundle{entry("lamp", "lámpara", 3), {entry("lamp", "farol", 4)}});
-    ASSERT_TRUE(state->hasTermInformation());
-    state->translationFieldControl()->setValue("lámpara");
+    ASSERT_EQ(streams->watches.size(), 1u);
+    deliver(S::completed, DictionaryTermInformationBundle{entry("bank", "banco", 7), {entry("bank", "orilla", 8)}});
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 1; }));
+    auto* main = qobject_cast<TermAdditionCardModel*>(screen->mainCard());
+    ASSERT_TRUE(main && main->addButton());
+    run(main->addButton()->tapAsync());
+    ASSERT_TRUE(h.waitFor([&] {
+        auto* card = qobject_cast<TermAdditionCardModel*>(screen->mainCard());
+        return card && card->addButton() && card->addButton()->inDeck();
+    }));
+
     TermAdditionSuccessModel success;
     success.addMore();
-    for (const char* field : {"textField", "translationField", "definitionField", "exampleField"})
-        EXPECT_EQ(state->getFieldValue(QString::fromUtf8(field)), "") << field;
-    EXPECT_EQ(state->state(), TermAdditionState{});
-    EXPECT_TRUE(screen.alternatives().isEmpty());
-    EXPECT_FALSE(screen.showMainCard());
+    h.settle();
+    EXPECT_EQ(h.text("termAdditionField"), "bank");
+    EXPECT_EQ(addState()->state().termInformation->dictionarySenseId, 7);
+    EXPECT_EQ(h.findAll("termAdditionAlternativeCard").size(), 1u);
+    auto* card = qobject_cast<TermAdditionCardModel*>(screen->mainCard());
+    ASSERT_TRUE(card && card->addButton());
+    EXPECT_TRUE(card->addButton()->inDeck());
     const auto lookups = streams->watches.size();
     timers->advance(1000);
-    EXPECT_EQ(streams->watches.size(), lookups);  // and nothing is looked up for it
+    EXPECT_EQ(streams->watches.size(), lookups);  // nothing is looked up again
+    h.waitForAnimations();
+    h.savePng("add_term_back_from_success");
 }
 
 TEST_F(TermAdditionScreenTest, EditingIgnoresCaseAndBlanksAndStoresTheTrimmedTranslation) {
@@ -254,8 +356,9 @@ TEST_F(TermAdditionScreenTest, EditingIgnoresCaseAndBlanksAndStoresTheTrimmedTra
 }
 
 TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
-    backend.script("POST", "/api/v1/public/word-reports",
-                   {ScriptedAnswer::errorBody(429, "x", "slow"), ScriptedAnswer::empty(204)});
+    auto refusal = ScriptedAnswer::errorBody(429, "x", "slow");
+    refusal.delayMs = 500;  // the send button is seen while it waits
+    backend.script("POST", "/api/v1/public/word-reports", {refusal, ScriptedAnswer::empty(204)});
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/word_report/WordReportSheet.qml",
                                  {{"word", "bank"}, {"language", "en-US"}, {"translation", ""},
@@ -270,7 +373,11 @@ TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
     h.savePng("word_report_sheet");
 
     vm->send();
-    ASSERT_TRUE(h.waitFor([&] { return !vm->sending() && !vm->errorKey().isEmpty(); }));
+    // While sending, the button shows a progress indicator in place of its text.
+    ASSERT_TRUE(h.waitFor([&] { return visible(h, "wordReportSending"); }));
+    EXPECT_TRUE(vm->sending());
+    ASSERT_TRUE(h.waitFor([&] { return !vm->sending() && !vm->errorKey().isEmpty(); }, 20000));
+    EXPECT_FALSE(visible(h, "wordReportSending"));
     EXPECT_EQ(vm->errorKey(), "wordReport.sheet.tooMany");
     vm->send();
     ASSERT_TRUE(h.waitFor([&] { return vm->sent(); }));
