@@ -22,10 +22,12 @@ Item {
         y: 0
         scale: 1 - 0.4 * Math.sin(Math.PI * switcher.v)
     }
-    Text {
+    TintedIcon {
+        objectName: "termAdditionLanguageSwitcherArrow"
         anchors.centerIn: parent
-        text: "→"
-        font: Theme.texts.titleMedium.font
+        width: 16
+        height: 16
+        source: Assets.icon("arrowRight16")
         color: Theme.colors.onSurfaceVariant
     }
     CountryFlagIcon {

@@ -78,21 +78,46 @@ Rectangle {
                 onToggled: screen.addState.toggleLanguageField()
             }
 
+            // One to four lines; Return is the done key (it closes the keyboard), never a
+            // line break. While it holds text it ends in a button that speaks the text in
+            // the typing language: a new button for every text and language.
             CappedTextArea {
                 id: field
                 objectName: "termAdditionField"
                 maxLength: 80
                 visible: !voice.active && !screen.photoReading
                 width: parent.width
+                height: Math.min(implicitHeight, topPadding + bottomPadding + 4 * fieldLine.lineSpacing)
+                clip: true
                 placeholderText: I18n.t("termAddition.form.termInput.label")
                 text: screen.addState.fieldText
                 font: Theme.texts.titleLarge.font
                 color: Theme.colors.onSurface
                 wrapMode: TextEdit.Wrap
+                rightPadding: field.text !== "" ? 48 : leftPadding
                 onTextChanged: {
                     if (screen.addState.fieldText !== text) screen.addState.fieldText = text
                 }
                 onActiveFocusChanged: if (activeFocus) vm.fieldFocused()
+                Keys.onReturnPressed: event => { event.accepted = true; field.focus = false }
+                Keys.onEnterPressed: event => { event.accepted = true; field.focus = false }
+
+                FontMetrics {
+                    id: fieldLine
+                    font: field.font
+                }
+                Repeater {
+                    model: field.text !== "" ? [field.text + "-" + screen.addState.textFieldLocale] : []
+                    delegate: TermPlayAudioButton {
+                        objectName: "termAdditionFieldAudio"
+                        x: field.width - width - 4
+                        y: (field.height - height) / 2
+                        text: field.text
+                        locale: screen.addState.textFieldLocale
+                        size: 40
+                        colorStyle: "transparent"
+                    }
+                }
                 background: Rectangle {
                     radius: 12
                     color: Theme.colors.surface

@@ -143,9 +143,20 @@ void TermAdditionStateNotifier::handleTextChange(const QString& text) {
 
 void TermAdditionStateNotifier::applyTextChange(const QString& text) {
     if (text.trimmed().isEmpty()) {
-        // An empty or blank field is the empty form: no lookup, and nothing of the last one
-        // (its result, its "not found", its errors) stays on screen.
-        clearLookup();
+        // An emptied field drops the texts and the result, and looks nothing up. The other
+        // meanings, a "not found" and the error flags stay until the next lookup starts. A
+        // lookup still running is let go and its key forgotten, so retyping the same word
+        // looks it up again.
+        TermAdditionState next = state_;
+        next.termText = QString();
+        next.termTranslation = QString();
+        next.termInformation.reset();
+        if (runningLookupKey_) {
+            runningLookupKey_.reset();
+            runningStream_.reset();
+            next.isDirectTranslationLoading = false;
+        }
+        setState(std::move(next));
         return;
     }
     TermAdditionState next = state_;

@@ -1,5 +1,6 @@
 #include "features/term_addition/term_addition_screen_model.h"
 #include "features/term_addition/term_addition_test_base.h"
+#include "features/term_addition/term_photo_words.h"
 #include "features/term_update/term_update_model.h"
 #include "features/word_report/word_report_sheet_model.h"
 #include "services/i18n/i18n_service.h"
@@ -10,11 +11,17 @@
 #include <QGuiApplication>
 #include <QQmlProperty>
 #include <QQuickItem>
+#include <QTest>
+
+#include <functional>
 
 namespace tavirol::test {
 namespace {
 
 using S = AsynchorousActionStatus;
+
+// The user backs out of the picker.
+QCoro::Task<std::optional<QByteArray>> nothingPicked() { co_return std::nullopt; }
 
 TermInformation entry(const QString& text, const QString& translation, std::int64_t sense) {
     auto i = TermInformation::create("en-US", text, translation, "es-ES");
@@ -100,6 +107,115 @@ TEST_F(TermAdditionScreenTest, TheTypingTipShowsUnderTheFieldUntilTheFieldIsFocu
     field->forceActiveFocus();
     EXPECT_TRUE(h.waitFor([&] { return !visible(h, "termAdditionFeatureTooltip"); }, 5000));
     EXPECT_TRUE(run(featureRevealServicePod().isFeatureRevealed(FeatureRevealCode::typeNecessaryWord)));
+}
+
+TEST_F(TermAdditionScreenTest, TheFieldSpeaksItsTextHoldsUpToFourLinesAndReturnIsDone) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    h.settle();
+    auto* field = h.find("termAdditionField");
+    ASSERT_NE(field, nullptr);
+    const qreal oneLine = field->height();
+    EXPECT_EQ(h.find("termAdditionFieldAudio"), nullptr);  // nothing to speak yet
+    EXPECT_NE(h.find("termAdditionLanguageSwitcherArrow"), nullptr);
+
+    // The button speaks the field's text in the typing language; a new text or language
+    // gives a new button.
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* text;
+        const char* locale;
+    };
+    auto* state = h.root()->property("addState").value<TermAdditionStateNotifier*>();
+    ASSERT_NE(state, nullptr);
+    const Step steps[] = {
+        {"typed", [&] { h.type("bank", "termAdditionField"); }, "bank", "en-US"},
+        {"typed on", [&] { h.type("s"); }, "banks", "en-US"},
+        {"typing the translation", [&] { state->toggleLanguageField(); state->setFieldText("banco"); }, "banco", "es-ES"},
+    };
+    QPointer<QQuickItem> last;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.name);
+        step.act();
+        ASSERT_TRUE(h.waitFor([&] {
+            auto* b = h.find("termAdditionFieldAudio");
+            return b && b->property("text").toString() == step.text;
+        }));
+        auto* button = h.find("termAdditionFieldAudio");
+        EXPECT_EQ(button->property("locale").toString(), step.locale);
+        EXPECT_EQ(button->width(), 40);
+        EXPECT_EQ(button->property("colorStyle").toString(), "transparent");
+        EXPECT_TRUE(h.waitFor([&] { return h.findAll("termAdditionFieldAudio").size() == 1 && last.isNull(); }));
+        last = button;
+    }
+    // The speaker is drawn inside the field's end.
+    auto* speaker = last->findChild<QQuickItem*>("termPlayAudioAnimation");
+    ASSERT_NE(speaker, nullptr);
+    EXPECT_TRUE(h.waitFor([&] { return speaker->property("status").toInt() == 2; }));  // LottieAnimation.Ready
+    const QRectF fieldBox = field->mapRectToItem(h.root(), QRectF(0, 0, field->width(), field->height()));
+    const QRectF buttonBox = last->mapRectToItem(h.root(), QRectF(0, 0, last->width(), last->height()));
+    EXPECT_TRUE(fieldBox.contains(buttonBox));
+    EXPECT_NEAR(buttonBox.right(), fieldBox.right(), 8);
+    h.waitForAnimations();
+    h.savePng("add_term_field_audio");
+
+    // Return closes the keyboard and breaks no line.
+    field->forceActiveFocus();
+    ASSERT_TRUE(h.waitFor([&] { return field->hasActiveFocus(); }));
+    QTest::keyClick(&h.view(), Qt::Key_Return);
+    EXPECT_TRUE(h.waitFor([&] { return !field->hasActiveFocus(); }));
+    EXPECT_EQ(h.text("termAdditionField"), "banco");
+
+    // A long text grows the field to four lines and no further.
+    state->setFieldText(QStringLiteral("WWW ").repeated(20));
+    h.settle();
+    EXPECT_GT(field->height(), 2.5 * oneLine);
+    EXPECT_LT(field->height(), field->implicitHeight());
+    // Emptied, it is one line again and speaks nothing.
+    state->setFieldText("");
+    EXPECT_TRUE(h.waitFor([&] { return h.find("termAdditionFieldAudio") == nullptr; }));
+    EXPECT_EQ(field->height(), oneLine);
+}
+
+TEST_F(TermAdditionScreenTest, AQuickActionStartFocusesTheFieldOrOpensTheCameraOnce) {
+    struct Case {
+        const char* start;
+        bool photoReading;  // whether photo reading is switched on
+        bool focused;
+        std::vector<PhotoSource> picks;
+    };
+    const Case cases[] = {
+        {"keyboard", true, true, {}},
+        {"camera", true, false, {PhotoSource::camera}},
+        {"camera", false, true, {}},
+        {"normal", true, false, {}},
+        {"sideways", true, false, {}},
+        {"", true, false, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.start) + (c.photoReading ? "" : ", photo reading off"));
+        termPhotoWordsEnabledProvider.overrideWith(std::make_shared<TermPhotoWordsEnabled>(TermPhotoWordsEnabled{c.photoReading}));
+        auto picks = std::make_shared<std::vector<PhotoSource>>();
+        photoPickerProvider.overrideWith(std::make_shared<PhotoPickerFunction>(PhotoPickerFunction{
+            [picks](PhotoSource source) -> QCoro::Task<std::optional<QByteArray>> {
+                picks->push_back(source);
+                return nothingPicked();
+            }}));
+        ScreenHarness h;
+        ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml", {{"start", QString::fromUtf8(c.start)}}))
+            << h.lastErrors().toStdString();
+        h.settle();
+        auto* field = h.findAll("termAdditionField").value(0);
+        ASSERT_NE(field, nullptr);
+        if (c.focused) EXPECT_TRUE(h.waitFor([&] { return field->hasActiveFocus(); }));
+        if (!c.picks.empty()) EXPECT_TRUE(h.waitFor([&] { return !picks->empty(); }));
+        // Let the start's turn and whatever it set off pass, then look again.
+        h.settle();
+        h.settle();
+        EXPECT_EQ(field->hasActiveFocus(), c.focused);
+        EXPECT_EQ(*picks, c.picks);
+    }
 }
 
 TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {

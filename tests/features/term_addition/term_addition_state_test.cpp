@@ -2,6 +2,8 @@
 #include "features/term_addition/term_addition_test_base.h"
 #include "support/log_text.h"
 
+#include <QTest>
+
 #include <functional>
 
 namespace tavirol::test {
@@ -132,17 +134,19 @@ TEST_F(TermAdditionStateNotifierTest, ARetypedWordIsLookedUpAgainEvenWhenTheHead
     EXPECT_EQ(state().termInformation->text, "bank");
 }
 
-TEST_F(TermAdditionStateNotifierTest, AnEmptyOrBlankFieldIsTheEmptyStateAndStartsNothing) {
+TEST_F(TermAdditionStateNotifierTest, EmptyingTheFieldDropsTheResultAndKeepsWhatTheLastLookupLeft) {
     struct Case {
         const char* name;
-        S ending;            // how the lookup of the last word ended (fetching: still running)
-        const char* cleared; // what the field holds then
+        S ending;  // how the lookup of the last word ended (fetching: still running)
+        std::optional<DictionaryTermInformationBundle> bundle;
+        const char* cleared;  // what the field holds then
     };
     const Case cases[] = {
-        {"emptied after a word was not found", S::validationError, ""},
-        {"blank after a word was not found", S::validationError, "   "},
-        {"emptied after the services failed", S::error, ""},
-        {"blank while a lookup runs", S::fetching, " \t "},
+        {"emptied after a word was not found", S::validationError, std::nullopt, ""},
+        {"blank after the services failed", S::error, std::nullopt, "   "},
+        {"emptied after a result with other meanings", S::completed, bundleOf({{"bank", 7}, {"shore", 8}}), ""},
+        {"emptied after the result's completion failed", S::backgroundError, bundleOf({{"bank", 7}, {"shore", 8}}), ""},
+        {"blank while a lookup runs", S::fetching, std::nullopt, " \t "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -150,23 +154,46 @@ TEST_F(TermAdditionStateNotifierTest, AnEmptyOrBlankFieldIsTheEmptyStateAndStart
         streams->watches.clear();
         type("xq", 1000);
         ASSERT_EQ(streams->watches.size(), 1u);
+        const auto first = streams->watches.front();
         if (c.ending == S::validationError) {
-            streams->watches.back().forward(
+            first.forward(
                 TermLookupUpdate{std::nullopt, S::validationError, DictionaryValidationError{"word_not_found", "", {}, {}}},
                 key("xq"));
         } else {
-            deliver(c.ending);
+            deliver(c.ending, c.bundle);
         }
-        type(QString::fromUtf8(c.cleared), 1000);
+        const TermAdditionState before = state();
+
+        type(QString::fromUtf8(c.cleared), 999);
+        EXPECT_EQ(state(), before);  // nothing changes within the pause
+        timers->advance(1);
         EXPECT_EQ(streams->watches.size(), 1u);  // nothing was looked up
-        EXPECT_EQ(state(), TermAdditionState{});
-        EXPECT_FALSE(notifier->hasValidationError());
+        TermAdditionState expected = before;
+        expected.termText = expected.termTranslation = QString();
+        expected.termInformation.reset();
+        expected.isDirectTranslationLoading = false;
+        EXPECT_EQ(state(), expected);
+        EXPECT_EQ(notifier->hasValidationError(), c.ending == S::validationError);
         EXPECT_FALSE(notifier->runningLookupKey());
+        // The lookup is let go: at once while it runs, on the next turn once it has ended.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return first.stream.expired(); }, 20000));
+
+        // A late update of the dropped lookup changes nothing.
+        first.forward(TermLookupUpdate{bundleOf({{"xq", 3}}), S::completed, std::nullopt}, key("xq"));
+        EXPECT_EQ(state(), expected);
+
+        // Retyping the word looks it up again; the new lookup clears what the last one left.
+        type("xq", 1000);
+        ASSERT_EQ(streams->watches.size(), 2u);
+        EXPECT_EQ(state().activeLookupKey, key("xq"));
+        EXPECT_TRUE(state().termAlternatives.empty());
+        EXPECT_FALSE(notifier->hasValidationError());
+        EXPECT_FALSE(state().isTranslationServiceError || state().isGenerationServiceError);
     }
     // A blank text put in from outside (dictation, a photo word) is not looked up either.
     notifier->replaceText("  ");
     timers->advance(1000);
-    EXPECT_EQ(streams->watches.size(), 1u);
+    EXPECT_EQ(streams->watches.size(), 2u);
 }
 
 TEST_F(TermAdditionStateNotifierTest, SwitchingTheTypingLanguage) {
