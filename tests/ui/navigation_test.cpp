@@ -246,6 +246,33 @@ TEST_F(NavigationTest, ShellKeepsTabPagesOnItsOwnStack) {
     EXPECT_EQ(nav->selectedTabIndex(), -1);
 }
 
+// The mascot's peeks are stacked over home and the map's introduction, over no other page.
+TEST_F(NavigationTest, TheEasterEggLayerLiesOverHomeAndTheMapIntroductionOnly) {
+    test::signIn();
+    nav->setTransitionScale(0);  // no page left on its way out
+    const QUrl layer(QStringLiteral("qrc:/Tavirol/features/easter_eggs/EasterEggsWrapper.qml"));
+    struct Case {
+        const char* location;
+        bool inShell;
+        QUrl overlay;
+    } cases[] = {
+        {"/home", true, layer},
+        {"/home/streak-calendar", true, {}},
+        {"/audio", true, {}},
+        {"/onboarding/universe-map-intro", false, layer},
+        {"/user-preferences/sound", false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.location);
+        ASSERT_TRUE(nav->go(QString::fromLatin1(c.location)));
+        const auto& pages = (c.inShell ? nav->tabPages() : nav->rootPages()).pages();
+        ASSERT_FALSE(pages.empty());
+        EXPECT_EQ(pages.back().overlay, c.overlay);
+        const QModelIndex top = (c.inShell ? nav->tabPages() : nav->rootPages()).index(int(pages.size()) - 1);
+        EXPECT_EQ(top.data(PageListModel::OverlayRole).toUrl(), c.overlay);
+    }
+}
+
 TEST_F(NavigationTest, TabTapsSwitchTabsExceptTheAddTermTab) {
     test::signIn();
     nav->go(QStringLiteral("/home"));

@@ -75,6 +75,7 @@ Item {
             required property var sheetOptions
             required property int reverseMs
             required property bool leaving
+            required property url pageOverlayUrl
 
             objectName: "page_" + (pageName.length > 0 ? pageName : (isModal ? "sheet" : "shell"))
             // the page's content refuses the back swipe, and so Escape as well
@@ -131,6 +132,13 @@ Item {
                     anchors.fill: parent
                     active: !page.isModal
                     Component.onCompleted: if (!page.isModal) setSource(page.pageUrl, page.pageProperties)
+                }
+                // the route's layer above its screen (the mascot's peeks over home)
+                Loader {
+                    objectName: "pageOverlay"
+                    anchors.fill: parent
+                    active: !page.isModal && String(page.pageOverlayUrl).length > 0
+                    source: active ? page.pageOverlayUrl : ""
                 }
                 // pages with the iOS-style transition go back on a swipe from the left edge;
                 // the page follows the finger, fully opaque

@@ -224,6 +224,7 @@ std::expected<std::vector<PageEntry>, QString> AppNavigation::buildPages(const Q
         page.route = route.name;
         page.location = pageLocation;
         page.transition = transitionStyle(RouteNames::transition(route.name));
+        page.overlay = route.overlay;
         try {
             page.screen = route.builder(stateFor(pageLocation, m, route, last ? extra : QVariant()));
         } catch (const std::exception& e) {

@@ -44,6 +44,8 @@ struct AppRoute {
     std::function<void()> onTabTap;
     // Sub-routes, whose paths are relative to this route's path.
     std::vector<AppRoute> routes;
+    // A layer stacked above the route's screen (the easter eggs over home), or none.
+    QUrl overlay;
 };
 
 // The page transition of a route, as the page stack draws it.

@@ -40,11 +40,11 @@ std::optional<QString> queryValue(const RouterState& s, const QString& key) {
 
 [[noreturn]] PageScreen noPage(const RouterState&) { throw std::logic_error("not implemented: this route never shows a page"); }
 
-AppRoute simple(RouteName name) { return AppRoute{name, [](const RouterState& s) { return placeholder(s); }, {}, {}, {}, {}}; }
+AppRoute simple(RouteName name) { return AppRoute{name, [](const RouterState& s) { return placeholder(s); }, {}, {}, {}, {}, {}}; }
 
 AppRoute withBuilder(RouteName name, std::function<PageScreen(const RouterState&)> builder,
                      std::optional<RedirectRule> redirect = std::nullopt) {
-    return AppRoute{name, std::move(builder), std::move(redirect), {}, {}, {}};
+    return AppRoute{name, std::move(builder), std::move(redirect), {}, {}, {}, {}};
 }
 
 // The default sign-in rule followed by a check that the route got the value it needs;
@@ -83,6 +83,7 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
         return PageScreen{qml("features/home/HomeScreen.qml"), {{QStringLiteral("showGift"), showGift}}};
     });
     home.tabIcon = qml("shared/widgets/AppNavigationTabImage.qml");
+    home.overlay = qml("features/easter_eggs/EasterEggsWrapper.qml");
     home.routes.push_back(withBuilder(RouteName::streakCalendar, [](const RouterState&) {
         return PageScreen{qml("features/streak_calendar/StreakCalendarScreen.qml"), {}};
     }));
@@ -223,6 +224,8 @@ AppRoutes buildAppRoutes(AppNavigation& nav) {
              {RouteName::onboardingRestoreSession, "features/onboarding/pages/OnboardingRestoreSessionScreen.qml"}}) {
         const QUrl url = qml(file);
         g.push_back(withBuilder(n, [url](const RouterState&) { return PageScreen{url, {}}; }));
+        // the map's introduction shows the mascot's peeks like home
+        if (n == RouteName::onboardingUniverseMapIntro) g.back().overlay = qml("features/easter_eggs/EasterEggsWrapper.qml");
     }
     g.push_back(withBuilder(RouteName::newSharedDeck, [](const RouterState& s) {
         return PageScreen{qml("features/shared_list/NewDeckScreen.qml"), {{QStringLiteral("routeExtra"), s.extra}}};

@@ -26,6 +26,7 @@ QVariant PageListModel::data(const QModelIndex& index, int role) const {
     case SheetOptionsRole: return p.sheetOptions;
     case LocationRole: return p.location.toString();
     case LeavingRole: return leavingKey_ != 0 && p.key == leavingKey_;
+    case OverlayRole: return p.overlay;
     default: return {};
     }
 }
@@ -35,7 +36,7 @@ QHash<int, QByteArray> PageListModel::roleNames() const {
             {PropertiesRole, "pageProperties"}, {TransitionKindRole, "transitionKind"},
             {ForwardMsRole, "forwardMs"},   {ReverseMsRole, "reverseMs"}, {IsModalRole, "isModal"},
             {SheetKindRole, "sheetKind"},   {SheetOptionsRole, "sheetOptions"}, {LocationRole, "pageLocation"},
-            {LeavingRole, "leaving"}};
+            {LeavingRole, "leaving"}, {OverlayRole, "pageOverlayUrl"}};
 }
 
 int PageListModel::firstVisible() const {

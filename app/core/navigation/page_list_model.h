@@ -19,6 +19,7 @@ struct PageEntry {
     bool isModal = false;
     QString sheetKind;  // modal pages: "dynamic", "flexible", "draggable" or "dialog"
     QVariantMap sheetOptions;
+    QUrl overlay;  // the route's layer above its screen, or empty
 };
 
 class PageListModel : public QAbstractListModel {
@@ -41,6 +42,7 @@ public:
         SheetOptionsRole,
         LocationRole,
         LeavingRole,
+        OverlayRole,
     };
     using QAbstractListModel::QAbstractListModel;
 

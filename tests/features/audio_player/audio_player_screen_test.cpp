@@ -384,5 +384,78 @@ TEST_F(AudioPlayerScreenTest, ThePlayerRouteWithNothingLoadedGoesToTheRecordings
         << appNavigationPod().currentLocation().toStdString();
 }
 
+// The audio tab of the shell follows the player: the audio picture while stopped, the player
+// icon under the position ring and the "position/total" label while playing or paused, the
+// spinning ring and the tab's name while loading.
+class AppNavigationPlaybackTabScreenTest : public AudioPlayerScreenTest {
+protected:
+    static QQuickItem* inAudioTab(ScreenHarness& h, const char* name) {
+        QQuickItem* tab = h.find(QStringLiteral("tab_audio"));
+        if (!tab) return nullptr;
+        for (auto* child : tab->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+            if (child->isVisible()) return child;
+        return nullptr;
+    }
+    static QString label(ScreenHarness& h) {
+        QQuickItem* l = inAudioTab(h, "tabLabel");
+        return l ? l->property("text").toString() : QString();
+    }
+};
+
+TEST_F(AppNavigationPlaybackTabScreenTest, TheTabFollowsPlaybackPauseStopAndLoading) {
+    source->recordings = {listRecording(7, "Kitchen words"), listRecording(8, "Garden words")};
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    appNavigationPod().setTransitionScale(0);
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ASSERT_TRUE(h.waitFor([&] { return inAudioTab(h, "tabImage") != nullptr; }));
+    EXPECT_EQ(label(h), t("navigation.tabs.audio"));
+    EXPECT_EQ(inAudioTab(h, "tabProgressRing"), nullptr);
+
+    struct Step {
+        const char* name;
+        std::function<void()> act;
+        const char* label;       // empty: the tab's name
+        double progress;         // of the ring; < 0: no ring
+        bool iconMoving;
+        bool spinning;
+    };
+    const Step steps[] = {
+        {"playing at 4.5 s of 9 s", [&] { run(notifier->loadRecording(QStringLiteral("7"))); run(notifier->playAudioListItems(72)); position(4500); },
+         "0:04/0:09", 0.5, true, false},
+        {"paused", [&] { run(notifier->pause()); }, "0:04/0:09", 0.5, false, false},
+        {"stopped", [&] { notifier->stop(); }, "", -1, false, false},
+        {"loading the next recording", [&] {
+             run(notifier->loadAndPlay(QStringLiteral("7")));
+             position(9000);
+             ASSERT_TRUE(QTest::qWaitFor([&] { return !waits.asked.empty(); }, 20000));
+         }, "", 0, false, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        s.act();
+        const QString expected = *s.label ? QString::fromLatin1(s.label) : t("navigation.tabs.audio");
+        ASSERT_TRUE(h.waitFor([&] { return label(h) == expected; })) << label(h).toStdString();
+        QQuickItem* ring = inAudioTab(h, "tabProgressRing");
+        QQuickItem* icon = inAudioTab(h, "tabPlayerIcon");
+        if (s.progress < 0) {
+            EXPECT_EQ(ring, nullptr);
+            EXPECT_EQ(icon, nullptr);
+            EXPECT_NE(inAudioTab(h, "tabImage"), nullptr);
+            continue;
+        }
+        ASSERT_TRUE(ring && icon);
+        EXPECT_EQ(ring->size(), QSizeF(32, 32));
+        EXPECT_EQ(inAudioTab(h, "tabImage"), nullptr);
+        EXPECT_EQ(icon->property("playing").toBool(), s.iconMoving);
+        EXPECT_EQ(inAudioTab(h, "tabLoadingArc") != nullptr, s.spinning);
+        if (!s.spinning) EXPECT_DOUBLE_EQ(ring->property("value").toDouble(), s.progress);
+        if (s.iconMoving) {
+            h.settle();
+            h.savePng(QStringLiteral("shell_audio_tab_playing"));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tavirol::test

@@ -2,6 +2,8 @@
 // action sheet.
 #include "base/time/clock.h"
 #include "core/navigation/app_navigation.h"
+#include "features/easter_eggs/easter_eggs_view_model.h"
+#include "features/word_map/widgets/word_lands_map_model.h"
 #include "features/home/home_sheet.h"
 #include "features/term_view/term_in_deck_state.h"
 #include "main/isar_collections.h"
@@ -263,6 +265,42 @@ TEST_F(HomeScreenTest, TheSheetHasRoundTopCornersAndItsGaps) {
     auto* statistics = h.find(QStringLiteral("homeStatisticsSlot"));
     ASSERT_NE(statistics, nullptr);
     EXPECT_NEAR(statistics->mapToItem(sheet, QPointF(0, 0)).y() - tileBox.bottom(), 32, 0.5);
+}
+
+class SilentMascot final : public MascotSoundPlayer {
+public:
+    int played = 0;
+    void playMascotSound() override { ++played; }
+};
+
+// The map's centre queues an egg (the map's own tests tap it); home stacks the peeks'
+// layer above its screen, and each peek leaves and empties the list again.
+TEST_F(HomeScreenTest, TheMascotPeeksOverHomeAndLeavesAgain) {
+    auto sound = std::make_shared<SilentMascot>();
+    mascotSoundPlayerPod.overrideWith(sound);
+    test::ScreenHarness h;
+    ASSERT_TRUE(openHome(h)) << h.lastErrors().toStdString();
+    h.waitForAnimations();
+    EXPECT_EQ(h.findAll(QStringLiteral("mascotPeek")).size(), 0);
+
+    wordMapActionsPod().addEasterEgg();
+    wordMapActionsPod().addEasterEgg();
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("mascotPeek")).size() == 2; }));
+    // the layer belongs to home's page and lies above its content sheet
+    QQuickItem* layer = h.find(QStringLiteral("easterEggsWrapper"));
+    ASSERT_NE(layer, nullptr);
+    QQuickItem* overlay = layer->parentItem();
+    ASSERT_TRUE(overlay && overlay->objectName() == QStringLiteral("pageOverlay"));
+    EXPECT_EQ(overlay->size(), h.find(QStringLiteral("homeScreen"))->size());
+    ASSERT_TRUE(h.waitFor([&] {
+        QQuickItem* peek = h.find(QStringLiteral("easterEggMascotTap"));
+        return peek && peek->property("progress").toDouble() > 0.999;
+    }));
+    h.savePng(QStringLiteral("home_easter_egg"));
+    EXPECT_EQ(sound->played, 2);
+
+    ASSERT_TRUE(h.waitFor([&] { return easterEggsViewModelPod().active().empty(); }));
+    EXPECT_TRUE(h.waitFor([&] { return h.findAll(QStringLiteral("mascotPeek")).isEmpty(); }));
 }
 
 TEST_F(HomeScreenTest, APageOnTopTakesEveryClickOverItsArea) {
