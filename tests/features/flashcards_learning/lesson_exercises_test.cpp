@@ -467,10 +467,6 @@ TEST_F(OneOfFourFlashcardModelTest, AnOptionWithTheRightTextIsRight) {
 // The question speaks again when a sound switch changes while it waits on top; other
 // preference changes leave it silent.
 TEST_F(OneOfFourFlashcardModelTest, ASoundSwitchChangeArmsTheQuestionSoundAgain) {
-    struct Speaker final : TermSpeaker {
-        QStringList said;
-        void play(const QString& text, const LocaleCode&, bool) override { said << text; }
-    };
     using Change = std::function<QCoro::Task<void>()>;
     struct Case {
         const char* name;
@@ -480,9 +476,9 @@ TEST_F(OneOfFourFlashcardModelTest, ASoundSwitchChangeArmsTheQuestionSoundAgain)
         QStringList said;
     };
     const Case cases[] = {
-        {"sounds on", false, true, [] { return userPreferencesPod().setEnableSounds(true); }, {QStringLiteral("One")}},
+        {"sounds on", false, true, [] { return userPreferencesPod().setEnableSounds(true); }, {QStringLiteral("1 TtsTarget.origin")}},
         {"translation on", true, true, [] { return userPreferencesPod().setPlayingTranslation(true); },
-         {QStringLiteral("One")}},
+         {QStringLiteral("1 TtsTarget.origin")}},
         {"sounds off", true, true, [] { return userPreferencesPod().setEnableSounds(false); }, {}},
         {"another switch", true, true, [] { return userPreferencesPod().setSessionWordsLimit(40); }, {}},
         {"not on top", false, false, [] { return userPreferencesPod().setEnableSounds(true); }, {}},
@@ -499,8 +495,8 @@ TEST_F(OneOfFourFlashcardModelTest, ASoundSwitchChangeArmsTheQuestionSoundAgain)
         SCOPED_TRACE(c.name);
         test::runTask(userPreferencesPod().setPlayingTranslation(false));
         test::runTask(userPreferencesPod().setEnableSounds(c.soundsBefore));
-        auto speaker = std::make_shared<Speaker>();
-        termSpeakerPod.overrideWith(speaker);
+        auto speaker = std::make_shared<RecordedVoice>();
+        lessonCardVoicePod.overrideWith(speaker);
         OneOfFourFlashcardModel vm;
         show(vm);
         vm.setTop(c.top);
