@@ -5,7 +5,7 @@ import Tavirol
 // The top three cards of the lesson, each at its depth (scale 1 - 0.15 d, 55 d lower, moved
 // with a 400 ms bounce), keyed by the model so that a card keeps its view while it moves up.
 // The top term or typing card follows the finger; a drag released past 0.2 of the width
-// answers it (the typing card through its own model). Term cards are drawn here; the other
+// answers it (the typing card through its own model, showing its front face while dragged). Term cards are drawn here; the other
 // card kinds come from their own files by kind. The pile enters once: from 100 lower over
 // 500 ms, stretched up from its bottom centre (0.2 to 1 high) and faded in over 250 ms,
 // ease-out-cubic. The sounds-like respellings of the terms of every term card of the lesson
@@ -166,6 +166,8 @@ Item {
                 Binding { target: exercise.item; property: "stackModel"; value: stack.viewModel.stack; when: exercise.item !== null }
                 Binding { target: exercise.item; property: "cardKey"; value: slot.cardKey; when: exercise.item !== null }
                 Binding { target: exercise.item; property: "isTop"; value: slot.isTop; when: exercise.item !== null }
+                // A dragged typing card shows its front face.
+                Binding { target: dragged.typingCard; property: "dragging"; value: drag.active; when: dragged.typing }
                 transform: [
                     Rotation {
                         readonly property real nudge: slot.isTop && slot.kind === "term" ? stack.guideNudge : 0

@@ -29,6 +29,8 @@ Item {
     property bool disableAnimation: false
     // Whether the title is written in a language with a script of its own.
     property bool titleScriptBased: false
+    // The colour of the card under the face: the picture's rounded corners are drawn in it.
+    property color backdrop: Theme.colors.surfaceContainerHighest
     signal tapped(string target)
 
     readonly property int prefsRevision: TermCardSpeech.preferencesRevision
@@ -116,6 +118,13 @@ Item {
             width: body.width - 16
             height: Math.max(0, body.height * 0.28 - 8)
             y: body.height - 8 - picture.height
+            // Corners rounded 24.
+            CornerCover {
+                objectName: "termFacePictureCorners"
+                anchors.fill: parent
+                radius: 24
+                color: face.backdrop
+            }
         }
 
         Rectangle {
@@ -183,7 +192,23 @@ Item {
                         objectName: "termFaceTitle"
                         readonly property var style: face.compact ? Theme.texts.displaySmall : Theme.texts.displayMedium
                         width: parent.width
-                        text: (face.prefix.length > 0 ? "(" + face.prefix + ") " : "") + face.title
+                        // The prefix, in parentheses, in the body style before the title.
+                        readonly property var prefixStyle: face.compact ? Theme.texts.bodySmall : Theme.texts.bodyMedium
+                        readonly property bool prefixed: face.prefix.length > 0
+                        function escaped(t: string): string {
+                            return t.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;").replace(/"/g, "&quot;");
+                        }
+                        textFormat: titleText.prefixed ? Text.RichText : Text.PlainText
+                        text: titleText.prefixed
+                              ? "<span style=\"font-family:'" + titleText.escaped(titleText.prefixStyle.font.family)
+                                + "'; font-size:" + titleText.prefixStyle.font.pixelSize + "px; font-weight:"
+                                + titleText.prefixStyle.font.weight + "\">(" + titleText.escaped(face.prefix)
+                                + ") </span>" + titleText.escaped(face.title)
+                              : face.title
+                        // Rich text keeps no line limit of its own: at most three lines show.
+                        height: titleText.prefixed ? Math.min(titleText.implicitHeight, 3 * titleLines.height) : titleText.implicitHeight
+                        clip: titleText.prefixed
+                        FontMetrics { id: titleLines; font: titleText.font }
                         font.family: titleText.style.font.family
                         font.weight: titleText.style.font.weight
                         font.pixelSize: Math.round(titleText.style.font.pixelSize * (face.titleScriptBased ? 0.88 : 1))

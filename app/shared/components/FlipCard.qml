@@ -18,6 +18,9 @@ Item {
     // The side shown when the card is made; later changes are ignored.
     property alias side: flip.side
     readonly property bool frontShows: flip.frontShows
+    // While set the front is drawn flat whatever side is up (a dragged copy of the card shows
+    // its front); the side itself does not change, and the card shows it again once cleared.
+    property bool showFront: false
     readonly property alias flipState: flip
 
     signal flipStarted()
@@ -43,7 +46,7 @@ Item {
             id: frontSide
             objectName: "flipCardFront"
             anchors.fill: parent
-            visible: flip.frontAngle < 89.5
+            visible: card.showFront || flip.frontAngle < 89.5
             enabled: flip.frontShows
             transform: Rotation {
                 origin.x: frontSide.width / 2
@@ -51,14 +54,14 @@ Item {
                 axis.x: card.direction === "vertical" ? 1 : 0
                 axis.y: card.direction === "vertical" ? 0 : 1
                 axis.z: 0
-                angle: flip.frontAngle
+                angle: card.showFront ? 0 : flip.frontAngle
             }
         }
         Item {
             id: backSide
             objectName: "flipCardBack"
             anchors.fill: parent
-            visible: flip.backAngle < 89.5
+            visible: !card.showFront && flip.backAngle < 89.5
             enabled: !flip.frontShows
             transform: Rotation {
                 origin.x: backSide.width / 2

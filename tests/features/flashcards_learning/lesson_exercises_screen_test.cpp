@@ -239,6 +239,39 @@ TEST_F(TypingModeFlashcardScreenTest, DraggedItFollowsTheFingerAndSwipesPastTheT
     }
 }
 
+// Turned to its back after an answer, the card is dragged as its front face; released short of
+// the threshold it shows its back again, side unchanged.
+TEST_F(TypingModeFlashcardScreenTest, DraggedFromItsBackItShowsItsFront) {
+    engine->stack.resize(1);
+    engine->stack.push_back(std::make_shared<TypingModeCard>(test::lessonTerm(1, "cat", "kot")));
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, QStringLiteral("typingField"))) << h.lastErrors().toStdString();
+    auto* vm = modelOf<TypingModeFlashcardModel>(h, QStringLiteral("typingModeFlashcard"));
+    ASSERT_NE(vm, nullptr);
+    h.type(QStringLiteral("dog"), QStringLiteral("typingCell_0"));  // a tap on the first cell focuses the field there
+    ASSERT_TRUE(h.waitFor([&] { return vm->state() == TypingModeState::resultIncorrect; }))
+        << static_cast<int>(vm->state()) << " " << vm->typedLetters().join(',').toStdString();
+    ASSERT_TRUE(h.click(QStringLiteral("typingFlipCard")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("typingBackFace")) != nullptr; }));
+    ASSERT_TRUE(h.waitForAnimations());
+    const auto frontShown = [&] { return h.find(QStringLiteral("typingPrompt")) != nullptr; };
+    const auto backShown = [&] { return h.find(QStringLiteral("typingBackFace")) != nullptr; };
+    ASSERT_FALSE(frontShown());
+    auto* card = h.find(QStringLiteral("draggedCard_0"));
+    ASSERT_NE(card, nullptr);
+    const QPoint from = card->mapToScene(QPointF(card->width() / 2, card->height() - 30)).toPoint();
+    QTest::mousePress(&h.view(), Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 12; ++i) QTest::mouseMove(&h.view(), from + QPoint(-60 * i / 12, 0), 5);
+    ASSERT_TRUE(h.waitFor([&] { return std::abs(card->x() + 60) < 12; })) << card->x();
+    EXPECT_TRUE(frontShown());
+    EXPECT_FALSE(backShown());
+    EXPECT_EQ(h.text(QStringLiteral("typingPrompt")), vm->prompt());
+    h.savePng(QStringLiteral("exercise_typing_drag_back"));
+    QTest::mouseRelease(&h.view(), Qt::LeftButton, {}, from + QPoint(-60, 0), 5);
+    EXPECT_TRUE(h.waitFor([&] { return card->x() == 0 && backShown() && !frontShown(); }));
+    EXPECT_TRUE(engine->calls.isEmpty()) << engine->calls.join(',').toStdString();
+}
+
 class LearningSessionMilestoneOverlayScreenTest : public LessonScreenFixture {};
 
 TEST_F(LearningSessionMilestoneOverlayScreenTest, ShowsTheCountAndItsCheer) {

@@ -3,18 +3,23 @@
 // content fits the card; and the example translation's lookup and cache.
 #include "base/errors/app_error.h"
 #include "core/navigation/app_navigation.h"
+#include "features/flashcards_learning/exercises/lesson_exercise_ports.h"
 #include "features/flashcards_learning_card/lesson_example_translation.h"
 #include "features/sounds_like/sounds_like_service.h"
 #include "features/term_view/term_translation.h"
 #include "platform/key_value_store.h"
 #include "shared/repository_test_base.h"
+#include "shared/components/word_picture_image.h"
 #include "shared/services/user_preference_service.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_lesson_engine.h"
 #include "support/screen_harness.h"
 #include "support/test_environment.h"
 
+#include <QFontMetricsF>
+#include <QImage>
 #include <QQuickItem>
+#include <QTextDocument>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -213,6 +218,102 @@ TEST_F(TermFlashcardScreenTest, ContentShrinksToFitTheCardAndNeverGrows) {
         EXPECT_GE(shown.top(), room.top() - 0.5);
         EXPECT_LE(shown.bottom(), room.bottom() + 0.5);
         if (c.picture) h.savePng(QString::fromLatin1(c.picture));
+    }
+}
+
+struct PictureFolders final : WordPictureFolders {
+    QStringList list;
+    QStringList folders() const override { return list; }
+};
+
+struct NoGuide final : FirstLessonGuideSettings {
+    bool guideEnabled() const override { return false; }
+    bool isOnboardingLesson() const override { return false; }
+    std::int64_t startedLessons() const override { return 5; }
+};
+
+// The picture under the back's content has its corners rounded 24 in the card's colour.
+TEST_F(TermFlashcardScreenTest, PictureCornersAreRounded) {
+    firstLessonGuideSettingsPod.overrideWith(std::make_shared<NoGuide>());  // nothing over the card
+    auto folders = std::make_shared<PictureFolders>();
+    folders->list = {path("docs/word_pictures")};
+    wordPictureFoldersPod.overrideWith(folders);
+    QDir().mkpath(folders->list.front());
+    const QString file = folders->list.front() + QStringLiteral("/red.png");
+    QImage red(400, 200, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(file));
+    WordRef w = house();
+    TermInformation info = *w->information;
+    info.publicImageFullUrl = file;
+    std::const_pointer_cast<WordIsar>(w)->information = info;
+    test::ScreenHarness h;
+    ASSERT_TRUE(openLesson(h, w, true)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termFacePicture")) != nullptr; }));
+    h.waitForAnimations();
+    auto* picture = h.find(QStringLiteral("termFacePicture"));
+    const QRectF box = picture->mapRectToScene(QRectF(0, 0, picture->width(), picture->height()));
+    ASSERT_GT(box.width(), 100);
+    ASSERT_GT(box.height(), 60);
+    const QImage shot = h.grab();
+    const qreal dpr = shot.devicePixelRatio();
+    const auto at = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x * dpr, y * dpr).toPoint()); };
+    struct Spot {
+        const char* name;
+        QPointF point;
+        bool red;
+    };
+    const Spot spots[] = {
+        {"top left corner", box.topLeft() + QPointF(3, 3), false},
+        {"top right corner", box.topRight() + QPointF(-4, 3), false},
+        {"bottom left corner", box.bottomLeft() + QPointF(3, -4), false},
+        {"bottom right corner", box.bottomRight() + QPointF(-4, -4), false},
+        {"top edge", QPointF(box.center().x(), box.top() + 3), true},
+        {"bottom edge", QPointF(box.center().x(), box.bottom() - 4), true},
+        {"left edge", QPointF(box.left() + 3, box.center().y()), true},
+        {"inside the top left corner's curve", box.topLeft() + QPointF(12, 12), true},
+    };
+    for (const Spot& s : spots) {
+        SCOPED_TRACE(s.name);
+        const QColor c = at(s.point.x(), s.point.y());
+        EXPECT_EQ(c.red() > 200 && c.green() < 60 && c.blue() < 60, s.red) << c.name().toStdString();
+    }
+    h.savePng(QStringLiteral("lesson_card_picture"));
+}
+
+// A prefix stands in parentheses before the title, in the smaller body style.
+TEST_F(TermFlashcardScreenTest, TitlePrefixIsInTheBodyStyle) {
+    struct Case {
+        const char* name;
+        QString prefix;
+        bool onBack;
+    };
+    const Case cases[] = {
+        {"front", QStringLiteral("die"), false},
+        {"back", QStringLiteral("die"), true},
+        {"a prefix with markup characters", QStringLiteral("<b>&"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WordRef w = house();
+        TermInformation info = *w->information;
+        info.prefix = c.prefix;
+        std::const_pointer_cast<WordIsar>(w)->information = info;
+        test::ScreenHarness h;
+        ASSERT_TRUE(openLesson(h, w, c.onBack)) << h.lastErrors().toStdString();
+        auto* title = h.find(QStringLiteral("termFaceTitle"));
+        ASSERT_NE(title, nullptr);
+        const QFontMetricsF titleFont(title->property("font").value<QFont>());
+        const QString whole = QStringLiteral("(") + c.prefix + QStringLiteral(") House");
+        const double width = title->property("implicitWidth").toDouble();
+        // Wider than the title alone, clearly narrower than the whole line in the title's style.
+        EXPECT_GT(width, titleFont.horizontalAdvance(QStringLiteral("House")) + 4);
+        EXPECT_LT(width, titleFont.horizontalAdvance(whole) * 0.85);
+        // The prefix's characters are shown as they are, not read as markup.
+        QTextDocument shown;
+        shown.setHtml(title->property("text").toString());
+        EXPECT_EQ(shown.toPlainText(), whole);
+        EXPECT_LE(title->height(), title->property("implicitHeight").toDouble());
     }
 }
 

@@ -5,14 +5,16 @@ import Tavirol
 // The typing card: the translation as the prompt, one cell per letter over a hidden text
 // field that always holds one space (every edit is read back by TypingModeFlashcardModel and
 // the field reset), the status line and the correct answer once compared. The stack drags it
-// like a term card and hands its swipes to the model; after the answer a tap turns the card
-// to the back of a term card.
+// like a term card and hands its swipes to the model; while dragged the card shows its front
+// face, whichever side is up. After the answer a tap turns the card to the back of a term card.
 Item {
     id: card
     objectName: "typingModeFlashcard"
     property string cardKey
     property bool isTop: false
     property QtObject stackModel: null
+    // Set by the stack while the card follows the finger.
+    property bool dragging: false
     readonly property TypingModeFlashcardModel model: vm
     readonly property var backFace: vm.backFace
 
@@ -52,6 +54,7 @@ Item {
             speed: 200
             side: "front"
             flipDisabled: !(vm.canFlip && card.isTop)
+            showFront: card.dragging
             onFlipStarted: AppHaptics.selectionClick()
 
             front: DecoratedFlashcard {
