@@ -61,7 +61,7 @@ Item {
                 Text {
                     anchors.verticalCenter: parent.verticalCenter
                     text: I18n.t("common.actions.done")
-                    font: button.style.font
+                    font: Theme.texts.titleMedium.font
                     color: Theme.colors.onPrimary
                 }
             }
