@@ -12,6 +12,21 @@ Item {
     property color wordColor
     property color mutedColor
 
+    // Thai, kana and CJK text may break between any two characters; any other text breaks
+    // between words only and shrinks until its longest word fits on a line.
+    function wrapsBetweenCharacters(text: string): bool {
+        for (let i = 0; i < text.length; ++i) {
+            const c = text.charCodeAt(i);
+            if ((c >= 0x0E00 && c <= 0x0E7F) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3400 && c <= 0x4DBF)
+                    || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF))
+                return true;
+        }
+        return false;
+    }
+    function escaped(text: string): string {
+        return text.replace(/&/g, "&amp;").replace(/</g, "&lt;").replace(/>/g, "&gt;");
+    }
+
     Column {
         id: column
         width: lines.width
@@ -22,15 +37,19 @@ Item {
             objectName: "pickTermsCardWord"
             width: column.width
             horizontalAlignment: Text.AlignHCenter
-            textFormat: Text.PlainText
-            text: (lines.prefix !== "" ? lines.prefix + " " : "") + lines.word
+            textFormat: Text.StyledText
+            // The prefix and its blank in the muted colour, then the word.
+            text: (lines.prefix !== "" ? "<font color='" + lines.mutedColor + "'>" + lines.escaped(lines.prefix) + "</font> " : "")
+                  + lines.escaped(lines.word)
             color: lines.wordColor
             font.pixelSize: 14
             font.weight: Font.DemiBold
-            fontSizeMode: Text.HorizontalFit
+            // A fit to the width would shrink the text to one line before it wraps.
+            readonly property bool breaksInside: lines.wrapsBetweenCharacters(lines.prefix + lines.word)
+            fontSizeMode: breaksInside ? Text.FixedSize : Text.HorizontalFit
             minimumPixelSize: 6
             maximumLineCount: 2
-            wrapMode: Text.Wrap
+            wrapMode: breaksInside ? Text.WrapAnywhere : Text.WordWrap
             elide: Text.ElideRight
         }
         Text {
@@ -49,10 +68,11 @@ Item {
             text: lines.translation
             color: lines.mutedColor
             font.pixelSize: 12
-            fontSizeMode: Text.HorizontalFit
+            readonly property bool breaksInside: lines.wrapsBetweenCharacters(lines.translation)
+            fontSizeMode: breaksInside ? Text.FixedSize : Text.HorizontalFit
             minimumPixelSize: 6
             maximumLineCount: 2
-            wrapMode: Text.Wrap
+            wrapMode: breaksInside ? Text.WrapAnywhere : Text.WordWrap
             elide: Text.ElideRight
         }
     }

@@ -79,10 +79,9 @@ Item {
                         picked: cell.modelData.picked ?? false
                         blocked: cell.modelData.blocked ?? false
                         onTapped: {
-                            const picked = grid.controller.toggle(cell.modelData.key);
+                            // The controller plays the select sound and says a picked word.
+                            grid.controller.toggle(cell.modelData.key);
                             AppHaptics.selectionClick();
-                            if (picked)
-                                grid.pickedWord(cell.modelData.word);
                         }
                     }
                     ContainerSkeleton {
@@ -102,7 +101,4 @@ Item {
             }
         }
     }
-
-    // A picked word, for its pronunciation.
-    signal pickedWord(string word)
 }

@@ -14,7 +14,7 @@ Item {
     // A flow that saves by itself (the onboarding's pick) gives its own action and status.
     property var action: null
     property string status: bar.controller.submitStatus
-    implicitHeight: 64 + 16 + 24
+    implicitHeight: 64 + 16 + bar.controller.bottomPadding
 
     Rectangle {
         anchors.fill: parent
@@ -30,7 +30,7 @@ Item {
         objectName: "pickTermsSubmitButton"
         anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
         anchors.margins: 16
-        anchors.bottomMargin: 24
+        anchors.bottomMargin: bar.controller.bottomPadding
         height: 64
         presets: ["filledPrimary", "minimumSize:64"]
         enabled: bar.controller.completed
@@ -43,6 +43,28 @@ Item {
             if (bar.selectedCountLabel && c.pickedCount > 0)
                 return I18n.plural("explore_pages.collection.actions.addSelected", c.pickedCount, [String(c.pickedCount)]);
             return c.completed ? I18n.t("terms_picker.submit.continue") : I18n.t("terms_picker.submit.pick_more");
+        }
+        labelView: bar.status === "success" ? doneLabel : null
+        Component {
+            id: doneLabel
+            Row {
+                objectName: "pickTermsSubmitDone"
+                spacing: 8
+                TintedIcon {
+                    objectName: "pickTermsSubmitCheck"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 20
+                    height: 20
+                    source: Assets.icon("check16")
+                    color: Theme.colors.onPrimary
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: I18n.t("common.actions.done")
+                    font: Theme.texts.titleMedium.font
+                    color: Theme.colors.onPrimary
+                }
+            }
         }
         onClicked: {
             const own = bar.action

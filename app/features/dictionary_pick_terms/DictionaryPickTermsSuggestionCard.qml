@@ -28,9 +28,19 @@ Item {
         onTappedWhileDisabled: card.tapped()
 
         front: Rectangle {
+            id: front
             objectName: "pickTermsCardFront"
-            anchors.fill: parent
+            width: parent ? parent.width : 0
+            height: parent ? parent.height : 0
             radius: 16
+            // Comes in fading from transparent and sliding down from a fifth of its height above.
+            opacity: 0
+            Component.onCompleted: entry.start()
+            ParallelAnimation {
+                id: entry
+                NumberAnimation { target: front; property: "opacity"; from: 0; to: 1; duration: 300; easing.type: Easing.OutCubic }
+                NumberAnimation { target: front; property: "y"; from: -0.2 * front.height; to: 0; duration: 300; easing.type: Easing.OutCubic }
+            }
             color: Theme.colors.surface
             border.color: Theme.colors.outlineVariant
             border.width: 1

@@ -1,5 +1,8 @@
 #include "dictionary_pick_terms_controller.h"
 
+#include "dictionary_pick_terms_sounds.h"
+#include "shared/extensions/device_size.h"
+
 #include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 #include "shared/components/toast_service.h"
@@ -170,6 +173,7 @@ QString DictionaryPickTermsController::progressLabel() const {
 bool DictionaryPickTermsController::toggle(const QString& key) {
     if (!viewModel_) return false;
     const auto& state = viewModel_->state();
+    QString word;
     for (const auto& s : state.suggestions) {
         if (s->key != key) continue;
         if (!s->isPicked && state.isBatchLimitReached()) {
@@ -177,9 +181,23 @@ bool DictionaryPickTermsController::toggle(const QString& key) {
                 i18nServicePod().translate(QStringLiteral("explore_pages.collection.feedback.tooMuchWords")));
             return false;
         }
+        word = s->getText(viewModel_->flowCourse().languagePair().originLanguage.languageCode);
         break;
     }
-    return viewModel_->toggleTermSelection(key);
+    const bool picked = viewModel_->toggleTermSelection(key);
+    // The select sound whatever the tap did; a pick also says the word.
+    auto sounds = pickTermsSoundsPod.get();
+    sounds->playSelectSound();
+    if (picked && !word.isEmpty()) sounds->speak(word, learningLocale());
+    return picked;
+}
+
+double DictionaryPickTermsController::bottomPadding() const {
+    try {
+        return deviceSizePod().screenContentMainBottomPadding();
+    } catch (const std::exception&) {
+        return 32;
+    }
 }
 
 void DictionaryPickTermsController::loadMore() {
@@ -233,6 +251,7 @@ QCoro::Task<void> DictionaryPickTermsController::runSubmit(bool successToast) {
             QStringLiteral("explore_pages.collection.feedback.successfullyAdded"), saved, {QString::number(saved)}));
     submitStatus_ = QStringLiteral("success");
     emit stateChanged();
+    pickTermsSoundsPod().playWordAddedSound();
     doneTimer_.start();
 }
 

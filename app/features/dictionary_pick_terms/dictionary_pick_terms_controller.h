@@ -47,6 +47,8 @@ class DictionaryPickTermsController : public QObject, public QQmlParserStatus {
     // "idle", "loading" or "success"
     Q_PROPERTY(QString submitStatus READ submitStatus NOTIFY stateChanged)
     Q_PROPERTY(QString learningLocale READ learningLocale NOTIFY stateChanged)
+    // The screen's main bottom space, kept below the submit button.
+    Q_PROPERTY(double bottomPadding READ bottomPadding CONSTANT)
 public:
     explicit DictionaryPickTermsController(QObject* parent = nullptr);
 
@@ -71,8 +73,10 @@ public:
     QString progressLabel() const;
     QString submitStatus() const { return submitStatus_; }
     QString learningLocale() const;
+    double bottomPadding() const;
 
-    // True when the tap picked the word. A blocked card shows the limit toast instead.
+    // True when the tap picked the word. A tap plays the select sound, a pick also speaks
+    // the word in the learning language; a blocked card shows the limit toast instead.
     Q_INVOKABLE bool toggle(const QString& key);
     Q_INVOKABLE void loadMore();
     // Reloads the catalogue's dictionaries (not the flow).

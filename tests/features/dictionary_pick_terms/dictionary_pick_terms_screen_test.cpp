@@ -1,17 +1,35 @@
 // The pick-terms screen: the grid with its placeholders, a pick and the submit button's
-// text, the empty state of the search mode.
+// text, the empty state of the search mode, the sounds of taps and saves, the card lines.
 #include "fake_dictionary_words_source.h"
+#include "features/dictionary_pick_terms/dictionary_pick_terms_sounds.h"
 #include "services/i18n/i18n_service.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
+#include <QJSValue>
+#include <QRegularExpression>
 #include <QQuickItem>
 #include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol {
 namespace {
+
+// Every sound asked for, in order: "select", "say <text>@<locale>", "wordAdded".
+class RecordingPickTermsSounds final : public PickTermsSounds {
+public:
+    QStringList played;
+    void playSelectSound() override { played << QStringLiteral("select"); }
+    void speak(const QString& text, const QString& locale) override {
+        played << QStringLiteral("say ") + text + QLatin1Char('@') + locale;
+    }
+    void playWordAddedSound() override { played << QStringLiteral("wordAdded"); }
+};
+
+QString nounKey(std::int64_t senseId) {
+    return QStringLiteral("sense_%1_").arg(senseId) + TermLexicalCategories::backendCode(TermLexicalCategory::noun);
+}
 
 class DictionaryPickTermsScreenTest : public test::TempDirTest {
 protected:
@@ -22,8 +40,26 @@ protected:
         test::loadClosedLoopbackEnvironment();
         source = std::make_shared<test::FakeDictionaryWordsSource>();
         store = std::make_shared<test::FakePickTermsStore>();
+        sounds = std::make_shared<RecordingPickTermsSounds>();
         dictionaryWordsSourcePod.overrideWith(source);
         pickTermsStorePod.overrideWith(store);
+        pickTermsSoundsPod.overrideWith(sounds);
+    }
+    static QObject* controllerOf(test::ScreenHarness& h) {
+        QQuickItem* grid = h.find(QStringLiteral("pickTermsGrid"));
+        return grid ? grid->property("controller").value<QObject*>() : nullptr;
+    }
+    // The word line of a card, under the card of that key.
+    static QQuickItem* wordLineOf(test::ScreenHarness& h, const QString& key) {
+        QQuickItem* card = h.find(QStringLiteral("pickTermsCard_") + key);
+        if (!card) return nullptr;
+        QQuickItem* front = nullptr;
+        for (auto* item : h.findAll(QStringLiteral("pickTermsCardFront")))
+            if (card->isAncestorOf(item)) front = item;
+        if (!front) return nullptr;
+        for (auto* line : h.findAll(QStringLiteral("pickTermsCardWord")))
+            if (front->isAncestorOf(line)) return line;
+        return nullptr;
     }
     bool load(test::ScreenHarness& h) {
         return h.loadModuleFile(QStringLiteral("features/dictionary_pick_terms/DictionaryPickTermsScreen.qml"));
@@ -31,6 +67,7 @@ protected:
     static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
     std::shared_ptr<test::FakeDictionaryWordsSource> source;
     std::shared_ptr<test::FakePickTermsStore> store;
+    std::shared_ptr<RecordingPickTermsSounds> sounds;
 };
 
 TEST_F(DictionaryPickTermsScreenTest, GridPicksAndTheSubmitButton) {
@@ -121,6 +158,116 @@ TEST_F(DictionaryPickTermsScreenTest, AnEmptySearchShowsItsEmptyState) {
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsEmpty")) != nullptr; }));
     EXPECT_EQ(h.find(QStringLiteral("pickTermsSkeleton")), nullptr);
     h.savePng(QStringLiteral("pick_terms_empty"));
+}
+
+// A tap plays the select sound; a pick also says the word in the course's learning voice,
+// an unpick does not. A card at the batch limit stays silent and shows its toast.
+TEST_F(DictionaryPickTermsScreenTest, ATapSoundsAndAPickSaysTheWord) {
+    source->searchPages[1] = test::page({test::word(1, "casa", "house"), test::word(2, "perro", "dog")}, false, 1);
+    test::ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsCard_") + nounKey(2)) != nullptr; }));
+    h.settle();
+    QObject* controller = controllerOf(h);
+    ASSERT_TRUE(controller);
+    const QString locale = controller->property("learningLocale").toString();
+    ASSERT_FALSE(locale.isEmpty());
+
+    ASSERT_TRUE(h.click(QStringLiteral("pickTermsCard_") + nounKey(1)));
+    ASSERT_TRUE(h.waitFor([&] { return controller->property("pickedCount").toInt() == 1; }));
+    EXPECT_EQ(sounds->played, QStringList({"select", "say casa@" + locale}));
+    h.waitForAnimations();
+    ASSERT_TRUE(h.click(QStringLiteral("pickTermsCard_") + nounKey(1)));
+    ASSERT_TRUE(h.waitFor([&] { return controller->property("pickedCount").toInt() == 0; }));
+    EXPECT_EQ(sounds->played, QStringList({"select", "say casa@" + locale, "select"})) << "an unpick says nothing";
+}
+
+// A successful save plays the word-added sound and shows the check by "Done"; a save that
+// stored nothing is a failure: no sound, back to the button, the picks kept.
+TEST_F(DictionaryPickTermsScreenTest, ASubmitSoundsOnlyWhenItSavedWords) {
+    struct Case {
+        const char* name;
+        bool storeFails;
+        bool success;
+    };
+    for (const Case c : {Case{"saved", false, true}, Case{"stored nothing", true, false}}) {
+        SCOPED_TRACE(c.name);
+        sounds->played.clear();
+        store->failSaves = c.storeFails;
+        source->searchPages[1] = test::page(test::words(100, 15), false, 1);
+        test::ScreenHarness h;
+        ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsCard_") + nounKey(114)) != nullptr; }));
+        QObject* controller = controllerOf(h);
+        ASSERT_TRUE(controller);
+        for (int i = 0; i < 15; ++i)
+            QMetaObject::invokeMethod(controller, "toggle", Q_ARG(QString, nounKey(100 + i)));
+        ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("pickTermsSubmitButton"))->isEnabled(); }));
+        sounds->played.clear();
+
+        ASSERT_TRUE(h.click(QStringLiteral("pickTermsSubmitButton")));
+        if (c.success) {
+            ASSERT_TRUE(h.waitFor([&] { return controller->property("submitStatus").toString() == "success"; }));
+            EXPECT_EQ(sounds->played, QStringList({"wordAdded"}));
+            QQuickItem* check = h.find(QStringLiteral("pickTermsSubmitCheck"));
+            ASSERT_TRUE(check);
+            EXPECT_TRUE(check->isVisible());
+            EXPECT_EQ(check->width(), 20);
+            h.waitForAnimations();
+            h.savePng(QStringLiteral("pick_terms_saved"));
+        } else {
+            ASSERT_TRUE(h.waitFor([&] { return store->lastSource == WordIsarSource::termsPicker; }));
+            ASSERT_TRUE(h.waitFor([&] { return controller->property("submitStatus").toString() == "idle"; }));
+            EXPECT_TRUE(sounds->played.isEmpty()) << sounds->played.join(", ").toStdString();
+            EXPECT_EQ(h.find(QStringLiteral("pickTermsSubmitCheck")), nullptr);
+            EXPECT_EQ(controller->property("pickedCount").toInt(), 15);
+        }
+    }
+}
+
+// The word line: the prefix in the muted colour before the word; words break inside only
+// in Thai, kana and CJK text, any other word shrinks until it fits on one line.
+TEST_F(DictionaryPickTermsScreenTest, CardWordLinesBreakInsideWordsOnlyInScriptsWithoutSpaces) {
+    auto prefixed = test::word(1, "Haus", "house");
+    prefixed.prefix = QStringLiteral("das");
+    source->searchPages[1] = test::page({prefixed, test::word(2, "Donaudampfschiff", "steamboat"),
+                                         test::word(3, QStringLiteral("ねこねこねこねこねこねこ"), "cat"),
+                                         test::word(4, QStringLiteral("แมวแมวแมวแมวแมวแมว"), "cat")},
+                                        false, 1);
+    test::ScreenHarness h;
+    ASSERT_TRUE(load(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return wordLineOf(h, nounKey(4)) != nullptr; }));
+    h.waitForAnimations();
+    h.settle();
+
+    QQuickItem* withPrefix = wordLineOf(h, nounKey(1));
+    ASSERT_TRUE(withPrefix);
+    const QColor muted = withPrefix->parentItem()->parentItem()->property("mutedColor").value<QColor>();
+    const QString shown = withPrefix->property("text").toString();
+    const auto parts = QRegularExpression("^<font color='([^']+)'>das</font> Haus$").match(shown);
+    ASSERT_TRUE(parts.hasMatch()) << shown.toStdString();
+    EXPECT_EQ(QColor(parts.captured(1)), muted);
+    EXPECT_NE(muted, withPrefix->property("color").value<QColor>()) << "the word itself is not muted";
+
+    struct Case {
+        std::int64_t senseId;
+        bool breaksInside;
+    };
+    for (const Case c : {Case{2, false}, Case{3, true}, Case{4, true}}) {
+        SCOPED_TRACE(c.senseId);
+        QQuickItem* line = wordLineOf(h, nounKey(c.senseId));
+        ASSERT_TRUE(line);
+        const int lines = line->property("lineCount").toInt();
+        const double used = line->property("fontInfo").value<QJSValue>().property("pixelSize").toNumber();
+        if (c.breaksInside) {
+            EXPECT_EQ(lines, 2);
+            EXPECT_EQ(used, 14) << "it wraps before it shrinks";
+        } else {
+            EXPECT_EQ(lines, 1);
+            EXPECT_LT(used, 14) << "the compound shrinks to fit";
+        }
+    }
+    h.savePng(QStringLiteral("pick_terms_card_lines"));
 }
 
 }  // namespace

@@ -128,6 +128,53 @@ TEST_F(TermInformationServiceTest, FailuresAreNotCachedButRefusalsAre) {
     EXPECT_EQ(requestsTo(kV1 + "/lookup/reverse"), 1u);
 }
 
+// The ways a resolution falls back: a sense whose details fail resolves through the text; a
+// pair lookup without a usable sense goes to the forward lookup, which prefers the sense of
+// the asked translation; the request's category fills in a category the dictionary left
+// unknown and never replaces a known one.
+TEST_F(TermInformationServiceTest, ResolutionsFallBackThroughTheTextAndTheForwardLookup) {
+    const Json twoSenses = {{"results",
+                             {{{"id", 1},
+                               {"lemma", "cat"},
+                               {"pos_code", "noun"},
+                               {"senses",
+                                {{{"id", 31}, {"text", "a feline"}, {"lexeme_translations", {"felino"}}},
+                                 {{"id", 32}, {"text", "a pet"}, {"lexeme_translations", {"gato"}}}}}}}}};
+    backend.script("GET", kV1 + "/senses/999", ScriptedAnswer::errorBody(404, "not_found", "no such sense"));
+    backend.script("GET", kV1 + "/lookup/pair", ScriptedAnswer::json(kNothing));
+    backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(twoSenses));
+
+    auto bySense = request("cat");
+    bySense.senseId = 999;
+    const auto throughText = run(service().resolveTermInformation(bySense));
+    ASSERT_TRUE(throughText && throughText->bundle);
+    EXPECT_EQ(throughText->source, TermResolutionSource::lookup);
+    EXPECT_EQ(throughText->bundle->main.text, "cat");
+    EXPECT_EQ(requestsTo(kV1 + "/senses/999"), 1u);
+
+    const auto forward = run(service().resolveTermInformation(request("Cat", "gato")));
+    ASSERT_TRUE(forward && forward->bundle);
+    EXPECT_EQ(requestsTo(kV1 + "/lookup/pair"), 1u);
+    EXPECT_EQ(forward->source, TermResolutionSource::lookup);
+    EXPECT_EQ(forward->bundle->main.dictionarySenseId, 32) << "the sense of the expected translation";
+
+    struct Case {
+        const char* posCode;
+        TermLexicalCategory expected;
+    };
+    for (const auto& c : {Case{"", TermLexicalCategory::verb}, Case{"noun", TermLexicalCategory::noun}}) {
+        SCOPED_TRACE(c.posCode);
+        Json one = answer("run", 41, "correr");
+        one["results"][0]["pos_code"] = c.posCode;
+        backend.script("GET", kV1 + "/lookup", ScriptedAnswer::json(one));
+        auto asked = request(QStringLiteral("run ") + QString::fromLatin1(c.posCode));  // a new key each time
+        asked.lexicalCategory = TermLexicalCategory::verb;
+        const auto resolved = run(service().resolveTermInformation(asked));
+        ASSERT_TRUE(resolved && resolved->bundle);
+        EXPECT_EQ(resolved->bundle->main.lexicalCategory, c.expected);
+    }
+}
+
 TEST_F(TermInformationServiceTest, ASharedRequestIsAbortedOnlyWhenEveryCallerHasCancelled) {
     backend.script("GET", kV1 + "/lookup", ScriptedAnswer::slow(300, answer("dog", 5, "perro")));
     auto leaving = std::make_shared<CancelToken>();

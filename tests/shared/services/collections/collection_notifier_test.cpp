@@ -5,6 +5,7 @@
 #include "shared/services/collections/collection_notifier.h"
 #include "shared/services/collections/local_files_manager.h"
 #include "shared/services/profile_service.h"
+#include "shared/services/words_service.h"
 #include "api/api_json.h"
 
 #include <QCoreApplication>
@@ -206,6 +207,93 @@ TEST(CollectionWordsTest, RecordsMadeFromCollectionItemsAndSensesCarryThePresent
     answer.sense.lexemeTranslations = {"dog"};
     EXPECT_EQ(CollectionWords::mapSenseDetailsToTermInformation(answer, pair, nullptr)->createdAt, now);
     PodRegistry::resetAll();
+}
+
+// ---- collection pages and sense details ----
+
+class FakeCollectionItems final : public CollectionItemsSource {
+public:
+    QCoro::Task<LexemeSensesPageResponse> getCollectionItems(std::int64_t collectionId, std::int64_t page,
+                                                             std::int64_t pageSize, QString languageCode) override {
+        requests << QStringLiteral("%1 p%2 n%3 %4").arg(collectionId).arg(page).arg(pageSize).arg(languageCode);
+        LexemeSensesPageResponse answer;
+        BackendLexemeSenseDto item;
+        item.senseId = ++answers;  // each answer tells itself apart
+        item.text = QStringLiteral("palabra");
+        item.lemmaTranslation = QStringLiteral("word");
+        answer.items = {item};
+        answer.page = page;
+        answer.hasNext = true;
+        co_return answer;
+    }
+    QStringList requests;
+    int answers = 0;
+};
+
+class CollectionNotifierPagesTest : public test::TempDirTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        test::loadClosedLoopbackEnvironment();  // any client made here points at a closed local port
+        items = std::make_shared<FakeCollectionItems>();
+        collectionItemsSourcePod.overrideWith(items);
+        notifier = std::make_shared<CollectionNotifier>();
+    }
+    CollectionWordsPageResult fetch(const QString& id, const LanguagePair& pair, std::int64_t page = 1, bool force = false) {
+        return runTask(notifier->fetchCollectionWordsPage(id, 20, pair, page, force));
+    }
+    std::shared_ptr<FakeCollectionItems> items;
+    std::shared_ptr<CollectionNotifier> notifier;
+    const LanguagePair toEnglish = LanguagePair::fromLanguageCodes("es", "en");
+    const LanguagePair toGerman = LanguagePair::fromLanguageCodes("es", "de");
+};
+
+// A page is remembered by collection, translation language, page and size: the same page
+// comes back without a request, another translation language loads again, and `force`
+// loads a remembered page again and replaces it.
+TEST_F(CollectionNotifierPagesTest, PagesAreRememberedByTheirKeyUntilForced) {
+    const auto first = fetch("7", toEnglish);
+    ASSERT_EQ(items->requests.size(), 1);
+    EXPECT_EQ(fetch("7", toEnglish).items.front().senseId, first.items.front().senseId);
+    EXPECT_EQ(items->requests.size(), 1) << "a remembered page is not asked for again";
+
+    fetch("7", toGerman);
+    fetch("7", toEnglish, 2);
+    ASSERT_EQ(items->requests.size(), 3);
+    EXPECT_NE(items->requests[1].section(' ', 3), items->requests[0].section(' ', 3)) << "another translation language";
+    EXPECT_TRUE(items->requests[2].startsWith("7 p2 n20"));
+
+    const auto forced = fetch("7", toEnglish, 1, true);
+    EXPECT_EQ(items->requests.size(), 4);
+    EXPECT_NE(forced.items.front().senseId, first.items.front().senseId);
+    EXPECT_EQ(fetch("7", toEnglish).items.front().senseId, forced.items.front().senseId) << "the forced page replaced it";
+    EXPECT_EQ(items->requests.size(), 4);
+}
+
+TEST_F(CollectionNotifierPagesTest, AnIdThatIsNoNumberGivesAnEmptyLastPageWithoutARequest) {
+    for (const char* id : {"abc", "", " 7", "7x"}) {
+        SCOPED_TRACE(id);
+        const auto result = fetch(QString::fromLatin1(id), toEnglish, 3);
+        EXPECT_TRUE(result.items.empty());
+        EXPECT_FALSE(result.hasNext);
+        EXPECT_EQ(result.page, 3);
+    }
+    EXPECT_TRUE(items->requests.isEmpty()) << items->requests.join(", ").toStdString();
+}
+
+// The batch takes 1 to 100 positive ids; anything else fails with an argument error before
+// a request is made.
+TEST_F(CollectionNotifierPagesTest, TheSenseBatchRefusesBadIdListsBeforeAnyRequest) {
+    std::vector<std::int64_t> tooMany(101);
+    for (std::size_t i = 0; i < tooMany.size(); ++i) tooMany[i] = static_cast<std::int64_t>(i) + 1;
+    struct Case {
+        const char* name;
+        std::vector<std::int64_t> ids;
+    };
+    for (const auto& c : {Case{"none", {}}, Case{"101", tooMany}, Case{"a zero", {4, 0, 5}}, Case{"a negative", {-3}}}) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THROW(runTask(notifier->fetchSenseInformationBatch(toEnglish, c.ids, std::nullopt)), ArgumentError);
+    }
 }
 
 // ---- the collection catalogue ----
