@@ -177,17 +177,13 @@ Item {
                                 required property int index
                                 required property var model
                                 objectName: "collection_word_" + index
-                                wordText: model.text
-                                wordTranslation: model.translation
-                                wordPrefix: model.prefix
-                                wordDefinition: model.definition
-                                wordExample: model.example
-                                isPickable: model.pickable
-                                isPresent: model.present
-                                isSelected: model.selected
+                                content: model.content
+                                pickState: model.pickState
+                                audioText: model.audioText
+                                learningLocale: sheet.model ? sheet.model.learningLocale : ""
                                 width: body.width
                                 onToggled: sheet.model.toggleWord(index)
-                                onTapped: sheet.model.openWord(index)
+                                onOpened: sheet.model.openWord(index)
                             }
                         }
                         Repeater {
