@@ -444,6 +444,7 @@ void ExploreCollectionViewModel::selectAllUnselectedWords() {
         --room;
     }
     setSelected(std::move(next));
+    haptic();
 }
 
 void ExploreCollectionViewModel::pruneSelectedIndexesAgainstDeck() {

@@ -191,7 +191,15 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_FALSE(ringShown());
     ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionFooter")));
     ASSERT_TRUE(h.waitFor(ringShown));
+    // the 20 px ring sits inside the button, in place of its text
+    QQuickItem* ring = h.find(QStringLiteral("exploreCollectionSaving"));
+    EXPECT_EQ(ring->width(), 20);
     EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(), QString());
+    bool inFooter = false;
+    for (QQuickItem* p = ring; p; p = p->parentItem()) inFooter = inFooter || p == h.find(QStringLiteral("exploreCollectionFooter"));
+    EXPECT_TRUE(inFooter);
+    // then a check icon and "done"
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionDoneCheck")) != nullptr; }));
     EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
 }
 
