@@ -115,6 +115,15 @@ void IniKeyValueStore::remove(const QString& key) {
     }
 }
 
+QStringList IniKeyValueStore::keysStartingWith(const QString& prefix) const {
+    QMutexLocker lock(&impl_->mutex);
+    const QString flat = flatKey(prefix);
+    QStringList keys;
+    for (const QString& k : impl_->settings.childKeys())
+        if (k.startsWith(flat)) keys.push_back(k);
+    return keys;
+}
+
 const Pod<KeyValueStore> keyValueStorePod;
 
 }  // namespace tavirol

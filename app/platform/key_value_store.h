@@ -7,6 +7,7 @@
 #include "base/errors/app_error.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -33,6 +34,8 @@ public:
 
     virtual bool contains(const QString& key) const = 0;
     virtual void remove(const QString& key) = 0;
+    // The stored keys that begin with `prefix`.
+    virtual QStringList keysStartingWith(const QString& prefix) const = 0;
 };
 
 // Preferences in an ini file; every write is synced to disk before it returns.
@@ -55,6 +58,7 @@ public:
     void setString(const QString& key, const QString& value) override;
     bool contains(const QString& key) const override;
     void remove(const QString& key) override;
+    QStringList keysStartingWith(const QString& prefix) const override;
 
 private:
     std::optional<QVariant> read(const QString& key) const;

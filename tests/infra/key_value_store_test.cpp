@@ -28,6 +28,22 @@ TEST_F(KeyValueStoreTest, IniStoreKeepsTypedValuesAcrossInstances) {
     EXPECT_FALSE(s.contains(QStringLiteral("flag")));
 }
 
+TEST_F(KeyValueStoreTest, KeysStartingWithAPrefixSurviveReopening) {
+    const QString file = path(QStringLiteral("prefs/preferences.ini"));
+    {
+        IniKeyValueStore s(file);
+        s.setInt(QStringLiteral("day:user-1"), 1);
+        s.setInt(QStringLiteral("day:user/2"), 2);
+        s.setInt(QStringLiteral("day"), 3);
+        s.setInt(QStringLiteral("other:user-1"), 4);
+    }
+    IniKeyValueStore s(file);
+    QStringList keys = s.keysStartingWith(QStringLiteral("day:"));
+    keys.sort();
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("day:user-1"), QStringLiteral("day:user_2")}));
+    for (const auto& k : keys) EXPECT_TRUE(s.getInt(k).has_value());
+}
+
 TEST_F(KeyValueStoreTest, DefaultStoreLivesInTheSupportFolder) {
     IniKeyValueStore s;
     EXPECT_TRUE(s.filePath().startsWith(tempPath()));

@@ -27,6 +27,13 @@ public:
         if (failWrites) throw KeyValueStoreError("fake write failure");
         values.remove(key);
     }
+    QStringList keysStartingWith(const QString& prefix) const override {
+        if (failReads) throw KeyValueStoreError("fake read failure");
+        QStringList keys;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+            if (it.key().startsWith(prefix)) keys.push_back(it.key());
+        return keys;
+    }
 
 private:
     template <class T>

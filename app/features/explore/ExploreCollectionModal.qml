@@ -96,6 +96,15 @@ Item {
                                                                               : I18n.t("explore.collection.loadingAllTerms")
                             onClicked: sheet.model.selectAllUnselectedWords()
                         }
+                        // a small ring while the remaining pages load
+                        BusyIndicator {
+                            objectName: "exploreCollectionLoadingAll"
+                            anchors.verticalCenter: parent.verticalCenter
+                            visible: !!sheet.model && sheet.model.selectAllShown && !sheet.model.selectAllEnabled
+                            width: 14
+                            height: 14
+                            running: visible
+                        }
                         AppButton {
                             objectName: "exploreCollectionVocabBuilder"
                             kind: "outlined"
@@ -177,17 +186,13 @@ Item {
                                 required property int index
                                 required property var model
                                 objectName: "collection_word_" + index
-                                wordText: model.text
-                                wordTranslation: model.translation
-                                wordPrefix: model.prefix
-                                wordDefinition: model.definition
-                                wordExample: model.example
-                                isPickable: model.pickable
-                                isPresent: model.present
-                                isSelected: model.selected
+                                content: model.content
+                                pickState: model.pickState
+                                audioText: model.audioText
+                                learningLocale: sheet.model ? sheet.model.learningLocale : ""
                                 width: body.width
                                 onToggled: sheet.model.toggleWord(index)
-                                onTapped: sheet.model.openWord(index)
+                                onOpened: sheet.model.openWord(index)
                             }
                         }
                         Repeater {
@@ -235,21 +240,41 @@ Item {
         id: footer
         objectName: "exploreCollectionFooter"
         visible: sheet.model && sheet.model.footerShown
-        label: !sheet.model ? ""
-               : sheet.model.submitState === "success" ? "✓  " + I18n.t("common.actions.done")
-               : sheet.model.submitState === "loading" ? ""
+        // while the words are saved a ring inside the button, then a check and "done"
+        label: !sheet.model || sheet.model.submitState !== "idle" ? ""
                : I18n.plural("explore_pages.collection.actions.addSelected", sheet.model.selectedCount, [String(sheet.model.selectedCount)])
         onClicked: sheet.model.addSelected()
-    }
-    // the ring over the footer while the words are saved
-    BusyIndicator {
-        objectName: "exploreCollectionSaving"
-        x: footer.x + (footer.width - width) / 2
-        y: footer.y + 22
-        width: 24
-        height: 24
-        visible: footer.visible && !!sheet.model && sheet.model.submitState === "loading"
-        running: visible
-        palette.dark: Theme.colors.onPrimary
+        BusyIndicator {
+            objectName: "exploreCollectionSaving"
+            x: (parent.width - width) / 2
+            y: 24
+            width: 20
+            height: 20
+            visible: !!sheet.model && sheet.model.submitState === "loading"
+            running: visible
+            palette.dark: Theme.colors.onPrimary
+        }
+        Row {
+            objectName: "exploreCollectionDone"
+            x: (parent.width - width) / 2
+            y: 24
+            height: 24
+            spacing: 8
+            visible: !!sheet.model && sheet.model.submitState === "success"
+            TintedIcon {
+                objectName: "exploreCollectionDoneCheck"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 16
+                height: 16
+                source: Assets.icon("check16")
+                color: Theme.colors.onPrimary
+            }
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: I18n.t("common.actions.done")
+                font: Theme.texts.titleMedium.font
+                color: Theme.colors.onPrimary
+            }
+        }
     }
 }

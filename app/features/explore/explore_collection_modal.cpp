@@ -99,6 +99,12 @@ QVariant ExploreCollectionWordsModel::data(const QModelIndex& index, int role) c
     case SelectedRole: return owner_->isSelected(row);
     case DefinitionRole: return owner_->cardContent(row).definition;
     case ExampleRole: return owner_->cardContent(row).example;
+    case ContentRole:
+        return row < static_cast<int>(contents_.size())
+                   ? QVariant::fromValue(static_cast<QObject*>(contents_[static_cast<std::size_t>(row)].get()))
+                   : QVariant();
+    case PickStateRole: return owner_->pickState(row);
+    case AudioTextRole: return w.text.trimmed().isEmpty() ? QString() : w.text;
     default: return {};
     }
 }
@@ -106,29 +112,45 @@ QVariant ExploreCollectionWordsModel::data(const QModelIndex& index, int role) c
 QHash<int, QByteArray> ExploreCollectionWordsModel::roleNames() const {
     return {{TextRole, "text"},         {TranslationRole, "translation"}, {PrefixRole, "prefix"},
             {PickableRole, "pickable"}, {PresentRole, "present"},         {SelectedRole, "selected"},
-            {DefinitionRole, "definition"}, {ExampleRole, "example"}};
+            {DefinitionRole, "definition"}, {ExampleRole, "example"},
+            {ContentRole, "content"},   {PickStateRole, "pickState"},     {AudioTextRole, "audioText"}};
+}
+
+void ExploreCollectionWordsModel::syncContents() {
+    const auto count = static_cast<std::size_t>(std::max(0, owner_->wordCount()));
+    // Rows that went away are deleted once the views let go of them.
+    while (contents_.size() > count) {
+        contents_.back().release()->deleteLater();
+        contents_.pop_back();
+    }
+    while (contents_.size() < count) contents_.push_back(std::make_unique<WordCardContentModel>());
+    for (std::size_t i = 0; i < count; ++i) contents_[i]->setContent(owner_->cardContent(static_cast<int>(i)));
 }
 
 void ExploreCollectionWordsModel::appended(int first, int last) {
+    syncContents();
     beginInsertRows({}, first, last);
     endInsertRows();
 }
 
 void ExploreCollectionWordsModel::reset() {
     beginResetModel();
+    syncContents();
     endResetModel();
 }
 
 void ExploreCollectionWordsModel::rowChanged(int row) {
     const QModelIndex i = index(row);
-    emit dataChanged(i, i, {SelectedRole});
+    emit dataChanged(i, i, {SelectedRole, PickStateRole});
 }
 
 void ExploreCollectionWordsModel::allChanged() {
+    syncContents();
     if (owner_->wordCount() > 0) emit dataChanged(index(0), index(owner_->wordCount() - 1));
 }
 
 void ExploreCollectionWordsModel::detailsChanged() {
+    syncContents();
     if (owner_->wordCount() > 0)
         emit dataChanged(index(0), index(owner_->wordCount() - 1), {DefinitionRole, ExampleRole});
 }
@@ -294,6 +316,14 @@ void ExploreCollectionViewModel::readPreferences() {
         [] { return userPreferencesPod().state().wordListPreferences; }, WordListPreferences{});
 }
 
+QString ExploreCollectionViewModel::learningLocale() const { return LocaleX::fullLanguageCode(pair_.originLanguage); }
+
+QString ExploreCollectionViewModel::pickState(int index) const {
+    if (isAlreadyInDeck(index)) return QStringLiteral("have");
+    if (canCheckDeck(index)) return isSelected(index) ? QStringLiteral("picked") : QStringLiteral("pickable");
+    return QStringLiteral("plain");
+}
+
 WordCardContent ExploreCollectionViewModel::cardContent(int index) const {
     if (index < 0 || index >= wordCount()) return {};
     const auto& w = words_[static_cast<std::size_t>(index)];
@@ -414,6 +444,7 @@ void ExploreCollectionViewModel::selectAllUnselectedWords() {
         --room;
     }
     setSelected(std::move(next));
+    haptic();
 }
 
 void ExploreCollectionViewModel::pruneSelectedIndexesAgainstDeck() {

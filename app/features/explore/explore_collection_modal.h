@@ -6,6 +6,7 @@
 #include "base/di/pod.h"
 #include "base/di/pod_family.h"
 #include "features/explore/explore_word.h"
+#include "shared/components/word_card.h"
 #include "services/logger/logger_service.h"
 #include "shared/models/dictionary_collection.h"
 #include "shared/models/explore_collection_word.h"
@@ -65,7 +66,13 @@ public:
         PresentRole,
         SelectedRole,
         DefinitionRole,
-        ExampleRole
+        ExampleRole,
+        // The word's card content (a WordCardContentModel), the same object while the row lives.
+        ContentRole,
+        // "have", "picked", "pickable" or "plain".
+        PickStateRole,
+        // The text to speak, empty when the trimmed text is.
+        AudioTextRole
     };
     explicit ExploreCollectionWordsModel(ExploreCollectionViewModel* owner);
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -78,7 +85,11 @@ public:
     void detailsChanged();
 
 private:
+    // Brings the rows' card contents up to date with the words and the display choices.
+    void syncContents();
+
     ExploreCollectionViewModel* owner_;
+    std::vector<std::unique_ptr<WordCardContentModel>> contents_;
 };
 
 class ExploreCollectionViewModel : public QObject {
@@ -104,6 +115,8 @@ class ExploreCollectionViewModel : public QObject {
     // "idle", "loading" or "success"
     Q_PROPERTY(QString submitState READ submitStateText NOTIFY changed)
     Q_PROPERTY(bool footerShown READ footerShown NOTIFY changed)
+    // The full code of the learning language, for the words' pronunciation.
+    Q_PROPERTY(QString learningLocale READ learningLocale NOTIFY changed)
 public:
     static constexpr int kMaxSelected = 100;
     enum class SubmitState { idle, loading, success };
@@ -133,6 +146,10 @@ public:
     SubmitState submitState() const { return submitState_; }
     QString submitStateText() const;
     bool footerShown() const { return !selected_.empty() || submitState_ != SubmitState::idle; }
+    QString learningLocale() const;
+    // "have" when the deck holds the word, else "picked" or "pickable" when it can be picked,
+    // else "plain".
+    QString pickState(int index) const;
 
     bool canCheckDeck(int index) const;
     bool isAlreadyInDeck(int index) const;

@@ -5,6 +5,7 @@
 #include "services/i18n/i18n_service.h"
 #include "shared/services/user_preference_service.h"
 #include "support/qt_printers.h"
+#include "support/fake_haptics.h"
 #include "support/run_task.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
@@ -128,7 +129,12 @@ TEST_F(ExploreCollectionViewModelTest, SelectAllFillsTheRoomWithEligibleWordsInO
     ASSERT_TRUE(test::waitUntil([&] { return loaded(*model) && model->wordCount() == 120; }));
     for (int i = 0; i < 95; ++i) model->toggleWord(i);
     ASSERT_EQ(model->selectedCount(), 95);
+    auto haptics = std::make_shared<test::FakeHaptics>();
+    hapticsPod.overrideWith(haptics);
     model->selectAllUnselectedWords();
+    // one selection click for the whole selection
+    EXPECT_TRUE(test::waitUntil([&] { return haptics->calls == QStringList{QStringLiteral("selection")}; }))
+        << haptics->calls.join(QLatin1Char(',')).toStdString();
     // the first five eligible after the selection: index 96 has a blank translation and the
     // deck holds the word at 98
     EXPECT_EQ(model->selectedCount(), 100);

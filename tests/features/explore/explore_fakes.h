@@ -57,6 +57,8 @@ public:
     QStringList calls;
     QStringList detailBatches;  // the details batches asked without fallback words
     std::function<void(std::int64_t)> onPage;
+    // Gives the words of a page more of a dictionary's fields.
+    std::function<void(ExploreCollectionWordViewData&)> shape;
     bool answerLater = false;  // each page answers from the event loop, not at once
 
     QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString id, std::int64_t, LanguagePair,
@@ -75,6 +77,7 @@ public:
             const std::int64_t sense = (page - 1) * perPage + i + 1;
             r.items.push_back(exploreWord(sense, QStringLiteral("palabra%1").arg(sense),
                                           blankAt.contains(sense) ? QStringLiteral("  ") : QStringLiteral("word%1").arg(sense)));
+            if (shape) shape(r.items.back());
         }
         co_return r;
     }

@@ -43,6 +43,18 @@ protected:
         exploreCollectionDeckPod.overrideWith(deck);
     }
     static QString t(const char* key) { return i18nServicePod().translate(QString::fromLatin1(key)); }
+    // The visible line `line` ("wordCardDefinition", "wordCardExample") of tile `index`, or null.
+    static QQuickItem* tileLine(const test::ScreenHarness& h, int index, const char* line) {
+        auto* tile = h.find(QStringLiteral("collection_word_%1").arg(index));
+        if (!tile) return nullptr;
+        for (auto* item : tile->findChildren<QQuickItem*>(QString::fromLatin1(line)))
+            if (item->isVisible()) return item;
+        return nullptr;
+    }
+    static QString tileText(const test::ScreenHarness& h, int index, const char* line) {
+        auto* item = tileLine(h, index, line);
+        return item ? item->property("lineText").toString() : QString();
+    }
     std::shared_ptr<test::ScriptedCatalogue> api;
     std::shared_ptr<test::PagedCollection> source;
     std::shared_ptr<test::RecordingCollectionDeck> deck;
@@ -143,10 +155,10 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_EQ(h.text(QStringLiteral("exploreCollectionSelectAll")), t("explore.collection.selectAll"));
     EXPECT_FALSE(h.find(QStringLiteral("exploreCollectionFooter")));
     // the partial batch of six joins at once: there is a single page
-    ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
-    EXPECT_EQ(h.text(QStringLiteral("collection_word_0_example")), QStringLiteral("An example of palabra1"));
-    EXPECT_EQ(h.find(QStringLiteral("collection_word_1_example")), nullptr) << "sense 2 has no example shown";
-    EXPECT_EQ(h.text(QStringLiteral("collection_word_1_definition")), QStringLiteral("meaning 2"));
+    ASSERT_TRUE(h.waitFor([&] { return tileText(h, 0, "wordCardDefinition") == "meaning 1"; }));
+    EXPECT_EQ(tileText(h, 0, "wordCardExample"), QStringLiteral("An example of palabra1"));
+    EXPECT_EQ(tileLine(h, 1, "wordCardExample"), nullptr) << "sense 2 has no example shown";
+    EXPECT_EQ(tileText(h, 1, "wordCardDefinition"), QStringLiteral("meaning 2"));
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_collection_sheet"));
 
@@ -155,13 +167,19 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     ASSERT_TRUE(h.waitFor([&] { return model->selectedCount() == 4; }));
     EXPECT_FALSE(model->isSelected(1));
     EXPECT_FALSE(model->isSelected(3));
+    const auto stateOf = [&](int i) {
+        return h.find(QStringLiteral("collection_word_%1").arg(i))->property("pickState").toString();
+    };
+    EXPECT_EQ(stateOf(0), QStringLiteral("picked"));
+    EXPECT_EQ(stateOf(1), QStringLiteral("have"));
+    EXPECT_EQ(stateOf(3), QStringLiteral("plain"));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionFooter")) != nullptr; }));
     EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(),
               i18nServicePod().translatePlural(QStringLiteral("explore_pages.collection.actions.addSelected"), 4, {"4"}));
     h.savePng(QStringLiteral("explore_collection_selected"));
 
-    // the check of a tile takes its word out again
-    ASSERT_TRUE(h.click(QStringLiteral("collection_word_0_check")));
+    // a tap on a picked tile takes its word out again
+    ASSERT_TRUE(h.click(QStringLiteral("collection_word_0")));
     EXPECT_TRUE(h.waitFor([&] { return model->selectedCount() == 3 && !model->isSelected(0); }));
 
     // while the words are saved the footer shows a ring instead of its text
@@ -173,7 +191,15 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_FALSE(ringShown());
     ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionFooter")));
     ASSERT_TRUE(h.waitFor(ringShown));
+    // the 20 px ring sits inside the button, in place of its text
+    QQuickItem* ring = h.find(QStringLiteral("exploreCollectionSaving"));
+    EXPECT_EQ(ring->width(), 20);
     EXPECT_EQ(h.find(QStringLiteral("exploreCollectionFooter"))->property("label").toString(), QString());
+    bool inFooter = false;
+    for (QQuickItem* p = ring; p; p = p->parentItem()) inFooter = inFooter || p == h.find(QStringLiteral("exploreCollectionFooter"));
+    EXPECT_TRUE(inFooter);
+    // then a check icon and "done"
+    EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("exploreCollectionDoneCheck")) != nullptr; }));
     EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
 }
 
@@ -191,7 +217,7 @@ TEST_F(ExploreScreenTest, TheSettingsButtonOpensTheDisplaySettingsForWordsToAdd)
     ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
     ExploreCollectionModal::openModal(collection);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("collection_word_5")) != nullptr; }));
-    EXPECT_EQ(h.find(QStringLiteral("collection_word_0_definition")), nullptr);
+    EXPECT_EQ(tileLine(h, 0, "wordCardDefinition"), nullptr);
     ASSERT_TRUE(h.click(QStringLiteral("exploreCollectionSettings")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("cardSetting_definition")) != nullptr; }));
     EXPECT_EQ(appNavigationPod().rootStackNames().last(), QStringLiteral("wordListSettings"));
@@ -202,7 +228,7 @@ TEST_F(ExploreScreenTest, TheSettingsButtonOpensTheDisplaySettingsForWordsToAdd)
     ASSERT_TRUE(h.waitFor([&] {
         return WordListPreferencesX::shows(userPreferencesPod().state().wordListPreferences, WordCardDetail::definition);
     }));
-    EXPECT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("collection_word_0_definition")) == "meaning 1"; }));
+    EXPECT_TRUE(h.waitFor([&] { return tileText(h, 0, "wordCardDefinition") == "meaning 1"; }));
 }
 
 }  // namespace

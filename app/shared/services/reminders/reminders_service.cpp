@@ -75,12 +75,17 @@ QCoro::Task<std::vector<PendingLocalNotification>> RemindersService::scheduled()
     co_return ours;
 }
 
-std::int64_t RemindersService::firstPlanDay(const QString& uid, std::int64_t today) {
+std::int64_t RemindersService::firstPlanDay(std::int64_t today) {
     auto& store = keyValueStorePod();
-    const QString key = kFirstPlanDayKey + uid;
-    if (const auto stored = store.getInt(key)) return *stored;
-    store.setInt(key, today);
-    return today;
+    if (const auto stored = store.getInt(kFirstPlanDayKey)) return *stored;
+    std::optional<std::int64_t> earliest;
+    for (const QString& key : store.keysStartingWith(kOldFirstPlanDayPrefix)) {
+        const auto day = store.getInt(key);
+        if (day && (!earliest || *day < *earliest)) earliest = *day;
+    }
+    const std::int64_t first = earliest.value_or(today);
+    store.setInt(kFirstPlanDayKey, first);
+    return first;
 }
 
 QCoro::Task<void> RemindersService::replanOnce() {
@@ -132,7 +137,7 @@ QCoro::Task<void> RemindersService::replanOnce() {
         const std::int64_t today = DateTimeX::calendarDayNumber(now);
 
         ReminderPlanInput input;
-        input.firstPlanDay = firstPlanDay(*uid, today);
+        input.firstPlanDay = firstPlanDay(today);
         input.freezesHeld = freeze.maxHeld > 0 ? freeze.held : 0;
         input.hasToughWords = !reminderWords.tough.empty();
         input.hasRecentWords = !reminderWords.recent.empty();

@@ -63,7 +63,9 @@ public:
     static constexpr std::int64_t kFirstId = 100;
     static constexpr std::int64_t kLastId = 199;
     static constexpr std::int64_t kFirstSampleId = 200;
-    static inline const QString kFirstPlanDayKey = QStringLiteral("reminders_first_plan_day:");
+    static inline const QString kFirstPlanDayKey = QStringLiteral("reminders_first_plan_day");
+    // Earlier versions kept the day per user under "reminders_first_plan_day:<uid>".
+    static inline const QString kOldFirstPlanDayPrefix = QStringLiteral("reminders_first_plan_day:");
 
     RemindersService();
     ~RemindersService() override;
@@ -86,8 +88,9 @@ public:
     static bool isOurs(std::int64_t id) { return id >= kFirstId && id <= kLastId; }
     // "7:05" for 425.
     static QString formatMinutes(std::int64_t minutes);
-    // The day reminders were first planned for the user on this device (stored on first use).
-    static std::int64_t firstPlanDay(const QString& uid, std::int64_t today);
+    // The day reminders were first planned on this device, whoever is signed in (stored on
+    // first use; without it the earliest day an earlier version kept for a user).
+    static std::int64_t firstPlanDay(std::int64_t today);
 
 signals:
     // A re-plan ended (for tests and the debug menu).

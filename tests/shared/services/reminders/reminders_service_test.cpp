@@ -1,5 +1,5 @@
 // The reminders service over fake notifications and sources: the quiet time, runs that
-// never overlap, withdrawal of our reminders, the first planning day per user, and the
+// never overlap, withdrawal of our reminders, the first planning day per device, and the
 // plan's description.
 #include "shared/services/reminders/reminders_service.h"
 
@@ -91,7 +91,7 @@ TEST_F(RemindersServiceTest, ANewUserGetsPlannedRemindersWithTextsPicturesAndPay
     EXPECT_TRUE(QFileInfo::exists(*first.picture));
     EXPECT_EQ(service().planTime(), (ReminderPlanTime{1140, false}));
     EXPECT_TRUE(service().describePlan().startsWith(QStringLiteral("Reminder time 19:00\n")));
-    EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day:user-1")).toLongLong(),
+    EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day")).toLongLong(),
               DateTimeX::calendarDayNumber(clock->now()));
 }
 
@@ -160,18 +160,53 @@ TEST_F(RemindersServiceTest, RemindersOffRemotelyWithdrawOnlyOurs) {
     EXPECT_EQ(service().describePlan(), QStringLiteral("No reminders planned"));
 }
 
-TEST_F(RemindersServiceTest, TheFirstPlanningDayBelongsToEachUser) {
+TEST_F(RemindersServiceTest, TheFirstPlanningDayBelongsToTheDevice) {
     replan();
-    clock->advanceSeconds(20 * 86400);
+    clock->advanceSeconds(4 * 86400);
+    replan();
+    const auto sameUser = service().currentPlan();
+    ASSERT_FALSE(sameUser.empty());
     signIn(QStringLiteral("user-2"));
     replan();
-    // A second user on the same device is new: a daily reminder today.
-    ASSERT_FALSE(service().currentPlan().empty());
-    EXPECT_EQ(service().currentPlan().front().kind, ReminderKind::daily);
-    EXPECT_EQ(service().currentPlan().front().daysAway, 0);
+    // A second user on the same device continues the device's plan, not a new user's.
+    EXPECT_EQ(service().currentPlan(), sameUser);
     const auto today = DateTimeX::calendarDayNumber(clock->now());
-    EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day:user-2")).toLongLong(), today);
-    EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day:user-1")).toLongLong(), today - 20);
+    EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day")).toLongLong(), today - 4);
+    EXPECT_FALSE(store->values.contains(QStringLiteral("reminders_first_plan_day:user-2")));
+}
+
+TEST_F(RemindersServiceTest, WithoutTheDevicesDayTheEarliestDayKeptPerUserCounts) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<QString, int>> stored;  // key, days before today
+        int expectedDaysBefore;
+    };
+    const std::vector<Case> cases = {
+        {"nothing stored: today", {}, 0},
+        {"one user's day", {{QStringLiteral("reminders_first_plan_day:user-9"), 4}}, 4},
+        {"the earliest of several users",
+         {{QStringLiteral("reminders_first_plan_day:user-a"), 5},
+          {QStringLiteral("reminders_first_plan_day:user-b"), 12},
+          {QStringLiteral("reminders_first_plan_day:user-c"), 2}},
+         12},
+        {"the device's day wins over older per-user days",
+         {{QStringLiteral("reminders_first_plan_day"), 3}, {QStringLiteral("reminders_first_plan_day:user-a"), 12}},
+         3},
+    };
+    const auto today = DateTimeX::calendarDayNumber(clock->now());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        store->values.clear();
+        for (const auto& [key, daysBefore] : c.stored) store->values.insert(key, qint64(today - daysBefore));
+        replan();
+        EXPECT_EQ(store->values.value(QStringLiteral("reminders_first_plan_day")).toLongLong(),
+                  today - c.expectedDaysBefore);
+        // The day counts for the plan: only a device new today plans a daily reminder for today.
+        ASSERT_FALSE(service().currentPlan().empty());
+        const auto& first = service().currentPlan().front();
+        EXPECT_EQ(first.kind == ReminderKind::daily && first.daysAway == 0, c.expectedDaysBefore == 0)
+            << first.toString().toStdString();
+    }
 }
 
 TEST_F(RemindersServiceTest, SmartSchedulingAndAFailedRun) {
