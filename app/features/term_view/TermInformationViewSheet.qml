@@ -2,7 +2,7 @@ import QtQuick
 import Tavirol
 
 // The sheet of stored details: the saved term when there is one, with its answers and memory
-// bar; missing details are completed while it is open.
+// bar, and the report note last; missing details are completed while it is open.
 TermSheetWrapper {
     id: page
     objectName: "termInformationViewSheet"
@@ -20,5 +20,12 @@ TermSheetWrapper {
         width: page.width - 64
         model: vm.grid
         TermInDeckStateButton { model: vm.button }
+    }
+
+    WordReportDisclaimer {
+        objectName: "termInformationReportNote"
+        width: page.width - 64
+        canReport: vm.canReport
+        onReportRequested: vm.openReport()
     }
 }

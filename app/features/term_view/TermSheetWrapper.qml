@@ -9,6 +9,7 @@ Item {
     implicitHeight: Math.min(column.implicitHeight + 64 + 12, 10000)
 
     Rectangle {
+        objectName: "termSheetHandle"
         anchors.horizontalCenter: parent.horizontalCenter
         y: 8
         width: 40

@@ -2,7 +2,8 @@ import QtQuick
 import Tavirol
 
 // The sheet of a word known by its text: it looks the word up and shows what is found, with
-// the other senses below; a refused lookup shows why above the plain view.
+// the other senses below and the report note last; a refused lookup shows why above the
+// plain view.
 TermSheetWrapper {
     id: page
     objectName: "termViewSheet"
@@ -40,5 +41,12 @@ TermSheetWrapper {
     TermAlternativeTranslations {
         width: page.width - 64
         sheet: vm
+    }
+
+    WordReportDisclaimer {
+        objectName: "termViewReportNote"
+        width: page.width - 64
+        canReport: vm.canReport
+        onReportRequested: vm.openReport()
     }
 }

@@ -17,16 +17,25 @@ const DevLogger& termInDeckStateLog() {
 }
 
 // The term's action sheet (shared/components/TermActionsModal.qml), as high as its content,
-// under the modal name "termActionsMenu"; completes when the sheet closes.
+// under the modal name "termActionsMenu"; completes when the sheet closes. The sheet closes
+// with "extra" when its extra action was tapped.
 class TermActionsSheetMenu final : public TermActionsMenu {
 public:
-    QCoro::Task<void> open(std::shared_ptr<WordIsar> term) override {
+    QCoro::Task<void> open(std::shared_ptr<WordIsar> term, std::optional<TermActionsExtra> extra) override {
         if (!term) co_return;
+        QVariantMap properties{{QStringLiteral("termId"), QVariant::fromValue(static_cast<double>(term->id))}};
+        if (extra) {
+            properties.insert(QStringLiteral("extraLabel"), extra->label);
+            properties.insert(QStringLiteral("extraIcon"), extra->iconPath);
+            properties.insert(QStringLiteral("extraReplaces"), extra->replacesStandard);
+        }
         auto opening = appNavigationPod().openDynamicHeightModal(
-            PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/shared/components/TermActionsModal.qml")),
-                       {{QStringLiteral("termId"), QVariant::fromValue(static_cast<double>(term->id))}}},
+            PageScreen{QUrl(QStringLiteral("qrc:/Tavirol/shared/components/TermActionsModal.qml")), properties},
             ModalRouteName::termActionsMenu);
-        co_await opening;
+        const QVariant result = co_await opening;
+        if (!extra || !extra->run || result.toString() != QLatin1String("extra")) co_return;
+        auto running = extra->run();
+        co_await running;
     }
 };
 }  // namespace

@@ -13,6 +13,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace tavirol {
 
@@ -31,12 +32,22 @@ TermInDeckState stateOf(bool adding, bool inDeck, bool checkWhenInDeck, TermInDe
 TermInDeckState restingState(bool inDeck, bool checkWhenInDeck, TermInDeckStateButtonColor color);
 }  // namespace TermInDeckStates
 
-// Opens the actions sheet of a saved term and completes when it closes; by default the
-// sheet of TermActionsModal.qml.
+// An action a host screen adds to a term's actions sheet: its label key and icon name,
+// whether it replaces the standard actions, and what a tap on it runs once the sheet closed.
+struct TermActionsExtra {
+    QString label;
+    QString iconPath;
+    bool replacesStandard = false;
+    std::function<QCoro::Task<void>()> run;
+};
+
+// Opens the actions sheet of a saved term, with the host's extra action when there is one,
+// and completes when it closes (after the extra action ran, when it was tapped); by default
+// the sheet of TermActionsModal.qml.
 class TermActionsMenu {
 public:
     virtual ~TermActionsMenu() = default;
-    virtual QCoro::Task<void> open(std::shared_ptr<WordIsar> term) = 0;
+    virtual QCoro::Task<void> open(std::shared_ptr<WordIsar> term, std::optional<TermActionsExtra> extra = std::nullopt) = 0;
 };
 extern const Pod<TermActionsMenu> termActionsMenuPod;
 

@@ -165,6 +165,31 @@ void TermViewSheetModel::selectCard(const QString& key) {
     emit changed();
 }
 
+WordReportTarget TermViewSheetModel::reportTarget() const {
+    if (main_) return WordReportTarget::fromTermInformation(*main_);
+    WordReportTarget target;
+    target.word = request_.text;
+    target.translation = request_.translation.value_or(QString());
+    try {
+        const LanguagePair pair = currentLanguagePairProvider().value();
+        target.language = LocaleX::fullLanguageCode(pair.originLanguage);
+        target.translationLanguage = LocaleX::fullLanguageCode(pair.translationLanguage);
+    } catch (const std::exception& e) {
+        termSheetsLog().error(QStringLiteral("The language pair could not be read"), e);
+    }
+    return target;
+}
+
+void TermViewSheetModel::openReport() {
+    const WordReportTarget target = reportTarget();
+    if (!canOpenWordReport(target)) return;
+    try {
+        openWordReportSheet(target);
+    } catch (const std::exception& e) {
+        termSheetsLog().error(QStringLiteral("The report sheet could not open"), e);
+    }
+}
+
 // ---- TermInformationViewSheetModel -------------------------------------------------------
 
 TermInformationViewSheetModel::TermInformationViewSheetModel(QObject* parent) : QObject(parent) {
@@ -203,6 +228,16 @@ void TermInformationViewSheetModel::rebuild() {
     }
     button_.setEntry(activeInformation());
     emit changed();
+}
+
+void TermInformationViewSheetModel::openReport() {
+    const WordReportTarget target = reportTarget();
+    if (!canOpenWordReport(target)) return;
+    try {
+        openWordReportSheet(target);
+    } catch (const std::exception& e) {
+        termSheetsLog().error(QStringLiteral("The report sheet could not open"), e);
+    }
 }
 
 void TermInformationViewSheetModel::componentComplete() {

@@ -5,6 +5,7 @@
 // Adding from a sheet reports the saved term to whoever opened it; the sheet stays open.
 #include "features/term_view/term_in_deck_state.h"
 #include "features/term_view/term_view_grid.h"
+#include "features/word_report/word_report_sender.h"
 #include "shared/components/open_term_view_sheet.h"
 #include "shared/components/term_actions.h"
 #include "shared/services/term_information/term_information_provider.h"
@@ -87,6 +88,7 @@ class TermViewSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(bool alternativesLoading READ alternativesLoading NOTIFY changed)
     Q_PROPERTY(QVariantList alternatives READ alternatives NOTIFY changed)
     Q_PROPERTY(QString selectedKey READ selectedKey WRITE selectCard NOTIFY changed)
+    Q_PROPERTY(bool canReport READ canReport NOTIFY changed)
 
 public:
     explicit TermViewSheetModel(QObject* parent = nullptr);
@@ -107,6 +109,12 @@ public:
     QVariantList alternatives() const;
     QString selectedKey() const { return selectedKey_; }
     Q_INVOKABLE void selectCard(const QString& key);
+
+    // What the report note reports: the main record once found; before that the text and
+    // translation in the current pair's languages, without a sense.
+    WordReportTarget reportTarget() const;
+    bool canReport() const { return canOpenWordReport(reportTarget()); }
+    Q_INVOKABLE void openReport();
 
     // Starts the lookup (at component completion; C++ callers after setRequest).
     void start();
@@ -143,6 +151,7 @@ class TermInformationViewSheetModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(tavirol::TermInDeckStateButtonModel* button READ button CONSTANT)
     Q_PROPERTY(bool hasTerm READ hasTerm NOTIFY changed)
     Q_PROPERTY(bool completing READ completing NOTIFY changed)
+    Q_PROPERTY(bool canReport READ canReport NOTIFY changed)
 
 public:
     explicit TermInformationViewSheetModel(QObject* parent = nullptr);
@@ -157,6 +166,13 @@ public:
     bool hasTerm() const { return term_.has_value(); }
     bool completing() const { return completing_; }
     const TermInformation& activeInformation() const;
+
+    // The report note reports the shown record.
+    WordReportTarget reportTarget() const {
+        return information_ ? WordReportTarget::fromTermInformation(activeInformation()) : WordReportTarget{};
+    }
+    bool canReport() const { return canOpenWordReport(reportTarget()); }
+    Q_INVOKABLE void openReport();
 
     void classBegin() override {}
     void componentComplete() override;

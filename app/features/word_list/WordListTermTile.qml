@@ -3,7 +3,7 @@ import Tavirol
 
 // One term of a word list: the shared term tile with the details the user chose, the
 // answer statistics when the list is about answers, the bring-back button on the learned
-// tab, and the look of the selection mode (a tap selects).
+// tab, the play button and menu, and the look of the selection mode (a tap selects).
 Item {
     id: tile
     required property WordListViewModel view
@@ -39,6 +39,7 @@ Item {
         showExample: tile.settings.showExample === true
         showProgress: tile.settings.showMemoryBar === true && !tile.aboutAnswers
         showProgressWithFooter: !tile.aboutAnswers
+        showAudioButton: false
         opensTermSheet: !tile.selectionMode
         hasFooter: answers.visible || bringBack.visible
         backgroundColor: tile.selectionMode && tile.selected ? Theme.withOpacity(Theme.colors.primary, 0.08) : Theme.colors.surface
@@ -86,10 +87,22 @@ Item {
                 onClicked: if (tile.view) tile.view.bringBack(tile.termId)
             }
         }
-        Item {
+        // The play button of the linked record's text (the tile's own is off), then the
+        // menu, which slides in and fades in outside selection mode.
+        TermPlayAudioButton {
+            objectName: "wordListTileAudio"
+            visible: card.model.audioLocale.length > 0
+            size: 40
+            colorStyle: "transparent"
+            text: card.model.audioText
+            locale: card.model.audioLocale
+        }
+        AnimatedActionReveal {
+            objectName: "wordListTileMenuReveal"
             width: 40
             height: 40
-            visible: !tile.selectionMode
+            shown: !tile.selectionMode
+            duration: 220
             ImageAsset {
                 anchors.centerIn: parent
                 width: 24
@@ -104,13 +117,22 @@ Item {
         }
     }
 
-    TermDeckAddButton {
-        visible: tile.selectionMode
+    // The selection mark over the top right corner, with the menu's slide and fade.
+    AnimatedActionReveal {
+        objectName: "wordListTileMarkReveal"
         anchors.right: parent.right
         anchors.top: parent.top
         anchors.margins: -6
-        isAdded: tile.selected
-        displayOnly: true
+        width: 40
+        height: 40
+        shown: tile.selectionMode
+        duration: 220
+        TermDeckAddButton {
+            id: mark
+            objectName: "wordListTileMark"
+            isAdded: tile.selected
+            displayOnly: true
+        }
     }
 
     MouseArea {

@@ -549,7 +549,13 @@ QCoro::Task<void> WordListViewModel::runTermActions(WordRef term) {
     QPointer<WordListViewModel> self(this);
     setTermActionsOpen(true);
     try {
-        auto opening = termActionsMenuPod().open(std::move(term));
+        std::optional<TermActionsExtra> extra;
+        if (const auto action = WordListExtraActions::of(extraActions_.get())) {
+            extra = TermActionsExtra{action->label, action->iconPath, action->replacesDefaultActions, {}};
+            if (action->onApply)
+                extra->run = [apply = action->onApply, term] { return apply(std::vector<WordRef>{term}); };
+        }
+        auto opening = termActionsMenuPod().open(std::move(term), std::move(extra));
         co_await std::move(opening);
     } catch (const std::exception& e) {
         if (self) self->log_.error(QStringLiteral("The term actions failed"), LogError(e));

@@ -1,5 +1,12 @@
 #include "features/word_report/word_report_sender.h"
 
+#include "core/navigation/app_navigation.h"
+#include "services/firebase/remote_config.h"
+#include "services/logger/logger_service.h"
+#include "shared/helpers/guarded.h"
+
+#include <QUrl>
+
 namespace tavirol {
 
 QCoro::Task<WordReportOutcome> WordReportSender::send(QString comment, std::set<WordReportIssue> issues,
@@ -20,5 +27,21 @@ QCoro::Task<WordReportOutcome> WordReportSender::send(QString comment, std::set<
 }
 
 const Pod<WordReportSender> wordReportSenderProvider([] { return std::make_shared<WordReportSender>(); });
+
+bool canOpenWordReport(const WordReportTarget& target) {
+    if (!target.canReport() || !remoteConfigPod.isBound()) return false;
+    return guarded(DevLogger(QStringLiteral("WordReport")), QStringLiteral("Reading the translation report switch"),
+                   [] { return remoteConfigPod().isTranslationReportEnabled(); }, false);
+}
+
+void openWordReportSheet(const WordReportTarget& target) {
+    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/word_report/WordReportSheet.qml")),
+                                 {{QStringLiteral("word"), target.word},
+                                  {QStringLiteral("language"), target.language},
+                                  {QStringLiteral("translation"), target.translation},
+                                  {QStringLiteral("translationLanguage"), target.translationLanguage},
+                                  {QStringLiteral("senseId"), QVariant::fromValue(target.senseId.value_or(0))}},
+                                 QStringLiteral("wordReport"));
+}
 
 }  // namespace tavirol

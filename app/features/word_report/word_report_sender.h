@@ -37,4 +37,10 @@ public:
 
 extern const Pod<WordReportSender> wordReportSenderProvider;
 
+// True when the target can be reported and the remote configuration has reports switched on
+// (false while it is not bound or cannot be read).
+bool canOpenWordReport(const WordReportTarget& target);
+// Opens the report sheet for the target on the root navigator.
+void openWordReportSheet(const WordReportTarget& target);
+
 }  // namespace tavirol

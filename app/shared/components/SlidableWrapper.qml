@@ -5,7 +5,7 @@ import Tavirol
 // A row that reveals a delete panel when swiped from its trailing edge. The panel is as
 // wide as the row and slides in with the child; tapping it closes the row and calls
 // `deleteAction`. Without a delete action the row does not move. `close()` puts the child
-// back (a list calls it when it scrolls).
+// back (a list calls it when it scrolls). Rows of one `group` are open one at a time.
 Item {
     id: row
     objectName: "slidableWrapper"
@@ -22,6 +22,10 @@ Item {
     clip: true
 
     function close() { row.offset = 0; }
+
+    // A SlidableGroup that keeps one of its rows open at a time; null for a row on its own.
+    property Item group: null
+    onOffsetChanged: if (row.group && row.offset >= 0) row.group.closed(row)
 
     // A long press that did not swipe holds the row: while held, the pointer's moves are
     // reported (in scene coordinates) instead of swiping, until it is let go. A list that
@@ -114,6 +118,8 @@ Item {
         property bool swiped: false
         property bool holding: false
         onPressed: (mouse) => {
+            if (row.group)
+                row.group.pressedOn(row);
             swipe.startX = mouse.x;
             swipe.startOffset = row.offset;
             swipe.swiped = false;
@@ -136,6 +142,8 @@ Item {
             if (Math.abs(mouse.x - swipe.startX) > 4)
                 swipe.swiped = true;
             row.offset = Math.max(-row.width, Math.min(0, swipe.startOffset + mouse.x - swipe.startX));
+            if (row.group && row.offset < 0)
+                row.group.opening(row);
         }
         onClicked: (mouse) => { mouse.accepted = swipe.swiped || swipe.holding; }
         onReleased: {

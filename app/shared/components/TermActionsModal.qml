@@ -1,7 +1,8 @@
 import QtQuick
 import Tavirol
 
-// The action sheet of one saved term, opened under the modal name "termActionsMenu".
+// The action sheet of one saved term, opened under the modal name "termActionsMenu". A tap
+// on the extra action closes the sheet with "extra".
 Column {
     id: sheet
     objectName: "termActionsModal"
@@ -97,7 +98,7 @@ Column {
         label: sheet.extraLabel
         icon: sheet.extraIcon
         onTriggered: {
-            AppNavigation.closeSheet(sheet.sheetKey);
+            AppNavigation.closeSheet(sheet.sheetKey, "extra");
             sheet.extraTriggered();
         }
     }

@@ -1,13 +1,19 @@
 #include "../../shared/term_store_test_base.h"
+#include "core/navigation/app_navigation.h"
 #include "features/term_view/term_sheets.h"
 #include "features/term_view/term_translation.h"
+#include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
 #include "support/fake_key_value_store.h"
+#include "support/fake_remote_config_source.h"
 #include "support/fake_text_to_speech.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
+#include "support/test_environment.h"
 
 #include <gtest/gtest.h>
+
+#include <QQmlProperty>
 
 #include <algorithm>
 
@@ -336,6 +342,100 @@ TEST_F(TermViewsScreenTest, TheLookupSheetFromPlaceholdersToAlternativesOrARefus
     EXPECT_EQ(r.text("termTitle"), "Qwzx");
     EXPECT_EQ(r.text("warningTitle"), "Word not found");
     r.savePng("term_sheet_validation_error");
+}
+
+// Both sheets end with the generated-content note; its link opens the report sheet for the
+// shown record, or, before a lookup found one, for the text in the current pair's languages.
+// With reports switched off remotely the note stays and the link goes.
+class TermSheetReportNoteScreenTest : public TermViewsScreenTest {
+protected:
+    void SetUp() override {
+        TermViewsScreenTest::SetUp();
+        loadClosedLoopbackEnvironment();
+        remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(remote));
+        appNavigationPod.overrideWith(std::make_shared<AppNavigation>(nullptr));
+        appNavigationPod().setTransitionScale(0);
+    }
+    // The properties of the report sheet on top of the root stack; empty when none is open.
+    QVariantMap openedReport() const {
+        const auto& stack = appNavigationPod().rootStack();
+        if (stack.empty() || stack.back().name != QLatin1String("wordReport")) return {};
+        return stack.back().screen.properties;
+    }
+    std::shared_ptr<FakeRemoteConfigSource> remote = std::make_shared<FakeRemoteConfigSource>();
+};
+
+TEST_F(TermSheetReportNoteScreenTest, TheStoredDetailsSheetEndsWithTheNoteThatReportsTheRecord) {
+    WordIsar term;
+    term.id = 9;
+    term.text = "bank";
+    term.translation = "banco";
+    term.languagePairString = "en-US_es-ES";
+    TermInformation record = storedRecord();
+    record.dictionarySenseId = 31;
+    record.publicImageFullUrl.reset();
+    term.information = record;
+    TermSheetRequest r;
+    r.information = record;
+    r.term = term;
+    ScreenHarness h(QSize(390, 1500));
+    ASSERT_TRUE(h.loadModuleFile("features/term_view/TermInformationViewSheet.qml",
+                                 {{"requestKey", termSheetRequestsPod().put(r)}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("termInformationReportNote") != nullptr; }));
+    QQuickItem* note = h.find("termInformationReportNote");
+    // Last in the sheet: below every section of the grid.
+    for (QQuickItem* footer : h.findAll("termFooter"))
+        EXPECT_GE(note->mapToScene({0, 0}).y(), footer->mapToScene({0, footer->height()}).y());
+    EXPECT_EQ(h.findAll("termSheetHandle").size(), 1);
+    h.waitForAnimations();
+    h.savePng("term_sheet_report_note");
+
+    ASSERT_TRUE(h.click("aiDisclaimerReport"));
+    ASSERT_TRUE(h.waitFor([&] { return !openedReport().isEmpty(); }));
+    const QVariantMap opened = openedReport();
+    EXPECT_EQ(opened.value("word").toString(), "bank");
+    EXPECT_EQ(opened.value("language").toString(), "en");
+    EXPECT_EQ(opened.value("translation").toString(), "banco");
+    EXPECT_EQ(opened.value("translationLanguage").toString(), "es");
+    EXPECT_EQ(opened.value("senseId").toLongLong(), 31);
+}
+
+TEST_F(TermSheetReportNoteScreenTest, TheLookupSheetReportsTheTextUntilTheMainRecordIsFound) {
+    auto lookups = std::make_shared<ScreenScriptedLookups>();
+    getOrGenerateTermInformationProvider.overrideWith(lookups);
+    TermSheetRequest request;
+    request.text = "bank";
+    request.translation = "banco";
+    ScreenHarness h(QSize(390, 1400));
+    ASSERT_TRUE(h.loadModuleFile("features/term_view/TermViewSheet.qml", {{"requestKey", termSheetRequestsPod().put(request)}}))
+        << h.lastErrors().toStdString();
+    ASSERT_EQ(lookups->streams.size(), 1u);
+    auto* vm = qvariant_cast<TermViewSheetModel*>(QQmlProperty::read(h.root(), "model"));
+    ASSERT_TRUE(vm);
+    const LanguagePair pair = currentLanguagePairProvider().value();
+    const WordReportTarget byText{"bank", LocaleX::fullLanguageCode(pair.originLanguage), "banco",
+                                  LocaleX::fullLanguageCode(pair.translationLanguage), std::nullopt};
+    EXPECT_FALSE(byText.language.isEmpty());
+    EXPECT_EQ(vm->reportTarget(), byText);
+    ASSERT_TRUE(h.waitFor([&] { return h.find("aiDisclaimerReport") != nullptr; }));
+    ASSERT_TRUE(h.click("aiDisclaimerReport"));
+    ASSERT_TRUE(h.waitFor([&] { return !openedReport().isEmpty(); }));
+    EXPECT_EQ(openedReport().value("language").toString(), byText.language);
+    EXPECT_EQ(openedReport().value("senseId").toLongLong(), 0);  // no sense
+    appNavigationPod().pop();
+
+    lookups->streams[0]->push({DictionaryTermInformationBundle{sense("orilla", 11, "The land beside a river."), {}},
+                               AsynchorousActionStatus::completed, std::nullopt});
+    ASSERT_TRUE(h.waitFor([&] { return vm->hasMain(); }));
+    EXPECT_EQ(vm->reportTarget(), (WordReportTarget{"bank", "en", "orilla", "es", 11}));
+
+    remote->values["is_translation_report_disabled"] = "true";
+    ScreenHarness off(QSize(390, 1400));
+    ASSERT_TRUE(off.loadModuleFile("features/term_view/TermViewSheet.qml", {{"text", "bank"}}))
+        << off.lastErrors().toStdString();
+    ASSERT_TRUE(off.waitFor([&] { return off.find("termViewReportNote") != nullptr; }));
+    EXPECT_EQ(off.find("aiDisclaimerReport"), nullptr);  // find() gives visible items only
 }
 
 // Answers translations at once: a definition, and no example.

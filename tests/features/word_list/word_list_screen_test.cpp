@@ -2,6 +2,8 @@
 // English, with a picture per main state.
 #include "../../shared/term_store_test_base.h"
 #include "base/time/clock.h"
+#include "core/navigation/app_navigation.h"
+#include "core/theme/asset_paths.h"
 #include "features/word_list/word_list_context.h"
 #include "features/word_list/word_list_view_model.h"
 #include "services/i18n/i18n_service.h"
@@ -211,6 +213,49 @@ TEST_F(WordListScreenTest, SelectorCreateFormAndMembership) {
     }
 }
 
+// The selector's rows of deletable lists open one at a time: swiping a second closes the
+// first, a tap elsewhere closes the open one, and the open row's delete panel still takes
+// its tap. The create button is the label and the plus icon.
+TEST_F(WordListScreenTest, TheSelectorKeepsOneRowSwipedOpen) {
+    appNavigationPod.overrideWith(std::make_shared<AppNavigation>(nullptr));
+    appNavigationPod().setTransitionScale(0);
+    run(wordListsServicePod().saveWordList("Animals"));
+    run(wordListsServicePod().saveWordList("Food"));
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h));
+    auto* view = h.find("wordListView")->property("view").value<WordListViewModel*>();
+    ScreenHarness sheet(QSize(390, 1000));
+    ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("features/word_list/WordListSelectorModal.qml"),
+                                     {{QStringLiteral("view"), QVariant::fromValue(view)}}))
+        << sheet.lastErrors().toStdString();
+    ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("wordListSelectorRow_Food") != nullptr; }));
+    EXPECT_EQ(sheet.text("wordListCreateListLabel"), "New list");
+    ASSERT_NE(sheet.find("wordListCreateListIcon"), nullptr);
+    EXPECT_EQ(sheet.find("wordListCreateListIcon")->property("source").toUrl(), AssetsQml().icon("plus16"));
+
+    auto isOpen = [&](const char* name) { return sheet.find(name)->property("open").toBool(); };
+    auto isClosed = [&](const char* name) { return sheet.find(name)->property("offset").toDouble() == 0.0; };
+    ASSERT_TRUE(sheet.dragHorizontally("wordListSelectorRow_Animals", -300, 12, 360));
+    ASSERT_TRUE(sheet.waitFor([&] { return isOpen("wordListSelectorRow_Animals"); }));
+    ASSERT_TRUE(sheet.dragHorizontally("wordListSelectorRow_Food", -300, 12, 360));
+    ASSERT_TRUE(sheet.waitFor([&] { return isOpen("wordListSelectorRow_Food") && isClosed("wordListSelectorRow_Animals"); }));
+    sheet.waitForAnimations();
+    sheet.savePng("word_list_selector_row_open");
+
+    ASSERT_TRUE(sheet.click("wordListSelectorTitle"));
+    ASSERT_TRUE(sheet.waitFor([&] { return isClosed("wordListSelectorRow_Food"); }));
+    EXPECT_TRUE(appNavigationPod().rootStack().empty());
+
+    ASSERT_TRUE(sheet.dragHorizontally("wordListSelectorRow_Food", -300, 12, 360));
+    ASSERT_TRUE(sheet.waitFor([&] { return isOpen("wordListSelectorRow_Food"); }));
+    ASSERT_TRUE(sheet.click("slidableDeleteTapArea"));
+    ASSERT_TRUE(sheet.waitFor([&] {
+        const auto& stack = appNavigationPod().rootStack();
+        return !stack.empty() && stack.back().name == QLatin1String("confirmWordListDeletion");
+    }));
+    EXPECT_TRUE(sheet.waitFor([&] { return isClosed("wordListSelectorRow_Food"); }));
+}
+
 TEST_F(WordListScreenTest, SortFilterBulkActionsAndCardSettingsSheets) {
     ScreenHarness h;
     ASSERT_TRUE(openScreen(h));
@@ -339,6 +384,115 @@ Rectangle {
         std::sort(applied.begin(), applied.end());
         EXPECT_EQ(applied, (std::vector<std::int64_t>{std::min(gato.id, perro.id), std::max(gato.id, perro.id)}));
         EXPECT_TRUE(view.selectionMode());
+    }
+}
+
+// The item named inside a row, visible or not; null when the row has none.
+QQuickItem* itemIn(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    for (QQuickItem* child : root->childItems()) {
+        if (child->objectName() == name) return child;
+        if (QQuickItem* found = itemIn(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// A tile's trailing actions: the play button of the linked record's text (never the shared
+// tile's own), then the menu; in selection mode the
+// menu slides out and takes no taps while the selection mark slides in.
+TEST_F(WordListScreenTest, TheTilesPlayButtonMenuAndSelectionMarkFollowTheMode) {
+    ScreenHarness h;
+    ASSERT_TRUE(openScreen(h, -1, "wordListTile_gato"));
+    const struct {
+        const char* tile;
+        const char* audioText;
+    } tiles[] = {{"wordListTile_gato", "gato"}, {"wordListTile_perro", "perro"}};
+    for (const auto& t : tiles) {
+        QQuickItem* tile = h.find(t.tile);
+        ASSERT_NE(tile, nullptr) << t.tile;
+        QQuickItem* audio = itemIn(tile, "wordListTileAudio");
+        ASSERT_NE(audio, nullptr) << t.tile;
+        EXPECT_EQ(audio->isVisible(), t.audioText != nullptr)
+            << t.tile << " " << audio->property("text").toString().toStdString() << " "
+            << audio->property("locale").toString().toStdString();
+        if (t.audioText) {
+            EXPECT_EQ(audio->property("text").toString(), t.audioText);
+            EXPECT_EQ(audio->property("locale").toString(), gato.information->language);
+            EXPECT_EQ(audio->property("colorStyle").toString(), "transparent");
+            EXPECT_EQ(audio->width(), 40);
+        }
+        EXPECT_FALSE(itemIn(tile, "termTileAudio")->isVisible()) << t.tile;
+    }
+    QQuickItem* tile = h.find("wordListTile_gato");
+    QQuickItem* menu = itemIn(tile, "wordListTileMenuReveal");
+    QQuickItem* mark = itemIn(tile, "wordListTileMarkReveal");
+    ASSERT_TRUE(menu && mark);
+    EXPECT_EQ(menu->property("duration").toInt(), 220);
+    EXPECT_EQ(mark->property("duration").toInt(), 220);
+    auto content = [&](QQuickItem* reveal) { return itemIn(reveal, "animatedActionRevealContent"); };
+    // The menu sits after the play button.
+    EXPECT_GE(menu->mapToScene({0, 0}).x(), itemIn(tile, "wordListTileAudio")->mapToScene({40, 0}).x() - 0.5);
+    ASSERT_TRUE(h.waitFor([&] { return content(menu)->opacity() == 1.0 && content(mark)->opacity() == 0.0; }));
+    EXPECT_TRUE(content(menu)->isEnabled());
+    h.waitForAnimations();
+    h.savePng("word_list_tile_actions");
+
+    ASSERT_TRUE(h.click("wordListSelectionModeButton"));
+    ASSERT_TRUE(h.waitFor([&] { return content(menu)->opacity() == 0.0 && content(mark)->opacity() == 1.0; }));
+    EXPECT_FALSE(content(menu)->isEnabled());
+    EXPECT_GE(content(menu)->x(), 20.0);  // shifted by half its width
+    EXPECT_EQ(content(mark)->x(), 0.0);
+    h.waitForAnimations();
+    h.savePng("word_list_tile_actions_selection");
+}
+
+// A single term's menu carries the host's extra action: the sheet gets its label, icon and
+// whether it replaces the standard actions; a tap on it closes the sheet and runs the action
+// on that term, and a sheet closed otherwise runs nothing.
+TEST_F(WordListScreenTest, ATermsMenuCarriesTheHostsExtraAction) {
+    appNavigationPod.overrideWith(std::make_shared<AppNavigation>(nullptr));
+    appNavigationPod().setTransitionScale(0);
+    const struct {
+        bool tapExtra;
+        bool replaces;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        auto scope = std::make_shared<WordListScope>(
+            std::nullopt, std::vector<WordRef>{std::make_shared<WordIsar>(gato), std::make_shared<WordIsar>(perro)});
+        std::vector<std::int64_t> applied;
+        WordListViewModel view;
+        view.setScope(scope);
+        view.setExtraActions(std::make_shared<const WordListExtraActions>(WordListExtraAction{
+            .label = QStringLiteral("shared_list.word.remove"),
+            .iconPath = QStringLiteral("cross24"),
+            .onApply = [&applied](std::vector<WordRef> picked) -> QCoro::Task<void> {
+                for (const auto& t : picked) applied.push_back(t->id);
+                co_return;
+            },
+            .replacesDefaultActions = c.replaces}));
+        view.openTermActions(double(perro.id));
+        ASSERT_TRUE(view.termActionsOpen());
+        ASSERT_FALSE(appNavigationPod().rootStack().empty());
+        const PageEntry entry = appNavigationPod().rootStack().back();
+        ASSERT_EQ(entry.name, "termActionsMenu");
+
+        ScreenHarness sheet(QSize(390, 500));
+        QVariantMap properties = entry.screen.properties;
+        properties.insert(QStringLiteral("sheetKey"), entry.key);
+        ASSERT_TRUE(sheet.loadModuleFile(QStringLiteral("shared/components/TermActionsModal.qml"), properties))
+            << sheet.lastErrors().toStdString();
+        ASSERT_TRUE(sheet.waitFor([&] { return sheet.find("termActionExtra") != nullptr; })) << c.tapExtra;
+        EXPECT_EQ(sheet.find("termActionExtra")->property("label").toString(), "shared_list.word.remove");
+        EXPECT_EQ(sheet.find("termActionExtra")->property("icon").toString(), "cross24");
+        EXPECT_EQ(sheet.find("termActionDelete") == nullptr, c.replaces);
+        if (c.tapExtra) {
+            sheet.savePng("word_list_tile_menu_extra");
+            ASSERT_TRUE(sheet.click("termActionExtra"));
+        } else {
+            appNavigationPod().closeSheet(entry.key);
+        }
+        ASSERT_TRUE(sheet.waitFor([&] { return !view.termActionsOpen(); })) << c.tapExtra;
+        EXPECT_EQ(applied, c.tapExtra ? std::vector<std::int64_t>{perro.id} : std::vector<std::int64_t>{});
     }
 }
 
