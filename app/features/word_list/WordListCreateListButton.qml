@@ -14,8 +14,8 @@ AppButton {
             objectName: "wordListCreateListLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: I18n.t("wordList.selector.createButton")
-            font: button.style.font
-            color: button.style.foreground
+            font: Theme.texts.bodyMedium.font
+            color: Theme.colors.onPrimary
         }
         TintedIcon {
             objectName: "wordListCreateListIcon"
@@ -23,7 +23,7 @@ AppButton {
             height: 16
             anchors.verticalCenter: parent.verticalCenter
             source: Assets.icon("plus16")
-            color: button.style.foreground
+            color: Theme.colors.onPrimary
         }
     }
 }

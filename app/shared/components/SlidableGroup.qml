@@ -7,7 +7,7 @@ MouseArea {
     id: group
     objectName: "slidableGroup"
     // The row swiped (partly) open; null when all are closed.
-    property Item openRow: null
+    property var openRow: null
     enabled: group.openRow !== null
 
     // Called by a row being swiped open: the previously open row closes.

@@ -24,7 +24,7 @@ Item {
     function close() { row.offset = 0; }
 
     // A SlidableGroup that keeps one of its rows open at a time; null for a row on its own.
-    property Item group: null
+    property SlidableGroup group: null
     onOffsetChanged: if (row.group && row.offset >= 0) row.group.closed(row)
 
     // A long press that did not swipe holds the row: while held, the pointer's moves are
