@@ -183,12 +183,17 @@ function(tavirol_make_test_programs)
   endforeach()
 endfunction()
 
-# tavirol_bench(NAME [QT_MAIN] SOURCES src... LIBS lib...)
+# tavirol_bench(NAME [QT_MAIN | SCREEN_MAIN] SOURCES src... LIBS lib...)
 # QT_MAIN: the program gets the shared main that creates a QCoreApplication first.
+# SCREEN_MAIN: the shared main of programs that draw screens (a GUI application offscreen,
+# the test services bound; link tavirol_test_support).
 function(tavirol_bench name)
-  cmake_parse_arguments(B "QT_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(B "QT_MAIN;SCREEN_MAIN" "" "SOURCES;LIBS" ${ARGN})
   if(B_QT_MAIN)
     list(APPEND B_SOURCES ${CMAKE_SOURCE_DIR}/bench/support/qt_bench_main.cpp)
+  endif()
+  if(B_SCREEN_MAIN)
+    list(APPEND B_SOURCES ${CMAKE_SOURCE_DIR}/bench/support/screen_bench_main.cpp)
   endif()
   add_executable(${name} ${B_SOURCES})
   tavirol_reaches_app(links_app ${B_LIBS})

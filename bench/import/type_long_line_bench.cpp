@@ -11,11 +11,9 @@
 #include "support/bench_database.h"
 #include "support/screen_harness.h"
 #include "support/test_environment.h"
-#include "support/test_services.h"
 #include "support/ui_gap_meter.h"
 
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,16 +95,3 @@ BENCHMARK(BM_TypeLongLine)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 }  // namespace
 }  // namespace tavirol
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("TavirolBench");
-    QCoreApplication::setApplicationName("tavirol-bench");
-    tavirol::test::bindTestServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

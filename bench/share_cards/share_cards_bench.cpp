@@ -4,10 +4,8 @@
 #include "features/share_card/share_card.h"
 #include "support/run_task.h"
 #include "support/screen_harness.h"
-#include "support/test_services.h"
 
 #include <QBuffer>
-#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
@@ -72,16 +70,3 @@ BENCHMARK(BM_PlainImageToPng)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace tavirol
-
-int main(int argc, char** argv) {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName("TavirolBench");
-    QCoreApplication::setApplicationName("tavirol-bench");
-    tavirol::test::bindTestServices();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
