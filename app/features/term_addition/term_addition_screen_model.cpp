@@ -94,8 +94,11 @@ bool TermAdditionScreenModel::showAlternatives() const {
 }
 
 bool TermAdditionScreenModel::showSkeletons() const {
+    // In the alternatives' place: only once a first result is there, while the lookup goes on
+    // and has brought no other meaning yet.
     const auto& s = handle_->state();
-    return showMainCard() && s.isDirectTranslationLoading && s.termAlternatives.empty();
+    return !s.dictionaryValidationError && !s.isGenerationServiceError && s.termInformation &&
+           s.isDirectTranslationLoading && s.termAlternatives.empty();
 }
 
 bool TermAdditionScreenModel::showDisclaimer() const {

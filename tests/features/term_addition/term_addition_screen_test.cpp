@@ -84,6 +84,25 @@ TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     h.savePng("add_term_validation_error");
 }
 
+TEST_F(TermAdditionScreenTest, SkeletonsShowOnlyOnceAFirstResultIsThereAndTheLookupGoesOn) {
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+    const auto skeletons = [&] {
+        auto* item = qobject_cast<QQuickItem*>(h.find("termAdditionSkeletons"));
+        return item && item->isVisible();
+    };
+    h.type("bank", "termAdditionField");
+    timers->advance(1000);
+    ASSERT_EQ(streams->watches.size(), 1u);
+    ASSERT_TRUE(h.waitFor([&] { return visible(h, "termAdditionMainCard"); }));
+    EXPECT_FALSE(skeletons()) << "the first lookup shows no skeletons";
+    deliver(S::partialCompleted, DictionaryTermInformationBundle{entry("bank", "banco", 7), {}});
+    EXPECT_TRUE(h.waitFor(skeletons)) << "a first result without other meanings, still looking";
+    h.savePng("add_term_skeletons");
+    deliver(S::completed, DictionaryTermInformationBundle{entry("bank", "banco", 7), {entry("bank", "orilla", 8)}});
+    EXPECT_TRUE(h.waitFor([&] { return !skeletons() && h.findAll("termAdditionAlternativeCard").size() == 1; }));
+}
+
 TEST_F(TermAdditionScreenTest, TheTypingTipShowsUnderTheFieldUntilTheFieldIsFocused) {
     // A new account whose first three features are revealed: typing a word is next.
     currentUserPod().signIn(SignedInUser{.uid = "u1",
