@@ -163,6 +163,9 @@ TEST_F(SelectVoiceScreenTest, TheTopGroupsHeadingStaysPinnedUntilTheNextPushesIt
     QQuickItem* american = boxOf(QStringLiteral("American accent"));
     QQuickItem* british = boxOf(QStringLiteral("British accent"));
     ASSERT_TRUE(american && british);
+    // The second group lies below the first once the list has laid its groups out.
+    ASSERT_TRUE(h.waitFor([&] { return british->parentItem()->y() > american->parentItem()->y() + american->height(); }));
+    h.settle();
     const qreal top = list->mapToScene(QPointF(0, 0)).y();
     const qreal britishGroupY = british->parentItem()->y();
     const qreal boxHeight = british->height();
