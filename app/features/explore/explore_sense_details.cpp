@@ -81,15 +81,7 @@ bool ExploreSenseDetailsViewModel::canReport() const {
 void ExploreSenseDetailsViewModel::openReport() {
     const auto target = reportTarget();
     if (!target || !target->canReport()) return;
-    guarded(log_, QStringLiteral("Opening the word report"), [&] {
-        appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/word_report/WordReportSheet.qml")),
-                                     {{QStringLiteral("word"), target->word},
-                                      {QStringLiteral("language"), target->language},
-                                      {QStringLiteral("translation"), target->translation},
-                                      {QStringLiteral("translationLanguage"), target->translationLanguage},
-                                      {QStringLiteral("senseId"), QVariant::fromValue(target->senseId.value_or(0))}},
-                                     QStringLiteral("wordReport"));
-    });
+    guarded(log_, QStringLiteral("Opening the word report"), [&] { openWordReportSheet(*target); });
 }
 
 void ExploreSenseDetailsViewModel::refresh() {

@@ -1,5 +1,7 @@
 #include "features/term_addition/term_addition_screen_model.h"
 
+#include "features/word_report/word_report_sender.h"
+
 #include "core/navigation/app_navigation.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/remote_config.h"
@@ -196,14 +198,7 @@ void TermAdditionScreenModel::openManual() { appNavigationPod().pushNamed(QStrin
 void TermAdditionScreenModel::openReport() {
     const auto& s = handle_->state();
     if (!s.termInformation || !canReport()) return;
-    const auto& i = *s.termInformation;
-    appNavigationPod().openSheet(QUrl(QStringLiteral("qrc:/Tavirol/features/word_report/WordReportSheet.qml")),
-                                 {{QStringLiteral("word"), i.text},
-                                  {QStringLiteral("language"), i.language},
-                                  {QStringLiteral("translation"), i.translation},
-                                  {QStringLiteral("translationLanguage"), i.translationLanguage},
-                                  {QStringLiteral("senseId"), QVariant::fromValue(i.dictionarySenseId.value_or(0))}},
-                                 QStringLiteral("wordReport"));
+    openWordReportSheet(WordReportTarget::fromTermInformation(*s.termInformation));
 }
 
 void TermAdditionScreenModel::fieldFocused() {

@@ -180,15 +180,7 @@ WordReportTarget TermViewSheetModel::reportTarget() const {
     return target;
 }
 
-void TermViewSheetModel::openReport() {
-    const WordReportTarget target = reportTarget();
-    if (!canOpenWordReport(target)) return;
-    try {
-        openWordReportSheet(target);
-    } catch (const std::exception& e) {
-        termSheetsLog().error(QStringLiteral("The report sheet could not open"), e);
-    }
-}
+void TermViewSheetModel::openReport() { openWordReportSheetIfAllowed(reportTarget()); }
 
 // ---- TermInformationViewSheetModel -------------------------------------------------------
 
@@ -230,15 +222,7 @@ void TermInformationViewSheetModel::rebuild() {
     emit changed();
 }
 
-void TermInformationViewSheetModel::openReport() {
-    const WordReportTarget target = reportTarget();
-    if (!canOpenWordReport(target)) return;
-    try {
-        openWordReportSheet(target);
-    } catch (const std::exception& e) {
-        termSheetsLog().error(QStringLiteral("The report sheet could not open"), e);
-    }
-}
+void TermInformationViewSheetModel::openReport() { openWordReportSheetIfAllowed(reportTarget()); }
 
 void TermInformationViewSheetModel::componentComplete() {
     auto running = start();

@@ -44,4 +44,10 @@ void openWordReportSheet(const WordReportTarget& target) {
                                  QStringLiteral("wordReport"));
 }
 
+void openWordReportSheetIfAllowed(const WordReportTarget& target) {
+    if (!canOpenWordReport(target)) return;
+    guarded(DevLogger(QStringLiteral("WordReport")), QStringLiteral("Opening the report sheet"),
+            [&] { openWordReportSheet(target); });
+}
+
 }  // namespace tavirol

@@ -42,5 +42,7 @@ extern const Pod<WordReportSender> wordReportSenderProvider;
 bool canOpenWordReport(const WordReportTarget& target);
 // Opens the report sheet for the target on the root navigator.
 void openWordReportSheet(const WordReportTarget& target);
+// Opens it when canOpenWordReport allows; a failure to open is logged, not passed on.
+void openWordReportSheetIfAllowed(const WordReportTarget& target);
 
 }  // namespace tavirol
