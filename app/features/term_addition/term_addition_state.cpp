@@ -179,26 +179,6 @@ QString TermAdditionStateNotifier::buildLookupKey(const QString& text) const {
         .join(QLatin1Char('|'));
 }
 
-void TermAdditionStateNotifier::clearLookup() {
-    TermAdditionState next;
-    next.textFieldLanguage = state_.textFieldLanguage;
-    runningLookupKey_.reset();
-    runningStream_.reset();
-    setState(std::move(next));
-}
-
-void TermAdditionStateNotifier::startFresh() {
-    if (debounce_->isPending()) debounce_->cancel();
-    pendingText_.reset();
-    photoSensePreference_.reset();
-    clearOwnFields();
-    if (!text_->value().isEmpty()) {
-        skipNextFormChange_ = true;
-        text_->setValue(QStringLiteral(""));
-    }
-    clearLookup();
-}
-
 void TermAdditionStateNotifier::clearOwnFields() {
     for (FormControl* c : {translation_, example_, definition_}) c->setValue(QStringLiteral(""));
 }

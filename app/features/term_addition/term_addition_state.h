@@ -104,8 +104,6 @@ public:
     // Puts the text into the text field and treats it, untrimmed, as a text change
     // (dictation and photo words enter text this way).
     Q_INVOKABLE void replaceText(const QString& text);
-    // Empties the whole form and drops the lookup (a new word starts from here).
-    void startFresh();
     // Empties the translation, example and definition the manual form adds to the term.
     void clearOwnFields();
     void preferPhotoSenses(const QString& text, const std::vector<std::int64_t>& senseIds);
@@ -157,7 +155,6 @@ private:
     void handleTextChange(const QString& text);
     void applyTextChange(const QString& text);
     void startLookup();
-    void clearLookup();
     QString buildLookupKey(const QString& text) const;
     LanguagePair pair() const;
 
