@@ -711,13 +711,11 @@ QCoro::Task<ImportResult> UserWordsExportService::importWordDrafts(std::shared_p
                 keys.reserve(static_cast<qsizetype>(stored.size() + expected));
                 textKeys.reserve(static_cast<qsizetype>(stored.size() + expected));
                 for (const auto& t : stored) {
-                    const QString text = t.information ? t.information->text : t.text;
-                    const QString translation = t.information ? t.information->translation : t.translation;
-                    if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
-                    const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
-                    const QString courseKey = WordsRepository::courseKeyForWord(t);
-                    keys.insert(WordsRepository::duplicateKey(t.userId, courseKey, text, translation, category));
-                    textKeys.insert(wordsImportTextKey(t.userId, courseKey, text, translation));
+                    const auto parts = WordsRepository::duplicatePartsOf(t);
+                    if (!parts) continue;
+                    keys.insert(WordsRepository::duplicateKey(t.userId, parts->courseKey, parts->text, parts->translation,
+                                                              parts->lexicalCategory));
+                    textKeys.insert(wordsImportTextKey(t.userId, parts->courseKey, parts->text, parts->translation));
                 }
                 std::vector<WordIsar>().swap(stored);
                 return made;

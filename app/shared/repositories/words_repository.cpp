@@ -810,14 +810,20 @@ QCoro::Task<std::vector<WordIsar>> WordsRepository::getWordsByWordListId(std::in
 QCoro::Task<QSet<QString>> WordsRepository::getUserWordDuplicateKeys(QString userId) const {
     const auto terms = co_await getAllWordsByUserWithInfoPreloaded(userId);
     QSet<QString> keys;
-    for (const auto& t : terms) {
-        const QString text = t.information ? t.information->text : t.text;
-        const QString translation = t.information ? t.information->translation : t.translation;
-        if (text.trimmed().isEmpty() || translation.trimmed().isEmpty()) continue;
-        const auto category = t.information ? t.information->lexicalCategory : TermLexicalCategory::unknown;
-        keys.insert(duplicateKey(t.userId, courseKeyForWord(t), text, translation, category));
-    }
+    for (const auto& t : terms)
+        if (const auto parts = duplicatePartsOf(t))
+            keys.insert(duplicateKey(t.userId, parts->courseKey, parts->text, parts->translation, parts->lexicalCategory));
     co_return keys;
+}
+
+std::optional<WordsRepository::DuplicateParts> WordsRepository::duplicatePartsOf(const WordIsar& t) {
+    DuplicateParts parts;
+    parts.text = t.information ? t.information->text : t.text;
+    parts.translation = t.information ? t.information->translation : t.translation;
+    if (parts.text.trimmed().isEmpty() || parts.translation.trimmed().isEmpty()) return std::nullopt;
+    if (t.information) parts.lexicalCategory = t.information->lexicalCategory;
+    parts.courseKey = courseKeyForWord(t);
+    return parts;
 }
 
 QString WordsRepository::duplicateKey(const QString& userId, const QString& courseKey, const QString& text,

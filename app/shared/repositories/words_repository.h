@@ -70,6 +70,16 @@ public:
     static QString duplicateKey(const QString& userId, const QString& courseKey, const QString& text,
                                 const QString& translation, TermLexicalCategory lexicalCategory);
     static QString courseKeyForWord(const WordIsar& term);
+    // What a stored term's import key is made of: the texts of its information record (else
+    // its own), the record's category and the term's course key; none when the text or the
+    // translation is blank (such a term matches no draft).
+    struct DuplicateParts {
+        QString courseKey;
+        QString text;
+        QString translation;
+        TermLexicalCategory lexicalCategory = TermLexicalCategory::unknown;
+    };
+    static std::optional<DuplicateParts> duplicatePartsOf(const WordIsar& term);
 
     // ---- writing (each ends with one local-change signal after its transaction) ----
     // Marks the term changed and stores it; links are neither made nor written.
