@@ -11,6 +11,7 @@
 #include "shared/models/language_rules.h"
 #include "shared/repositories/word_lists_repository.h"
 #include "shared/services/remote_dictionary_identity.h"
+#include "shared/services/term_information/term_information_service.h"
 #include "shared/services/user_preference_service.h"
 #include "shared/services/word_lists_service.h"
 #include "shared/services/words_service.h"
@@ -186,6 +187,9 @@ void WordListDerivedData::start() {
     lastSort_ = words->sortBy();
     lastDeck_ = words->currentDeck();
     connect(words.get(), &WordsService::changed, this, [this] { onDeckChanged(); });
+    auto information = termInformationServicePod.get();
+    connect(information.get(), &TermInformationService::stored, this,
+            [this](const TermInformation& record) { onInformationStored(record); });
     auto prefs = userPreferencesPod.get();
     connect(prefs.get(), &UserPreferenceService::changed, this, [this] {
         ready_.reset();
@@ -337,6 +341,47 @@ void WordListDerivedData::onDeckChanged() {
         // Marking terms learned replaces the deck: the list's terms follow at once.
         setTerms(mapToDeck(listRecord_->words), std::nullopt);
     }
+}
+
+// A stored information record reaches the terms that link to it: the deck's copies are
+// replaced (every reader of the deck sees them, this list through onDeckChanged), and so are
+// terms of a stored list that the deck does not hold.
+void WordListDerivedData::onInformationStored(const TermInformation& record) {
+    if (record.id == kUnsavedRecordId) return;
+    const auto renewed = [&](const WordRef& term) -> WordRef {
+        if (!term || !term->information || term->information->id != record.id) return nullptr;
+        auto copy = std::make_shared<WordIsar>(*term);
+        copy->information = record;
+        hydrateTermInformationDictionaryIdsFromWord(*copy);
+        if (*copy->information == *term->information) return nullptr;  // the term has it already
+        return copy;
+    };
+    std::vector<WordRef> deckCopies;
+    for (const auto& t : lastDeck_)
+        if (auto copy = renewed(t)) deckCopies.push_back(std::move(copy));
+    if (!deckCopies.empty()) {
+        try {
+            wordsServicePod().syncSavedTermsIntoCurrentDeck(deckCopies);
+        } catch (const std::exception&) {
+            // No deck service: the list's own terms are still renewed below.
+        }
+    }
+    if (listRecord_) {
+        for (auto& w : listRecord_->words)
+            if (w.information && w.information->id == record.id) {
+                w.information = record;
+                hydrateTermInformationDictionaryIdsFromWord(w);
+            }
+    }
+    if (!terms_ || draft_) return;
+    bool any = false;
+    std::vector<WordRef> terms = *terms_;
+    for (auto& t : terms)
+        if (auto copy = renewed(t)) {
+            t = std::move(copy);
+            any = true;
+        }
+    if (any) setTerms(std::move(terms), termsError_);
 }
 
 void WordListDerivedData::ensureEntries() {

@@ -146,6 +146,7 @@ private:
     void followList();
     void setTerms(std::optional<std::vector<WordRef>> terms, std::optional<QString> error);
     void onDeckChanged();
+    void onInformationStored(const TermInformation& record);
     QCoro::Task<void> loadListTerms(std::int64_t id, std::optional<WordList> list, std::uint64_t generation);
     std::vector<WordRef> mapToDeck(const std::vector<WordIsar>& members) const;
     void ensureEntries();

@@ -7,6 +7,7 @@
 #include "shared/components/toast_service.h"
 #include "shared/models/word_isar_sort_by.h"
 #include "shared/repositories/user_preference_repository.h"
+#include "shared/services/term_information/term_information_service.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -166,6 +167,36 @@ TEST_F(WordListDerivedDataTest, AStoredListFollowsMarksOfItsTermsAndAMissingList
     ASSERT_TRUE(waitUntil([&] { return derived().currentWordListError().has_value(); }));
     EXPECT_TRUE(derived().termsError().has_value());
     EXPECT_FALSE(derived().currentWordList().has_value());
+}
+
+// Details stored for a term's information (a translated definition, a completed lookup)
+// reach the list at once, in the all-words group and in a stored list, and the deck with it.
+TEST_F(WordListDerivedDataTest, StoredInformationReachesTheShownTermsAndTheDeck) {
+    for (const bool storedList : {false, true}) {
+        SCOPED_TRACE(storedList ? "a stored list" : "all words");
+        scope.reset();
+        const WordIsar cat = storeTerm(spanish, storedList ? "gata" : "gato", "cat");
+        ASSERT_TRUE(cat.information);
+        loadDeck();
+        openScope(storedList ? std::optional<std::int64_t>(makeList("Cats", {cat})) : std::nullopt);
+        const auto definitionShown = [&](const QString& wanted) {
+            const auto shown = derived().shownTerms();
+            if (!shown) return false;
+            for (const auto& t : *shown)
+                if (t->id == cat.id) return t->information && t->information->definition == wanted;
+            return false;
+        };
+        ASSERT_TRUE(waitUntil([&] { return definitionShown(cat.information->definition); }));
+
+        TermInformation changed = *cat.information;
+        changed.definition = QStringLiteral("a small domesticated feline");
+        run(termInformationServicePod().save(changed));
+        EXPECT_TRUE(definitionShown(changed.definition));
+        bool deckHasIt = false;
+        for (const auto& t : wordsServicePod().currentDeck())
+            if (t->id == cat.id) deckHasIt = t->information && t->information->definition == changed.definition;
+        EXPECT_TRUE(deckHasIt);
+    }
 }
 
 TEST_F(WordListDerivedDataTest, DeletingListsFallsBackAndAFailedTermDeletionStillDeletesTheList) {

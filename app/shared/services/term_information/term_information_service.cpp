@@ -9,6 +9,7 @@
 #include "shared/services/shared_run.h"
 
 #include <QCoro/QCoroSignal>
+#include <QPointer>
 #include <map>
 
 namespace tavirol {
@@ -504,10 +505,18 @@ QCoro::Task<void> TermInformationService::progressive(std::shared_ptr<CancelToke
 }
 
 QCoro::Task<std::int64_t> TermInformationService::save(TermInformation record) {
+    QPointer<TermInformationService> self(this);
+    TermInformation kept = record;
     QCoro::Task<std::int64_t> task = repository_->save(std::move(record));
     const std::int64_t id = co_await task;
-    emit changed();
+    kept.id = id;
+    if (self) self->announceStored(std::move(kept));
     co_return id;
+}
+
+void TermInformationService::announceStored(TermInformation record) {
+    emit stored(record);
+    emit changed();
 }
 
 QCoro::Task<std::int64_t> TermInformationService::cleanupOrphanedTermInformation() {
@@ -631,8 +640,10 @@ QCoro::Task<void> TermInformationService::saveOrUpdateTerm(std::shared_ptr<TermI
             }
         }
     }
+    QPointer<TermInformationService> self(this);
     auto save = repository_->save(*record);
     record->id = co_await save;
+    if (self) self->announceStored(*record);
 }
 
 const Pod<TermInformationService> termInformationServicePod([] {

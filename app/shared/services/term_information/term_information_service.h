@@ -105,7 +105,8 @@ public:
     QCoro::Task<void> enhanceSingleTermInformationStream(std::shared_ptr<TermInformation> record,
                                                          std::function<void(AsynchorousActionStatus)> deliver);
 
-    // Stores one record (a new one gets its id), then emits changed().
+    // Stores one record (a new one gets its id), then emits stored() with it and changed().
+    // Every store of this service does so, the completed details of a lookup too.
     QCoro::Task<std::int64_t> save(TermInformation record);
     QCoro::Task<std::int64_t> cleanupOrphanedTermInformation();
     QCoro::Task<std::int64_t> deleteAll(std::vector<std::int64_t> ids);
@@ -113,9 +114,12 @@ public:
     QCoro::Task<void> deleteCurrentCourseTerms();
 
 signals:
+    // A record as it was stored, with its id.
+    void stored(const tavirol::TermInformation& record);
     void changed();
 
 private:
+    void announceStored(TermInformation record);
     struct State;
     // Asks the dictionary again (and the translator for a missing translation) and stores
     // the record; none when neither gave anything.
