@@ -3,6 +3,8 @@
 // against a raw SQLite insert of the same rows (terms, details, lists and list members) in
 // the same transactions of 100 rows.
 #include "features/words_import/words_import_view_model.h"
+#include "shared/repositories/learning_courses_repository.h"
+#include "shared/services/words_service.h"
 #include "platform/file_picker.h"
 #include "support/ui_gap_meter.h"
 #include "support/words_file_fixture.h"
@@ -71,6 +73,11 @@ void BM_Import50k(benchmark::State& state) {
         SignedInUser signedIn;
         signedIn.uid = user;
         currentUserPod().signIn(signedIn);
+        // The importer learns the file's pair, as every user past onboarding does: the
+        // deck shown is that course's.
+        const LearningCourse course = QCoro::waitFor(LearningCoursesRepository().ensureCourse(
+            LanguagePair::fromCanonicalString(QStringLiteral("en-US_es-ES")), user));
+        QCoro::waitFor(wordsServicePod().loadDeckForCourse(course, true));
         WordsImportViewModel wizard;
         wizard.selectFileImportMode();
         wizard.nextStep();
