@@ -3,6 +3,7 @@
 #include "features/term_addition/term_photo_form.h"
 #include "features/term_addition/term_photo_words.h"
 #include "core/navigation/app_navigation.h"
+#include "core/theme/app_theme.h"
 #include "shared/services/word_pictures/word_picture_files.h"
 #include "features/term_update/term_update_model.h"
 #include "features/word_report/word_report_sheet_model.h"
@@ -338,6 +339,11 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
                                        {{"termId", QVariant::fromValue(int(saved[0]))}}))
         << success.lastErrors().toStdString();
     EXPECT_TRUE(success.waitFor([&] { return success.text("termFaceTitle") == "Bank"; }));
+    // "Add more" is the primary filled button.
+    auto* addMore = success.find("termAdditionSuccessAddMore");
+    ASSERT_NE(addMore, nullptr);
+    EXPECT_EQ(addMore->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+              tavirolAppTheme().colorScheme.primary);
     success.waitForAnimations();
     success.savePng("add_term_success");
 }
