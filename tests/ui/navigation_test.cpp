@@ -133,6 +133,9 @@ TEST_F(NavigationTest, RoutesWithoutTheirRequiredValueGoHome) {
         {"/create-recording", "/home"},
         {"/pick-deck-words", "/home"},
         {"/shared-deck-ready", "/home"},
+        {"/term/addition/success", "/home"},
+        {"/term/addition/success?termId=", "/home"},
+        {"/term/addition/success?termId=12", "/term/addition/success?termId=12"},
     };
     for (const auto& [location, expected] : cases) {
         ASSERT_TRUE(nav->go(QString::fromLatin1(location))) << location;

@@ -220,42 +220,18 @@ Rectangle {
                 description: I18n.t("termAddition.form.servicesUnavailable.description")
             }
 
+            // The main result, expanded, with the own-photo switch inside when the field
+            // holds a word of the last object photo.
             TermAdditionFormTermCard {
                 objectName: "termAdditionMainCard"
                 visible: vm.showMainCard
                 width: parent.width
+                color: Theme.colors.surfaceContainerHighest
                 card: vm.mainCard as TermAdditionCardModel
                 loading: screen.addState.loading
-            }
-
-            // The object photo offered as the main result's own picture.
-            Column {
-                objectName: "termAdditionOwnPhoto"
-                visible: vm.showMainCard && photoForm.showOwnPhotoSwitch
-                width: parent.width
-                spacing: 8
-                Row {
-                    visible: photoForm.ownPhotoOn && vm.ownPhotoUrl !== ""
-                    spacing: 12
-                    Image {
-                        objectName: "termAdditionYourPhoto"
-                        width: 64
-                        height: 64
-                        source: vm.ownPhotoUrl
-                        fillMode: Image.PreserveAspectCrop
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: I18n.t("termAddition.photo.yourPhoto")
-                        font: Theme.texts.bodyMedium.font
-                        color: Theme.colors.onSurfaceVariant
-                    }
-                }
-                TermAdditionOwnPhotoSwitch {
-                    width: parent.width
-                    value: photoForm.ownPhotoOn
-                    onSwitched: on => photoForm.setOwnPhoto(on)
-                }
+                showOwnPhotoSwitch: photoForm.showOwnPhotoSwitch
+                ownPhotoOn: photoForm.ownPhotoOn
+                onOwnPhotoSwitched: on => photoForm.setOwnPhoto(on)
             }
 
             Column {
@@ -282,10 +258,13 @@ Rectangle {
                 width: parent.width
                 spacing: 12
                 Text {
+                    objectName: "termAdditionAlternativesCaption"
                     text: I18n.t("termAddition.form.options.more")
                     font: Theme.texts.bodySmall.font
                     color: Theme.colors.onSurfaceVariant
                 }
+                // The selected meaning is expanded; the others show their top under a fade,
+                // and a tap expands one.
                 Repeater {
                     model: vm.alternatives
                     delegate: TermAdditionFormTermCard {
@@ -294,10 +273,9 @@ Rectangle {
                         objectName: "termAdditionAlternativeCard"
                         width: column.width
                         card: alternative.modelData as TermAdditionCardModel
-                        tertiary: true
-                        loading: screen.addState.loading
-                        expanded: alternative.card !== null && alternative.card.cardKey === vm.selectedKey
-                        onTapped: vm.select(alternative.card ? alternative.card.cardKey : "")
+                        expanded: alternative.card.cardKey === vm.selectedKey
+                        color: expanded ? Theme.colors.surfaceContainerHighest : Theme.colors.surface
+                        onTapped: vm.select(alternative.card.cardKey)
                     }
                 }
             }

@@ -75,6 +75,7 @@ Rectangle {
             objectName: "termAdditionSuccessAddMore"
             width: parent.width
             height: 64
+            presets: ["filledPrimary", "minimumSize:64"]
             text: I18n.t("cards_pages.add.success.action.addMore")
             onClicked: vm.addMore()
         }

@@ -2,6 +2,7 @@
 
 #include "features/word_report/word_report_sender.h"
 
+#include "api/client_environment.h"
 #include "core/navigation/app_navigation.h"
 #include "platform/toast_presenter.h"
 #include "services/firebase/remote_config.h"
@@ -10,7 +11,6 @@
 #include "shared/services/feature_reveal_service.h"
 #include "shared/services/profile_service.h"
 #include "shared/services/text_to_speech/text_to_speech.h"
-#include "shared/services/word_pictures/word_picture_files.h"
 #include "shared/services/words_service.h"
 
 namespace tavirol {
@@ -49,17 +49,13 @@ QString termAdditionCardKey(const TermInformation& entry) {
     return QStringLiteral("term-") + QString::number(entry.id);
 }
 
-TermAdditionCardModel::TermAdditionCardModel(QString key, QString heading, QString subheading, QStringList others,
-                                             std::optional<TermInformation> entry, bool tertiary, QObject* parent)
-    : QObject(parent),
-      key_(std::move(key)),
-      heading_(std::move(heading)),
-      subheading_(std::move(subheading)),
-      others_(std::move(others)),
-      entry_(std::move(entry)) {
+TermAdditionCardModel::TermAdditionCardModel(QString key, TermViewGridData grid, std::optional<TermInformation> entry,
+                                             TermInDeckStateButtonColor color, QObject* parent)
+    : QObject(parent), key_(std::move(key)), entry_(std::move(entry)) {
+    grid_.setData(std::move(grid));
     if (!entry_) return;
     button_ = new TermInDeckStateButtonModel(this);
-    button_->setTertiary(tertiary);
+    button_->setColor(color);
     button_->setCheckWhenInDeck(true);
     button_->setEntry(*entry_);
     button_->setOnAdded([self = QPointer(this)](const WordIsar& term) {
@@ -120,52 +116,60 @@ bool TermAdditionScreenModel::canReport() const {
 void TermAdditionScreenModel::rebuild() {
     const auto& s = handle_->state();
     const bool typingMain = !handle_->typingTranslation();
-    if (main_) main_->deleteLater();
-    for (auto* c : alternatives_) c->deleteLater();
+    const bool loading = s.isDirectTranslationLoading;
+    // The old cards go once the screen has let go of them: their grids are still bound
+    // while the cards' delegates are taken down.
+    std::vector<TermAdditionCardModel*> old = std::move(alternatives_);
+    if (main_) old.push_back(main_);
     alternatives_.clear();
     main_ = nullptr;
     if (s.termInformation) {
-        std::optional<TermInformation> entry = s.termInformation;
+        // What is shown is what is saved: with the object photo as the term's own picture.
+        TermInformation entry = *s.termInformation;
         if (ownPhoto_) {
-            entry->ownPictureFile = ownPhoto_->file;
-            entry->ownPictureChangedAt = ownPhoto_->takenAt;
+            entry.ownPictureFile = ownPhoto_->file;
+            entry.ownPictureChangedAt = ownPhoto_->takenAt;
         }
         const auto resolved = resolveTranslations(s.termAlternatives, *s.termInformation);
-        const QString translation = resolved.shown.value_or(s.termInformation->translation);
+        std::optional<QString> pictureLabel;
+        if (ownPhoto_) pictureLabel = uiTranslatorPod().translate(QStringLiteral("termAddition.photo.yourPhoto"));
         // Typing in the learned language, the translation heads the card; else the term.
-        main_ = new TermAdditionCardModel(termAdditionCardKey(*s.termInformation),
-                                          typingMain ? translation : s.termInformation->text,
-                                          typingMain ? s.termInformation->text : translation, toList(resolved.others),
-                                          entry, false, this);
+        auto grid = TermViewGridData::fromTermInformationWithOverrides(
+            entry, typingMain ? TermViewHeadingMode::translation : TermViewHeadingMode::term, entry.text,
+            resolved.shown.value_or(entry.translation), toList(resolved.others), entry.prefix.value_or(QString()),
+            std::move(pictureLabel));
+        main_ = new TermAdditionCardModel(termAdditionCardKey(*s.termInformation), std::move(grid), std::move(entry),
+                                          TermInDeckStateButtonColor::primary, this);
         if (ownPhoto_) connect(main_, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::ownPhotoUsed);
     } else {
+        // Before a result: the text of the other language once known, else the typed text,
+        // each in its own language.
         const QString other = typingMain ? s.termTranslation : s.termText;
         const QString typed = typingMain ? s.termText : s.termTranslation;
-        main_ = new TermAdditionCardModel(QString(), other.isEmpty() ? typed : other, QString(), {}, std::nullopt,
-                                          false, this);
+        auto grid = other.isEmpty() ? TermViewGridData::fromText(loading, handle_->textFieldLocale(), typed)
+                                    : TermViewGridData::fromText(loading, handle_->textFieldOppositeLocale(), other);
+        main_ = new TermAdditionCardModel(QString(), std::move(grid), std::nullopt, TermInDeckStateButtonColor::primary,
+                                          this);
     }
     connect(main_, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::onSaved);
     if (s.termInformation) {
         for (const auto& a : s.termAlternatives) {
-            auto* card = new TermAdditionCardModel(termAdditionCardKey(a), typingMain ? a.translation : a.text,
-                                                   typingMain ? a.text : a.translation, {}, a, true, this);
+            auto grid = typingMain ? TermViewGridData::asAlternativeTermInformation(a, loading)
+                                   : TermViewGridData::asAlternativeForTranslationTermInformation(a, loading);
+            auto* card = new TermAdditionCardModel(termAdditionCardKey(a), std::move(grid), a,
+                                                   TermInDeckStateButtonColor::tertiary, this);
             connect(card, &TermAdditionCardModel::saved, this, &TermAdditionScreenModel::onSaved);
             alternatives_.push_back(card);
         }
     }
     emit cardsChanged();
+    for (auto* card : old) card->deleteLater();
 }
 
 void TermAdditionScreenModel::setOwnPhoto(std::optional<TermAdditionOwnPhoto> photo) {
     if (photo == ownPhoto_) return;
     ownPhoto_ = std::move(photo);
     rebuild();
-}
-
-QString TermAdditionScreenModel::ownPhotoUrl() const {
-    if (!ownPhoto_) return {};
-    const auto path = wordPictureFilesPod().pathOf(ownPhoto_->file);
-    return path ? QUrl::fromLocalFile(*path).toString() : QString();
 }
 
 void TermAdditionScreenModel::select(const QString& key) {

@@ -3,6 +3,7 @@
 // screen that holds them, the manual add form's save and the success screen's term.
 #include "features/term_addition/term_addition_state.h"
 #include "features/term_view/term_in_deck_state.h"
+#include "features/term_view/term_view_grid.h"
 
 #include <QObject>
 #include <QPointer>
@@ -24,32 +25,25 @@ ResolvedTranslations resolveTranslations(const std::vector<TermInformation>& alt
 // The card key of an alternative: its dictionary sense key, else "term-<local id>".
 QString termAdditionCardKey(const TermInformation& entry);
 
-// One result card: what it shows and its add button.
+// One result card: its term grid and, once there is a result, its add button.
 class TermAdditionCardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by TermAdditionScreenModel")
     Q_PROPERTY(QString cardKey READ cardKey CONSTANT)
-    Q_PROPERTY(QString heading READ heading CONSTANT)
-    Q_PROPERTY(QString subheading READ subheading CONSTANT)
-    Q_PROPERTY(QString otherTranslations READ otherTranslations CONSTANT)
-    Q_PROPERTY(QString partOfSpeech READ partOfSpeech CONSTANT)
-    Q_PROPERTY(QString definition READ definition CONSTANT)
-    Q_PROPERTY(QString example READ example CONSTANT)
+    Q_PROPERTY(tavirol::TermViewGridModel* grid READ grid CONSTANT)
     Q_PROPERTY(bool placeholder READ placeholder CONSTANT)
     Q_PROPERTY(tavirol::TermInDeckStateButtonModel* addButton READ addButton CONSTANT)
 public:
-    TermAdditionCardModel(QString key, QString heading, QString subheading, QStringList others,
-                          std::optional<TermInformation> entry, bool tertiary, QObject* parent);
+    // Without an entry the card only shows its grid (the typed text while looking it up).
+    TermAdditionCardModel(QString key, TermViewGridData grid, std::optional<TermInformation> entry,
+                          TermInDeckStateButtonColor color, QObject* parent);
     QString cardKey() const { return key_; }
-    QString heading() const { return heading_; }
-    QString subheading() const { return subheading_; }
-    QString otherTranslations() const { return others_.join(QStringLiteral(", ")); }
-    QString partOfSpeech() const { return entry_ ? entry_->displayLexicalCategory().value_or(QString()) : QString(); }
-    QString definition() const { return entry_ ? entry_->definition : QString(); }
-    QString example() const { return entry_ ? entry_->example : QString(); }
+    TermViewGridModel* grid() { return &grid_; }
+    const TermViewGridData& gridData() const { return grid_.data(); }
     bool placeholder() const { return !entry_; }
     TermInDeckStateButtonModel* addButton() const { return button_; }
+    // What the add button saves.
     const std::optional<TermInformation>& entry() const { return entry_; }
 
 signals:
@@ -57,8 +51,8 @@ signals:
     void saved(std::int64_t termId);
 
 private:
-    QString key_, heading_, subheading_;
-    QStringList others_;
+    QString key_;
+    TermViewGridModel grid_;
     std::optional<TermInformation> entry_;
     TermInDeckStateButtonModel* button_ = nullptr;
 };
@@ -85,15 +79,13 @@ class TermAdditionScreenModel : public QObject {
     Q_PROPERTY(bool showAddOwn READ showAddOwn NOTIFY cardsChanged)
     Q_PROPERTY(bool showDisclaimer READ showDisclaimer NOTIFY cardsChanged)
     Q_PROPERTY(bool canReport READ canReport NOTIFY cardsChanged)
-    // The own photo the main card shows and saves with its term; empty without one.
-    Q_PROPERTY(QString ownPhotoUrl READ ownPhotoUrl NOTIFY cardsChanged)
 public:
     explicit TermAdditionScreenModel(QObject* parent = nullptr);
 
-    // Sets or clears the own photo of the main card (the card is built again).
+    // Sets or clears the own photo that the main card shows and saves with its term (the
+    // card is built again).
     void setOwnPhoto(std::optional<TermAdditionOwnPhoto> photo);
     const std::optional<TermAdditionOwnPhoto>& ownPhoto() const { return ownPhoto_; }
-    QString ownPhotoUrl() const;
 
     TermAdditionStateNotifier* state() const { return handle_.get(); }
     QObject* mainCard() const { return main_; }

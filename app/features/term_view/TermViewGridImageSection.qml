@@ -32,6 +32,7 @@ Item {
             color: Theme.withOpacity("#000000", 0.6)
             Text {
                 id: caption
+                objectName: "termViewGridImageLabel"
                 anchors.centerIn: parent
                 text: section.label
                 font: Theme.texts.labelSmall.font

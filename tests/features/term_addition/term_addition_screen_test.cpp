@@ -1,12 +1,21 @@
 #include "features/term_addition/term_addition_screen_model.h"
 #include "features/term_addition/term_addition_test_base.h"
+#include "features/term_addition/term_photo_form.h"
 #include "features/term_addition/term_photo_words.h"
+#include "core/navigation/app_navigation.h"
+#include "core/theme/app_theme.h"
+#include "shared/services/word_pictures/word_picture_files.h"
 #include "features/term_update/term_update_model.h"
 #include "features/word_report/word_report_sheet_model.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/services/feature_reveal_service.h"
 #include "support/screen_harness.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrlQuery>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QQmlProperty>
@@ -31,6 +40,28 @@ TermInformation entry(const QString& text, const QString& translation, std::int6
     return i;
 }
 
+// A JPEG photo of an object.
+QByteArray objectPhoto() {
+    QImage image(320, 240, QImage::Format_RGB32);
+    image.fill(QColor("#D9A441"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes;
+}
+
+// A PNG picture as the dictionary serves one.
+std::string dictionaryPicture() {
+    QImage image(300, 180, QImage::Format_RGB32);
+    image.fill(QColor("#5B8DB8"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
+
 class TermAdditionScreenTest : public TermAdditionTestBase {
 protected:
     void SetUp() override {
@@ -38,12 +69,20 @@ protected:
         uiTranslatorPod.overrideWith(i18nServicePod.get());  // as the host binds it: English texts
     }
     bool visible(ScreenHarness& h, const char* name) { return h.find(QString::fromUtf8(name)) != nullptr; }
-    // The alternative cards have headings of the same name, so read the one inside the main card.
-    static QString headingOfMainCard(ScreenHarness& h) {
-        auto* card = h.find("termAdditionMainCard");
-        auto* heading = card ? card->findChild<QQuickItem*>("termAdditionCardHeading") : nullptr;
-        return heading ? heading->property("text").toString() : QString();
+    // The alternative cards have items of the same names, so read the one inside a card.
+    static QQuickItem* inCard(QQuickItem* card, const char* name) {
+        if (!card) return nullptr;
+        for (auto* child : card->childItems()) {
+            if (child->objectName() == QString::fromUtf8(name)) return child;
+            if (auto* found = inCard(child, name)) return found;
+        }
+        return nullptr;
     }
+    static QString textIn(QQuickItem* card, const char* name) {
+        auto* item = inCard(card, name);
+        return item && item->isVisible() ? item->property("text").toString() : QString();
+    }
+    static QString headingOfMainCard(ScreenHarness& h) { return textIn(h.find("termAdditionMainCard"), "termTitle"); }
     // The add-term screen's shared state, while the screen holds it.
     std::shared_ptr<TermAdditionStateNotifier> addState() { return termAdditionStateProvider().acquire(); }
     void deliver(S status, std::optional<DictionaryTermInformationBundle> bundle,
@@ -54,7 +93,8 @@ protected:
 
 };
 
-TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
+TEST_F(TermAdditionScreenTest, TypingShowsTheResultAsATermViewCardOrTheRefusal) {
+    backend.script("GET", "/pictures/swim.png", ScriptedAnswer{200, dictionaryPicture(), "image/png"});
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
     h.settle();
@@ -62,17 +102,47 @@ TEST_F(TermAdditionScreenTest, TypingShowsTheResultCardsOrTheRefusal) {
     EXPECT_FALSE(visible(h, "termAdditionAddOwn"));
     h.savePng("add_term_empty");
 
-    h.type("bank", "termAdditionField");
+    // While the lookup runs, the card shows the typed text, loading, with nothing to add yet.
+    h.type("swim", "termAdditionField");
     timers->advance(1000);
     ASSERT_EQ(streams->watches.size(), 1u);
-    EXPECT_TRUE(h.waitFor([&] { return visible(h, "termAdditionMainCard"); }));
-    deliver(S::completed,
-            DictionaryTermInformationBundle{entry("bank", "banco", 7), {entry("bank", "orilla", 8), entry("bank", "banca", 9)}});
+    ASSERT_TRUE(h.waitFor([&] { return visible(h, "termAdditionMainCard"); }));
+    auto* card = h.find("termAdditionMainCard");
+    EXPECT_EQ(headingOfMainCard(h), "Swim");
+    EXPECT_TRUE(inCard(card, "termAdditionCardProgress")->isVisible());
+    EXPECT_EQ(inCard(card, "termAdditionCardAdd"), nullptr);
+
+    // A result: heading, prefix, transcription, picture and a speaker for the word, with the
+    // primary add button beside them.
+    auto swim = entry("swim", "nadar", 7);
+    swim.prefix = "to";
+    swim.lexicalCategory = TermLexicalCategory::verb;
+    swim.transcription = "swɪm";
+    swim.definition = "To move through water by moving the body";
+    swim.translationAlternatives = {"bañarse"};
+    swim.publicImageFullUrl = backend.baseUrl() + "/pictures/swim.png";
+    deliver(S::completed, DictionaryTermInformationBundle{swim, {entry("swim", "nado", 8), entry("swim", "baño", 9)}});
     EXPECT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 2; }));
-    EXPECT_TRUE(h.waitFor([&] { return headingOfMainCard(h) == "banco"; }));
+    ASSERT_TRUE(h.waitFor([&] { return headingOfMainCard(h) == "Nadar"; }));
+    card = h.find("termAdditionMainCard");
+    EXPECT_EQ(textIn(card, "termSubtitle"), QString::fromUtf8("Bañarse"));  // the other translation
+    EXPECT_EQ(textIn(card, "termFooter"), "(to) Swim");
+    EXPECT_EQ(textIn(card, "termTranscription"), QString::fromUtf8("/swɪm/"));
+    auto* speaker = inCard(card, "termPlayAudioButton");
+    ASSERT_TRUE(speaker && speaker->isVisible());
+    EXPECT_EQ(speaker->property("text").toString(), "swim");
+    EXPECT_EQ(speaker->property("locale").toString(), "en-US");
+    EXPECT_TRUE(h.waitFor([&] {
+        auto* picture = inCard(h.find("termAdditionMainCard"), "wordPictureImageContent");
+        return picture && picture->property("status").toInt() == 1;  // Image.Ready
+    }));
+    auto* add = inCard(card, "termAdditionCardAdd");
+    ASSERT_NE(add, nullptr);
+    EXPECT_TRUE(h.waitFor([&] { return add->property("resting").toString() == "notInDeckPrimary"; }));
+    EXPECT_FALSE(inCard(card, "termAdditionCardProgress")->isVisible());
     EXPECT_TRUE(visible(h, "termAdditionDisclaimer"));
     EXPECT_TRUE(visible(h, "termAdditionAddOwn"));
-    EXPECT_EQ(headingOfMainCard(h), "banco");
+    h.waitForAnimations();
     h.savePng("add_term_result");
 
     h.type("x", "termAdditionField");
@@ -269,6 +339,11 @@ TEST_F(TermAdditionScreenTest, TheManualFormSavesOnlyWithATermAndATranslation) {
                                        {{"termId", QVariant::fromValue(int(saved[0]))}}))
         << success.lastErrors().toStdString();
     EXPECT_TRUE(success.waitFor([&] { return success.text("termFaceTitle") == "Bank"; }));
+    // "Add more" is the primary filled button.
+    auto* addMore = success.find("termAdditionSuccessAddMore");
+    ASSERT_NE(addMore, nullptr);
+    EXPECT_EQ(addMore->property("background").value<QQuickItem*>()->property("color").value<QColor>(),
+              tavirolAppTheme().colorScheme.primary);
     success.waitForAnimations();
     success.savePng("add_term_success");
 }
@@ -328,27 +403,170 @@ TEST_F(TermAdditionScreenTest, TheManualFieldsShowUpToEightLinesAndTheSaveShowsA
     EXPECT_FALSE(visible(h, "termAdditionManualSaving"));
 }
 
-TEST_F(TermAdditionScreenTest, ACollapsedMeaningShowsTheWholeFirstLineOfItsDefinition) {
-    ScreenHarness h;
-    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
-    h.type("bank", "termAdditionField");
-    timers->advance(1000);
-    ASSERT_EQ(streams->watches.size(), 1u);
-    auto other = entry("bank", "orilla", 8);
-    other.definition = "Sloping land beside a body of water, such as a river or a lake";
-    deliver(S::completed, DictionaryTermInformationBundle{entry("bank", "banco", 7), {other, entry("bank", "banca", 9)}});
-    ASSERT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 2; }));
-    h.waitForAnimations();
-    for (QQuickItem* card : h.findAll("termAdditionAlternativeCard")) {
-        ASSERT_FALSE(card->property("expanded").toBool());
-        auto* definition = card->findChild<QQuickItem*>("termAdditionCardDefinition");
-        ASSERT_NE(definition, nullptr);
-        const double lineBottom = definition->mapToItem(card, QPointF(0, 0)).y() +
-                                  definition->property("firstLineHeight").toDouble();
-        EXPECT_LE(lineBottom, card->height()) << "the definition's first line is cut";
-        EXPECT_GE(card->height(), 130);
+TEST_F(TermAdditionScreenTest, OtherMeaningsAreCollapsedUnderAFadeAndATapExpandsOne) {
+    struct Case {
+        bool typingTranslation;
+        std::vector<QString> headings;  // of the three other meanings
+    };
+    const Case cases[] = {{false, {"Orilla", "Banca", "Banca"}}, {true, {"Bank", "Bank", "Bank"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typingTranslation ? "typing the translation" : "typing the word");
+        ScreenHarness h(QSize(390, 1400));
+        ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml")) << h.lastErrors().toStdString();
+        auto state = addState();
+        if (c.typingTranslation) state->toggleLanguageField();
+        h.type(c.typingTranslation ? "banco" : "bank", "termAdditionField");
+        timers->advance(1000);
+        ASSERT_FALSE(streams->watches.empty());
+        auto shore = entry("bank", "orilla", 8);
+        shore.definition = "Sloping land beside a body of water, such as a river or a lake";
+        shore.example = "They sat on the bank of the river.";
+        // Two records without dictionary ids, not stored yet: both are "term-<unsaved id>".
+        auto bench = TermInformation::create("en-US", "bank", "banca", "es-ES");
+        auto row = TermInformation::create("en-US", "bank", "banca", "es-ES");
+        row.definition = "A row of similar things";
+        deliver(S::completed, DictionaryTermInformationBundle{entry("bank", "banco", 7), {shore, bench, row}});
+        ASSERT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 3; }));
+        h.waitForAnimations();
+        h.waitForAnimations();  // the main card grows to its grid once that is laid out
+        const auto cards = h.findAll("termAdditionAlternativeCard");
+        std::vector<QString> headings;
+        for (auto* card : cards) {
+            headings.push_back(textIn(card, "termTitle"));
+            EXPECT_FALSE(card->property("expanded").toBool());
+            EXPECT_EQ(card->height(), 130);
+            auto* add = inCard(card, "termAdditionCardAdd");
+            ASSERT_NE(add, nullptr);
+            EXPECT_TRUE(h.waitFor([&] { return add->property("resting").toString() == "notInDeckTertiary"; }));
+        }
+        EXPECT_EQ(headings, c.headings);
+        EXPECT_EQ(h.text("termAdditionAlternativesCaption"), "More meanings");
+        if (!c.typingTranslation) h.savePng("add_term_more_meanings");
+
+        // A tap expands that card to its content and collapses the rest; cards of one key
+        // open together.
+        ASSERT_TRUE(h.click(cards[0]));
+        EXPECT_TRUE(h.waitFor([&] { return cards[0]->property("expanded").toBool(); }));
+        h.waitForAnimations();
+        EXPECT_GT(cards[0]->height(), 130);
+        EXPECT_FALSE(cards[1]->property("expanded").toBool());
+        ASSERT_TRUE(h.click(cards[2]));
+        EXPECT_TRUE(h.waitFor([&] { return !cards[0]->property("expanded").toBool(); }));
+        EXPECT_TRUE(cards[1]->property("expanded").toBool());
+        EXPECT_TRUE(cards[2]->property("expanded").toBool());
+        h.waitForAnimations();
+        EXPECT_EQ(cards[0]->height(), 130);
+        if (!c.typingTranslation) h.savePng("add_term_more_meanings_expanded");
     }
-    h.savePng("add_term_more_meanings");
+}
+
+// The things of an object photo: the field takes the first, whose main card shows and
+// saves the photo as the term's own picture, with the switch inside the card. A save from
+// another meaning keeps the photo for the main card; the main card's save uses it up. Each
+// save opens the success screen, whose "Close" goes back to where the add-term screen was
+// opened from.
+TEST_F(TermAdditionScreenTest, AnObjectPhotoIsTheMainCardsOwnPictureAndGoesWithItsSave) {
+    appNavigationPod.overrideWith(std::make_shared<AppNavigation>(nullptr));
+    appNavigationPod().setTransitionScale(0);
+    ASSERT_TRUE(appNavigationPod().go("/home"));
+    const QStringList opener = appNavigationPod().rootStackNames();
+    auto files = std::make_shared<WordPictureFiles>([this] { return path("docs"); });
+    runTask(files->init());
+    wordPictureFilesPod.overrideWith(files);
+    ASSERT_TRUE(QDir().mkpath(*files->folder()));
+    photoKeeperPod.overrideWith(std::make_shared<PhotoKeeper>(PhotoKeeper{[files](const QByteArray& jpeg) {
+        QFile out(*files->pathOf("lamp-photo.jpg"));
+        if (!out.open(QIODevice::WriteOnly) || out.write(jpeg) != jpeg.size()) return std::optional<QString>();
+        return std::optional<QString>(QStringLiteral("lamp-photo.jpg"));
+    }}));
+    photoPickerProvider.overrideWith(std::make_shared<PhotoPickerFunction>(
+        PhotoPickerFunction{[](PhotoSource) -> QCoro::Task<std::optional<QByteArray>> { co_return objectPhoto(); }}));
+    photoReaderProvider.overrideWith(std::make_shared<PhotoReaderFunction>(
+        PhotoReaderFunction{[](QByteArray, QString, std::optional<QString>, QString) -> QCoro::Task<PhotoWordsAnswer> {
+            co_return PhotoWordsAnswer{PhotoWordsKind::object,
+                                       {{"lamp", QString::fromUtf8("lámpara"), "", false, {}}, {"chair", "silla", "", false, {}}},
+                                       std::nullopt};
+        }}));
+    std::vector<std::int64_t> reported;  // what the opener's callback was given
+    ASSERT_TRUE(appNavigationPod().pushNamed("termAddition"));
+
+    ScreenHarness h(QSize(390, 1200));
+    const auto callback = QVariant::fromValue(TermSavedCallback{[&](const WordRef& term) { reported.push_back(term->id); }});
+    ASSERT_TRUE(h.loadModuleFile("features/term_addition/TermAdditionScreen.qml", {{"routeExtra", callback}}))
+        << h.lastErrors().toStdString();
+    auto* form = qobject_cast<TermAdditionPhotoFormModel*>(h.root()->property("photoInput").value<QObject*>());
+    ASSERT_NE(form, nullptr);
+    runTask(form->start(PhotoSource::camera));
+    ASSERT_EQ(h.text("termAdditionField"), "lamp");
+    timers->advance(1000);
+    ASSERT_FALSE(streams->watches.empty());
+    auto standing = entry("lamp", QString::fromUtf8("lámpara"), 7);
+    standing.definition = "A device that gives light";
+    auto oil = entry("lamp", "candil", 8);
+    oil.definition = "An oil lamp";
+    deliver(S::completed, DictionaryTermInformationBundle{standing, {oil}});
+    ASSERT_TRUE(h.waitFor([&] { return h.findAll("termAdditionAlternativeCard").size() == 1; }));
+
+    // The main card shows the photo with its label, and the switch inside it.
+    auto* main = h.find("termAdditionMainCard");
+    const QString ownPath = QFileInfo(*files->pathOf("lamp-photo.jpg")).canonicalFilePath();
+    const auto mainPicture = [&] {
+        auto* image = inCard(h.find("termAdditionMainCard"), "wordPictureImage");
+        return image && image->property("shown").toBool() ? image->property("source").toString() : QString();
+    };
+    ASSERT_TRUE(h.waitFor([&] { return mainPicture() == ownPath || mainPicture() == *files->pathOf("lamp-photo.jpg"); }));
+    EXPECT_EQ(textIn(main, "termViewGridImageLabel"), "Your photo");
+    auto* toggle = inCard(main, "termAdditionOwnPhotoToggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_TRUE(toggle->property("value").toBool());
+    EXPECT_TRUE(inCard(main, "termAdditionOwnPhotoSwitch")->isVisible());
+    EXPECT_FALSE(inCard(h.find("termAdditionAlternativeCard"), "termAdditionOwnPhotoSwitch")->isVisible());
+    h.waitForAnimations();
+    h.savePng("add_term_own_photo");
+
+    // Switched off, the card shows no picture and would save none; on again, it shows it.
+    ASSERT_TRUE(h.click(toggle));
+    ASSERT_TRUE(h.waitFor([&] { return mainPicture().isEmpty(); }));
+    EXPECT_TRUE(textIn(h.find("termAdditionMainCard"), "termViewGridImageLabel").isEmpty());
+    toggle = inCard(h.find("termAdditionMainCard"), "termAdditionOwnPhotoToggle");
+    ASSERT_TRUE(toggle && h.click(toggle));
+    ASSERT_TRUE(h.waitFor([&] { return !mainPicture().isEmpty(); }));
+
+    const auto successTermId = [] {
+        const auto& top = appNavigationPod().rootStack().back();
+        return top.name == "termAdditionSuccess" ? QUrlQuery(top.location).queryItemValue("termId") : QString();
+    };
+    // A save from the other meaning: reported, the success screen opened for it, the photo kept.
+    auto* other = h.find("termAdditionAlternativeCard");
+    auto* otherAdd = inCard(other, "termAdditionCardAdd");
+    ASSERT_TRUE(otherAdd && h.waitFor([&] { return otherAdd->property("resting").toString() == "notInDeckTertiary"; }));
+    ASSERT_TRUE(h.click(otherAdd));
+    ASSERT_TRUE(h.waitFor([&] { return !successTermId().isEmpty() && reported.size() == 1; }));
+    const auto otherTerm = run(wordsServicePod().getTerm(successTermId().toLongLong()));
+    ASSERT_TRUE(otherTerm && otherTerm->information);
+    EXPECT_EQ(reported.back(), otherTerm->id);
+    EXPECT_EQ(otherTerm->information->translation, "candil");
+    EXPECT_FALSE(otherTerm->information->hasOwnPicture());
+    EXPECT_TRUE(form->photoThings());
+    TermAdditionSuccessModel().addMore();
+    ASSERT_EQ(appNavigationPod().rootStack().back().name, "termAddition");
+
+    // The main card's save carries the photo, and the form lets the photo go.
+    auto* mainAdd = inCard(h.find("termAdditionMainCard"), "termAdditionCardAdd");
+    ASSERT_TRUE(mainAdd && h.waitFor([&] { return mainAdd->property("resting").toString() == "notInDeckPrimary"; }));
+    ASSERT_TRUE(h.click(mainAdd));
+    ASSERT_TRUE(h.waitFor([&] { return !successTermId().isEmpty() && reported.size() == 2; }));
+    const auto mainTerm = run(wordsServicePod().getTerm(successTermId().toLongLong()));
+    ASSERT_TRUE(mainTerm && mainTerm->information);
+    EXPECT_EQ(reported.back(), mainTerm->id);
+    EXPECT_EQ(mainTerm->information->ownPictureFile.value_or(QString()), "lamp-photo.jpg");
+    EXPECT_TRUE(h.waitFor([&] { return !form->photoThings(); }));
+    EXPECT_FALSE(inCard(h.find("termAdditionMainCard"), "termAdditionOwnPhotoSwitch")->isVisible());
+
+    // "Close" leaves both the success screen and the add-term screen.
+    TermAdditionSuccessModel().close();
+    EXPECT_EQ(appNavigationPod().rootStackNames(), opener);
+    EXPECT_EQ(appNavigationPod().currentLocation(), "/home");
 }
 
 TEST_F(TermAdditionScreenTest, TextPastTheCapIsDroppedWhereItWasEntered) {
@@ -522,6 +740,42 @@ TEST_F(TermAdditionScreenTest, AReportIsSentWithItsIssuesAndThanked) {
     EXPECT_EQ(body["sense_id"], 7);
     EXPECT_TRUE(h.waitFor([&] { return visible(h, "wordReportThanks"); }));
     h.savePng("word_report_thanks");
+}
+
+TEST(TermAdditionScreenModelTest, TheShownTranslationComesFromTheResultElseTheFirstAlternativeWithOne) {
+    const auto record = [](const char* translation, std::vector<QString> more = {}) {
+        auto i = TermInformation::create("en-US", "dog", "", "es-ES");
+        i.translation = QString::fromUtf8(translation);  // as the dictionary gave it
+        i.translationAlternatives = std::move(more);
+        return i;
+    };
+    struct Case {
+        const char* name;
+        TermInformation main;
+        std::vector<TermInformation> alternatives;
+        ResolvedTranslations expected;
+    };
+    const std::vector<Case> cases{
+        {"the result's own, trimmed and once in any case", record(" Dog", {"dog", "hound", " "}), {record("can")},
+         {"Dog", {"hound"}}},
+        {"none of its own: the first alternative that has some", record(""), {record(""), record("perro", {"can"})},
+         {"perro", {"can"}}},
+        {"none anywhere", record(""), {record("")}, {std::nullopt, {}}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(resolveTranslations(c.alternatives, c.main), c.expected) << c.name;
+}
+
+TEST(TermAdditionScreenModelTest, ACardIsKeyedByItsSenseElseByItsLocalId) {
+    auto sense = TermInformation::create("en-US", "bank", "banco", "es-ES");
+    sense.dictionaryResultId = 3;
+    sense.dictionarySenseId = 7;
+    auto stored = TermInformation::create("en-US", "bank", "banco", "es-ES");
+    stored.id = 42;
+    stored.dictionarySenseId = 7;  // a sense without its result is no dictionary key
+    const auto unsaved = TermInformation::create("en-US", "bank", "orilla", "es-ES");
+    EXPECT_EQ(termAdditionCardKey(sense), "sense-3-7");
+    EXPECT_EQ(termAdditionCardKey(stored), "term-42");
+    EXPECT_EQ(termAdditionCardKey(unsaved), "term-" + QString::number(kUnsavedRecordId));
 }
 
 }  // namespace
