@@ -116,7 +116,7 @@ public:
     Json list(const SharedShareRow& row, const std::string& uid, const std::string& readerTranslation) {
         const Json record = *liveList(row);
         const auto [learning, translation] = courseLanguages(row.uid, record.value("__course", std::int64_t{0}));
-        const bool readerHasDictionary = sharedBaseOf(learning) == "en" && sharedBaseOf(readerTranslation) == "es";
+        const bool readerHasDictionary = dictionary_.serves(learning, readerTranslation);
         Json words = Json::array();
         const Json members = record.value("members", Json::array());
         for (const auto& member : members) {
@@ -134,9 +134,9 @@ public:
             for (const char* key : {"sense_id", "lexeme_id"})
                 if (term.contains(key) && term[key].is_number_integer()) word[key] = term[key];
             if (readerHasDictionary) {
-                word["reader_translation"] = dictionary_.translate(word["text"].get<std::string>());
+                word["reader_translation"] = dictionary_.translate(word["text"].get<std::string>(), learning, readerTranslation);
                 if (word.contains("sense_id"))
-                    if (const auto details = dictionary_.senseDetails(word["sense_id"].get<long long>())) {
+                    if (const auto details = dictionary_.senseDetails(word["sense_id"].get<long long>(), learning, readerTranslation)) {
                         const Json& sense = (*details)["sense"];
                         const Json& translations = sense["lexeme_translations"];
                         word["dictionary"] = Json{{"sense_id", sense["id"]},
