@@ -149,4 +149,18 @@ INSERT INTO meta VALUES ('schema_version', '1'), ('sources', '[]');
     sqlite3_close(db);
 }
 
+// One pair whose words are nouns of one sense, each with one translation: for tests that only
+// need words to be found. Ids count up from `firstId` (a lexeme and its sense share one).
+inline DictionaryFixture wordsFixture(const std::string& learn, const std::string& native,
+                                      const std::vector<std::pair<std::string, std::string>>& words,
+                                      std::int64_t firstId = 700000) {
+    DictionaryFixture f;
+    f.pairs = {{learn, native}};
+    for (const auto& [word, translation] : words) {
+        const std::int64_t id = firstId++;
+        f.lexemes.push_back({id, learn, native, word, "noun", {{id, {translation}, 1, "A1", ""}}});
+    }
+    return f;
+}
+
 }  // namespace tavirol::test
