@@ -27,6 +27,7 @@ struct FixtureSense {
     std::vector<FixtureExample> examples = {};
     std::vector<std::string> synonyms = {};
     std::vector<std::string> antonyms = {};
+    std::string ipa = {};  // empty: no transcription
 };
 
 struct FixtureLexeme {
@@ -125,7 +126,7 @@ INSERT INTO meta VALUES ('schema_version', '1'), ('sources', '[]');
             Json examples = Json::array();
             for (const auto& e : s.examples) examples.push_back({{"id", e.id}, {"text", e.text}});
             const Json body{{"text", s.definition},
-                            {"transcriptions", Json::object()},
+                            {"transcriptions", s.ipa.empty() ? Json::object() : Json{{"simple_ipa", s.ipa}}},
                             {"examples", examples},
                             {"lexeme_translations", s.translations},
                             {"synonyms", s.synonyms},
@@ -159,6 +160,23 @@ inline DictionaryFixture wordsFixture(const std::string& learn, const std::strin
     for (const auto& [word, translation] : words) {
         const std::int64_t id = firstId++;
         f.lexemes.push_back({id, learn, native, word, "noun", {{id, {translation}, 1, "A1", ""}}});
+    }
+    return f;
+}
+
+// `count` English words with Spanish translations ("word01" = "palabra01"), all of level A1
+// and of no topic: one collection of that many words, and as many picks.
+inline DictionaryFixture numberedWordsFixture(int count) {
+    std::vector<std::pair<std::string, std::string>> words;
+    for (int i = 1; i <= count; ++i) {
+        const std::string n = (i < 10 ? "0" : "") + std::to_string(i);
+        words.emplace_back("word" + n, "palabra" + n);
+    }
+    DictionaryFixture f = wordsFixture("en", "es", words);
+    for (auto& l : f.lexemes) {
+        l.senses.front().definition = "the " + l.lemma + " of the list";
+        l.senses.front().examples = {{l.id + 100000, "Say " + l.lemma + " again"}};
+        l.senses.front().ipa = "wɜːd";
     }
     return f;
 }
