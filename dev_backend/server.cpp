@@ -625,14 +625,16 @@ CREATE TABLE IF NOT EXISTS analytics_events (
 
     // Every handler runs under the store's lock; a refusal becomes its error body and any
     // other failure a 500 without details.
-    httplib::Server::Handler guarded(RouteHandler h, std::size_t maxBody = kMaxBodyBytes) {
-        return [this, h = std::move(h), maxBody](const Request& req, Response& res) {
+    // `store`: the handler reads or writes the store, and runs under its lock.
+    httplib::Server::Handler guarded(RouteHandler h, std::size_t maxBody = kMaxBodyBytes, bool store = true) {
+        return [this, h = std::move(h), maxBody, store](const Request& req, Response& res) {
             try {
                 // The server reads bodies up to the size of an uploaded picture; plain
                 // bodies keep their own, smaller cap.
                 if (req.body.size() > maxBody)
                     refuse(413, "payload_too_large", "The request body is too large");
-                std::lock_guard lock(dbMutex);
+                std::unique_lock lock(dbMutex, std::defer_lock);
+                if (store) lock.lock();
                 h(req, res);
             } catch (const Refusal& r) {
                 sendRefusal(res, r);
@@ -1290,9 +1292,12 @@ void Server::Impl::routes() {
     treatRoutes();
     streakFreezeRoutes();
     const RouteGuard guard = [this](RouteHandler h) { return guarded(std::move(h)); };
-    addDictionaryRoutes(http, *dictionary, guard);
+    // The dictionary is read-only and safe on any thread: its families do not wait for the
+    // store (a translation may take seconds).
+    const RouteGuard dictionaryGuard = [this](RouteHandler h) { return guarded(std::move(h), kMaxBodyBytes, false); };
+    addDictionaryRoutes(http, *dictionary, dictionaryGuard);
     addPhotoWordsRoutes(http, *dictionary, guard);
-    addCollectionRoutes(http, *dictionary, guard);
+    addCollectionRoutes(http, *dictionary, dictionaryGuard);
     addPublicDeckRoutes(
         http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization-Firebase").uid.toStdString(); },
         [this](const std::string& uid) { return usernameOf(uid); });
