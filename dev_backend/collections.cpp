@@ -218,13 +218,10 @@ Json wordMapOf(const Dictionary& d, const std::string& code, const std::string& 
         const auto t = static_cast<std::size_t>(std::find(topics.begin(), topics.end(), c.topic) - topics.begin());
         const auto r = static_cast<std::size_t>(std::find(levels.begin(), levels.end(), c.level) - levels.begin());
         const double a0 = -kPi + landSpan * static_cast<double>(t), a1 = a0 + landSpan;
-        if (r == 0 || lands.empty() || lands.back()["code"] != c.categoryCode()) {
-            bool known = false;
-            for (const auto& land : lands) known = known || land["code"] == c.categoryCode();
-            if (!known)
-                lands.push_back({{"code", c.categoryCode()}, {"name", c.topicTitle()}, {"start_angle", a0},
-                                 {"end_angle", a1}, {"level_radii", radii}});
-        }
+        // Collections come by topic: a topic's first one opens its land.
+        if (lands.empty() || lands.back()["code"] != c.categoryCode())
+            lands.push_back({{"code", c.categoryCode()}, {"name", c.topicTitle()}, {"start_angle", a0},
+                             {"end_angle", a1}, {"level_radii", radii}});
         const double r0 = kCore + ring * static_cast<double>(r), r1 = r0 + ring;
         const double mid = (a0 + a1) / 2, rMid = (r0 + r1) / 2;
         const Json items = d.itemsOf(sensesOf[c.id]);
