@@ -87,8 +87,10 @@ TEST_F(DevBackendDictionaryBuiltTest, CommonWordsOfEveryDirectionHaveTheirTransl
             SCOPED_TRACE(std::string(d.from) + " " + d.to + " " + w.text);
             const auto answer = runTask(dictionariesApiPod().lookup(QString::fromUtf8(w.text), d.from, d.to));
             const DictionaryResult* lexeme = lexemeOf(answer, w.pos);
-            ASSERT_NE(lexeme, nullptr);
-            ASSERT_FALSE(lexeme->senses.empty());
+            if (!lexeme || lexeme->senses.empty()) {
+                ADD_FAILURE() << "no " << w.pos << " with senses";
+                continue;
+            }
             const auto& t = lexeme->senses.front().lexemeTranslations;
             EXPECT_NE(std::find(t.begin(), t.end(), QString::fromUtf8(w.translation)), t.end())
                 << "first sense: " << QStringList(t.begin(), t.end()).join(" | ").toStdString();
@@ -152,7 +154,7 @@ TEST_F(DevBackendDictionaryBuiltTest, DailySenseLevelsCollectionsAndTranslations
     for (const auto& d : commonWords()) {
         SCOPED_TRACE(std::string(d.from) + " " + d.to);
         const auto daily = runTask(dictionariesApiPod().getDailySenseDetails(d.from, d.to));
-        ASSERT_GT(daily.sense.id, 0);
+        EXPECT_GT(daily.sense.id, 0);
         EXPECT_EQ(runTask(dictionariesApiPod().getSenseDetails(d.from, daily.sense.id, d.to)).lemma, daily.lemma);
         // Levels select disjoint sets of words.
         auto wordsOf = [&](QString level) {
@@ -171,7 +173,10 @@ TEST_F(DevBackendDictionaryBuiltTest, DailySenseLevelsCollectionsAndTranslations
     for (const char* learned : {"de-DE", "fr-FR"}) {
         SCOPED_TRACE(learned);
         const auto catalogue = runTask(dictionaryCollectionsApiPod().getCatalog(learned, std::nullopt));
-        ASSERT_FALSE(catalogue.collections.empty());
+        if (catalogue.collections.empty()) {
+            ADD_FAILURE() << "no collections";
+            continue;
+        }
         const auto items = runTask(dictionaryCollectionsApiPod().getCollectionItems(catalogue.collections.front().id, 1, 20, "en-US"));
         EXPECT_FALSE(items.items.empty());
         const auto map = runTask(dictionaryCollectionsApiPod().getWordMap(learned, "en-US"));
