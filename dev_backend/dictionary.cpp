@@ -96,10 +96,13 @@ std::vector<std::string> texts(const Json& j, const char* key) {
     return out;
 }
 
-Json senseOf(std::int64_t id, const std::string& body) {
+// A sense as the API gives it: the stored body (which leaves empty lists and texts out) with
+// its id and frequency.
+Json senseOf(std::int64_t id, const std::string& body, double frequency) {
     Json sense = Json::parse(body, nullptr, false);
     if (!sense.is_object()) sense = Json::object();
     sense["id"] = id;
+    sense["frequency"] = frequency;
     for (const char* list : {"examples", "lexeme_translations", "synonyms", "antonyms"})
         if (!sense.contains(list) || !sense[list].is_array()) sense[list] = Json::array();
     if (!sense.contains("transcriptions") || !sense["transcriptions"].is_object()) sense["transcriptions"] = Json::object();
@@ -218,8 +221,8 @@ Json Dictionary::lexemesOf(Db& db, const Pair& pair, const std::string& lemmaFol
         if (std::find(seen.begin(), seen.end(), id) != seen.end()) continue;
         seen.push_back(id);
         Json senses = Json::array();
-        auto s = db.prepare("SELECT id, body FROM senses WHERE lexeme_id=? ORDER BY rank, id").with(id);
-        while (s.step()) senses.push_back(senseOf(s.integer(0), s.text(1)));
+        auto s = db.prepare("SELECT id, body, frequency FROM senses WHERE lexeme_id=? ORDER BY rank, id").with(id);
+        while (s.step()) senses.push_back(senseOf(s.integer(0), s.text(1), s.real(2)));
         if (senses.empty()) continue;
         out.push_back({{"id", id},
                        {"lemma", lexemes.text(1)},
@@ -289,7 +292,7 @@ Json Dictionary::reverseLookup(const std::string& text, const std::string& from,
                                {"senses", Json::array()}});
             it = at.emplace(h.lexeme, results.size() - 1).first;
         }
-        results[it->second]["senses"].push_back(senseOf(h.sense, h.body));
+        results[it->second]["senses"].push_back(senseOf(h.sense, h.body, h.frequency));
     }
     if (results.empty()) return notFound(text, from, to);
     return answer(text, from, to, std::move(results));
@@ -369,13 +372,13 @@ std::optional<Json> Dictionary::senseDetails(long long senseId) const { return s
 std::optional<Json> Dictionary::senseDetails(long long senseId, const std::string& from, const std::string& to) const {
     if (!available_) return std::nullopt;
     auto db = connection();
-    auto s = db->prepare("SELECT s.body, l.id, l.learn, l.native, l.lemma, l.pos_code, l.prefix FROM senses s "
+    auto s = db->prepare("SELECT s.body, l.id, l.learn, l.native, l.lemma, l.pos_code, l.prefix, s.frequency FROM senses s "
                          "JOIN lexemes l ON l.id=s.lexeme_id WHERE s.id=?")
                  .with(std::int64_t{senseId});
     if (!s.step()) return std::nullopt;
     const std::string learn = s.text(2), native = s.text(3);
     if (!from.empty() && (baseLanguage(from) != learn || baseLanguage(to) != native)) return std::nullopt;
-    const Json sense = senseOf(senseId, s.text(0));
+    const Json sense = senseOf(senseId, s.text(0), s.real(7));
     return Json{{"id", s.integer(1)},
                 {"language_code", from.empty() ? learn : from},
                 {"translation_language_code", from.empty() ? native : to},
@@ -444,11 +447,11 @@ Json Dictionary::itemsOf(const std::vector<long long>& senseIds) const {
     if (senseIds.empty()) return items;
     auto db = connection();
     for (const long long id : senseIds) {
-        auto s = db->prepare("SELECT s.body, l.lemma, l.pos_code, l.prefix FROM senses s JOIN lexemes l ON l.id=s.lexeme_id "
-                             "WHERE s.id=?")
+        auto s = db->prepare("SELECT s.body, l.lemma, l.pos_code, l.prefix, s.frequency FROM senses s "
+                             "JOIN lexemes l ON l.id=s.lexeme_id WHERE s.id=?")
                      .with(std::int64_t{id});
         if (!s.step()) continue;
-        const Json sense = senseOf(id, s.text(0));
+        const Json sense = senseOf(id, s.text(0), s.real(4));
         items.push_back({{"sense_id", id},
                          {"text", s.text(1)},
                          {"lemma_translation", firstTranslation(sense)},

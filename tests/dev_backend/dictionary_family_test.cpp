@@ -152,6 +152,8 @@ TEST_F(DevBackendDictionaryTest, EachLexemeOfAWordHasItsOwnSensesAndTranslations
     ASSERT_EQ(dog.results.size(), 2u);
     ASSERT_EQ(dog.results[0].senses.size(), 2u);
     EXPECT_EQ(dog.results[0].senses[0].id, 101);
+    EXPECT_EQ(dog.results[0].senses[0].frequency, 50);
+    EXPECT_EQ(dog.results[0].senses[1].frequency, 1);
     EXPECT_EQ(dog.results[0].senses[0].text, "a domesticated carnivorous mammal");
     ASSERT_EQ(dog.results[0].senses[0].examples.size(), 1u);
     EXPECT_EQ(dog.results[0].senses[0].examples[0].id, 9001);

@@ -123,15 +123,14 @@ INSERT INTO meta VALUES ('schema_version', '1'), ('sources', '[]');
              l.rank});
         for (std::size_t r = 0; r < l.senses.size(); ++r) {
             const auto& s = l.senses[r];
-            Json examples = Json::array();
-            for (const auto& e : s.examples) examples.push_back({{"id", e.id}, {"text", e.text}});
-            const Json body{{"text", s.definition},
-                            {"transcriptions", s.ipa.empty() ? Json::object() : Json{{"simple_ipa", s.ipa}}},
-                            {"examples", examples},
-                            {"lexeme_translations", s.translations},
-                            {"synonyms", s.synonyms},
-                            {"antonyms", s.antonyms},
-                            {"frequency", s.frequency}};
+            // As the build stores it: no frequency (it has its column) and no empty key but the
+            // translations.
+            Json body{{"lexeme_translations", s.translations}};
+            if (!s.definition.empty()) body["text"] = s.definition;
+            if (!s.ipa.empty()) body["transcriptions"] = {{"simple_ipa", s.ipa}};
+            for (const auto& e : s.examples) body["examples"].push_back({{"id", e.id}, {"text", e.text}});
+            if (!s.synonyms.empty()) body["synonyms"] = s.synonyms;
+            if (!s.antonyms.empty()) body["antonyms"] = s.antonyms;
             run(db, "INSERT INTO senses VALUES (?, ?, ?, ?, ?, ?, ?)",
                 {s.id, l.id, static_cast<std::int64_t>(r), s.frequency, s.level,
                  s.topic.empty() ? Json(nullptr) : Json(s.topic), body.dump()});
