@@ -11,8 +11,8 @@
 #include "support/qt_printers.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
+#include "dictionary_fixture.h"
 
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
@@ -190,16 +190,8 @@ TEST_F(DevBackendDictionaryBuiltTest, DailySenseLevelsCollectionsAndTranslations
 
 // The app's client keeps its connection; an answer must not wait for the next packet.
 TEST_F(DevBackendDictionaryBuiltTest, LookupsOverAKeptConnectionAnswerQuickly) {
-    const char* words[] = {"water", "dogs", "house", "ran", "book", "apple", "table", "car", "running", "beautiful"};
-    for (const char* w : words) runTask(dictionariesApiPod().lookup(w, "en-US", "de-DE"));  // warm
-    std::vector<double> ms;
-    QElapsedTimer timer;
-    for (int i = 0; i < 300; ++i) {
-        timer.start();
-        runTask(dictionariesApiPod().lookup(words[i % std::size(words)], "en-US", "de-DE"));
-        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ms.begin(), ms.end());
+    const auto ms = lookupMilliseconds({"water", "dogs", "house", "ran", "book", "apple", "table", "car", "running", "beautiful"},
+                                       "en-US", "de-DE", 300);
     const double p50 = ms[ms.size() / 2], p99 = ms[ms.size() * 99 / 100];
     std::printf("lookup en-de over a kept connection: p50 %.2f ms, p99 %.2f ms\n", p50, p99);
     RecordProperty("lookup_p99_ms", std::to_string(p99));

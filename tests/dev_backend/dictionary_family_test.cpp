@@ -323,6 +323,13 @@ TEST_F(DevBackendDictionaryTest, TranslationsFollowThePairAndFailWithoutATransla
     EXPECT_EQ(failureStatus(api.translateContent("en-US", TermContentType::example, 424242, "es-ES")), 404);
 }
 
+// The server sends at once: over the client's kept connection no answer waits for a delayed
+// acknowledgement (about 40 ms each without TCP_NODELAY).
+TEST_F(DevBackendDictionaryTest, LookupsOverAKeptConnectionDoNotWaitForTheNextPacket) {
+    const auto ms = lookupMilliseconds({"dog", "dogs", "ran", "house", "unknown"}, "en-US", "es-ES", 100);
+    EXPECT_LT(ms[ms.size() * 99 / 100], 20.0);
+}
+
 // Without a dictionary file every word is "not found" and the log says how to build one.
 class DevBackendDictionaryMissingTest : public DevBackendProcessTest {
 protected:

@@ -4,7 +4,12 @@
 #include <nlohmann/json.hpp>
 #include <sqlite3.h>
 
+#include "api/dictionaries/dictionaries_api.h"
+#include "support/run_task.h"
+
+#include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
@@ -178,6 +183,22 @@ inline DictionaryFixture numberedWordsFixture(int count) {
         l.senses.front().ipa = "wɜːd";
     }
     return f;
+}
+
+// The times of `count` lookups of the words in turn through the application's client (which
+// keeps its connection), after one warming lookup of each; sorted, in milliseconds.
+inline std::vector<double> lookupMilliseconds(const std::vector<QString>& words, const QString& from, const QString& to,
+                                              int count) {
+    for (const auto& w : words) runTask(dictionariesApiPod().lookup(w, from, to));
+    std::vector<double> ms;
+    QElapsedTimer timer;
+    for (int i = 0; i < count; ++i) {
+        timer.start();
+        runTask(dictionariesApiPod().lookup(words[static_cast<std::size_t>(i) % words.size()], from, to));
+        ms.push_back(static_cast<double>(timer.nsecsElapsed()) / 1e6);
+    }
+    std::sort(ms.begin(), ms.end());
+    return ms;
 }
 
 }  // namespace tavirol::test
