@@ -1,7 +1,8 @@
 #pragma once
-// The collection family of the development backend (under /api/v1/public/collections):
-// a small catalogue of word sets made from the dictionary fixture (its words grouped by part
-// of speech), the items of each set by page, and an empty word map. Read-only, no lock.
+// The collection family of the development backend (under /api/v1/public/collections): the
+// catalogue of a learned language (a collection per topic and level of its dictionary words,
+// English titles), the items of each in a translation language by page, and the word map of
+// a pair. Read-only, no lock.
 #include "dictionary.h"
 #include "route_guard.h"
 
@@ -10,9 +11,7 @@
 
 namespace devbackend {
 
-// Adds the family's routes; `learnedLanguage` is the fixture's learned base code ("en"):
-// other languages get an empty catalogue. `wrap` puts each handler under the server's guard.
-void addCollectionRoutes(httplib::Server& http, const Dictionary& dictionary, std::string learnedLanguage,
-                         const RouteGuard& wrap);
+// Adds the family's routes; `wrap` puts each handler under the server's guard.
+void addCollectionRoutes(httplib::Server& http, const Dictionary& dictionary, const RouteGuard& wrap);
 
 }  // namespace devbackend

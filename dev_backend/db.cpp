@@ -57,11 +57,19 @@ std::optional<std::string> Stmt::optText(int col) const {
 
 std::int64_t Stmt::integer(int col) const { return sqlite3_column_int64(stmt_, col); }
 
+double Stmt::real(int col) const { return sqlite3_column_double(stmt_, col); }
+
+Stmt& Stmt::bind(int index, double v) {
+    if (sqlite3_bind_double(stmt_, index, v) != SQLITE_OK) fail(db_, "bind");
+    return *this;
+}
+
 bool Stmt::isNull(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
 
-Db::Db(const std::string& path) {
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW,
-                        nullptr) != SQLITE_OK)
+Db::Db(const std::string& path, Mode mode) {
+    const int flags = mode == Mode::readOnly ? SQLITE_OPEN_READONLY
+                                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK)
         fail(db_, "open " + path);
     sqlite3_busy_timeout(db_, 5000);
 }

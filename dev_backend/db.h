@@ -31,6 +31,7 @@ public:
     Stmt& bind(int index, bool v) { return bind(index, static_cast<std::int64_t>(v ? 1 : 0)); }
     Stmt& bind(int index, const std::optional<std::string>& v);
     Stmt& bind(int index, const char* v) { return bind(index, std::string(v)); }
+    Stmt& bind(int index, double v);
 
     // Binds the values to the parameters 1, 2, ... in order.
     template <class... A>
@@ -54,6 +55,7 @@ public:
     std::string text(int col) const;
     std::optional<std::string> optText(int col) const;
     std::int64_t integer(int col) const;
+    double real(int col) const;
     bool isNull(int col) const;
 
 private:
@@ -63,7 +65,8 @@ private:
 
 class Db {
 public:
-    explicit Db(const std::string& path);
+    enum class Mode { readWrite, readOnly };
+    explicit Db(const std::string& path, Mode mode = Mode::readWrite);
     ~Db();
     Db(const Db&) = delete;
     Db& operator=(const Db&) = delete;

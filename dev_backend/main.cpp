@@ -1,5 +1,5 @@
 // tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--storage-seed DIR]
-//                     [--password-iterations N] [--allow-test-grants]
+//                     [--dictionary FILE] [--password-iterations N] [--allow-test-grants]
 //
 // The local development backend. Listens on 127.0.0.1 only; prints
 // "listening on 127.0.0.1:<port>" on standard output once it takes requests (with
@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <pthread.h>
 #include <string>
@@ -18,20 +19,31 @@ namespace {
 int usage() {
     std::fprintf(stderr,
                  "usage: tavirol-dev-backend --port N --data DIR [--key FILE] [--static DIR] [--storage-seed DIR]\n"
-                 "                           [--password-iterations N] [--allow-test-grants]\n"
+                 "                           [--dictionary FILE] [--password-iterations N] [--allow-test-grants]\n"
                  "  --key                  the key ID tokens are signed with (default: DIR/identity_token.key,\n"
                  "                         made on first start)\n"
                  "  --static               the folder of languages.json and shop.json\n"
                  "  --storage-seed         objects the cloud storage starts with (default: the host's\n"
                  "                         assets/storage)\n"
+                 "  --dictionary           the dictionary that dev_backend/data/build_dictionaries writes\n"
+                 "                         (default: ${XDG_DATA_HOME:-~/.local/share}/Tavirol/dictionaries/dictionary.sqlite)\n"
                  "  --password-iterations  PBKDF2 rounds of new password digests (at least 1000)\n");
     return 2;
+}
+
+// Where the dictionary build writes by default.
+std::string defaultDictionary() {
+    const char* data = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string folder = data && *data ? std::string(data) : std::string(home ? home : "") + "/.local/share";
+    return folder + "/Tavirol/dictionaries/dictionary.sqlite";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     devbackend::ServerOptions options;
+    options.dictionaryFile = defaultDictionary();
     options.staticDataDir = TAVIROL_DEV_BACKEND_DATA;
     options.storageSeedDir = TAVIROL_DEV_BACKEND_STORAGE_SEED;
     bool havePort = false;
@@ -58,6 +70,8 @@ int main(int argc, char** argv) {
             options.keyFile = value;
         } else if (arg == "--static") {
             options.staticDataDir = value;
+        } else if (arg == "--dictionary") {
+            options.dictionaryFile = value;
         } else if (arg == "--storage-seed") {
             options.storageSeedDir = value;
         } else if (arg == "--password-iterations") {

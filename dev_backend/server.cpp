@@ -177,7 +177,7 @@ struct Server::Impl {
     std::map<std::string, std::string> espeakOf;  // language code -> espeak-ng language
     Json shop;
     int boundPort = -1;  // the port bound, for the addresses of the shop's pictures
-    Dictionary dictionary;  // en-US to es-ES, read-only once loaded
+    std::unique_ptr<Dictionary> dictionary;  // every pair of the built dictionary, read-only
     // The voice catalogue (data/voices.json): ids "<locale>-<Family>-<letter>", each spoken
     // here by an espeak-ng voice and variant.
     struct CatalogueVoice {
@@ -255,7 +255,12 @@ CREATE TABLE IF NOT EXISTS analytics_events (
         for (const auto& v : voices.at("voices"))
             catalogueVoices.push_back({v.at("name"), v.at("locale"), v.at("ssml_gender"), v.at("espeak"), v.at("variant"),
                                        v.at("is_free").get<bool>()});
-        dictionary = Dictionary::load(options.staticDataDir / "dictionary_en-US_es-ES.json");
+        dictionary = std::make_unique<Dictionary>(options.dictionaryFile);
+        if (!dictionary->available())
+            std::fprintf(stderr,
+                         "tavirol-dev-backend: %s: every lookup answers \"word_not_found\"; build the dictionary with "
+                         "dev_backend/data/build_dictionaries (scripts/setup --data installs its sources)\n",
+                         dictionary->problem().c_str());
     }
 
     // The catalogue's entry for a language code: the code itself when listed, else the
@@ -620,14 +625,16 @@ CREATE TABLE IF NOT EXISTS analytics_events (
 
     // Every handler runs under the store's lock; a refusal becomes its error body and any
     // other failure a 500 without details.
-    httplib::Server::Handler guarded(RouteHandler h, std::size_t maxBody = kMaxBodyBytes) {
-        return [this, h = std::move(h), maxBody](const Request& req, Response& res) {
+    // `store`: the handler reads or writes the store, and runs under its lock.
+    httplib::Server::Handler guarded(RouteHandler h, std::size_t maxBody = kMaxBodyBytes, bool store = true) {
+        return [this, h = std::move(h), maxBody, store](const Request& req, Response& res) {
             try {
                 // The server reads bodies up to the size of an uploaded picture; plain
                 // bodies keep their own, smaller cap.
                 if (req.body.size() > maxBody)
                     refuse(413, "payload_too_large", "The request body is too large");
-                std::lock_guard lock(dbMutex);
+                std::unique_lock lock(dbMutex, std::defer_lock);
+                if (store) lock.lock();
                 h(req, res);
             } catch (const Refusal& r) {
                 sendRefusal(res, r);
@@ -914,7 +921,7 @@ void Server::Impl::courseRoutes() {
         const std::string text = requiredText(body, "text", 4 * kMaxSpokenCodePoints);
         // A sense id names a sense of the dictionary.
         if (const auto it = body.find("sense_id"); it != body.end() && !it->is_null()) {
-            if (!it->is_number_integer() || !dictionary.senseDetails(it->get<long long>()))
+            if (!it->is_number_integer() || !dictionary->senseDetails(it->get<long long>()))
                 badRequest("\"sense_id\" is not a known sense", {{"field", "sense_id"}});
         }
         double pause = 0;
@@ -1248,6 +1255,9 @@ void Server::Impl::routes() {
     http.set_keep_alive_max_count(100);
     // An idle connection holds a worker until this passes, and stopping waits for the workers.
     http.set_keep_alive_timeout(1);
+    // Answers go out at once: with Nagle's algorithm a kept connection's next small answer
+    // waits for the client's delayed acknowledgement (about 40 ms).
+    http.set_tcp_nodelay(true);
     http.set_read_timeout(10, 0);
     http.set_write_timeout(10, 0);
     // One line a request: method, path (never the query, a body or a header), status and time.
@@ -1282,9 +1292,12 @@ void Server::Impl::routes() {
     treatRoutes();
     streakFreezeRoutes();
     const RouteGuard guard = [this](RouteHandler h) { return guarded(std::move(h)); };
-    addDictionaryRoutes(http, dictionary, guard);
-    addPhotoWordsRoutes(http, dictionary, guard);
-    addCollectionRoutes(http, dictionary, "en", guard);
+    // The dictionary is read-only and safe on any thread: its families do not wait for the
+    // store (a translation may take seconds).
+    const RouteGuard dictionaryGuard = [this](RouteHandler h) { return guarded(std::move(h), kMaxBodyBytes, false); };
+    addDictionaryRoutes(http, *dictionary, dictionaryGuard);
+    addPhotoWordsRoutes(http, *dictionary, guard);
+    addCollectionRoutes(http, *dictionary, dictionaryGuard);
     addPublicDeckRoutes(
         http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization-Firebase").uid.toStdString(); },
         [this](const std::string& uid) { return usernameOf(uid); });
@@ -1301,7 +1314,7 @@ void Server::Impl::routes() {
         http, *db, guard, [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); },
         options.testGrants);
     // What readers see of those shares (after them: it reads their tables).
-    addSharedListRoutes(http, *db, dictionary, guard,
+    addSharedListRoutes(http, *db, *dictionary, guard,
                         [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
     // The desktop's cloud: accounts, user documents, storage and callables (after the
     // families above: a deleted account's rows are theirs).

@@ -116,7 +116,7 @@ public:
     Json list(const SharedShareRow& row, const std::string& uid, const std::string& readerTranslation) {
         const Json record = *liveList(row);
         const auto [learning, translation] = courseLanguages(row.uid, record.value("__course", std::int64_t{0}));
-        const bool readerHasDictionary = sharedBaseOf(learning) == "en" && sharedBaseOf(readerTranslation) == "es";
+        const bool readerHasDictionary = dictionary_.serves(learning, readerTranslation);
         Json words = Json::array();
         const Json members = record.value("members", Json::array());
         for (const auto& member : members) {
@@ -134,9 +134,9 @@ public:
             for (const char* key : {"sense_id", "lexeme_id"})
                 if (term.contains(key) && term[key].is_number_integer()) word[key] = term[key];
             if (readerHasDictionary) {
-                word["reader_translation"] = dictionary_.translate(word["text"].get<std::string>());
+                word["reader_translation"] = dictionary_.translate(word["text"].get<std::string>(), learning, readerTranslation);
                 if (word.contains("sense_id"))
-                    if (const auto details = dictionary_.senseDetails(word["sense_id"].get<long long>())) {
+                    if (const auto details = dictionary_.senseDetails(word["sense_id"].get<long long>(), learning, readerTranslation)) {
                         const Json& sense = (*details)["sense"];
                         const Json& translations = sense["lexeme_translations"];
                         word["dictionary"] = Json{{"sense_id", sense["id"]},
@@ -246,48 +246,48 @@ private:
         return r;
     }
 
-    // The deck "deck2345": an English deck for Spanish speakers, twenty dictionary words and
-    // ten of the owner's own; the older deck "seed-kitchen" moved to it.
+    // The deck "deck2345": an English deck for Spanish speakers, twenty dictionary words (their
+    // senses as the English-Spanish dictionary gives them first) and ten of the owner's own;
+    // the older deck "seed-kitchen" moved to it.
     void seed() {
         if (db_.prepare("SELECT 1 FROM term_list_shares WHERE code=?").with(std::string(kSharedSeedCode)).step()) return;
         struct Word {
             const char* text;
             const char* translation;
-            long long lexeme;
-            long long sense;
+            bool fromDictionary;
             const char* example;
         };
         const std::vector<Word> words{
-            {"act", "actuar", 387, 1073, "think before you act"},
-            {"action", "acción", 485, 1350, ""},
-            {"active", "activo", 389, 1079, "active tuberculosis"},
-            {"address", "dirigir", 391, 1085, ""},
-            {"advance", "avanzar", 228, 634, ""},
-            {"aim", "apuntar", 307, 850, ""},
-            {"answer", "responder", 487, 1355, "She didn't want to answer"},
-            {"apple", "manzana", 16, 41, ""},
-            {"apply", "aplicar", 393, 1091, ""},
-            {"around", "alrededor", 394, 1094, ""},
-            {"attack", "ataque", 262, 729, "the attack began at dawn"},
-            {"average", "medio", 489, 1361, ""},
-            {"away", "lejos", 492, 1370, ""},
-            {"back", "atrás", 99, 269, ""},
-            {"bar", "bar", 309, 856, ""},
-            {"beautiful", "bonito", 12, 30, "a beautiful child"},
-            {"black", "negro", 398, 1105, "black leather jackets"},
-            {"blind", "ciego", 500, 1394, ""},
-            {"block", "bloque", 401, 1112, ""},
-            {"blue", "azul", 503, 1403, "he had eyes of bright blue"},
-            {"kettle", "hervidor", 0, 0, "Put the kettle on"},
-            {"spoon", "cuchara", 0, 0, ""},
-            {"fork", "tenedor", 0, 0, ""},
-            {"knife", "cuchillo", 0, 0, ""},
-            {"plate", "plato", 0, 0, ""},
-            {"bowl", "cuenco", 0, 0, ""},
-            {"cup", "taza", 0, 0, "A cup of tea, please"},
-            {"glass", "vaso", 0, 0, ""},
-            {"oven", "horno", 0, 0, ""},
-            {"sink", "fregadero", 0, 0, ""},
+            {"act", "actuar", true, "think before you act"},
+            {"action", "acción", true, ""},
+            {"active", "activo", true, "active tuberculosis"},
+            {"address", "dirigir", true, ""},
+            {"advance", "avanzar", true, ""},
+            {"aim", "apuntar", true, ""},
+            {"answer", "responder", true, "She didn't want to answer"},
+            {"apple", "manzana", true, ""},
+            {"apply", "aplicar", true, ""},
+            {"around", "alrededor", true, ""},
+            {"attack", "ataque", true, "the attack began at dawn"},
+            {"average", "medio", true, ""},
+            {"away", "lejos", true, ""},
+            {"back", "atrás", true, ""},
+            {"bar", "bar", true, ""},
+            {"beautiful", "bonito", true, "a beautiful child"},
+            {"black", "negro", true, "black leather jackets"},
+            {"blind", "ciego", true, ""},
+            {"block", "bloque", true, ""},
+            {"blue", "azul", true, "he had eyes of bright blue"},
+            {"kettle", "hervidor", false, "Put the kettle on"},
+            {"spoon", "cuchara", false, ""},
+            {"fork", "tenedor", false, ""},
+            {"knife", "cuchillo", false, ""},
+            {"plate", "plato", false, ""},
+            {"bowl", "cuenco", false, ""},
+            {"cup", "taza", false, "A cup of tea, please"},
+            {"glass", "vaso", false, ""},
+            {"oven", "horno", false, ""},
+            {"sink", "fregadero", false, ""},
         };
         Transaction tx(db_);
         const std::string now = sharedNow();
@@ -304,9 +304,12 @@ private:
             const Word& w = words[i];
             const std::string clientId = std::string(kSharedSeedList) + "-t" + std::to_string(i + 1);
             Json record{{"text", w.text}, {"translation", w.translation}, {"definition", ""}, {"example", w.example}};
-            if (w.sense) {
-                record["sense_id"] = w.sense;
-                record["lexeme_id"] = w.lexeme;
+            if (w.fromDictionary) {
+                const Json found = dictionary_.lookup(w.text, "en", "es");
+                if (!found["results"].empty() && !found["results"][0]["senses"].empty()) {
+                    record["lexeme_id"] = found["results"][0]["id"];
+                    record["sense_id"] = found["results"][0]["senses"][0]["id"];
+                }
             }
             db_.prepare("INSERT OR IGNORE INTO sync_terms(uid, client_id, course_id, record, change_id) VALUES (?,?,?,?,0)")
                 .with(std::string(kSharedDeckOwner), clientId, std::int64_t{900000001}, record.dump())

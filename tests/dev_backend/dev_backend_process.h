@@ -66,7 +66,9 @@ protected:
         bindFakeClientSources();
         backend = std::make_unique<QProcess>();
         QString port;
-        QStringList arguments = {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key")};
+        // The user's built dictionary unless the test names its own in extraArguments.
+        QStringList arguments = {"--port", "0", "--data", path("backend"), "--key", path("support/identity_token.key"),
+                                 "--dictionary", builtDictionaryFile()};
         if (testGrants) arguments << QStringLiteral("--allow-test-grants");
         arguments << extraArguments;
         launchDevBackend(*backend, arguments, &port);

@@ -6,6 +6,7 @@
 #include "support/build_paths.h"
 #include "support/run_task.h"
 #include "dev_backend_process.h"
+#include "dictionary_fixture.h"
 
 #include <QBuffer>
 #include <QFontDatabase>
@@ -23,6 +24,9 @@ class DevBackendPhotoWordsTest : public DevBackendProcessTest {
 protected:
     void SetUp() override {
         TempDirTest::SetUp();
+        writeDictionary(path("dictionary.sqlite"),
+                        wordsFixture("en", "es", {{"apple", "manzana"}, {"dog", "perro"}, {"house", "casa"}}));
+        extraArguments << "--dictionary" << path("dictionary.sqlite");
         startBackend(kReadMs);
     }
 

@@ -6,6 +6,7 @@
 #include "api/user_data/user_data_api.h"
 #include "api/user_terms/user_terms_api.h"
 #include "dev_backend_process.h"
+#include "dictionary_fixture.h"
 #include "support/log_text.h"
 #include "support/run_task.h"
 
@@ -80,6 +81,16 @@ protected:
     void SetUp() override {
         TempDirTest::SetUp();
         key = IdentityTokenSigner::loadOrCreateKey(path("support/identity_token.key"));
+        // The seeded deck's dictionary words.
+        writeDictionary(path("dictionary.sqlite"),
+                        wordsFixture("en", "es",
+                                     {{"act", "actuar"}, {"action", "acción"}, {"active", "activo"}, {"address", "dirección"},
+                                      {"advance", "avance"}, {"aim", "objetivo"}, {"answer", "respuesta"}, {"apple", "manzana"},
+                                      {"apply", "aplicar"}, {"around", "alrededor de"}, {"attack", "ataque"},
+                                      {"average", "promedio"}, {"away", "lejos"}, {"back", "espalda"}, {"bar", "bar"},
+                                      {"beautiful", "bonito"}, {"black", "negro"}, {"blind", "ciego"}, {"block", "bloque"},
+                                      {"blue", "azul"}}));
+        extraArguments << "--dictionary" << path("dictionary.sqlite");
         startBackend();
         if (HasFatalFailure()) return;
         signIn("reader-1");

@@ -1,6 +1,7 @@
 // The collection sheet's pages from the development backend: every page arrives without
 // scrolling, and select-all waits for the last one.
 #include "dev_backend/dev_backend_process.h"
+#include "dev_backend/dictionary_fixture.h"
 #include "features/explore/explore_collection_modal.h"
 #include "services/firebase/remote_config.h"
 #include "shared/services/collections/collection_notifier.h"
@@ -11,7 +12,16 @@
 namespace tavirol::test {
 namespace {
 
-class ExploreCollectionLocalBackendTest : public DevBackendProcessTest {};
+// A collection of three pages and a half.
+class ExploreCollectionLocalBackendTest : public DevBackendProcessTest {
+protected:
+    void SetUp() override {
+        TempDirTest::SetUp();
+        writeDictionary(path("dictionary.sqlite"), numberedWordsFixture(3 * 20 + 10));
+        extraArguments << "--dictionary" << path("dictionary.sqlite");
+        startBackend();
+    }
+};
 
 TEST_F(ExploreCollectionLocalBackendTest, EveryPageArrivesUnscrolled) {
     const LanguagePair pair = LanguagePair::defaultPair();

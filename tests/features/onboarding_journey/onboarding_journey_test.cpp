@@ -5,6 +5,7 @@
 #include "api/user_data/user_data_api.h"
 #include "core/navigation/app_navigation.h"
 #include "dev_backend/dev_backend_process.h"
+#include "dev_backend/dictionary_fixture.h"
 #include "shared/services/profile_service.h"
 #include "features/initial/app_initialization_ports.h"
 #include "main/composition_root.h"
@@ -56,7 +57,11 @@ protected:
         IdentityTokenSigner::loadOrCreateKey(keyFile);
         backend = std::make_unique<QProcess>();
         QString port;
-        launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", keyFile}, &port);
+        // English words of level A1 to pick from.
+        writeDictionary(path("dictionary.sqlite"), numberedWordsFixture(30));
+        launchDevBackend(*backend,
+                         {"--port", "0", "--data", path("backend"), "--key", keyFile, "--dictionary", path("dictionary.sqlite")},
+                         &port);
         if (HasFatalFailure()) return;
         writeAssets(QStringLiteral("http://127.0.0.1:") + port);
         HostContext context;

@@ -134,6 +134,26 @@ TEST_F(TermAdditionStateNotifierTest, ARetypedWordIsLookedUpAgainEvenWhenTheHead
     EXPECT_EQ(state().termInformation->text, "bank");
 }
 
+// A form of a word ("dogs") is answered with its base form's entry ("dog"): the base form
+// shows, the lookup ends, and showing it looks nothing up again.
+TEST_F(TermAdditionStateNotifierTest, AFormAnsweredWithItsBaseFormEndsWithTheBaseFormAndNoSecondLookup) {
+    type("dogs", 1000);
+    ASSERT_EQ(streams->watches.size(), 1u);
+    EXPECT_EQ(streams->watches[0].request.lookupKey, key("dogs"));
+    deliver(S::partialCompleted, bundleOf({{"dog", 101}}));
+    EXPECT_EQ(state().termInformation->text, "dog");
+    EXPECT_TRUE(state().isDirectTranslationLoading);
+    deliver(S::completed, bundleOf({{"dog", 101}, {"hound", 102}}));
+    EXPECT_EQ(state().termText, "dog");
+    EXPECT_EQ(state().termInformation->text, "dog");
+    EXPECT_EQ(state().termInformation->dictionarySenseId, 101);
+    EXPECT_EQ(state().termAlternatives.size(), 1u);
+    EXPECT_FALSE(state().isDirectTranslationLoading);
+    EXPECT_FALSE(notifier->runningLookupKey());
+    timers->advance(5000);
+    EXPECT_EQ(streams->watches.size(), 1u);
+}
+
 TEST_F(TermAdditionStateNotifierTest, EmptyingTheFieldDropsTheResultAndKeepsWhatTheLastLookupLeft) {
     struct Case {
         const char* name;
