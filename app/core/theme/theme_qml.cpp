@@ -187,6 +187,13 @@ ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString
 
 QColor ThemeQml::withOpacity(const QColor& c, double opacity) const { return tavirol::withOpacity(c, opacity); }
 
+QFont ThemeQml::withPixelSize(const QFont& font, int pixelSize, bool normalWidth) const {
+    QFont sized = font;
+    sized.setPixelSize(std::max(1, pixelSize));
+    if (normalWidth) sized.setStretch(QFont::Unstretched);
+    return sized;
+}
+
 int ThemeQml::entryDelay(int index, int delayMultiplier) const {
     return AppAnimationsV1::fadeVerticalSlide(index, delayMultiplier).front().delayMs;
 }

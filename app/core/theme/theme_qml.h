@@ -229,6 +229,10 @@ public:
                                                       const QString& kind = QStringLiteral("filled"),
                                                       const QString& fontLocale = QString()) const;
     Q_INVOKABLE QColor withOpacity(const QColor& c, double opacity) const;
+    // The font at another pixel size, its families (and so its fallbacks) kept, at its normal
+    // width when asked (without the style's narrowing):
+    //   font: Theme.withPixelSize(Theme.texts.displaySmall.font, 32, true)
+    Q_INVOKABLE QFont withPixelSize(const QFont& font, int pixelSize, bool normalWidth = false) const;
     // The delay of the staggered entry animation of the entry at the index.
     Q_INVOKABLE int entryDelay(int index, int delayMultiplier = 200) const;
 

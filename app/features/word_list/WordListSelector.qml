@@ -19,12 +19,10 @@ Item {
             visible: selector.view.titleLoaded
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, Math.max(0, selector.width - 28))
-            height: 40
+            height: Math.max(40, implicitHeight)
             verticalAlignment: Text.AlignVCenter
             text: selector.view.title
-            font.family: Theme.texts.displaySmall.font.family
-            font.weight: Theme.texts.displaySmall.font.weight
-            font.pixelSize: 32
+            font: Theme.withPixelSize(Theme.texts.displaySmall.font, 32, true)
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 12
             maximumLineCount: 1
