@@ -62,8 +62,9 @@ QString readable(QString text) {
     return text.simplified();
 }
 
-// The English texts that the locale's table translates (its text differs), as a person
-// reads them; a "{}" stands for any filling. Texts the table itself also uses are left out.
+// The English texts that the locale's table translates (its text differs) or lacks (the
+// loader shows English in its place), as a person reads them; a "{}" stands for any filling.
+// Texts the table itself also uses are left out ("Audio" stays "Audio").
 struct EnglishLeftovers {
     QSet<QString> plain;
     std::vector<QRegularExpression> filled;
@@ -75,7 +76,7 @@ struct EnglishLeftovers {
         static const QRegularExpression placeholder(QStringLiteral("\\{[A-Za-z]*\\}"));
         static const QRegularExpression letters(QStringLiteral("[A-Za-z]"));
         for (auto it = english.begin(); it != english.end(); ++it) {
-            if (!table.contains(it.key()) || table.value(it.key()) == it.value()) continue;
+            if (table.value(it.key()) == it.value()) continue;
             const QString text = readable(it.value());
             if (own.contains(text) || text.isEmpty()) continue;
             if (!text.contains(placeholder)) {
@@ -247,7 +248,8 @@ private:
 using ScreenCheckTest = TempDirTest;
 
 TEST_F(ScreenCheckTest, EachFaultOfASmallScreenIsNamedAndNothingElse) {
-    const QHash<QString, QString> english{{"a.save", "Save"}, {"a.count", "{} words left"}, {"a.audio", "Audio"}};
+    const QHash<QString, QString> english{
+        {"a.save", "Save"}, {"a.count", "{} words left"}, {"a.audio", "Audio"}, {"a.missing", "Not translated"}};
     const QHash<QString, QString> german{{"a.save", "Speichern"}, {"a.count", "Noch {} Wörter"}, {"a.audio", "Audio"}};
     const EnglishLeftovers leftovers = EnglishLeftovers::forTable(english, german);
     ScreenHarness h(QSize(300, 400));
@@ -261,6 +263,7 @@ Item {
     Text { x: 0; y: 60; text: "a.save" }
     Text { x: 0; y: 80; text: "Save" }
     Text { x: 0; y: 100; text: "5 words left" }
+    Text { x: 150; y: 100; text: "Not translated" }
     Text { x: 0; y: 120; width: 40; elide: Text.ElideRight; text: "Ein langer Satz" }
     Text { x: 0; y: 140; width: 40; text: "Ein zu breiter Satz" }
     Item { x: 0; y: 160; width: 50; height: 20; clip: true; Text { text: "Abgeschnittener Text" } }
@@ -278,6 +281,7 @@ Item {
         "small: a key: \"a.save\"",
         "small: English: \"Save\"",
         "small: English: \"5 words left\"",
+        "small: English: \"Not translated\"",
         "small: elided: \"Ein langer Satz\"",
         "small: beyond its box",
         "small: cut by a clipping parent",
