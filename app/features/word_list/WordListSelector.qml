@@ -23,6 +23,9 @@ Item {
             verticalAlignment: Text.AlignVCenter
             text: selector.view.title
             font: Theme.withPixelSize(Theme.texts.displaySmall.font, 32, true)
+            // Native glyphs: the face at its normal width shares no glyph cache with the
+            // narrowed headings.
+            renderType: Theme.texts.displaySmall.renderType
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 12
             maximumLineCount: 1
