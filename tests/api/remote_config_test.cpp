@@ -104,11 +104,12 @@ TEST_F(RemoteConfigTest, DesktopSourcePutsTheUsersFileOverThePublishedOne) {
     }
     EXPECT_FALSE(remoteConfigPod().isSharedListsEnabled());
 
-    // The host's assets as they ship switch the treats on.
+    // The host's assets as they ship switch the treats and the interface-language choice on.
     useSource(std::make_shared<DesktopRemoteConfigSource>(path("missing.json"),
                                                           test::hostAssetsDir() + QStringLiteral("/remote_config.json")));
     runTask(remoteConfigPod().init());
     EXPECT_TRUE(remoteConfigPod().getTreatsConfig().enabled);
+    EXPECT_TRUE(remoteConfigPod().isUiLanguageSelectionEnabled());
 
     // A published file that is no JSON object fails the fetch, which still completes `ready`.
     write("broken.json", "[1, 2]");

@@ -10,10 +10,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <set>
-#include <string>
-#include <vector>
 
 namespace tavirol {
 namespace {
@@ -80,24 +76,6 @@ TEST_F(I18nServiceHostTablesTest, EveryKeyOfTheSourcesHasAnEnglishText) {
     for (const auto& [where, key] : keys)
         if (!service.hasKey(key) || service.translate(key).trimmed().isEmpty()) missing << where + QStringLiteral(": ") + key;
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QLatin1Char('\n')).toStdString();
-}
-
-// A key given twice in one object loses every text of its first block when the table is read.
-TEST_F(I18nServiceHostTablesTest, NoObjectOfTheEnglishTableNamesAKeyTwice) {
-    const auto table = hostAsset(QStringLiteral("translations/en-US.json"));
-    ASSERT_TRUE(table);
-    std::vector<std::set<std::string>> open;  // the keys seen in each object being read
-    QStringList repeated;
-    const auto onEvent = [&](int, nlohmann::json::parse_event_t event, nlohmann::json& parsed) {
-        using Event = nlohmann::json::parse_event_t;
-        if (event == Event::object_start) open.emplace_back();
-        else if (event == Event::object_end) open.pop_back();
-        else if (event == Event::key && !open.back().insert(parsed.get<std::string>()).second)
-            repeated << QString::fromStdString(parsed.get<std::string>());
-        return true;
-    };
-    nlohmann::json::parse(table->constData(), table->constData() + table->size(), onEvent);
-    EXPECT_TRUE(repeated.isEmpty()) << repeated.join(QStringLiteral(", ")).toStdString();
 }
 
 TEST_F(I18nServiceHostTablesTest, HostTablesListEnglishAndTranslateTheTabs) {

@@ -3,8 +3,11 @@
 #include "core/theme/app_fonts.h"
 #include "core/theme/styles.h"
 #include "main/main.h"
+#include "platform/key_value_store.h"
+#include "services/i18n/i18n_service.h"
 #include "services/logger/log_file.h"
 #include "support/build_paths.h"
+#include "support/fake_key_value_store.h"
 #include "support/log_text.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
@@ -22,7 +25,9 @@
 #include <QStandardPaths>
 #include <QRawFont>
 #include <QTest>
+#include <QSet>
 #include <QTextLayout>
+#include <nlohmann/json.hpp>
 
 namespace tavirol {
 namespace {
@@ -126,6 +131,107 @@ TEST_F(AppFontsTest, AFileQtRefusesIsLoggedAndTheOthersStillRegister) {
 
     EXPECT_TRUE(registerFontFolder(path("no-such-folder")).families.isEmpty());
     EXPECT_TRUE(logText().contains("font folder not found: " + path("no-such-folder")));
+}
+
+// Every text of a table, with its dotted key.
+void collectTexts(const nlohmann::json& node, const QString& prefix, QList<std::pair<QString, QString>>& out) {
+    for (auto it = node.begin(); it != node.end(); ++it) {
+        const QString key = prefix.isEmpty() ? QString::fromStdString(it.key()) : prefix + '.' + QString::fromStdString(it.key());
+        if (it->is_object()) collectTexts(*it, key, out);
+        else if (it->is_string()) out.append({key, QString::fromStdString(it->get<std::string>())});
+    }
+}
+
+// Japanese, Korean and Chinese interfaces: each text of their tables lays out in each text
+// style with a glyph for every character, and the Han of the Japanese table comes from the
+// Japanese family (Japanese forms, a true bold), not from a Chinese fallback.
+TEST_F(AppFontsTest, EveryTextOfTheCjkTablesHasItsGlyphsInEachStyleTheJapaneseHanFromTheJapaneseFamily) {
+    registerFontFolder(kShippedFonts);
+    for (const QString tag : {QStringLiteral("ja-JP"), QStringLiteral("ko-KR"), QStringLiteral("zh-CN")}) {
+        SCOPED_TRACE(tag.toStdString());
+        QFile file(test::hostAssetsDir() + QStringLiteral("/translations/") + tag + QStringLiteral(".json"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        QList<std::pair<QString, QString>> texts;
+        collectTexts(nlohmann::json::parse(bytes.constData(), bytes.constData() + bytes.size()), {}, texts);
+        const QStringList localeFamilies = AppFontFamilies::forInterfaceLocale(tag);
+        ASSERT_FALSE(localeFamilies.isEmpty());
+        QStringList missing;
+        QStringList hanElsewhere;
+        for (const QString& name : kStyleNames) {
+            const QFont font = themeStyle(name).toFont(localeFamilies);
+            for (const auto& [key, text] : texts) {
+                QTextLayout layout(text, font);
+                layout.beginLayout();
+                layout.createLine();
+                layout.endLayout();
+                for (const QGlyphRun& run : layout.glyphRuns())
+                    if (run.glyphIndexes().contains(0)) missing << name + QStringLiteral(" ") + key + QStringLiteral(": ") + text;
+            }
+        }
+        if (tag == QStringLiteral("ja-JP")) {
+            QSet<uint> han;
+            for (const auto& [key, text] : texts)
+                for (const uint c : text.toUcs4())
+                    if (QChar::script(c) == QChar::Script_Han) han.insert(c);
+            EXPECT_FALSE(han.isEmpty()) << "the Japanese table writes kanji";
+            for (const QString& name : kStyleNames) {
+                const QFont font = themeStyle(name).toFont(localeFamilies);
+                for (const uint c : han) {
+                    const QString character = QString::fromUcs4(reinterpret_cast<const char32_t*>(&c), 1);
+                    const QStringList families = drawingFamilies(font, character);
+                    if (families != QStringList{AppFontFamilies::cjkJapanese})
+                        hanElsewhere << name + QStringLiteral(" ") + character + QStringLiteral(": ") + families.join(QLatin1Char(','));
+                }
+            }
+        }
+        EXPECT_TRUE(missing.isEmpty()) << missing.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(hanElsewhere.isEmpty()) << hanElsewhere.mid(0, 40).join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+// The theme's fonts follow the interface locale: a Japanese interface puts the Japanese
+// family after each style's own and ahead of the emoji, a switch back leaves it out again,
+// and a button's label follows too.
+TEST_F(AppFontsTest, TheThemeTakesTheInterfaceLocalesFamilyAndFollowsASwitch) {
+    EXPECT_EQ(AppFontFamilies::forInterfaceLocale(QStringLiteral("ja-JP")), QStringList{AppFontFamilies::cjkJapanese});
+    EXPECT_EQ(AppFontFamilies::forInterfaceLocale(QStringLiteral("ko-KR")), QStringList{AppFontFamilies::cjkKorean});
+    EXPECT_EQ(AppFontFamilies::forInterfaceLocale(QStringLiteral("zh-CN")), QStringList{AppFontFamilies::cjkSimplifiedChinese});
+    EXPECT_EQ(AppFontFamilies::forInterfaceLocale(QStringLiteral("zh-Hant-TW")), QStringList{});
+    EXPECT_EQ(AppFontFamilies::forInterfaceLocale(QStringLiteral("de-DE")), QStringList{});
+
+    keyValueStorePod.overrideWith(std::make_shared<test::FakeKeyValueStore>());
+    i18nServicePod().initSync();
+    test::ScreenHarness h(QSize(390, 200));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Column {
+    Text { objectName: "body"; text: "日本語"; font: Theme.texts.bodyMedium.font }
+    AppButton { objectName: "button"; text: "日本語" }
+}
+)")) << h.lastErrors().toStdString();
+    const auto families = [&](const char* name) {
+        QQuickItem* item = h.find(QString::fromLatin1(name));
+        if (item && QString::fromLatin1(name) == QLatin1String("button")) item = item->findChild<QQuickItem*>(QStringLiteral("buttonLabel"));
+        return item ? item->property("font").value<QFont>().families() : QStringList{};
+    };
+    const QStringList english = families("body");
+    EXPECT_FALSE(english.contains(AppFontFamilies::cjkJapanese));
+    ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("ja-JP"))));
+    h.settle();
+    const TextStyle body = themeStyle(QStringLiteral("bodyMedium"));
+    const QStringList japanese = QStringList{body.family} + body.fallbacks +
+                                 QStringList{AppFontFamilies::cjkJapanese, AppFontFamilies::emoji};
+    EXPECT_EQ(families("body"), japanese);
+    EXPECT_TRUE(families("button").contains(AppFontFamilies::cjkJapanese)) << families("button").join(", ").toStdString();
+    EXPECT_EQ(drawingFamilies(h.find(QStringLiteral("body"))->property("font").value<QFont>(), QStringLiteral("日本語")),
+              QStringList{AppFontFamilies::cjkJapanese});
+    h.savePng(QStringLiteral("theme_fonts_ja"));
+    ASSERT_TRUE(i18nServicePod().setLocale(UiLocale::fromTag(QStringLiteral("en-US"))));
+    h.settle();
+    EXPECT_EQ(families("body"), english);
+    EXPECT_FALSE(families("button").contains(AppFontFamilies::cjkJapanese));
 }
 
 // On screen: a text in each of the theme's families is as wide as the shipped family draws

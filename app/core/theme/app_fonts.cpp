@@ -8,9 +8,27 @@
 #include <QHash>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace tavirol {
+
+QStringList AppFontFamilies::forInterfaceLocale(const QString& localeTag) {
+    const QStringList parts = localeTag.split(QRegularExpression(QStringLiteral("[-_]")));
+    const QString language = parts.value(0).toLower();
+    if (language == QLatin1String("ja")) return {cjkJapanese};
+    if (language == QLatin1String("ko")) return {cjkKorean};
+    if (language == QLatin1String("zh")) {
+        // Simplified Chinese only: traditional forms are not the interface's.
+        const QStringList rest = parts.mid(1);
+        const bool traditional = rest.contains(QStringLiteral("Hant"), Qt::CaseInsensitive) ||
+                                 rest.contains(QStringLiteral("TW"), Qt::CaseInsensitive) ||
+                                 rest.contains(QStringLiteral("HK"), Qt::CaseInsensitive) ||
+                                 rest.contains(QStringLiteral("MO"), Qt::CaseInsensitive);
+        if (!traditional) return {cjkSimplifiedChinese};
+    }
+    return {};
+}
 
 namespace {
 

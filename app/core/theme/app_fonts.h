@@ -17,6 +17,15 @@ inline const QString sansFallback = QStringLiteral("Noto Sans");
 // The system's colour emoji font (installed with the host's packages), the last fallback of
 // every style, so that emoji in terms draw instead of boxes.
 inline const QString emoji = QStringLiteral("Noto Color Emoji");
+// The system's CJK families (installed with the host's packages, regular and bold), each with
+// the glyph forms of its language: the shipped families have no Han, kana or hangul.
+inline const QString cjkJapanese = QStringLiteral("Noto Sans CJK JP");
+inline const QString cjkKorean = QStringLiteral("Noto Sans CJK KR");
+inline const QString cjkSimplifiedChinese = QStringLiteral("Noto Sans CJK SC");
+// The families an interface locale (a tag such as "ja-JP") puts after each style's own, ahead
+// of the system's fallback: the CJK family of Japanese, Korean or Simplified Chinese; none
+// for the other locales.
+QStringList forInterfaceLocale(const QString& localeTag);
 }  // namespace AppFontFamilies
 
 struct FontRegistration {

@@ -29,9 +29,9 @@ TextStyle TextStyle::merge(const TextStyle& o) const {
     return r;
 }
 
-QFont TextStyle::toFont() const {
+QFont TextStyle::toFont(const QStringList& localeFamilies) const {
     QFont f;
-    if (!family.isEmpty()) f.setFamilies(QStringList{family} + fallbacks + QStringList{AppFontFamilies::emoji});
+    if (!family.isEmpty()) f.setFamilies(QStringList{family} + fallbacks + localeFamilies + QStringList{AppFontFamilies::emoji});
     if (size) f.setPixelSize(std::max(1, static_cast<int>(std::lround(*size))));
     if (weight) f.setWeight(static_cast<QFont::Weight>(*weight));
     if (widthAxis) f.setStretch(static_cast<int>(std::lround(*widthAxis)));

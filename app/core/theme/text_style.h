@@ -25,7 +25,9 @@ struct TextStyle {
 
     // Later members win where set.
     TextStyle merge(const TextStyle& other) const;
-    QFont toFont() const;
+    // The font of the style: its family, then its fallbacks, then `localeFamilies` (those of
+    // the interface locale's script), then the emoji family; the system falls back after them.
+    QFont toFont(const QStringList& localeFamilies = {}) const;
     bool operator==(const TextStyle&) const = default;
 };
 

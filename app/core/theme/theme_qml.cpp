@@ -1,7 +1,10 @@
 #include "core/theme/theme_qml.h"
 
+#include "core/theme/app_fonts.h"
+#include "services/i18n/i18n_service.h"
 #include "services/logger/logger_service.h"
 
+#include <QPointer>
 #include <QQmlEngine>
 #include <cmath>
 
@@ -34,9 +37,9 @@ ThemeColors ThemeColors::from(const ColorScheme& c) {
     return v;
 }
 
-ThemeTextStyle ThemeTextStyle::from(const TextStyle& s) {
+ThemeTextStyle ThemeTextStyle::from(const TextStyle& s, const QStringList& localeFamilies) {
     ThemeTextStyle v;
-    v.font = s.toFont();
+    v.font = s.toFont(localeFamilies);
     v.renderType = s.widthAxis && std::lround(*s.widthAxis) != 100 ? 1 : 0;
     v.lineHeight = s.height.value_or(1.0);
     v.hasColor = s.color.has_value();
@@ -44,20 +47,20 @@ ThemeTextStyle ThemeTextStyle::from(const TextStyle& s) {
     return v;
 }
 
-ThemeTexts ThemeTexts::from(const TextTheme& t) {
+ThemeTexts ThemeTexts::from(const TextTheme& t, const QStringList& localeFamilies) {
     ThemeTexts v;
-    v.displayLarge = ThemeTextStyle::from(t.displayLarge);
-    v.displayMedium = ThemeTextStyle::from(t.displayMedium);
-    v.displaySmall = ThemeTextStyle::from(t.displaySmall);
-    v.titleLarge = ThemeTextStyle::from(t.titleLarge);
-    v.titleMedium = ThemeTextStyle::from(t.titleMedium);
-    v.titleSmall = ThemeTextStyle::from(t.titleSmall);
-    v.bodyLarge = ThemeTextStyle::from(t.bodyLarge);
-    v.bodyMedium = ThemeTextStyle::from(t.bodyMedium);
-    v.bodySmall = ThemeTextStyle::from(t.bodySmall);
-    v.labelLarge = ThemeTextStyle::from(t.labelLarge);
-    v.labelMedium = ThemeTextStyle::from(t.labelMedium);
-    v.labelSmall = ThemeTextStyle::from(t.labelSmall);
+    v.displayLarge = ThemeTextStyle::from(t.displayLarge, localeFamilies);
+    v.displayMedium = ThemeTextStyle::from(t.displayMedium, localeFamilies);
+    v.displaySmall = ThemeTextStyle::from(t.displaySmall, localeFamilies);
+    v.titleLarge = ThemeTextStyle::from(t.titleLarge, localeFamilies);
+    v.titleMedium = ThemeTextStyle::from(t.titleMedium, localeFamilies);
+    v.titleSmall = ThemeTextStyle::from(t.titleSmall, localeFamilies);
+    v.bodyLarge = ThemeTextStyle::from(t.bodyLarge, localeFamilies);
+    v.bodyMedium = ThemeTextStyle::from(t.bodyMedium, localeFamilies);
+    v.bodySmall = ThemeTextStyle::from(t.bodySmall, localeFamilies);
+    v.labelLarge = ThemeTextStyle::from(t.labelLarge, localeFamilies);
+    v.labelMedium = ThemeTextStyle::from(t.labelMedium, localeFamilies);
+    v.labelSmall = ThemeTextStyle::from(t.labelSmall, localeFamilies);
     return v;
 }
 
@@ -84,7 +87,8 @@ ThemeUniqueColors ThemeUniqueColors::from(const UniqueColorsScheme& u) {
     return v;
 }
 
-ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, const AppThemeV1& theme) {
+ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, const AppThemeV1& theme,
+                                           const QStringList& localeFamilies) {
     const ColorScheme& c = theme.colorScheme;
     ButtonStyle themed = style;
     if (kind == Kind::filled) themed = themed.merge(theme.filledButtonTheme);
@@ -110,7 +114,7 @@ ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, 
         v.borderWidth = 0;
     }
     const TextStyle text = themed.textStyle.value_or(theme.textTheme.labelLarge);
-    v.font = text.toFont();
+    v.font = text.toFont(localeFamilies);
     v.lineHeight = text.height.value_or(1.0);
     const EdgeInsets pad = themed.padding.value_or(EdgeInsets::symmetric(kind == Kind::text ? 12 : 24, 0));
     v.paddingHorizontal = pad.left;
@@ -128,7 +132,11 @@ ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, 
 ThemeQml::ThemeQml(QObject* parent) : QObject(parent) {
     const AppThemeV1& t = tavirolAppTheme();
     colors_ = ThemeColors::from(t.colorScheme);
-    texts_ = ThemeTexts::from(t.textTheme);
+    auto& i18n = i18nServicePod();
+    takeFontLocale(i18n.currentLocale().tag());
+    connect(&i18n, &I18nService::localeChanged, this, [this, service = QPointer<I18nService>(&i18n)] {
+        if (service) takeFontLocale(service->currentLocale().tag());
+    });
     unique_ = ThemeUniqueColors::from(t.uniqueColors);
     sizes_ = ThemeSizes{t.sizes.screenPaddingHorizontal, t.sizes.screenPaddingHorizontalWide, t.sizes.screenPaddingBottom,
                         t.sizes.screenPaddingTop};
@@ -137,6 +145,13 @@ ThemeQml::ThemeQml(QObject* parent) : QObject(parent) {
         color(QuestionableColors::shadowBlack8),    color(QuestionableColors::shadowBlack11),
         color(QuestionableColors::shadowBlack12),   color(QuestionableColors::speakerButtonBackground),
         color(QuestionableColors::buttonDefaultBackground)};
+}
+
+void ThemeQml::takeFontLocale(const QString& tag) {
+    if (tag == fontLocale_ && !fontLocale_.isEmpty()) return;
+    fontLocale_ = tag;
+    texts_ = ThemeTexts::from(tavirolAppTheme().textTheme, AppFontFamilies::forInterfaceLocale(tag));
+    emit fontLocaleChanged();
 }
 
 ThemeQml* ThemeQml::create(QQmlEngine*, QJSEngine*) {
@@ -153,7 +168,7 @@ QColor ThemeQml::sheetDragHandleColor() const { return tavirolAppTheme().bottomS
 double ThemeQml::sheetTopRadius() const { return tavirolAppTheme().bottomSheet.topCornerRadius; }
 bool ThemeQml::statusBarDarkIcons() const { return tavirolAppTheme().darkIconsOverlayStyle.darkIcons; }
 
-ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString& kind) const {
+ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString& kind, const QString& fontLocale) const {
     static const DevLogger log(QStringLiteral("theme"));
     std::vector<ButtonStyle> styles;
     for (const QString& p : presets) {
@@ -166,10 +181,18 @@ ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString
     ButtonStyleValue::Kind k = ButtonStyleValue::Kind::filled;
     if (kind == QLatin1String("outlined")) k = ButtonStyleValue::Kind::outlined;
     else if (kind == QLatin1String("text")) k = ButtonStyleValue::Kind::text;
-    return ButtonStyleValue::resolve(ButtonStyleListX::mergeAll(styles), k);
+    return ButtonStyleValue::resolve(ButtonStyleListX::mergeAll(styles), k, tavirolAppTheme(),
+                                     AppFontFamilies::forInterfaceLocale(fontLocale.isEmpty() ? fontLocale_ : fontLocale));
 }
 
 QColor ThemeQml::withOpacity(const QColor& c, double opacity) const { return tavirol::withOpacity(c, opacity); }
+
+QFont ThemeQml::withPixelSize(const QFont& font, int pixelSize, bool normalWidth) const {
+    QFont sized = font;
+    sized.setPixelSize(std::max(1, pixelSize));
+    if (normalWidth) sized.setStretch(QFont::Unstretched);
+    return sized;
+}
 
 int ThemeQml::entryDelay(int index, int delayMultiplier) const {
     return AppAnimationsV1::fadeVerticalSlide(index, delayMultiplier).front().delayMs;

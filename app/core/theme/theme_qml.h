@@ -68,7 +68,7 @@ public:
     double lineHeight = 1.0;  // proportional line height; 1.0 when the style leaves it unset
     bool hasColor = false;
     QColor color;
-    static ThemeTextStyle from(const TextStyle& s);
+    static ThemeTextStyle from(const TextStyle& s, const QStringList& localeFamilies = {});
 };
 
 class ThemeTexts {
@@ -89,7 +89,7 @@ class ThemeTexts {
 public:
     ThemeTextStyle displayLarge, displayMedium, displaySmall, titleLarge, titleMedium, titleSmall, bodyLarge,
         bodyMedium, bodySmall, labelLarge, labelMedium, labelSmall;
-    static ThemeTexts from(const TextTheme& t);
+    static ThemeTexts from(const TextTheme& t, const QStringList& localeFamilies = {});
 };
 
 class ThemeUniqueColors {
@@ -179,7 +179,8 @@ public:
     bool splash = true;
 
     enum class Kind { filled, outlined, text };
-    static ButtonStyleValue resolve(const ButtonStyle& style, Kind kind, const AppThemeV1& theme = tavirolAppTheme());
+    static ButtonStyleValue resolve(const ButtonStyle& style, Kind kind, const AppThemeV1& theme = tavirolAppTheme(),
+                                    const QStringList& localeFamilies = {});
 };
 
 class ThemeQml : public QObject {
@@ -187,7 +188,12 @@ class ThemeQml : public QObject {
     QML_NAMED_ELEMENT(Theme)
     QML_SINGLETON
     Q_PROPERTY(tavirol::ThemeColors colors READ colors CONSTANT)
-    Q_PROPERTY(tavirol::ThemeTexts texts READ texts CONSTANT)
+    // The text styles' fonts take the families of the interface locale's script after their
+    // own (AppFontFamilies::forInterfaceLocale) and follow a change of the interface locale.
+    Q_PROPERTY(tavirol::ThemeTexts texts READ texts NOTIFY fontLocaleChanged)
+    // The interface locale the fonts are for: a binding that passes it to buttonStyle
+    // follows a change.
+    Q_PROPERTY(QString fontLocale READ fontLocale NOTIFY fontLocaleChanged)
     Q_PROPERTY(tavirol::ThemeUniqueColors uniqueColors READ uniqueColors CONSTANT)
     Q_PROPERTY(tavirol::ThemeSizes sizes READ sizes CONSTANT)
     Q_PROPERTY(tavirol::ThemeQuestionableColors questionable READ questionable CONSTANT)
@@ -204,6 +210,7 @@ public:
 
     ThemeColors colors() const { return colors_; }
     ThemeTexts texts() const { return texts_; }
+    QString fontLocale() const { return fontLocale_; }
     ThemeUniqueColors uniqueColors() const { return unique_; }
     ThemeSizes sizes() const { return sizes_; }
     ThemeQuestionableColors questionable() const { return questionable_; }
@@ -216,15 +223,26 @@ public:
     bool statusBarDarkIcons() const;
 
     // Merges the named presets (the first that sets a property wins) and resolves them
-    // for a button of the kind "filled", "outlined" or "text". Unknown presets are logged
-    // and skipped.
+    // for a button of the kind "filled", "outlined" or "text", its font for `fontLocale`
+    // (the current one when empty). Unknown presets are logged and skipped.
     Q_INVOKABLE tavirol::ButtonStyleValue buttonStyle(const QStringList& presets,
-                                                      const QString& kind = QStringLiteral("filled")) const;
+                                                      const QString& kind = QStringLiteral("filled"),
+                                                      const QString& fontLocale = QString()) const;
     Q_INVOKABLE QColor withOpacity(const QColor& c, double opacity) const;
+    // The font at another pixel size, its families (and so its fallbacks) kept, at its normal
+    // width when asked (without the style's narrowing):
+    //   font: Theme.withPixelSize(Theme.texts.displaySmall.font, 32, true)
+    Q_INVOKABLE QFont withPixelSize(const QFont& font, int pixelSize, bool normalWidth = false) const;
     // The delay of the staggered entry animation of the entry at the index.
     Q_INVOKABLE int entryDelay(int index, int delayMultiplier = 200) const;
 
+signals:
+    void fontLocaleChanged();
+
 private:
+    void takeFontLocale(const QString& tag);
+
+    QString fontLocale_;
     ThemeColors colors_;
     ThemeTexts texts_;
     ThemeUniqueColors unique_;

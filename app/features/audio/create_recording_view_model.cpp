@@ -252,6 +252,10 @@ void CreateRecordingViewModel::setRecordingTypeText(const QString& type) {
 }
 
 static QString createScreenText(const QString& key, const QStringList& args = {}) { return i18nServicePod().translate(key, args); }
+// The plural form of a key whose count is the number of words a recording is made of.
+static QString createScreenBatchText(const QString& key, int batchSize) {
+    return i18nServicePod().translatePlural(key, batchSize, {QString::number(batchSize)});
+}
 
 QString CreateRecordingViewModel::title() const {
     return guarded(log_, QStringLiteral("Reading the title"),
@@ -261,12 +265,12 @@ QString CreateRecordingViewModel::title() const {
 
 QString CreateRecordingViewModel::headerText() const {
     return guarded(log_, QStringLiteral("Reading the header"),
-                   [&] { return createScreenText(QStringLiteral("recordings_page.selectWordsOrUseRandom"), {QString::number(batchSize())}); }, QString());
+                   [&] { return createScreenBatchText(QStringLiteral("recordings_page.selectWordsOrUseRandom"), batchSize()); }, QString());
 }
 
 QString CreateRecordingViewModel::randomLabel() const {
     return guarded(log_, QStringLiteral("Reading the random button"),
-                   [&] { return createScreenText(QStringLiteral("recordings_page.pickRandomWords"), {QString::number(batchSize())}); }, QString());
+                   [&] { return createScreenBatchText(QStringLiteral("recordings_page.pickRandomWords"), batchSize()); }, QString());
 }
 
 int CreateRecordingViewModel::pickedCount() const {
@@ -390,7 +394,7 @@ QString CreateRecordingViewModel::continueTapped() {
         log_, QStringLiteral("Continuing"),
         [&] {
             if (!footerEnabled()) {
-                toastPresenterPod().showInfoToast(createScreenText(QStringLiteral("recordings_page.infoToast.selectWords"), {QString::number(batchSize())}));
+                toastPresenterPod().showInfoToast(createScreenBatchText(QStringLiteral("recordings_page.infoToast.selectWords"), batchSize()));
                 return QString();
             }
             recordingCreateStateProvider().setRecordingType(type_);

@@ -85,8 +85,9 @@ void RecordingCreateNotifier::clearWords() {
 bool RecordingCreateNotifier::isMaxCountReached() const { return std::int64_t(state_.words.size()) >= state_.maxWordsCount; }
 
 void RecordingCreateNotifier::showMaxCountToast() const {
-    const QString text = i18nServicePod().translate(QStringLiteral("audio.recording.toasts.max_count_reached"),
-                                                    {QString::number(state_.maxWordsCount)});
+    const QString text = i18nServicePod().translatePlural(QStringLiteral("audio.recording.toasts.max_count_reached"),
+                                                          static_cast<double>(state_.maxWordsCount),
+                                                          {QString::number(state_.maxWordsCount)});
     toastPresenterPod().showInfoToast(text);
 }
 
@@ -135,8 +136,9 @@ QCoro::Task<void> RecordingCreateNotifier::checkIsRecordingNameAvalible() {
         co_return;
     }
     if (name.size() > kRecordingNameMaxLength) {
-        setCreateRecordingError(i18nServicePod().translate(QStringLiteral("audio.recording.error.name_too_long"),
-                                                           {QString::number(kRecordingNameMaxLength)}));
+        setCreateRecordingError(i18nServicePod().translatePlural(QStringLiteral("audio.recording.error.name_too_long"),
+                                                                 kRecordingNameMaxLength,
+                                                                 {QString::number(kRecordingNameMaxLength)}));
         co_return;
     }
     const LanguagePair pair = profileServicePod().currentLanguagePair();

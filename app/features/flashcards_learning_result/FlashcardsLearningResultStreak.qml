@@ -53,7 +53,7 @@ Item {
                         width: parent.width
                         horizontalAlignment: Text.AlignHCenter
                         wrapMode: Text.Wrap
-                        text: I18n.tArgs(streak.motivationKey, streak.motivationArgs)
+                        text: I18n.plural(streak.motivationKey, streak.previousBest, streak.motivationArgs)
                         font: Theme.texts.titleMedium.font
                         color: Theme.colors.onSurface
                     }

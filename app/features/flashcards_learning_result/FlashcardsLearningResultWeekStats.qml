@@ -82,7 +82,7 @@ Flickable {
                 font.pixelSize: 14
                 lineHeight: 1.35
                 color: Theme.colors.onSurface
-                source: week.tipPlural ? I18n.plural(week.tipKey, week.goal, week.tipArgs) : I18n.tArgs(week.tipKey, week.tipArgs)
+                source: I18n.plural(week.tipKey, week.tipCount, week.tipArgs)
             }
         }
     }

@@ -172,8 +172,12 @@ QString WeekProgressStepModel::tipKey() const {
 }
 
 QStringList WeekProgressStepModel::tipArgs() const {
-    if (tipPlural()) return {QString::number(goal())};
+    if (progress_.tip() == WeekTip::notYet) return {QString::number(goal())};
     return {QString::number(progress_.goalDays()), QString::number(progress_.days.size())};
+}
+
+int WeekProgressStepModel::tipCount() const {
+    return progress_.tip() == WeekTip::notYet ? goal() : static_cast<int>(progress_.days.size());
 }
 
 void WeekProgressStepModel::editGoal() {

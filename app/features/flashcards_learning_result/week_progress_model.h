@@ -77,10 +77,11 @@ class WeekProgressStepModel : public QObject {
     Q_PROPERTY(bool hasRemembered READ hasRemembered NOTIFY changed)
     Q_PROPERTY(int rememberedPercent READ rememberedPercent NOTIFY changed)
     Q_PROPERTY(bool hasTip READ hasTip NOTIFY changed)
-    // The tip's key and arguments; plural with the goal as its count when `tipPlural`.
+    // The tip's key, its arguments and the count that chooses its plural form: the goal for
+    // "tip_not_yet", the days of the week for the "{} of {} days" tips.
     Q_PROPERTY(QString tipKey READ tipKey NOTIFY changed)
     Q_PROPERTY(QStringList tipArgs READ tipArgs NOTIFY changed)
-    Q_PROPERTY(bool tipPlural READ tipPlural NOTIFY changed)
+    Q_PROPERTY(int tipCount READ tipCount NOTIFY changed)
 public:
     explicit WeekProgressStepModel(QObject* parent = nullptr);
 
@@ -107,7 +108,7 @@ public:
     bool hasTip() const { return progress_.tip().has_value(); }
     QString tipKey() const;
     QStringList tipArgs() const;
-    bool tipPlural() const { return progress_.tip() == WeekTip::notYet; }
+    int tipCount() const;
 
     // The goal item of the legend: the learning-goal sheet.
     Q_INVOKABLE void editGoal();

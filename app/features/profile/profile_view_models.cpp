@@ -17,9 +17,13 @@ namespace tavirol {
 
 namespace {
 
-QString profileText(const QString& key, const QStringList& args = {}) {
+const DevLogger& profileLog() {
     static const DevLogger log(QStringLiteral("profile"));
-    return guarded(log, QStringLiteral("Translating ") + key,
+    return log;
+}
+
+QString profileText(const QString& key, const QStringList& args = {}) {
+    return guarded(profileLog(), QStringLiteral("Translating ") + key,
                    [&] { return args.isEmpty() ? i18nServicePod().translate(key) : i18nServicePod().translate(key, args); }, key);
 }
 
@@ -100,7 +104,14 @@ ChangeUsernameViewModel::ChangeUsernameViewModel(QObject* parent) : QObject(pare
 
 QString ChangeUsernameViewModel::ruleMessage(const QString& name) {
     if (name.isEmpty()) return profileText(QStringLiteral("profile.changeUsername.required"));
-    if (name.size() < kMinLength) return profileText(QStringLiteral("profile.changeUsername.minLength"), {QString::number(kMinLength)});
+    if (name.size() < kMinLength)
+        return guarded(
+            profileLog(), QStringLiteral("Translating the length rule"),
+            [] {
+                return i18nServicePod().translatePlural(QStringLiteral("profile.changeUsername.minLength"), kMinLength,
+                                                        {QString::number(kMinLength)});
+            },
+            QString());
     static const QRegularExpression allowed(QStringLiteral("^[a-zA-Z0-9_]+$"));
     if (!allowed.match(name).hasMatch()) return profileText(QStringLiteral("profile.changeUsername.pattern"));
     return QString();

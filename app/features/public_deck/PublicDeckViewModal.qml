@@ -34,7 +34,7 @@ Rectangle {
         id: action
         property string icon
         signal triggered()
-        readonly property var style: Theme.buttonStyle(["small", "filledTertiary"], "filled")
+        readonly property var style: Theme.buttonStyle(["small", "filledTertiary"], "filled", Theme.fontLocale)
         width: 40
         height: 32
         radius: action.style.radius

@@ -52,7 +52,7 @@ Column {
             id: listButton
             required property var modelData
             objectName: "publicDeckGroup_" + modelData.index
-            readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:64"], "filled")
+            readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:64"], "filled", Theme.fontLocale)
             width: sheet.width
             height: 64
             radius: listButton.style.radius

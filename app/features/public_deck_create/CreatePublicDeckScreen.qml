@@ -134,7 +134,7 @@ Rectangle {
                     value: vm.name
                     maxLength: 25
                     errorText: vm.nameErrorKey === "" ? ""
-                               : I18n.tArgs(vm.nameErrorKey, ["3"])
+                               : I18n.plural(vm.nameErrorKey, 3, ["3"])
                     onEdited: text => vm.setName(text)
                 }
                 DeckField {

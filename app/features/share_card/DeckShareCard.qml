@@ -195,7 +195,7 @@ Rectangle {
                     size: 14
                     weight: Font.DemiBold
                     color: "#8A6A2E"
-                    text: I18n.tArgs("shared_list.card.more", [String(Number(deckWords.fit.leftOver))])
+                    text: I18n.plural("shared_list.card.more", Number(deckWords.fit.leftOver), [String(Number(deckWords.fit.leftOver))])
                 }
             }
         }

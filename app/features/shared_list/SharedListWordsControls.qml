@@ -34,7 +34,7 @@ Column {
             id: newText
             anchors { right: parent.right; verticalCenter: parent.verticalCenter }
             visible: controls.preview && controls.preview.newCount >= 0
-            text: controls.preview ? I18n.t("shared_list.preview.new_for_you").replace("{}", controls.preview.newCount) : ""
+            text: controls.preview ? I18n.plural("shared_list.preview.new_for_you", controls.preview.newCount, [String(controls.preview.newCount)]) : ""
             font: Theme.texts.bodySmall.font
             color: Theme.colors.onSurfaceVariant
         }

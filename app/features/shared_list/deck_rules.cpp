@@ -31,7 +31,8 @@ std::optional<DeckText> deckNameErrorKey(std::optional<DeckNameProblem> problem)
     switch (*problem) {
     case DeckNameProblem::empty: return DeckText{QStringLiteral("shared_list.new.name_empty"), {}};
     case DeckNameProblem::tooLong:
-        return DeckText{QStringLiteral("shared_list.new.name_too_long"), {QString::number(DeckNames::kMaxLength)}};
+        return DeckText{QStringLiteral("shared_list.new.name_too_long"), {QString::number(DeckNames::kMaxLength)},
+                        DeckNames::kMaxLength};
     case DeckNameProblem::reserved: return DeckText{QStringLiteral("shared_list.new.name_reserved"), {}};
     case DeckNameProblem::taken: break;
     }
@@ -41,6 +42,7 @@ std::optional<DeckText> deckNameErrorKey(std::optional<DeckNameProblem> problem)
 std::optional<QString> deckNameErrorText(std::optional<DeckNameProblem> problem) {
     const auto text = deckNameErrorKey(problem);
     if (!text) return std::nullopt;
+    if (text->count) return i18nServicePod().translatePlural(text->key, *text->count, text->args);
     return i18nServicePod().translate(text->key, text->args);
 }
 

@@ -27,10 +27,12 @@ const QStringList& reserved();
 // or one of `otherNames` (each trimmed, all without case); none when it is acceptable.
 std::optional<DeckNameProblem> deckNameProblem(const QString& name, const QStringList& otherNames);
 
-// The translation key of a problem and its arguments; none for no problem.
+// The translation key of a problem and its arguments, with the count that chooses the
+// plural form where the key is a plural group; none for no problem.
 struct DeckText {
     QString key;
     QStringList args;
+    std::optional<int> count = std::nullopt;
     bool operator==(const DeckText&) const = default;
 };
 std::optional<DeckText> deckNameErrorKey(std::optional<DeckNameProblem> problem);

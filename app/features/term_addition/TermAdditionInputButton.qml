@@ -39,7 +39,7 @@ Rectangle {
             width: Math.min(implicitWidth, button.width - 32 - button.iconSize - content.spacing)
             text: button.label
             color: button.contentColor
-            font: Theme.buttonStyle(["filledPrimary"]).font
+            font: Theme.buttonStyle(["filledPrimary"], "filled", Theme.fontLocale).font
             maximumLineCount: 1
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 9

@@ -18,7 +18,7 @@ Rectangle {
         property string label
         property string icon
         signal triggered()
-        readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:64"], "filled")
+        readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:64"], "filled", Theme.fontLocale)
         width: button.parent ? button.parent.width : 0
         height: 64
         radius: button.style.radius

@@ -13,7 +13,7 @@ Item {
     implicitHeight: 44
     Accessible.role: Accessible.Button
     Accessible.name: button.full ? I18n.t("treats_screen.give_treat.full")
-                                 : I18n.tArgs("treats_screen.give_treat.button_label", [String(button.price)])
+                                 : I18n.plural("treats_screen.give_treat.button_label", button.price, [String(button.price)])
     Accessible.onPressAction: button.tapped()
 
     Rectangle {

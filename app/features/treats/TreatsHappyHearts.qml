@@ -13,7 +13,7 @@ Row {
     spacing: 4
     height: 44
     Accessible.role: Accessible.StaticText
-    Accessible.name: I18n.tArgs("treats_screen.give_treat.hearts_label", [String(hearts.filled), String(hearts.count)])
+    Accessible.name: I18n.plural("treats_screen.give_treat.hearts_label", hearts.count, [String(hearts.filled), String(hearts.count)])
 
     Repeater {
         model: hearts.count

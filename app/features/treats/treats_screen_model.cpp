@@ -221,8 +221,9 @@ int TreatsScreenModel::treatPrice() const {
 QString TreatsScreenModel::balanceText() const { return formatTreatsGrouped(engine_ ? engine_->shownBalance() : 0); }
 
 QString TreatsScreenModel::balanceLabel() const {
-    return treatsScreenTexts().translate(QStringLiteral("shared.treats.balance_label"),
-                                   {QString::number(engine_ ? engine_->shownBalance() : 0)});
+    const std::int64_t balance = engine_ ? engine_->shownBalance() : 0;
+    return treatsScreenTexts().translatePlural(QStringLiteral("shared.treats.balance_label"), static_cast<double>(balance),
+                                               {QString::number(balance)});
 }
 
 // ---------------------------------------------------------------- the shelf
@@ -309,7 +310,8 @@ QVariantList TreatsScreenModel::tiles() const {
         const QString status = statusKey.isEmpty() ? QString() : texts.translate(statusKey);
         QString accessibleValue = status;
         if (accessibleValue.isEmpty() && item.price)
-            accessibleValue = texts.translate(QStringLiteral("shared.treats.balance_label"), {QString::number(*item.price)});
+            accessibleValue = texts.translatePlural(QStringLiteral("shared.treats.balance_label"), static_cast<double>(*item.price),
+                                                   {QString::number(*item.price)});
         else if (accessibleValue.isEmpty() && item.unlock)
             accessibleValue = treatsLevelLabel(item.unlock->ladder + QStringLiteral("_level"), item.unlock->threshold);
         QString badge;
@@ -478,8 +480,9 @@ bool TreatsScreenModel::giveTreat() {
         }
         const std::int64_t balance = state->shop ? state->shop->balance : 0;
         if (balance < dog.price) {
-            toastServicePod().showErrorToast(treatsScreenTexts().translate(QStringLiteral("treats_screen.give_treat.not_enough"),
-                                                                     {QString::number(dog.price)}));
+            toastServicePod().showErrorToast(treatsScreenTexts().translatePlural(QStringLiteral("treats_screen.give_treat.not_enough"),
+                                                                           static_cast<double>(dog.price),
+                                                                           {QString::number(dog.price)}));
             return false;
         }
         auto shop = shop_;
@@ -541,7 +544,7 @@ QVariantList TreatsScreenModel::ladders() const {
         QString explain;
         if (view.rule == QLatin1String("streak_level")) explain = texts.translate(QStringLiteral("treats_screen.earn.explain_streak"));
         else if (view.rule == QLatin1String("words_mastered_level"))
-            explain = texts.translate(QStringLiteral("treats_screen.earn.explain_words"), {QStringLiteral("6")});
+            explain = texts.translatePlural(QStringLiteral("treats_screen.earn.explain_words"), 6, {QStringLiteral("6")});
         else explain = texts.translate(QStringLiteral("treats_screen.earn.explain_lessons"));
         const QString now = TreatsLadderLabels::ladderNow(view.rule, view.value);
         out.push_back(QVariantMap{
@@ -589,7 +592,8 @@ QVariantMap TreatsScreenModel::earn() const {
                                texts.translatePlural(QStringLiteral("treats_screen.earn.daily_study"),
                                                      static_cast<double>(amounts.dailyStudyMinAnswers),
                                                      {QString::number(amounts.dailyStudyMinAnswers)}))}},
-            {QStringLiteral("capNote"), texts.translate(QStringLiteral("treats_screen.earn.cap_note"), {QString::number(cap)})}};
+            {QStringLiteral("capNote"),
+             texts.translatePlural(QStringLiteral("treats_screen.earn.cap_note"), static_cast<double>(cap), {QString::number(cap)})}};
 }
 
 }  // namespace tavirol

@@ -170,8 +170,8 @@ std::optional<QString> UserFeedbackViewModel::validateMessage(const QString& tex
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty()) return feedbackText(QStringLiteral("userFeedback.modal.descriptionPlaceholder"));
     if (trimmed.size() < kMinMessageLength) {
-        return i18nServicePod().translate(QStringLiteral("userFeedback.modal.messageMinLength"),
-                                          {QString::number(kMinMessageLength)});
+        return i18nServicePod().translatePlural(QStringLiteral("userFeedback.modal.messageMinLength"), kMinMessageLength,
+                                                {QString::number(kMinMessageLength)});
     }
     return std::nullopt;
 }

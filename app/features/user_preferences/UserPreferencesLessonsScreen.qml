@@ -46,7 +46,7 @@ UserPreferencesPage {
         }
         SettingsStepper {
             objectName: "sessionSizeStepper"
-            label: I18n.tArgs("userPreferences.flashcards.sessionSize.buttonLabel", [String(sizeModel.size)])
+            label: I18n.plural("userPreferences.flashcards.sessionSize.buttonLabel", sizeModel.size, [String(sizeModel.size)])
             minusDimmed: sizeModel.minusDimmed
             plusDimmed: sizeModel.plusDimmed
             onMinusTapped: sizeModel.minus()

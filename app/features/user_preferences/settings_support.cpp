@@ -29,6 +29,11 @@ QString text(const QString& key, const QStringList& args) {
                    key);
 }
 
+QString pluralText(const QString& key, double count, const QStringList& args) {
+    return guarded(settingsSupportLog(), QStringLiteral("Translating ") + key,
+                   [&] { return i18nServicePod().translatePlural(key, count, args); }, key);
+}
+
 QString languageName(const QString& languageCode) {
     return guarded(settingsSupportLog(), QStringLiteral("Naming a language"),
                    [&] { return LocaleContextExtension::tLangName(i18nServicePod(), languageCode); }, languageCode);

@@ -14,6 +14,8 @@ namespace tavirol::settings_support {
 
 // The key's text; the key itself when no translation can be reached.
 QString text(const QString& key, const QStringList& args = {});
+// The plural form of the key for `count`, its "{}" filled by args.
+QString pluralText(const QString& key, double count, const QStringList& args);
 // The text with "{lang}" replaced by the language's name.
 QString textWithLanguage(const QString& key, const QString& languageCode);
 QString languageName(const QString& languageCode);

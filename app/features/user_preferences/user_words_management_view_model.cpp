@@ -199,11 +199,13 @@ QCoro::Task<void> exportFromPage(QPointer<DataManagementSectionModel> page) {
             DevLogger(QStringLiteral("user_words_management")).error(QStringLiteral("Reading the shared file's place failed"), e);
         }
         if (!delivered.isEmpty()) {
-            toastServicePod().showSuccessToast(settings_support::text(
-                QStringLiteral("userPreferences.dataManagement.export.savedTo"), {QString::number(result.count), delivered.first()}));
+            toastServicePod().showSuccessToast(settings_support::pluralText(
+                QStringLiteral("userPreferences.dataManagement.export.savedTo"), static_cast<double>(result.count),
+                {QString::number(result.count), delivered.first()}));
         } else {
-            toastServicePod().showSuccessToast(settings_support::text(
-                QStringLiteral("userPreferences.dataManagement.export.success"), {QString::number(result.count)}));
+            toastServicePod().showSuccessToast(settings_support::pluralText(
+                QStringLiteral("userPreferences.dataManagement.export.success"), static_cast<double>(result.count),
+                {QString::number(result.count)}));
         }
     } else {
         toastServicePod().showErrorToast(settings_support::text(QStringLiteral("userPreferences.dataManagement.export.error")));

@@ -55,7 +55,7 @@ Item {
             labelView: Component {
                 Row {
                     id: startLabel
-                    readonly property var labelStyle: Theme.buttonStyle(["filledOnPrimary", "minimumSize:64"], "filled")
+                    readonly property var labelStyle: Theme.buttonStyle(["filledOnPrimary", "minimumSize:64"], "filled", Theme.fontLocale)
                     readonly property color ink: startLabel.enabled ? startLabel.labelStyle.foreground : startLabel.labelStyle.disabledForeground
                     spacing: 8
                     Text {

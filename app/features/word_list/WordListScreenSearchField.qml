@@ -41,6 +41,8 @@ Rectangle {
         objectName: "wordListScreenSearchInput"
         x: 48
         width: parent.width - 64
+        // As high as the hint's line, which may be a taller script's than the field's own.
+        height: Math.max(implicitHeight, hint.implicitHeight)
         anchors.verticalCenter: parent.verticalCenter
         font: Theme.texts.bodyLarge.font
         color: Theme.colors.onSurface
@@ -48,7 +50,10 @@ Rectangle {
         selectByMouse: true
         onTextEdited: field.edited(search.text)
         Text {
+            id: hint
             visible: search.text.length === 0
+            height: parent.height
+            verticalAlignment: Text.AlignVCenter
             text: I18n.t("wordList.search.hint")
             font: Theme.texts.bodyLarge.font
             color: Theme.colors.onSurfaceVariant

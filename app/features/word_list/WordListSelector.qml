@@ -19,12 +19,13 @@ Item {
             visible: selector.view.titleLoaded
             anchors.verticalCenter: parent.verticalCenter
             width: Math.min(implicitWidth, Math.max(0, selector.width - 28))
-            height: 40
+            height: Math.max(40, implicitHeight)
             verticalAlignment: Text.AlignVCenter
             text: selector.view.title
-            font.family: Theme.texts.displaySmall.font.family
-            font.weight: Theme.texts.displaySmall.font.weight
-            font.pixelSize: 32
+            font: Theme.withPixelSize(Theme.texts.displaySmall.font, 32, true)
+            // Native glyphs: the face at its normal width shares no glyph cache with the
+            // narrowed headings.
+            renderType: Theme.texts.displaySmall.renderType
             fontSizeMode: Text.HorizontalFit
             minimumPixelSize: 12
             maximumLineCount: 1

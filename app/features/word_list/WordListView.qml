@@ -146,6 +146,8 @@ Item {
                 objectName: "wordListSearchInput"
                 x: 48
                 width: parent.width - 64
+                // As high as the hint's line, which may be a taller script's than the field's own.
+                height: Math.max(implicitHeight, hint.implicitHeight)
                 anchors.verticalCenter: parent.verticalCenter
                 font: Theme.texts.bodyLarge.font
                 color: Theme.colors.onSurface
@@ -153,7 +155,10 @@ Item {
                 selectByMouse: true
                 onTextEdited: root.view.searchText = search.text
                 Text {
+                    id: hint
                     visible: search.text.length === 0
+                    height: parent.height
+                    verticalAlignment: Text.AlignVCenter
                     text: I18n.t("wordList.search.hint")
                     font: Theme.texts.bodyLarge.font
                     color: Theme.colors.onSurfaceVariant

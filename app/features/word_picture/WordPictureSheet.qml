@@ -29,7 +29,7 @@ Rectangle {
         property string label
         property string icon
         signal triggered()
-        readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:56"], "filled")
+        readonly property var style: Theme.buttonStyle(["filledTertiary", "minimumSize:56"], "filled", Theme.fontLocale)
         width: button.parent ? button.parent.width : 0
         height: 56
         radius: button.style.radius

@@ -9,7 +9,7 @@ Button {
     property var presets: []
     property string kind: "filled"        // "filled", "outlined" or "text"
     property Component labelView: null     // replaces the text label when set
-    readonly property var style: Theme.buttonStyle(presets, kind)
+    readonly property var style: Theme.buttonStyle(presets, kind, Theme.fontLocale)
 
     implicitHeight: Math.max(style.minimumHeight, Math.min(style.maximumHeight, implicitContentHeight + 2 * style.paddingVertical))
     implicitWidth: style.fullWidth ? (parent ? parent.width : 320) : implicitContentWidth + 2 * style.paddingHorizontal

@@ -20,12 +20,14 @@ Rectangle {
     implicitWidth: 390
 
     TreatsCounterModel { id: treatsCounter }
-    implicitHeight: 8 + 64 + bottomSpacing
+    implicitHeight: 8 + title.height + bottomSpacing
 
+    // 64 high, or higher where the script's line is (a Japanese title in its own family).
     Text {
+        id: title
         objectName: "tabScreenTitle"
         anchors { left: parent.left; leftMargin: bar.padding + 16; right: trailing.left; rightMargin: 12; top: parent.top; topMargin: 8 }
-        height: 64
+        height: Math.max(64, implicitHeight)
         text: bar.title
         font: Theme.texts.displayLarge.font
         renderType: Theme.texts.displayLarge.renderType
@@ -38,7 +40,7 @@ Rectangle {
     Row {
         id: trailing
         anchors { right: parent.right; rightMargin: bar.padding + 16; top: parent.top; topMargin: 8 }
-        height: 64
+        height: title.height
         spacing: 8
         // The treats counter, wrapped in the host that flies unseen treats into it.
         TreatsFlyInHost {

@@ -63,7 +63,7 @@ TEST_F(RecordingCreateNotifierTest, AtTheMaximumARandomPickOnlyToasts) {
     notifier->toggleSelectRandom(RecordingType::list);
     EXPECT_EQ(notifier->state(), before);
     EXPECT_EQ(recordingsServicePod().audioWordsSortBy(), AudioWordsSortBy::alphabeticallyAtoZ);
-    EXPECT_EQ(toasts->infos, QStringList{t("audio.recording.toasts.max_count_reached", {"7"})});
+    EXPECT_EQ(toasts->infos, QStringList{i18nServicePod().translatePlural(QStringLiteral("audio.recording.toasts.max_count_reached"), 7, {QStringLiteral("7")})});
 }
 
 TEST_F(RecordingCreateNotifierTest, WithNothingToPickTheOrderStillTurnsToPickedFirst) {
@@ -98,7 +98,7 @@ TEST_F(RecordingCreateNotifierTest, TheNameCheckNamesTheFirstRuleTheNameBreaks) 
     const std::vector<Case> cases{
         {"nothing typed", QString(), t("audio.recording.error.emptyName")},
         {"blanks only", QStringLiteral("   "), t("audio.recording.error.emptyName")},
-        {"33 characters", QString(33, QLatin1Char('a')), t("audio.recording.error.name_too_long", {"32"})},
+        {"33 characters", QString(33, QLatin1Char('a')), i18nServicePod().translatePlural(QStringLiteral("audio.recording.error.name_too_long"), 32, {QStringLiteral("32")})},
         {"32 characters", QString(32, QLatin1Char('a')), std::nullopt},
         {"32 characters and blanks", QStringLiteral("  ") + QString(32, QLatin1Char('a')) + QStringLiteral(" "), std::nullopt},
         {"taken", QStringLiteral("Pets"), t("audio.recording.error.name_already_taken")},

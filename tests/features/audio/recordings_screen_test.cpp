@@ -69,7 +69,7 @@ TEST_F(RecordingsScreenTest, ANewUserStartsFromTheTwoCards) {
     ASSERT_TRUE(h.click(QStringLiteral("startStoryCard")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createRecordingScreen")) != nullptr; }));
     EXPECT_EQ(appNavigationPod().lastRouteName(), "createRecording");
-    EXPECT_EQ(h.text(QStringLiteral("createRecordingHeaderText")), t("recordings_page.selectWordsOrUseRandom", {"5"}));
+    EXPECT_EQ(h.text(QStringLiteral("createRecordingHeaderText")), i18nServicePod().translatePlural(QStringLiteral("recordings_page.selectWordsOrUseRandom"), 5, {QStringLiteral("5")}));
 }
 
 TEST_F(RecordingsScreenTest, TheListShowsRowsInOrderWithTheirLengthsAndThePlayerBar) {
@@ -242,7 +242,7 @@ TEST_F(RecordingsScreenTest, TheCreateSheetOffersBothKinds) {
     ASSERT_TRUE(h.click(QStringLiteral("sheetListCard")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createRecordingScreen")) != nullptr; }));
     EXPECT_FALSE(h.find(QStringLiteral("recordingCreateModal")));
-    EXPECT_EQ(h.text(QStringLiteral("createRecordingHeaderText")), t("recordings_page.selectWordsOrUseRandom", {"10"}));
+    EXPECT_EQ(h.text(QStringLiteral("createRecordingHeaderText")), i18nServicePod().translatePlural(QStringLiteral("recordings_page.selectWordsOrUseRandom"), 10, {QStringLiteral("10")}));
 }
 
 // ---- the picker ----
@@ -264,7 +264,7 @@ TEST_F(CreateRecordingScreenTest, AStoryWithFourPickedCannotGoOn) {
     ScreenHarness h;
     ASSERT_TRUE(openPicker(h, QStringLiteral("story"))) << h.lastErrors().toStdString();
     ASSERT_TRUE(h.waitFor([&] { return term(h, 7) != nullptr || term(h, 3) != nullptr; }));
-    EXPECT_EQ(h.text(QStringLiteral("pickRandomButton")), t("recordings_page.pickRandomWords", {"5"}));
+    EXPECT_EQ(h.text(QStringLiteral("pickRandomButton")), i18nServicePod().translatePlural(QStringLiteral("recordings_page.pickRandomWords"), 5, {QStringLiteral("5")}));
     EXPECT_FALSE(h.find(QStringLiteral("createRecordingFooter")));
     for (int i = 0; i < 4; ++i) ASSERT_TRUE(h.click(term(h, i)));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("createRecordingFooter")) != nullptr; }));
@@ -274,7 +274,7 @@ TEST_F(CreateRecordingScreenTest, AStoryWithFourPickedCannotGoOn) {
     h.savePng(QStringLiteral("create_recording_screen_story"));
 
     ASSERT_TRUE(h.click(QStringLiteral("createRecordingFooter")));
-    EXPECT_EQ(toasts->infos, QStringList{t("recordings_page.infoToast.selectWords", {"5"})});
+    EXPECT_EQ(toasts->infos, QStringList{i18nServicePod().translatePlural(QStringLiteral("recordings_page.infoToast.selectWords"), 5, {QStringLiteral("5")})});
     EXPECT_EQ(appNavigationPod().lastRouteName(), "createRecording");
 
     // Tapping a picked term removes it; the search narrows by text or translation.

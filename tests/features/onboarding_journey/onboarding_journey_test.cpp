@@ -40,12 +40,13 @@ struct JourneyPage {
     std::function<void()> before = {};
 };
 
-// From the welcome page to the goals question: learning English from Spanish, at A1. (The
-// backend's catalogue names English without a region, which has no motivation page.)
+// From the welcome page to the goals question: learning English from Spanish, at A1, the
+// interface kept in English when Spanish is offered. (The backend's catalogue names English
+// without a region, which has no motivation page.)
 const std::vector<JourneyPage> kToGoals{
     {"welcome", {"welcomeStartButton"}},
     {"onboardingLearningLanguage", {"languageRow_en", "onboardingSubmitButton"}},
-    {"onboardingTranslationLanguage", {"languageRow_es", "onboardingSubmitButton"}},
+    {"onboardingTranslationLanguage", {"languageRow_es", "uiLanguageOfferKeep", "onboardingSubmitButton"}},
     {"onboardingProficiencyQuestion", {"option_a1", "onboardingSubmitButton"}},
 };
 

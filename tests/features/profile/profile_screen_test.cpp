@@ -125,7 +125,7 @@ TEST_F(ProfileScreenTest, UsernameSheetShowsTheServerRefusalAndStays) {
     h.waitForAnimations();
     h.type(QStringLiteral("abc"), QStringLiteral("usernameField"));
     EXPECT_EQ(h.text(QStringLiteral("usernameError")),
-              i18nServicePod().translate(QStringLiteral("profile.changeUsername.minLength"), {QStringLiteral("4")}));
+              i18nServicePod().translatePlural(QStringLiteral("profile.changeUsername.minLength"), 4, {QStringLiteral("4")}));
     h.type(QStringLiteral("_taken_name_that_is_too_long"), QStringLiteral("usernameField"));
     EXPECT_EQ(h.text(QStringLiteral("usernameField")).size(), 20) << "a twenty-first character cannot be typed";
     ASSERT_TRUE(h.click(QStringLiteral("changeUsernameButton")));

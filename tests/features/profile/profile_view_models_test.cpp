@@ -37,7 +37,7 @@ using ChangeUsernameViewModelTest = TempDirTest;
 TEST_F(ChangeUsernameViewModelTest, RulesInOrderWithTheirMessages) {
     const std::pair<const char*, QString> cases[] = {
         {"", profileKeyText("profile.changeUsername.required")},
-        {"abc", profileKeyText("profile.changeUsername.minLength", {"4"})},
+        {"abc", i18nServicePod().translatePlural(QStringLiteral("profile.changeUsername.minLength"), 4, {QStringLiteral("4")})},
         {"ab-cd", profileKeyText("profile.changeUsername.pattern")},
         {"new name", profileKeyText("profile.changeUsername.pattern")},
         {"zoë_1", profileKeyText("profile.changeUsername.pattern")},
@@ -47,7 +47,7 @@ TEST_F(ChangeUsernameViewModelTest, RulesInOrderWithTheirMessages) {
     for (const auto& [name, message] : cases) {
         EXPECT_EQ(ChangeUsernameViewModel::ruleMessage(QString::fromUtf8(name)), message) << name;
     }
-    EXPECT_TRUE(profileKeyText("profile.changeUsername.minLength", {"4"}).contains("4"));
+    EXPECT_TRUE(i18nServicePod().translatePlural(QStringLiteral("profile.changeUsername.minLength"), 4, {QStringLiteral("4")}).contains("4"));
 }
 
 TEST_F(ChangeUsernameViewModelTest, MessagesShowOnceChangedAndTheFieldKeepsTwentyCharacters) {
@@ -55,7 +55,7 @@ TEST_F(ChangeUsernameViewModelTest, MessagesShowOnceChangedAndTheFieldKeepsTwent
     form.start(QString());
     EXPECT_TRUE(form.fieldError().isEmpty()) << "nothing shows before the first change";
     form.setUsername(QStringLiteral("abc"));
-    EXPECT_EQ(form.fieldError(), profileKeyText("profile.changeUsername.minLength", {"4"}));
+    EXPECT_EQ(form.fieldError(), i18nServicePod().translatePlural(QStringLiteral("profile.changeUsername.minLength"), 4, {QStringLiteral("4")}));
     form.setUsername(QStringLiteral("abcdefghijklmnopqrstu"));
     EXPECT_EQ(form.username(), QStringLiteral("abcdefghijklmnopqrst"));
     EXPECT_TRUE(form.valid());

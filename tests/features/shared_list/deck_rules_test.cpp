@@ -44,7 +44,7 @@ TEST(DeckRulesTest, NameProblems) {
     };
     for (const auto& c : cases) EXPECT_EQ(deckNameProblem(c.name, c.others), c.problem) << c.name.toStdString();
 
-    EXPECT_EQ(deckNameErrorKey(DeckNameProblem::tooLong), (DeckText{"shared_list.new.name_too_long", {"25"}}));
+    EXPECT_EQ(deckNameErrorKey(DeckNameProblem::tooLong), (DeckText{"shared_list.new.name_too_long", {"25"}, 25}));
     EXPECT_EQ(deckNameErrorKey(DeckNameProblem::reserved)->key, "shared_list.new.name_reserved");
     EXPECT_EQ(deckNameErrorKey(DeckNameProblem::taken)->key, "shared_list.new.name_taken");
     EXPECT_EQ(deckNameErrorKey(DeckNameProblem::empty)->key, "shared_list.new.name_empty");

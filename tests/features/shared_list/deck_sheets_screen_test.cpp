@@ -427,7 +427,7 @@ TEST_F(DeckDetailsSheetScreenTest, NameProblemsShowAfterTheFirstSaveThenOnEveryC
     details->setName(QString(26, QLatin1Char('a')));
     EXPECT_TRUE(h.text("deckDetailsNameError").isEmpty());
     run(details->saveNow());
-    EXPECT_EQ(h.text("deckDetailsNameError"), tr("shared_list.new.name_too_long", {"25"}));
+    EXPECT_EQ(h.text("deckDetailsNameError"), i18nServicePod().translatePlural(QStringLiteral("shared_list.new.name_too_long"), 25, {QStringLiteral("25")}));
 
     const struct {
         QString name;
@@ -443,8 +443,10 @@ TEST_F(DeckDetailsSheetScreenTest, NameProblemsShowAfterTheFirstSaveThenOnEveryC
     };
     for (const auto& c : cases) {
         details->setName(c.name);
-        const QString expected = c.key ? tr(c.key, QString::fromLatin1(c.key).endsWith("too_long") ? QStringList{"25"} : QStringList{})
-                                       : QString();
+        const bool tooLong = c.key && QString::fromLatin1(c.key).endsWith("too_long");
+        const QString expected = !c.key   ? QString()
+                                 : tooLong ? i18nServicePod().translatePlural(QString::fromLatin1(c.key), 25, {QStringLiteral("25")})
+                                           : tr(c.key);
         EXPECT_EQ(details->nameError(), expected) << c.name.toStdString();
         EXPECT_EQ(h.text("deckDetailsNameError"), expected) << c.name.toStdString();
     }

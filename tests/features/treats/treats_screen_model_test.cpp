@@ -96,7 +96,7 @@ TEST_F(TreatsScreenModelTest, GivingATreatIsRefusedWithTheRightToast) {
         QString toast;
     };
     const std::vector<Case> cases = {{3, 100, false, t("treats_screen.give_treat.full_note")},
-                                     {0, 4, false, t("treats_screen.give_treat.not_enough", {QStringLiteral("5")})},
+                                     {0, 4, false, i18nServicePod().translatePlural(QStringLiteral("treats_screen.give_treat.not_enough"), 5, {QStringLiteral("5")})},
                                      {2, 5, true, QString()}};
     for (const auto& c : cases) {
         toastServicePod().dismiss();
@@ -163,5 +163,5 @@ TEST_F(TreatsScreenModelTest, TheBalanceChipGroupsDigitsButItsLabelDoesNot) {
     engine->setBalance(12345);
     TreatsScreenModel model;
     EXPECT_EQ(model.balanceText(), QStringLiteral("12,345"));
-    EXPECT_EQ(model.balanceLabel(), t("shared.treats.balance_label", {QStringLiteral("12345")}));
+    EXPECT_EQ(model.balanceLabel(), i18nServicePod().translatePlural(QStringLiteral("shared.treats.balance_label"), 12345, {QStringLiteral("12345")}));
 }

@@ -149,7 +149,7 @@ TEST_F(UserWordsManagementViewModelTest, ExportWritesTheFileWithAByteOrderMarkAn
     EXPECT_EQ(file.subject, QStringLiteral("Tavirol Words Export"));
     EXPECT_EQ(file.bytes, QByteArray("\xEF\xBB\xBF") + QByteArray("a,b\nc,d\ne,f\n"));
     EXPECT_EQ(toasts, (QStringList{"info: " + dataManagementText("userPreferences.dataManagement.export.progress"),
-                                   "success: " + dataManagementText("userPreferences.dataManagement.export.success", {"3"})}));
+                                   "success: " + i18nServicePod().translatePlural(QStringLiteral("userPreferences.dataManagement.export.success"), 3, {QStringLiteral("3")})}));
 }
 
 TEST_F(UserWordsManagementViewModelTest, AFailedExportSharesNothing) {

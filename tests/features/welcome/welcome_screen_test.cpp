@@ -6,7 +6,12 @@
 #include "features/welcome/welcome_ports.h"
 #include "services/account/auth_test_base.h"
 #include "services/i18n/i18n_service.h"
+#include "platform/remote_config_source.h"
+#include "services/firebase/remote_config.h"
 #include "services/tester/tester_device.h"
+#include "support/build_paths.h"
+#include "support/fake_client_environment.h"
+#include "support/remote_config_ready.h"
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
@@ -25,6 +30,7 @@ protected:
         service();
         appNavigationPod().setTransitionScale(0);
     }
+    // The key's text in the current interface language (English unless a test switches).
     static QString en(const char* key) { return i18nServicePod().translate(QString::fromUtf8(key)); }
 
     // Drawn for a person: visible, not see-through along its parents, of some size and
@@ -131,6 +137,34 @@ TEST_F(WelcomeScreenTest, ALanguageChosenFromTheChipLeavesTheStoryOnItsPage) {
     QMetaObject::invokeMethod(controller, "pause");
     EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storySubtitle"))); }));
     h.savePng(QStringLiteral("welcome_page_4_de"));
+}
+
+// A first start on a device that speaks Ukrainian, with the remote configuration the host
+// publishes: the welcome screen speaks Ukrainian before any tap.
+TEST_F(WelcomeScreenTest, ANewInstallOnAUkrainianDeviceWelcomesInUkrainian) {
+    auto device = std::make_shared<FakeDeviceContextSource>();
+    device->locale = {QStringLiteral("uk"), {}, QStringLiteral("UA")};
+    deviceContextSourcePod.overrideWith(device);
+    remoteConfigPod.overrideWith(std::make_shared<RemoteConfig>(std::make_shared<DesktopRemoteConfigSource>(
+        path(QStringLiteral("no_own_remote_config.json")), hostAssetsDir() + QStringLiteral("/remote_config.json"))));
+    makeRemoteConfigReady();
+    const QString englishTitle = en("welcome_screen.carousel.card1.title");
+    const QString englishStart = en("welcome.start");
+
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/welcome")));
+    ASSERT_TRUE(h.waitFor([&] { return i18nServicePod().currentLocale().tag() == QStringLiteral("uk-UA"); }, 20000))
+        << "the interface took the device's language";
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("welcomeStartButton"))); }, 20000));
+    EXPECT_TRUE(h.waitFor([&] { return onScreen(h.find(QStringLiteral("storyTitle"))); }, 20000));
+    const QString title = en("welcome_screen.carousel.card1.title");
+    EXPECT_NE(title, englishTitle) << "the Ukrainian table holds the title";
+    EXPECT_EQ(h.text(QStringLiteral("storyTitle")), title);
+    EXPECT_NE(en("welcome.start"), englishStart);
+    EXPECT_EQ(h.text(QStringLiteral("welcomeStartLabel")), en("welcome.start"));
+    EXPECT_EQ(h.text(QStringLiteral("uiLanguageChipName")), QStringLiteral("Українська"));
+    h.savePng(QStringLiteral("welcome_uk_first_start"));
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ Item {
             width: guide.width - 40
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
-            text: vm.hintArgs.length > 0 ? I18n.tArgs(vm.hintKey, vm.hintArgs) : I18n.t(vm.hintKey)
+            text: vm.hintArgs.length > 0 ? I18n.plural(vm.hintKey, Number(vm.hintArgs[0]), vm.hintArgs) : I18n.t(vm.hintKey)
             font: Theme.texts.titleMedium.font
             color: Theme.colors.primary
         }

@@ -219,8 +219,8 @@ QString OnboardingPickTermsModel::instruction() const {
     return guarded(
         log_, QStringLiteral("The pick's instruction"),
         [this] {
-            return i18nServicePod().translate(instructionKey(completed()),
-                                              {QString::number(OnboardingViewModel::kPickTermsTarget)});
+            return i18nServicePod().translatePlural(instructionKey(completed()), OnboardingViewModel::kPickTermsTarget,
+                                                    {QString::number(OnboardingViewModel::kPickTermsTarget)});
         },
         QString());
 }

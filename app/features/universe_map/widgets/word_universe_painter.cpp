@@ -1,7 +1,9 @@
 #include "features/universe_map/widgets/word_universe_painter.h"
 
+#include "core/theme/app_fonts.h"
 #include "core/theme/app_theme.h"
 #include "core/theme/asset_paths.h"
+#include "services/i18n/i18n_service.h"
 
 #include <QFontMetricsF>
 #include <QImageReader>
@@ -21,7 +23,7 @@ const DevLogger& universePainterLog() {
 }
 
 QFont universePainterFont(double pixelSize, int weight) {
-    QFont f = ThemeX::texts().labelMedium.toFont();
+    QFont f = ThemeX::texts().labelMedium.toFont(AppFontFamilies::forInterfaceLocale(i18nServicePod().currentLocale().tag()));
     f.setPixelSize(std::max(1, static_cast<int>(std::lround(pixelSize))));
     f.setWeight(static_cast<QFont::Weight>(weight));
     return f;

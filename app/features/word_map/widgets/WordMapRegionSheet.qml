@@ -78,7 +78,7 @@ Column {
     Text {
         objectName: "wordMapRegionCount"
         width: sheet.width - 64
-        text: I18n.tArgs("word_map.region.words_added", [String(sheet.known), String(sheet.total)])
+        text: I18n.plural("word_map.region.words_added", sheet.total, [String(sheet.known), String(sheet.total)])
         font: Theme.texts.bodyMedium.font
         color: Theme.colors.onSurface
     }

@@ -40,7 +40,8 @@ bool TreatsCounterModel::shown() const { return engine_ && engine_->isShown(); }
 int TreatsCounterModel::unseen() const { return engine_ ? static_cast<int>(engine_->unseenAmount()) : 0; }
 
 QString TreatsCounterModel::accessibleLabel() const {
-    return i18nServicePod().translate(QStringLiteral("shared.treats.balance_label"), {QString::number(last_)});
+    return i18nServicePod().translatePlural(QStringLiteral("shared.treats.balance_label"), static_cast<double>(last_),
+                                            {QString::number(last_)});
 }
 
 void TreatsCounterModel::touchShop() {
