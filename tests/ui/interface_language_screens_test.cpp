@@ -5,6 +5,7 @@
 // saved as ui_<tag>_<screen>.png for a person to look at.
 #include "core/navigation/app_navigation.h"
 #include "dev_backend/dev_backend_process.h"
+#include "dev_backend/dictionary_fixture.h"
 #include "features/ui_language/ui_language_policy.h"
 #include "main/composition_root.h"
 #include "main/startup_initialisations.h"
@@ -302,7 +303,11 @@ protected:
         IdentityTokenSigner::loadOrCreateKey(keyFile);
         backend = std::make_unique<QProcess>();
         QString port;
-        launchDevBackend(*backend, {"--port", "0", "--data", path("backend"), "--key", keyFile}, &port);
+        // English words of level A1 to pick from.
+        writeDictionary(path("dictionary.sqlite"), numberedWordsFixture(30));
+        launchDevBackend(*backend,
+                         {"--port", "0", "--data", path("backend"), "--key", keyFile, "--dictionary", path("dictionary.sqlite")},
+                         &port);
         if (HasFatalFailure()) return;
         writeAssets(QStringLiteral("http://127.0.0.1:") + port);
         HostContext context;
