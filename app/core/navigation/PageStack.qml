@@ -221,7 +221,12 @@ Item {
                                                     : page.sheetKind === "draggable" ? 1 : 0.9
                 // the height the content asks for, footer included, as a fraction of the page
                 readonly property real contentFraction: page.height > 0
-                    ? (handleRow.height + scrolled.implicitHeight + sheetFooter.height + footerSpace.height) / page.height : 0
+                    ? (handleRow.height + sheet.topPadding + sheet.contentHeight + sheet.contentBottom
+                       + sheetFooter.height + footerSpace.height) / page.height : 0
+                // the content's own height, and the space below it: 16 above a footer, else the
+                // sheet's bottom padding
+                readonly property real contentHeight: sheetLoader.item ? (sheetLoader.item as Item).implicitHeight : 0
+                readonly property real contentBottom: sheet.hasFooter ? 16 : sheet.bottomPadding
                 // where a resizable sheet opens: its initial height, else as high as its content
                 readonly property real initFraction: page.sheetKind === "draggable" ? 1
                     : Math.min(sheet.maxFraction, options.initHeight !== undefined ? options.initHeight : sheet.contentFraction)
@@ -432,7 +437,9 @@ Item {
                                     id: sheetLoader
                                     x: sheet.padding
                                     width: parent.width - 2 * sheet.padding
-                                    height: item ? (item as Item).implicitHeight : 0
+                                    // a resizable sheet's content fills at least its height
+                                    height: Math.max(sheet.contentHeight, sheet.resizable
+                                                     ? sheetScroll.height - sheet.topPadding - sheet.contentBottom : 0)
                                     active: page.isModal
                                     Component.onCompleted: if (page.isModal) setSource(page.pageUrl, page.pageProperties)
                                     // content that declares "sheetKey" learns the key that closes its own sheet,
@@ -442,8 +449,7 @@ Item {
                                         if ("sheetScroll" in item) item["sheetScroll"] = sheetScroll
                                     }
                                 }
-                                // content bottom padding: 16 above a footer, else the sheet's bottom padding
-                                Item { width: 1; height: sheet.hasFooter ? 16 : sheet.bottomPadding }
+                                Item { width: 1; height: sheet.contentBottom }
                             }
                         }
                         Loader {
