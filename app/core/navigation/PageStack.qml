@@ -261,7 +261,8 @@ Item {
                     }
                 }
                 // the content scrolls by itself: the sheet is dragged by its top edge only
-                readonly property bool scrollsItself: !!sheetLoader.item && sheetLoader.item["scrollsItself"] === true
+                readonly property var loadedContent: sheetLoader.item
+                readonly property bool scrollsItself: !!sheet.loadedContent && sheet.loadedContent.scrollsItself === true
                 width: isDialog ? Math.min(parent.width - 48, 320) : parent.width
                 height: resizable ? page.height * fraction
                                   : Math.min(sheetColumn.implicitHeight, parent.height * maxFraction)
