@@ -1,6 +1,7 @@
 // Controls and small components on screen: the switch flips only when enabled (with the
 // selection haptic), the scroll row spaces its items, the reveal ignores taps at once, the
-// auto-sizing text shrinks or shows "-", and one picture of them all.
+// auto-sizing text shrinks or shows "-", an icon in a circle takes its colours, and one
+// picture of them all.
 #include "platform/haptics.h"
 #include "shared/components/kit.h"
 #include "support/fake_haptics.h"
@@ -50,6 +51,7 @@ import Tavirol
 Rectangle {
     width: 390; height: 640
     color: Theme.pageBackground
+    readonly property color onSurface: Theme.colors.onSurface
     property int flips: 0
     property int revealTaps: 0
     Column {
@@ -112,6 +114,11 @@ Rectangle {
             width: 358; gap: 16; bottomInset: 0
             AppButton { width: 358; text: "Continue" }
         }
+        Row {
+            spacing: 16
+            IconInCircle { objectName: "circleDefault"; icon: "info24" }
+            IconInCircle { objectName: "circleChosen"; icon: "plus16"; size: 56; circleColor: "#D6FCD7"; iconColor: "#4DA746" }
+        }
     }
 })")) << h.lastErrors().toStdString();
     // taps flip an enabled switch with the selection haptic; a disabled one ignores them
@@ -135,6 +142,33 @@ Rectangle {
     EXPECT_EQ(h.text(QStringLiteral("blankText")), QStringLiteral("-"));
     EXPECT_TRUE(h.find(QStringLiteral("withReport"))->findChild<QQuickItem*>(QStringLiteral("aiDisclaimerReport"))->isVisible());
     EXPECT_FALSE(h.find(QStringLiteral("withoutReport"))->findChild<QQuickItem*>(QStringLiteral("aiDisclaimerReport"))->isVisible());
+    // an icon in a circle: the on-surface colour, at 4 % for the circle, unless chosen
+    const QColor onSurface = h.root()->property("onSurface").value<QColor>();
+    struct Circle {
+        const char* name;
+        double size;
+        double iconSize;
+        QColor circle;
+        QColor icon;
+    };
+    QColor faint = onSurface;
+    faint.setAlphaF(0.04);
+    for (const Circle& c : {Circle{"circleDefault", 40, 24, faint, onSurface},
+                            Circle{"circleChosen", 56, 16, QColor("#D6FCD7"), QColor("#4DA746")}}) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* circle = h.find(QString::fromLatin1(c.name));
+        ASSERT_TRUE(circle);
+        EXPECT_EQ(circle->width(), c.size);
+        EXPECT_EQ(circle->property("radius").toDouble(), c.size / 2);
+        const QColor fill = circle->property("color").value<QColor>();
+        EXPECT_EQ(fill.rgb(), c.circle.rgb());
+        EXPECT_NEAR(fill.alphaF(), c.circle.alphaF(), 0.01);
+        QQuickItem* icon = circle->findChild<QQuickItem*>(QStringLiteral("iconInCircleIcon"));
+        ASSERT_TRUE(icon);
+        EXPECT_EQ(icon->width(), c.iconSize);
+        EXPECT_EQ(icon->mapToItem(circle, QPointF(c.iconSize / 2, c.iconSize / 2)), QPointF(c.size / 2, c.size / 2)) << "centred";
+        EXPECT_EQ(icon->property("color").value<QColor>(), c.icon);
+    }
     h.waitForAnimations();
     h.savePng(QStringLiteral("kit_controls"));
 

@@ -1,8 +1,11 @@
 // The route table, redirects, page stacks and the observer, without drawing anything.
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/query_params.h"
+#include "platform/haptics.h"
 #include "services/logger/log_file.h"
 #include "services/logger/logger_service.h"
+#include "shared/stores/feedback_switches.h"
+#include "support/fake_haptics.h"
 #include "support/log_text.h"
 #include "support/signed_in_user.h"
 #include "support/temp_dir_fixture.h"
@@ -340,6 +343,54 @@ TEST_F(NavigationTest, SheetsAreNamedPagesOfTheRootNavigator) {
     // going elsewhere removes the sheet with its page; its task completes without a result
     nav->go(QStringLiteral("/profile"));
     EXPECT_EQ(nav->rootStackNames(), QStringList{QStringLiteral("null")});
+}
+
+// Every sheet opener, the QML one included, gives one light haptic; dialogs give none, and
+// nothing comes while vibration is off.
+TEST_F(NavigationTest, EverySheetOpensWithALightHaptic) {
+    test::signIn();
+    nav->go(QStringLiteral("/home"));
+    auto haptics = std::make_shared<test::FakeHaptics>();
+    hapticsPod.overrideWith(haptics);
+    const QUrl url(QStringLiteral("qrc:/nothing.qml"));
+    struct Case {
+        const char* opener;
+        std::function<void()> open;
+        QStringList expected;
+    };
+    std::vector<QCoro::Task<QVariant>> opened;
+    std::vector<QCoro::Task<void>> dialogs;
+    const std::vector<Case> cases{
+        {"dynamic height", [&] { opened.push_back(nav->openDynamicHeightModal(PageScreen{url, {}}, ModalRouteName::termView)); },
+         {"light"}},
+        {"flexible", [&] { opened.push_back(nav->openFlexibleBottomSheet(PageScreen{url, {}}, ModalRouteName::termView)); },
+         {"light"}},
+        {"draggable", [&] { opened.push_back(nav->openModalBottomSheet(PageScreen{url, {}})); }, {"light"}},
+        {"QML sheet", [&] { nav->openSheet(url, {}, QStringLiteral("termView"), QStringLiteral("dynamic"), {}); }, {"light"}},
+        {"QML flexible sheet", [&] { nav->openSheet(url, {}, QStringLiteral("termView"), QStringLiteral("flexible"), {}); },
+         {"light"}},
+        {"QML dialog", [&] { nav->openSheet(url, {}, QStringLiteral("goToStoreListingDialog"), QStringLiteral("dialog"), {}); },
+         {}},
+        {"settings dialog", [&] { dialogs.push_back(nav->showGoToAppSettingsDialog()); }, {}},
+    };
+    for (bool vibration : {true, false}) {
+        vibrationOnPod().set(vibration);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.opener) + (vibration ? "" : ", vibration off"));
+            haptics->calls.clear();
+            const auto before = nav->rootStack().size();
+            c.open();
+            EXPECT_EQ(nav->rootStack().size(), before + 1) << "the sheet opened";
+            EXPECT_EQ(haptics->calls, vibration ? c.expected : QStringList{});
+        }
+    }
+    // a failing haptic keeps no sheet from opening
+    haptics->failKey = QStringLiteral("errors.haptics");
+    vibrationOnPod().set(true);
+    const auto before = nav->rootStack().size();
+    opened.push_back(nav->openFlexibleBottomSheet(PageScreen{url, {}}, ModalRouteName::termView));
+    EXPECT_EQ(nav->rootStack().size(), before + 1);
+    nav->go(QStringLiteral("/profile"));  // closes them all
 }
 
 TEST_F(NavigationTest, NamedPagesOutsideTheRouteTableCloseReplaceAndComplete) {

@@ -3,6 +3,7 @@
 #include "core/navigation/app_routes.h"
 #include "core/navigation/query_params.h"
 #include "services/logger/logger_service.h"
+#include "shared/helpers/app_haptics.h"
 
 #include <QCoroFuture>
 #include <QCoroSignal>
@@ -537,6 +538,18 @@ int AppNavigation::replacePage(int key, const QString& name, PageScreen screen, 
 // ---------------------------------------------------------------------------------
 // sheets
 
+namespace {
+// Every sheet opens with a light haptic (nothing while vibration is off); a failing haptic
+// never keeps a sheet from opening.
+void sheetHaptic() {
+    try {
+        [[maybe_unused]] auto impact = appHapticsPod().lightImpact();
+    } catch (const std::exception& e) {
+        appNavigationLog().warning(QStringLiteral("The sheet's haptic failed"), e);
+    }
+}
+}  // namespace
+
 int AppNavigation::pushSheet(PageEntry sheet) {
     ensureStarted();
     sheet.key = nextKey();
@@ -574,6 +587,7 @@ QCoro::Task<QVariant> AppNavigation::waitForClosing(int key, void (AppNavigation
 
 QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(PageScreen content, ModalRouteName name,
                                                             DynamicModalOptions o) {
+    sheetHaptic();
     PageEntry sheet;
     sheet.name = ModalRouteNames::name(name);
     sheet.screen = std::move(content);
@@ -589,6 +603,7 @@ QCoro::Task<QVariant> AppNavigation::openDynamicHeightModal(PageScreen content, 
 
 QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(PageScreen content, ModalRouteName name,
                                                              FlexibleSheetOptions o) {
+    sheetHaptic();
     if (screenViewReporter_) {
         try {
             screenViewReporter_(ModalRouteNames::name(name));
@@ -602,17 +617,20 @@ QCoro::Task<QVariant> AppNavigation::openFlexibleBottomSheet(PageScreen content,
     for (double a : o.anchors) anchors << a;
     sheet.sheetOptions = {{QStringLiteral("anchors"), anchors},
                           {QStringLiteral("durationMs"), o.durationMs},
-                          {QStringLiteral("initHeight"), o.initHeight.value_or(0.5)},
                           {QStringLiteral("maxHeight"), o.maxHeight},
-                          {QStringLiteral("minHeight"), o.minHeight.value_or(0.0)},
                           {QStringLiteral("barrierColor"), QColor::fromRgba(0x42000000)},
                           {QStringLiteral("footer"), o.footer}};
+    // without an initial height the sheet opens as high as its content (at most the maximum);
+    // without a minimum its lowest resting height is the lowest of the others
+    if (o.initHeight) sheet.sheetOptions.insert(QStringLiteral("initHeight"), *o.initHeight);
+    if (o.minHeight) sheet.sheetOptions.insert(QStringLiteral("minHeight"), *o.minHeight);
     if (o.bottomSheetColor) sheet.sheetOptions.insert(QStringLiteral("color"), *o.bottomSheetColor);
     const int key = pushSheet(std::move(sheet));
     co_return co_await waitForSheet(key);
 }
 
 QCoro::Task<QVariant> AppNavigation::openModalBottomSheet(PageScreen content) {
+    sheetHaptic();
     PageEntry sheet;
     sheet.name = QStringLiteral("createPublicDeckCreateTermModal");
     sheet.screen = std::move(content);
@@ -638,6 +656,7 @@ int AppNavigation::openSheet(const QUrl& url, const QVariantMap& properties, con
         modalName != QLatin1String("languagePairSelection") && modalName != QLatin1String("goToStoreListingDialog")) {
         appNavigationLog().warning(QStringLiteral("Sheet opened under an unknown name: ") + modalName);
     }
+    if (kind != QLatin1String("dialog")) sheetHaptic();
     sheet.name = modalName;
     sheet.screen = PageScreen{url, properties};
     sheet.sheetKind = kind;

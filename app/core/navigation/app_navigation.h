@@ -133,6 +133,11 @@ public:
 
     // --- sheets -----------------------------------------------------------------
     // Opens a sheet; the task completes with the value it is closed with (none: invalid).
+    // Every opener (the QML form too, dialogs aside) gives a light haptic. The dynamic-height
+    // sheet is as high as its content (at most 0.9 of the window) and the only one drawn with
+    // a grab handle; the flexible sheet rests at fractions of the window (its initial height,
+    // minimum, anchors and maximum) and follows a drag, closing when let go below the lowest;
+    // the draggable sheet fills the window above the keyboard and closes the same way.
     QCoro::Task<QVariant> openDynamicHeightModal(PageScreen content, ModalRouteName name,
                                                  DynamicModalOptions options = {});
     QCoro::Task<QVariant> openFlexibleBottomSheet(PageScreen content, ModalRouteName name,

@@ -13,8 +13,10 @@ Item {
     property ExploreCollectionViewModel model
     width: parent ? parent.width : 390
     height: parent ? parent.height : 760
-    // The sheet stands at 0.9 of the window; the host's handle row takes 20 of it.
-    implicitHeight: (sheet.Window.height > 0 ? sheet.Window.height : 844) * 0.9 - 20
+    // The sheet stands at 0.9 of the window, all of it this content's, with its own handle.
+    implicitHeight: (sheet.Window.height > 0 ? sheet.Window.height : 844) * 0.9
+    // the words scroll in the sheet's own scroll view: the sheet is dragged by its top edge
+    readonly property bool scrollsItself: true
     readonly property real pictureHeight: sheet.height / 4
 
     ExploreCollectionPicture {

@@ -8,6 +8,8 @@ Item {
     objectName: "exploreSenseDetailsSheet"
     property int sheetKey: 0
     property ExploreSenseDetailsViewModel model
+    // the sheet's scroll view, for the details' handle
+    property Flickable sheetScroll: null
     width: parent ? parent.width : 390
     height: parent ? parent.height : 600
     // A sheet sizes itself by its content's implicit height.
@@ -18,6 +20,7 @@ Item {
     TermSheetWrapper {
         id: details
         anchors.fill: parent
+        sheetScroll: sheet.sheetScroll
         visible: sheet.model && sheet.model.state !== "failed"
         TermViewGrid {
             width: parent.width

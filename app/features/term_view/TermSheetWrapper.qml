@@ -6,12 +6,16 @@ Item {
     id: wrapper
     objectName: "termSheetWrapper"
     default property alias children_: column.data
+    // The scroll view of the sheet the frame lies in (the page stack hands it over): the
+    // handle stays at the sheet's top while the content scrolls under it.
+    property Flickable sheetScroll: null
     implicitHeight: Math.min(column.implicitHeight + 64 + 12, 10000)
 
     Rectangle {
         objectName: "termSheetHandle"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 8
+        y: 8 + (wrapper.sheetScroll ? Math.max(0, wrapper.sheetScroll.contentY) : 0)
+        z: 1
         width: 40
         height: 4
         radius: 2

@@ -8,7 +8,8 @@ Item {
     default property alias content: inner.data
     // the platform's input method (typed loosely: its keyboard rectangle is not declared to tools)
     readonly property var inputMethod: Qt.inputMethod
-    readonly property real keyboardHeight: inputMethod ? inputMethod.keyboardRectangle.height : 0
+    // the keyboard's height (a host that knows it better may set it)
+    property real keyboardHeight: inputMethod ? inputMethod.keyboardRectangle.height : 0
     implicitWidth: inner.childrenRect.width
     implicitHeight: inner.childrenRect.height + keyboardHeight
 

@@ -176,5 +176,39 @@ TEST_F(SharedElementScreenTest, AnElementWithoutPartnerShowsAtOnce) {
     }
 }
 
+// The bottom actions of a page fly to those of the next page as
+// HeroTag.pageBottomActionsTransition, unless the pushed page turns the flight off.
+TEST_F(SharedElementScreenTest, PageBottomActionsFlyUnlessTheFlightIsOff) {
+    const QUrl url = QUrl::fromLocalFile(test::sourceDir() + QStringLiteral("/tests/core/navigation/BottomActionsPage.qml"));
+    auto push = [&](const QString& name, double y, bool flightOff, const TransitionStyle& transition) {
+        return nav().pushPage(name,
+                              PageScreen{url, {{QStringLiteral("name"), name},
+                                               {QStringLiteral("actionsY"), y},
+                                               {QStringLiteral("flightOff"), flightOff}}},
+                              transition);
+    };
+    for (bool flightOff : {false, true}) {
+        SCOPED_TRACE(flightOff ? "flight off" : "flight on");
+        const int belowKey = push(QStringLiteral("below"), 720, false, kNone);
+        ASSERT_TRUE(h->waitFor([&] { return h->find(QStringLiteral("actions_below")) != nullptr; }));
+        const int topKey = push(QStringLiteral("top"), 560, flightOff, kSlide);
+        ASSERT_TRUE(h->waitFor([&] { return h->find(QStringLiteral("actions_top")) != nullptr; }));
+        if (flightOff) {
+            EXPECT_FALSE(flightSeenWithin(600));
+        } else {
+            ASSERT_TRUE(h->waitFor([&] { return flight() != nullptr; }));
+            QQuickItem* top = h->find(QStringLiteral("actions_top"));
+            EXPECT_EQ(flight()->property("toItem").value<QQuickItem*>(),
+                      top->findChild<QQuickItem*>(QStringLiteral("pageBottomActionsElement")));
+            h->savePng(QStringLiteral("page_bottom_actions_flight"));
+            ASSERT_TRUE(h->waitFor([&] { return flight() == nullptr; }));
+        }
+        EXPECT_TRUE(h->find(QStringLiteral("actions_top"))->findChild<QQuickItem*>(QStringLiteral("sharedElementContent"))->isVisible());
+        nav().closePage(topKey);
+        nav().closePage(belowKey);
+        ASSERT_TRUE(h->waitFor([&] { return flight() == nullptr && h->find(QStringLiteral("actions_top")) == nullptr; }));
+    }
+}
+
 }  // namespace
 }  // namespace tavirol

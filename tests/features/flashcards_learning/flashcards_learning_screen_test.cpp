@@ -126,7 +126,8 @@ TEST_F(FlashcardsLearningScreenTest, DetailsButtonOpensTheTermsDetailsSheet) {
             ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("termInformationViewSheet")) != nullptr; }));
             ASSERT_TRUE(h.waitFor([&] { return h.text(QStringLiteral("termTitle")) == QStringLiteral("House"); }))
                 << h.text(QStringLiteral("termTitle")).toStdString();
-            EXPECT_EQ(haptics->calls, QStringList{QStringLiteral("selection")});
+            // the button's selection click and the light one every sheet opens with
+            EXPECT_EQ(haptics->calls, (QStringList{QStringLiteral("light"), QStringLiteral("selection")}));
             h.waitForAnimations();
             h.savePng(QStringLiteral("lesson_details_sheet"));
         } else {

@@ -163,6 +163,7 @@ TEST_F(PublicDeckViewModalScreenTest, TheFooterButtonStaysOnScreenOverALongList)
         const QString last = QString::fromLatin1(c.mark) + QStringLiteral("29");
         ASSERT_TRUE(h.waitFor([&] { return h.find(last) != nullptr; }));
         EXPECT_EQ(h.find(c.button), nullptr) << "nothing chosen, no footer";
+        h.waitForAnimations();  // the sheet slides up to its height
         ASSERT_TRUE(h.click(QString::fromLatin1(c.mark) + QStringLiteral("1")));
         ASSERT_TRUE(h.waitFor([&] {
             QQuickItem* button = h.find(c.button);

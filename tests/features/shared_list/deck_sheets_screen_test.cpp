@@ -123,6 +123,8 @@ TEST_F(DeckVisibilitySheetScreenTest, ADeckWithoutAShareIsPrivateAndChoosingLink
     EXPECT_EQ(who->visibility(), "private");
     EXPECT_FALSE(visible(h, "deckVisibilityLinkBox"));
     EXPECT_FALSE(visible(h, "deckVisibilityChecking"));
+    EXPECT_EQ(haptics->calls, QStringList{"light"}) << "the sheet opens with a light haptic";
+    haptics->calls.clear();
 
     // The selected option: no call, no haptic.
     ASSERT_TRUE(h.click("deckVisibility_private"));

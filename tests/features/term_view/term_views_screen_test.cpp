@@ -375,20 +375,27 @@ TEST_F(TermSheetReportNoteScreenTest, TheStoredDetailsSheetEndsWithTheNoteThatRe
     record.dictionarySenseId = 31;
     record.publicImageFullUrl.reset();
     term.information = record;
-    TermSheetRequest r;
-    r.information = record;
-    r.term = term;
+    // Opened as the word list opens it, on the page stack.
     ScreenHarness h(QSize(390, 1500));
-    ASSERT_TRUE(h.loadModuleFile("features/term_view/TermInformationViewSheet.qml",
-                                 {{"requestKey", termSheetRequestsPod().put(r)}}))
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nPageStack { model: AppNavigation.rootPages }\n"))
         << h.lastErrors().toStdString();
+    TermSheets::openSheetForInformation(record, term);
     ASSERT_TRUE(h.waitFor([&] { return h.find("termInformationReportNote") != nullptr; }));
     QQuickItem* note = h.find("termInformationReportNote");
     // Last in the sheet: below every section of the grid.
     for (QQuickItem* footer : h.findAll("termFooter"))
         EXPECT_GE(note->mapToScene({0, 0}).y(), footer->mapToScene({0, footer->height()}).y());
-    EXPECT_EQ(h.findAll("termSheetHandle").size(), 1);
     h.waitForAnimations();
+    // One grab handle, the sheet's own, which stays at the top while the content scrolls.
+    EXPECT_EQ(h.findAll("termSheetHandle").size(), 1);
+    EXPECT_EQ(h.find("sheetHandle"), nullptr);
+    QQuickItem* scroll = h.find("sheetScroll");
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", std::max(0.0, scroll->property("contentHeight").toDouble() - scroll->height()));
+    h.settle();
+    QQuickItem* handle = h.find("termSheetHandle");
+    EXPECT_NEAR(handle->mapToScene({0, 0}).y(), h.find("sheet")->mapToScene({0, 8}).y(), 0.5);
+    EXPECT_LE(note->mapToScene({0, note->height()}).y(), scroll->mapToScene({0, scroll->height()}).y() + 0.5) << "the note shows";
     h.savePng("term_sheet_report_note");
 
     ASSERT_TRUE(h.click("aiDisclaimerReport"));

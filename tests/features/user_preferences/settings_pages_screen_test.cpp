@@ -145,13 +145,14 @@ TEST_F(UserPreferencesMyWordsScreenTest, ExportsTheTermsAndAsksBeforeAReset) {
     haptics->calls.clear();
     ASSERT_TRUE(h.click(QStringLiteral("resetAllTile")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_confirmWordsReset")) != nullptr; }));
-    EXPECT_TRUE(haptics->calls.isEmpty()) << "reset all has no haptic";
+    EXPECT_EQ(haptics->calls, QStringList{"light"}) << "reset all has no haptic of its own, only its sheet's";
     appNavigationPod().closeSheet(appNavigationPod().rootStack().back().key, false);
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_confirmWordsReset")) == nullptr; }));
 
+    haptics->calls.clear();
     ASSERT_TRUE(h.click(QStringLiteral("resetCurrentTile")));
     ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_confirmWordsReset")) != nullptr; }));
-    EXPECT_EQ(haptics->calls, QStringList{"selection"});
+    EXPECT_EQ(haptics->calls, (QStringList{"selection", "light"}));
     h.waitForAnimations();
     EXPECT_EQ(h.text(QStringLiteral("confirmButton")), tr("userPreferences.dataManagement.resetCurrent.confirm"));
     h.savePng(QStringLiteral("settings_my_words_confirm_reset"));

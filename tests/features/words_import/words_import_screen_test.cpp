@@ -297,10 +297,14 @@ TEST_F(WordsImportModalScreenTest, ImportedWordsShowInTheListUnderTheSheetAtOnce
     h.find("importTextField")->setProperty("text", QStringLiteral("lobo, wolf\nzorro, fox"));
     timers->advance(WordsImportViewModel::kTextDebounceMs);
     ASSERT_TRUE(h.waitFor([&] { return vm->draftCount() == 2 && h.find("importTextContinue")->isEnabled(); }));
+    // each step changes the sheet's height, which moves over 250 ms
+    h.waitForAnimations();
     ASSERT_TRUE(h.click("importTextContinue"));
     ASSERT_TRUE(h.waitFor([&] { return !vm->selectedWordListId().isEmpty(); }));
+    h.waitForAnimations();
     ASSERT_TRUE(h.click("importListContinue"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("importExecute") && h.find("importExecute")->isEnabled(); }));
+    h.waitForAnimations();
     ASSERT_TRUE(h.click("importExecute"));
     ASSERT_TRUE(h.waitFor([&] { return h.find("wordsImportModal") == nullptr; }));
     // Closed: the new rows and the count are there already.
