@@ -129,6 +129,8 @@ Rectangle {
         return !speakers.empty() && std::all_of(speakers.begin(), speakers.end(),
                                                 [](const QQuickItem* s) { return s->property("status").toInt() == kLottieReady; });
     }));
+    // the tip has faded in (it shows for 3.5 s)
+    EXPECT_TRUE(h.waitFor([&] { return h.find("slowReplayTip") && h.find("slowReplayTip")->opacity() >= 0.99; }));
     h.waitForFrames(2);
     h.savePng("term_audio_controls");
 }
