@@ -23,6 +23,7 @@ Column {
         index: section.index
         delayMultiplier: 50
         slideFrom: 0.3
+        active: section.visible  // each time the grid shows it
     }
 
     Item {
