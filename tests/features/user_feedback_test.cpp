@@ -6,7 +6,9 @@
 #include "base/errors/app_error.h"
 #include "core/navigation/app_navigation.h"
 #include "core/navigation/route_name.h"
+#include "core/theme/styles.h"
 #include "platform/cloud_functions.h"
+#include "services/i18n/i18n_service.h"
 #include "support/failing_clock.h"
 #include "support/fake_cloud.h"
 #include "support/fake_share_sheet.h"
@@ -16,6 +18,9 @@
 #include "support/temp_dir_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QQmlProperty>
+#include <QQuickItem>
 
 namespace tavirol {
 namespace {
@@ -165,10 +170,24 @@ TEST_F(FeedbackModalScreenTest, FormStatesAndTheTopicSelector) {
     h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("feedback_form")).isEmpty());
 
-    // Submitting a blank message shows the check's text, sends nothing.
+    // The message field is the outlined field: filled, corners of 16, a border in the
+    // outline variant.
+    QQuickItem* message = h.find(QStringLiteral("feedbackMessage"));
+    ASSERT_TRUE(message);
+    QQuickItem* frame = message->findChild<QQuickItem*>(QStringLiteral("appTextAreaBorder"));
+    ASSERT_TRUE(frame);
+    const auto borderColour = [&] { return QQmlProperty::read(frame, QStringLiteral("border.color")).value<QColor>().rgba(); };
+    EXPECT_EQ(frame->property("radius").toReal(), 16);
+    EXPECT_EQ(frame->property("color").value<QColor>().rgba(), ThemeX::colors().surfaceContainerHighestOrSurface().rgba());
+    EXPECT_EQ(borderColour(), ThemeX::colors().outlineVariantOrOnBackground().rgba());
+    EXPECT_EQ(message->property("placeholderText").toString(),
+              i18nServicePod().translate(QStringLiteral("userFeedback.modal.descriptionPlaceholder")));
+
+    // Submitting a blank message shows the check's text in the error border, sends nothing.
     ASSERT_TRUE(h.click(QStringLiteral("feedbackSubmit")));
     EXPECT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("feedbackValidationError")) != nullptr; }));
     EXPECT_TRUE(functions->calls.empty());
+    EXPECT_EQ(borderColour(), ThemeX::colors().error.rgba());
 
     // The topic sheet: the current option closes it without a change, another one changes it.
     ASSERT_TRUE(h.click(QStringLiteral("modalSelectorTapArea")));

@@ -33,6 +33,15 @@ void collect(QQuickItem* item, const QString& name, QList<QQuickItem*>& out) {
     for (QQuickItem* c : children) collect(c, name, out);
 }
 
+// The objects with the name that items hold without drawing them (a QtObject inside an Item).
+void collectObjects(QQuickItem* item, const QString& name, QList<QObject*>& out) {
+    if (!item) return;
+    for (QObject* o : item->children()) {
+        if (!qobject_cast<QQuickItem*>(o) && o->objectName() == name) out << o;
+    }
+    for (QQuickItem* c : item->childItems()) collectObjects(c, name, out);
+}
+
 bool isAnimation(const QObject* o) {
     for (const QMetaObject* m = o->metaObject(); m; m = m->superClass()) {
         if (qstrcmp(m->className(), "QQuickAbstractAnimation") == 0) return true;
@@ -182,6 +191,12 @@ QQuickItem* ScreenHarness::root() const { return view_->rootObject(); }
 QList<QQuickItem*> ScreenHarness::findAll(const QString& objectName) const {
     QList<QQuickItem*> out;
     collect(view_->contentItem(), objectName, out);
+    return out;
+}
+
+QList<QObject*> ScreenHarness::findObjects(const QString& objectName, QQuickItem* under) const {
+    QList<QObject*> out;
+    collectObjects(under ? under : view_->contentItem(), objectName, out);
     return out;
 }
 

@@ -65,6 +65,9 @@ public:
     QQuickItem* find(const QString& objectName) const;
     // Every item with the objectName, visible or not.
     QList<QQuickItem*> findAll(const QString& objectName) const;
+    // Every object with that objectName that is no item but lives in one (a QtObject such as
+    // an entrance), under `under` (the whole window when null), visible or not.
+    QList<QObject*> findObjects(const QString& objectName, QQuickItem* under = nullptr) const;
     // The item's "text" property, or an empty text.
     QString text(const QString& objectName) const;
 

@@ -119,5 +119,49 @@ TEST(DecorationTest, EntryAnimationAndSliderTrack) {
     EXPECT_EQ(UniformRoundedTrackShape::fillColor({}).rgba(), 0xFF9E9E9Eu);
 }
 
+// What QML draws from the presets it names: the merged decoration over the theme's defaults.
+TEST(DecorationTest, PresetsResolvedForQml) {
+    const ThemeQml theme;
+    const auto& c = ThemeX::colors();
+    const InputDecorationValue field = theme.inputDecoration({QStringLiteral("outlinedFloatInside")});
+    EXPECT_TRUE(field.filled);
+    EXPECT_EQ(field.fillColor.rgba(), c.surfaceContainerHighestOrSurface().rgba());
+    EXPECT_EQ(field.borderColor.rgba(), c.outlineVariantOrOnBackground().rgba());
+    EXPECT_EQ(field.borderWidth, 1);
+    EXPECT_EQ(field.radius, 16);
+    EXPECT_TRUE(field.labelInside) << "laid out like an underline";
+    EXPECT_EQ(field.errorBorderColor.rgba(), c.error.rgba());
+    // the focused borders are the border's copies with the focused sides
+    EXPECT_EQ(field.focusedBorderColor.rgba(), c.primary.rgba());
+    EXPECT_EQ(field.focusedBorderWidth, 2);
+    EXPECT_EQ(field.focusedErrorBorderColor.rgba(), c.error.rgba());
+    EXPECT_EQ(field.paddingHorizontal, 12);
+    EXPECT_EQ(field.paddingVertical, 10);
+    EXPECT_EQ(field.labelColor.rgba(), 0xFF706F5Eu);
+    EXPECT_EQ(field.floatingLabelColor.rgba(), c.onSurface.rgba());
+
+    // No preset (or an unknown one, logged): the theme's own outlined field, unfilled.
+    const InputDecorationValue plain = theme.inputDecoration({QStringLiteral("noSuchField")});
+    EXPECT_FALSE(plain.filled);
+    EXPECT_EQ(plain.fillColor.alpha(), 0);
+    EXPECT_FALSE(plain.labelInside);
+
+    const BoxDecorationValue box = theme.boxDecoration({QStringLiteral("shadowZ2")});
+    EXPECT_TRUE(box.hasShadow);
+    EXPECT_EQ(box.shadowColor.rgba(), 0x1F000000u);
+    EXPECT_EQ(box.shadowOffsetX, 0);
+    EXPECT_EQ(box.shadowOffsetY, 4);
+    EXPECT_EQ(box.shadowBlur, 8);
+    EXPECT_EQ(box.shadowSpread, 0);
+    EXPECT_EQ(box.color.alpha(), 0) << "the preset sets no colour";
+    EXPECT_FALSE(theme.boxDecoration({}).hasShadow);
+
+    // where the staggered entrance starts
+    EXPECT_EQ(theme.entryFromOpacity(), 0);
+    EXPECT_EQ(theme.entrySlideFrom(), -0.1);
+    EXPECT_EQ(theme.entryDelay(3), 600);
+    EXPECT_EQ(theme.entryDelay(2, 150), 300);
+}
+
 }  // namespace
 }  // namespace tavirol

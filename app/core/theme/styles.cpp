@@ -167,10 +167,20 @@ InputDecoration AppInputDecorationV1::outlinedFloatInside(const AppThemeV1& t) {
     return d;
 }
 
+std::optional<InputDecoration> AppInputDecorationV1::byName(const QString& preset, const AppThemeV1& theme) {
+    if (preset == QLatin1String("outlinedFloatInside")) return outlinedFloatInside(theme);
+    return std::nullopt;
+}
+
 BoxDecoration AppBoxDecorationV1::shadowZ2() {
     BoxDecoration d;
     d.boxShadow = std::vector<BoxShadow>{BoxShadow{color(QuestionableColors::shadowBlack12), QPointF(0, 4), 8, 0}};
     return d;
+}
+
+std::optional<BoxDecoration> AppBoxDecorationV1::byName(const QString& preset) {
+    if (preset == QLatin1String("shadowZ2")) return shadowZ2();
+    return std::nullopt;
 }
 
 }  // namespace tavirol

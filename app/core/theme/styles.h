@@ -28,10 +28,14 @@ std::optional<ButtonStyle> byName(const QString& preset, const AppThemeV1& theme
 
 namespace AppInputDecorationV1 {
 InputDecoration outlinedFloatInside(const AppThemeV1& theme = tavirolAppTheme());
+// A preset by its name; none for an unknown name.
+std::optional<InputDecoration> byName(const QString& preset, const AppThemeV1& theme = tavirolAppTheme());
 }  // namespace AppInputDecorationV1
 
 namespace AppBoxDecorationV1 {
 BoxDecoration shadowZ2();
+// A preset by its name; none for an unknown name.
+std::optional<BoxDecoration> byName(const QString& preset);
 }  // namespace AppBoxDecorationV1
 
 }  // namespace tavirol

@@ -129,6 +129,61 @@ ButtonStyleValue ButtonStyleValue::resolve(const ButtonStyle& style, Kind kind, 
     return v;
 }
 
+InputDecorationValue InputDecorationValue::resolve(const InputDecoration& d, const AppThemeV1& theme) {
+    const ColorScheme& c = theme.colorScheme;
+    const InputDecoration& fallback = theme.inputDecorationTheme;
+    InputDecorationValue v;
+    v.filled = d.filled.value_or(fallback.filled.value_or(false));
+    v.fillColor = v.filled ? d.fillColor.value_or(fallback.fillColor.value_or(c.surfaceContainerHighestOrSurface()))
+                           : argb(0x00000000);
+    const InputBorder border = d.enabledBorder.value_or(
+        d.border.value_or(fallback.border.value_or(InputBorder::outline(BorderSide{c.outline, 1.0}, CornerRadii::all(4)))));
+    v.borderColor = border.kind == InputBorderKind::none ? argb(0x00000000) : border.side.color;
+    v.borderWidth = border.kind == InputBorderKind::none ? 0 : border.side.width;
+    v.radius = border.radii.topLeft;
+    v.labelInside = !border.isOutline();
+    const InputBorder focused = d.focusedBorder.value_or(border.copyWith(BorderSide{c.primary, 2.0}));
+    v.focusedBorderColor = focused.side.color;
+    v.focusedBorderWidth = focused.side.width;
+    const InputBorder error = d.errorBorder.value_or(border.copyWith(BorderSide{c.error, border.side.width}));
+    v.errorBorderColor = error.side.color;
+    const InputBorder focusedError = d.focusedErrorBorder.value_or(error.copyWith(BorderSide{c.error, 2.0}));
+    v.focusedErrorBorderColor = focusedError.side.color;
+    const EdgeInsets pad = d.contentPadding.value_or(EdgeInsets::symmetric(12, 16));
+    v.paddingHorizontal = pad.left;
+    v.paddingVertical = pad.top;
+    const auto styled = [&](const std::optional<TextStyle>& s, const TextStyle& base, const QColor& colour,
+                            QFont& font, QColor& out) {
+        const TextStyle style = s.value_or(base);
+        font = style.toFont();
+        out = style.color.value_or(colour);
+    };
+    styled(d.labelStyle, theme.textTheme.bodyLarge, c.onSurfaceVariant, v.labelFont, v.labelColor);
+    styled(d.floatingLabelStyle, theme.textTheme.bodySmall, c.primary, v.floatingLabelFont, v.floatingLabelColor);
+    styled(d.hintStyle, theme.textTheme.bodyLarge, c.onSurfaceVariant, v.hintFont, v.hintColor);
+    return v;
+}
+
+BoxDecorationValue BoxDecorationValue::resolve(const BoxDecoration& d) {
+    BoxDecorationValue v;
+    v.color = d.color.value_or(argb(0x00000000));
+    v.radius = d.shape == BoxShape::circle ? 1e6 : d.borderRadius.value_or(0);
+    if (d.border) {
+        v.borderColor = d.border->color;
+        v.borderWidth = d.border->width;
+    }
+    if (d.boxShadow && !d.boxShadow->empty()) {
+        const BoxShadow& s = d.boxShadow->front();
+        v.hasShadow = true;
+        v.shadowColor = s.color;
+        v.shadowOffsetX = s.offset.x();
+        v.shadowOffsetY = s.offset.y();
+        v.shadowBlur = s.blurRadius;
+        v.shadowSpread = s.spreadRadius;
+    }
+    return v;
+}
+
 ThemeQml::ThemeQml(QObject* parent) : QObject(parent) {
     const AppThemeV1& t = tavirolAppTheme();
     colors_ = ThemeColors::from(t.colorScheme);
@@ -183,6 +238,35 @@ ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString
     else if (kind == QLatin1String("text")) k = ButtonStyleValue::Kind::text;
     return ButtonStyleValue::resolve(ButtonStyleListX::mergeAll(styles), k, tavirolAppTheme(),
                                      AppFontFamilies::forInterfaceLocale(fontLocale.isEmpty() ? fontLocale_ : fontLocale));
+}
+
+double ThemeQml::entryFromOpacity() const { return AppAnimationsV1::fadeVerticalSlide().front().begin.x(); }
+double ThemeQml::entrySlideFrom() const { return AppAnimationsV1::fadeVerticalSlide().back().begin.y(); }
+
+InputDecorationValue ThemeQml::inputDecoration(const QStringList& presets) const {
+    static const DevLogger log(QStringLiteral("theme"));
+    std::vector<InputDecoration> decorations;
+    for (const QString& p : presets) {
+        if (auto d = AppInputDecorationV1::byName(p)) {
+            decorations.push_back(*d);
+        } else {
+            log.warning(QStringLiteral("Unknown input decoration preset: ") + p);
+        }
+    }
+    return InputDecorationValue::resolve(InputDecorationListX::mergeAll(decorations));
+}
+
+BoxDecorationValue ThemeQml::boxDecoration(const QStringList& presets) const {
+    static const DevLogger log(QStringLiteral("theme"));
+    std::vector<BoxDecoration> decorations;
+    for (const QString& p : presets) {
+        if (auto d = AppBoxDecorationV1::byName(p)) {
+            decorations.push_back(*d);
+        } else {
+            log.warning(QStringLiteral("Unknown box decoration preset: ") + p);
+        }
+    }
+    return BoxDecorationValue::resolve(DecorationsX::mergeAll(decorations));
 }
 
 QColor ThemeQml::withOpacity(const QColor& c, double opacity) const { return tavirol::withOpacity(c, opacity); }

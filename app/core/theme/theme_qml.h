@@ -1,10 +1,13 @@
 #pragma once
 // The theme as QML reads it: the singleton `Theme` with value types for the colours, the
-// text styles, the extra colours and the sizes, and the button-style presets merged in C++.
+// text styles, the extra colours and the sizes, and the button, text-field and box presets
+// merged in C++.
 //
 //   color: Theme.colors.primary
 //   font: Theme.texts.titleMedium.font
 //   readonly property var style: Theme.buttonStyle(["small", "filledTertiary"])
+//   readonly property inputDecorationValue field: Theme.inputDecoration(["outlinedFloatInside"])
+//   readonly property boxDecorationValue box: Theme.boxDecoration(["shadowZ2"])
 #include "core/theme/styles.h"
 
 #include <QObject>
@@ -183,6 +186,67 @@ public:
                                     const QStringList& localeFamilies = {});
 };
 
+// A text-field decoration resolved for drawing: the merged presets over the theme's field
+// defaults. The focused borders the presets leave unset copy the border with the theme's
+// focused side (primary, or error for the focused error border, 2 wide), as the field would.
+class InputDecorationValue {
+    Q_GADGET
+    QML_VALUE_TYPE(inputDecorationValue)
+    Q_PROPERTY(bool filled MEMBER filled CONSTANT)
+    Q_PROPERTY(QColor fillColor MEMBER fillColor CONSTANT)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor CONSTANT)
+    Q_PROPERTY(double borderWidth MEMBER borderWidth CONSTANT)
+    Q_PROPERTY(QColor focusedBorderColor MEMBER focusedBorderColor CONSTANT)
+    Q_PROPERTY(double focusedBorderWidth MEMBER focusedBorderWidth CONSTANT)
+    Q_PROPERTY(QColor errorBorderColor MEMBER errorBorderColor CONSTANT)
+    Q_PROPERTY(QColor focusedErrorBorderColor MEMBER focusedErrorBorderColor CONSTANT)
+    Q_PROPERTY(double radius MEMBER radius CONSTANT)
+    // The floating label stays inside the field (the border is laid out like an underline).
+    Q_PROPERTY(bool labelInside MEMBER labelInside CONSTANT)
+    Q_PROPERTY(double paddingHorizontal MEMBER paddingHorizontal CONSTANT)
+    Q_PROPERTY(double paddingVertical MEMBER paddingVertical CONSTANT)
+    Q_PROPERTY(QFont labelFont MEMBER labelFont CONSTANT)
+    Q_PROPERTY(QColor labelColor MEMBER labelColor CONSTANT)
+    Q_PROPERTY(QFont floatingLabelFont MEMBER floatingLabelFont CONSTANT)
+    Q_PROPERTY(QColor floatingLabelColor MEMBER floatingLabelColor CONSTANT)
+    Q_PROPERTY(QFont hintFont MEMBER hintFont CONSTANT)
+    Q_PROPERTY(QColor hintColor MEMBER hintColor CONSTANT)
+public:
+    bool filled = false;
+    QColor fillColor, borderColor, focusedBorderColor, errorBorderColor, focusedErrorBorderColor;
+    double borderWidth = 1, focusedBorderWidth = 2, radius = 4;
+    bool labelInside = false;
+    double paddingHorizontal = 12, paddingVertical = 16;
+    QFont labelFont, floatingLabelFont, hintFont;
+    QColor labelColor, floatingLabelColor, hintColor;
+
+    static InputDecorationValue resolve(const InputDecoration& decoration, const AppThemeV1& theme = tavirolAppTheme());
+};
+
+// A box decoration resolved for drawing: its colour (transparent when unset), corner radius,
+// border and first shadow.
+class BoxDecorationValue {
+    Q_GADGET
+    QML_VALUE_TYPE(boxDecorationValue)
+    Q_PROPERTY(QColor color MEMBER color CONSTANT)
+    Q_PROPERTY(double radius MEMBER radius CONSTANT)
+    Q_PROPERTY(QColor borderColor MEMBER borderColor CONSTANT)
+    Q_PROPERTY(double borderWidth MEMBER borderWidth CONSTANT)
+    Q_PROPERTY(bool hasShadow MEMBER hasShadow CONSTANT)
+    Q_PROPERTY(QColor shadowColor MEMBER shadowColor CONSTANT)
+    Q_PROPERTY(double shadowOffsetX MEMBER shadowOffsetX CONSTANT)
+    Q_PROPERTY(double shadowOffsetY MEMBER shadowOffsetY CONSTANT)
+    Q_PROPERTY(double shadowBlur MEMBER shadowBlur CONSTANT)
+    Q_PROPERTY(double shadowSpread MEMBER shadowSpread CONSTANT)
+public:
+    QColor color = argb(0x00000000), borderColor = argb(0x00000000), shadowColor = argb(0x00000000);
+    double radius = 0, borderWidth = 0;
+    bool hasShadow = false;
+    double shadowOffsetX = 0, shadowOffsetY = 0, shadowBlur = 0, shadowSpread = 0;
+
+    static BoxDecorationValue resolve(const BoxDecoration& decoration);
+};
+
 class ThemeQml : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Theme)
@@ -204,6 +268,10 @@ class ThemeQml : public QObject {
     Q_PROPERTY(QColor sheetDragHandleColor READ sheetDragHandleColor CONSTANT)
     Q_PROPERTY(double sheetTopRadius READ sheetTopRadius CONSTANT)
     Q_PROPERTY(bool statusBarDarkIcons READ statusBarDarkIcons CONSTANT)
+    // Where the staggered entrance starts: the opacity, and the vertical offset as a fraction
+    // of the entry's own height (negative: above its place).
+    Q_PROPERTY(double entryFromOpacity READ entryFromOpacity CONSTANT)
+    Q_PROPERTY(double entrySlideFrom READ entrySlideFrom CONSTANT)
 public:
     explicit ThemeQml(QObject* parent = nullptr);
     static ThemeQml* create(QQmlEngine*, QJSEngine*);
@@ -221,6 +289,8 @@ public:
     QColor sheetDragHandleColor() const;
     double sheetTopRadius() const;
     bool statusBarDarkIcons() const;
+    double entryFromOpacity() const;
+    double entrySlideFrom() const;
 
     // Merges the named presets (the first that sets a property wins) and resolves them
     // for a button of the kind "filled", "outlined" or "text", its font for `fontLocale`
@@ -228,6 +298,11 @@ public:
     Q_INVOKABLE tavirol::ButtonStyleValue buttonStyle(const QStringList& presets,
                                                       const QString& kind = QStringLiteral("filled"),
                                                       const QString& fontLocale = QString()) const;
+    // Merges the named text-field presets ("outlinedFloatInside"; the later one wins) and
+    // resolves them over the theme's field defaults. Unknown presets are logged and skipped.
+    Q_INVOKABLE tavirol::InputDecorationValue inputDecoration(const QStringList& presets) const;
+    // Merges the named box presets ("shadowZ2"; the later one wins) and resolves them.
+    Q_INVOKABLE tavirol::BoxDecorationValue boxDecoration(const QStringList& presets) const;
     Q_INVOKABLE QColor withOpacity(const QColor& c, double opacity) const;
     // The font at another pixel size, its families (and so its fallbacks) kept, at its normal
     // width when asked (without the style's narrowing):

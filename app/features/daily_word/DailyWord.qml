@@ -10,23 +10,8 @@ Column {
     visible: daily.model.status !== "none"
     spacing: 12
 
-    // With a word, the title and the card come in together: a fade and a short slide down
-    // from a tenth of their height above.
+    // With a word, the title and the card each come in with the staggered entrance, at once.
     readonly property bool entered: daily.model.status === "word"
-    property real entrance: Motion.reduced ? 1 : 0
-    NumberAnimation {
-        id: entering
-        target: daily
-        property: "entrance"
-        from: 0
-        to: 1
-        duration: 300
-        easing.type: Easing.OutCubic
-    }
-    onEnteredChanged: {
-        if (daily.entered && !Motion.reduced)
-            entering.restart();
-    }
 
     Text {
         id: title
@@ -34,8 +19,14 @@ Column {
         text: I18n.t("explore_pages.wordOfTheDay.title")
         font: Theme.texts.titleLarge.font
         color: Theme.colors.onSurface
-        opacity: daily.model.status === "word" ? daily.entrance : 1
-        transform: Translate { y: daily.model.status === "word" ? -0.1 * (1 - daily.entrance) * title.height : 0 }
+        opacity: daily.entered ? titleEntrance.opacity : 1
+        transform: daily.entered ? [titleEntrance.translate] : []
+        FadeVerticalSlide {
+            id: titleEntrance
+            objectName: "dailyWordTitleEntrance"
+            target: title
+            active: daily.entered
+        }
     }
 
     Rectangle {
@@ -62,7 +53,13 @@ Column {
         visible: daily.model.status === "word"
         width: daily.width
         model: daily.model
-        opacity: daily.entrance
-        transform: Translate { y: -0.1 * (1 - daily.entrance) * card.height }
+        opacity: cardEntrance.opacity
+        transform: [cardEntrance.translate]
+        FadeVerticalSlide {
+            id: cardEntrance
+            objectName: "dailyWordCardEntrance"
+            target: card
+            active: daily.entered
+        }
     }
 }

@@ -43,18 +43,16 @@ Item {
             text: row.rowData.title ?? ""
             font: Theme.texts.titleSmall.font
             color: Theme.colors.onSurface
-            // Comes in with a fade and a short slide down; rows 1 and 2 follow row 0 by
-            // 200 ms each, the others (built later, on scrolling) start at once.
-            readonly property int entryIndex: row.rowIndex >= 1 && row.rowIndex <= 2 ? row.rowIndex : 0
-            opacity: Motion.reduced ? 1 : 0
-            transform: Translate { id: titleLift; y: Motion.reduced ? 0 : -0.1 * title.height }
-            SequentialAnimation {
-                running: !Motion.reduced && row.built
-                PauseAnimation { duration: 200 * title.entryIndex }
-                ParallelAnimation {
-                    NumberAnimation { target: title; property: "opacity"; to: 1; duration: 300 }
-                    NumberAnimation { target: titleLift; property: "y"; to: 0; duration: 300; easing.type: Easing.OutCubic }
-                }
+            // Comes in with the staggered entrance; rows 1 and 2 follow row 0 one step each,
+            // the others (built later, on scrolling) start at once.
+            opacity: titleEntrance.opacity
+            transform: [titleEntrance.translate]
+            FadeVerticalSlide {
+                id: titleEntrance
+                objectName: "exploreCollectionRowTitleEntrance"
+                target: title
+                index: row.rowIndex >= 1 && row.rowIndex <= 2 ? row.rowIndex : 0
+                active: row.built
             }
         }
         Flickable {

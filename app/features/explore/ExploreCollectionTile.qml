@@ -11,16 +11,15 @@ Column {
     signal tapped()
     width: 160
     spacing: 8
-    opacity: Motion.reduced ? 1 : 0
-    transform: Translate { id: lift; y: Motion.reduced ? 0 : 12 }
-
-    SequentialAnimation {
-        running: !Motion.reduced
-        PauseAnimation { duration: 150 * (tile.animationIndex + 1) }
-        ParallelAnimation {
-            NumberAnimation { target: tile; property: "opacity"; to: 1; duration: 300 }
-            NumberAnimation { target: lift; property: "y"; to: 0; duration: 300; easing.type: Easing.OutCubic }
-        }
+    // The staggered entrance one step of 150 ms after its place in the row.
+    opacity: entrance.opacity
+    transform: [entrance.translate]
+    FadeVerticalSlide {
+        id: entrance
+        objectName: "exploreCollectionTileEntrance"
+        target: tile
+        index: tile.animationIndex + 1
+        delayMultiplier: 150
     }
 
     Rectangle {

@@ -77,31 +77,18 @@ Column {
         }
     }
     Item { width: 1; height: 12 }
-    Rectangle {
+    AppTextArea {
+        id: details
+        objectName: "reportDetails"
         width: sheet.inner
-        height: Math.max(64, Math.min(112, details.contentHeight + 32))
-        radius: 12
-        color: "transparent"
-        border.width: 1
-        border.color: Theme.colors.outline
-        TextEdit {
-            id: details
-            objectName: "reportDetails"
-            anchors { fill: parent; margins: 16 }
-            wrapMode: TextEdit.Wrap
-            readOnly: model.sending
-            font: Theme.texts.bodyMedium.font
-            color: Theme.colors.onSurface
-            text: model.details
-            onTextChanged: if (text !== model.details) { model.details = text; if (text !== model.details) text = model.details }
-        }
-        Text {
-            visible: details.text.length === 0
-            anchors { left: parent.left; top: parent.top; margins: 16 }
-            text: I18n.t("shared_list.report.details")
-            font: Theme.texts.bodyMedium.font
-            color: Theme.colors.onSurfaceVariant
-        }
+        minLines: 2
+        maxLines: 4
+        maxLength: 500
+        enabled: !model.sending
+        hint: I18n.t("shared_list.report.details")
+        font: Theme.texts.bodyMedium.font
+        text: model.details
+        onTextChanged: if (text !== model.details) model.details = text
     }
     Item { width: 1; height: 20 }
     AppButton {

@@ -1,8 +1,9 @@
 import QtQuick
 import Tavirol
 
-// Makes its content glow while `active`: a light band sweeps across it, or, with reduced
-// motion, the content is tinted in the primary colour.
+// Makes its content glow while `active`: a light band (the primary colour mixed 45 % toward
+// white) sweeps across the content's painted pixels every 900 ms, or, with reduced motion,
+// those pixels are drawn in the primary colour. Nothing is drawn around or between them.
 Item {
     id: shine
     property bool active
@@ -26,25 +27,14 @@ Item {
         onRunningChanged: if (!running) shine.t = 0
     }
 
-    Rectangle {
+    SpeakingShinePainter {
         objectName: "speakingShineBand"
-        visible: shine.active
         anchors.fill: parent
-        clip: true
-        color: Motion.reduced ? Theme.withOpacity(Theme.colors.primary, 0.25) : "transparent"
-        Rectangle {
-            visible: shine.running
-            width: parent.width
-            height: parent.height
-            x: parent.width * (2 * shine.t - 1)
-            readonly property color band: Qt.tint(Theme.colors.primary, Theme.withOpacity("white", 0.45))
-            gradient: Gradient {
-                orientation: Gradient.Horizontal
-                GradientStop { position: 0.3; color: "transparent" }
-                GradientStop { position: 0.45; color: Theme.withOpacity("#ffffff", 0.55) }
-                GradientStop { position: 0.55; color: Theme.withOpacity("#ffffff", 0.55) }
-                GradientStop { position: 0.7; color: "transparent" }
-            }
-        }
+        visible: shine.active
+        source: holder
+        active: shine.active
+        tint: Motion.reduced
+        color: Motion.reduced ? Theme.colors.primary : TermViews.shineBandColor(Theme.colors.primary)
+        phase: shine.t
     }
 }

@@ -3,44 +3,20 @@ import Tavirol
 
 // A titled definition or example without a record behind it: the text glows while spoken,
 // placeholders while loading.
-Column {
+TermSection {
     id: section
-    required property string title
     property string text
     property string highlightedWord
     property string locale
-    property bool loading
-    spacing: 8
+    hasContent: section.text.length > 0
+    titleSpacing: 8
+    headerAction: TermSpeakTextButton {
+        visible: section.locale.length > 0 && section.text.trim().length > 0
+        text: section.text
+        locale: section.locale
+    }
 
-    ContainerSkeleton {
-        visible: section.loading && section.text.length === 0
-        width: 100
-        height: 12
-        cornerRadius: 4
-    }
-    ContainerSkeleton {
-        visible: section.loading && section.text.length === 0
-        width: section.width
-        height: 40
-    }
-    Item {
-        visible: section.text.length > 0
-        width: section.width
-        height: 32
-        Text {
-            anchors.verticalCenter: parent.verticalCenter
-            text: section.title
-            font: Theme.texts.labelLarge.font
-            color: Theme.colors.onSurfaceVariant
-        }
-        TermSpeakTextButton {
-            anchors.right: parent.right
-            text: section.text
-            locale: section.locale
-        }
-    }
     TextToSpeechShine {
-        visible: section.text.length > 0
         width: section.width
         height: body.implicitHeight
         text: section.text

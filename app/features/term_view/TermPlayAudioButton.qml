@@ -17,11 +17,14 @@ Item {
     width: size
     height: size
 
+    // The tip's anchor reads where the button is at the moment the tip shows.
     SlowReplayTipAnchor {
         id: tipAnchor
-        laidOut: button.visible && button.width > 0 && button.Window.window !== null
-        centre: button.mapToItem(null, button.width / 2, button.height / 2)
-        screen: button.Window.window ? Qt.size(button.Window.width, button.Window.height) : Qt.size(0, 0)
+        onAboutToShow: {
+            tipAnchor.laidOut = button.visible && button.width > 0 && button.Window.window !== null;
+            tipAnchor.centre = button.mapToItem(null, button.width / 2, button.height / 2);
+            tipAnchor.screen = button.Window.window ? Qt.size(button.Window.width, button.Window.height) : Qt.size(0, 0);
+        }
     }
 
     TermPlayAudioButtonModel {
@@ -136,20 +139,51 @@ Item {
         }
     }
 
-    // The tip bubble lives in the window's content, next to the button.
+    // The tip bubble lives in the window's content, next to the button, and follows it while
+    // it shows (a list that scrolls carries the button along). It fades in over 200 ms while
+    // moving 4 into place (up when above the button, down below it), stays 3 s and fades out
+    // over 300 ms, as the anchor takes it away.
     Rectangle {
         id: bubble
         objectName: "slowReplayTip"
         parent: button.Window.window ? button.Window.window.contentItem : button
-        visible: tipAnchor.showing
+        readonly property bool showing: tipAnchor.showing
+        visible: bubble.showing
+        opacity: 0
         z: 1000
         width: Math.min(240, tipText.implicitWidth + 24)
         height: tipText.implicitHeight + 16
         radius: 8
         color: Theme.colors.onSurface
-        readonly property point origin: button.mapToItem(bubble.parent, 0, 0)
+        property point origin
+        property real lift: 0
+        function follow() {
+            bubble.origin = button.mapToItem(bubble.parent, 0, 0);
+        }
+        onShowingChanged: {
+            life.stop();
+            bubble.opacity = 0;
+            if (!bubble.showing)
+                return;
+            bubble.follow();
+            bubble.lift = tipAnchor.above ? 4 : -4;
+            life.start();
+        }
+        FrameAnimation {
+            running: bubble.visible
+            onTriggered: bubble.follow()
+        }
+        SequentialAnimation {
+            id: life
+            ParallelAnimation {
+                NumberAnimation { target: bubble; property: "opacity"; to: 1; duration: Motion.reduced ? 0 : 200 }
+                NumberAnimation { target: bubble; property: "lift"; to: 0; duration: Motion.reduced ? 0 : 200; easing.type: Easing.OutCubic }
+            }
+            PauseAnimation { duration: 3000 }
+            NumberAnimation { target: bubble; property: "opacity"; to: 0; duration: Motion.reduced ? 0 : 300 }
+        }
         x: tipAnchor.alignment < 0 ? bubble.origin.x : tipAnchor.alignment > 0 ? bubble.origin.x + button.width - bubble.width : bubble.origin.x + (button.width - bubble.width) / 2
-        y: tipAnchor.above ? bubble.origin.y - bubble.height - 8 : bubble.origin.y + button.height + 8
+        y: bubble.lift + (tipAnchor.above ? bubble.origin.y - bubble.height - 8 : bubble.origin.y + button.height + 8)
         Accessible.role: Accessible.AlertMessage
         Text {
             id: tipText

@@ -2,22 +2,16 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Tavirol
 
-// One related-words section of a grid: its title and the chips.
-Column {
+// One related-words section of a grid: its title and the chips; placeholders while loading.
+TermSection {
     id: section
-    required property string title
     required property var words
     required property TermViewGridModel grid
-    spacing: 12
-    visible: words.length > 0 || grid.isLoading
+    titleSpacing: 12
+    loading: section.grid.isLoading
+    hasContent: section.words.length > 0
 
-    Text {
-        text: section.title
-        font: Theme.texts.labelLarge.font
-        color: Theme.colors.onSurfaceVariant
-    }
     Flow {
-        visible: !section.grid.isLoading
         width: section.width
         spacing: 8
         Repeater {
@@ -33,10 +27,5 @@ Column {
                 onLongPressed: section.grid.openRelatedWord(chip.modelData)
             }
         }
-    }
-    ContainerSkeleton {
-        visible: section.grid.isLoading
-        width: section.width
-        height: 40
     }
 }

@@ -1,14 +1,30 @@
 import QtQuick
 import Tavirol
 
-// A definition or an example that translates on request.
+// A definition or an example that translates on request. The section comes in over 300 ms,
+// sliding up from 0.3 of its height, `index` × 50 ms late; the translation line fades in over
+// 500 ms, sliding down from 0.2 of its height, and its coming and going move the height over
+// 200 ms.
 Column {
     id: section
     required property string title
     required property TermTranslationSectionModel content
     property string locale
     property string highlightedWord
+    property int index: 0
     spacing: 8
+    opacity: entrance.opacity
+    transform: [entrance.translate]
+
+    FadeVerticalSlide {
+        id: entrance
+        objectName: "termTranslationSectionEntrance"
+        target: section
+        index: section.index
+        delayMultiplier: 50
+        slideFrom: 0.3
+        active: section.visible  // each time the grid shows it
+    }
 
     Item {
         width: section.width
@@ -63,26 +79,54 @@ Column {
         wrapMode: Text.Wrap
     }
 
-    TextToSpeechShine {
+    Column {
         width: section.width
-        height: body.implicitHeight
-        text: section.content.text
-        locale: section.locale
-        HighlightedExampleText {
-            id: body
+        TextToSpeechShine {
             width: section.width
-            example: section.content.text
-            highlightedWord: section.content.isExample ? section.highlightedWord : ""
+            height: body.implicitHeight
+            text: section.content.text
+            locale: section.locale
+            HighlightedExampleText {
+                id: body
+                width: section.width
+                example: section.content.text
+                highlightedWord: section.content.isExample ? section.highlightedWord : ""
+            }
         }
-    }
 
-    Text {
-        objectName: "sectionTranslation"
-        visible: section.content.shown
-        width: section.width
-        text: section.content.translation
-        font: Theme.texts.bodyMedium.font
-        color: Theme.colors.primary
-        wrapMode: Text.Wrap
+        // The translation, 4 below the text.
+        Item {
+            id: translationLine
+            objectName: "sectionTranslationLine"
+            readonly property bool shown: section.content.shown && section.content.translation.length > 0
+            width: section.width
+            height: translationLine.shown ? translation.implicitHeight + 4 : 0
+            visible: translationLine.height > 0
+            clip: true
+            Behavior on height {
+                enabled: !Motion.reduced
+                NumberAnimation { duration: 200; easing.type: Easing.InOutQuad }
+            }
+            Text {
+                id: translation
+                objectName: "sectionTranslation"
+                y: 4
+                width: section.width
+                text: section.content.translation
+                font: Theme.texts.bodyMedium.font
+                color: Theme.colors.primary
+                wrapMode: Text.Wrap
+                opacity: translationEntrance.opacity
+                transform: [translationEntrance.translate]
+                FadeVerticalSlide {
+                    id: translationEntrance
+                    objectName: "sectionTranslationEntrance"
+                    target: translation
+                    active: translationLine.shown
+                    duration: 500
+                    slideFrom: -0.2
+                }
+            }
+        }
     }
 }

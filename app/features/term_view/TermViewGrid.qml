@@ -28,6 +28,7 @@ Column {
         objectName: "definitionSection"
         visible: root.model.translatable && root.model.definition.length > 0
         width: root.width
+        index: 1
         title: I18n.t("term_view.sections.definition.title")
         content: root.model.definitionSection
         locale: root.model.locale
@@ -36,6 +37,7 @@ Column {
         objectName: "definitionPlainSection"
         visible: root.model.showDefinition && !(root.model.translatable && root.model.definition.length > 0)
         width: root.width
+        index: 1
         title: I18n.t("term_view.sections.definition.title")
         text: root.model.definition
         locale: root.model.locale
@@ -47,6 +49,7 @@ Column {
         objectName: "exampleSection"
         visible: root.model.translatable && root.model.example.length > 0
         width: root.width
+        index: 2
         title: I18n.t("term_view.sections.example.title")
         content: root.model.exampleSection
         locale: root.model.locale
@@ -56,6 +59,7 @@ Column {
         objectName: "examplePlainSection"
         visible: root.model.showExample && !(root.model.translatable && root.model.example.length > 0)
         width: root.width
+        index: 2
         title: I18n.t("term_view.sections.example.title")
         text: root.model.example
         highlightedWord: root.model.text
@@ -72,6 +76,7 @@ Column {
     TermRelatedWords {
         objectName: "synonymsSection"
         width: root.width
+        index: 3
         title: I18n.t("term_view.sections.synonyms.title")
         words: root.model.synonyms
         grid: root.model
@@ -79,6 +84,7 @@ Column {
     TermRelatedWords {
         objectName: "antonymsSection"
         width: root.width
+        index: 4
         title: I18n.t("term_view.sections.antonyms.title")
         words: root.model.antonyms
         grid: root.model
@@ -86,6 +92,7 @@ Column {
     TermRelatedWords {
         objectName: "collocationsSection"
         width: root.width
+        index: 5
         title: I18n.t("term_view.sections.collocations.title")
         words: root.model.collocations
         grid: root.model

@@ -116,6 +116,7 @@ void SlowReplayTipAnchor::setGeometry(bool laidOut, QPointF centre, QSizeF scree
 }
 
 bool SlowReplayTipAnchor::show() {
+    emit aboutToShow();  // the view refreshes the geometry: the list may have scrolled since
     if (!laidOut_ || screen_.isEmpty()) return false;
     placement_ = SlowReplayTips::place(centre_, screen_);
     showing_ = true;

@@ -124,6 +124,8 @@ public:
 signals:
     void geometryChanged();
     void tipChanged();
+    // Emitted at the start of show(), before the geometry is read: a view sets it then.
+    void aboutToShow();
 
 private:
     bool laidOut_ = false;

@@ -1,5 +1,6 @@
 #include "features/term_view/term_views_qml.h"
 
+#include "features/term_view/speaking_shine.h"
 #include "shared/helpers/styled_text.h"
 
 namespace tavirol {
@@ -18,5 +19,7 @@ QString TermViewsQml::inlineRich(const QString& text) const {
     }
     return out;
 }
+
+QColor TermViewsQml::shineBandColor(const QColor& primary) const { return SpeakingShineLook::bandColor(primary); }
 
 }  // namespace tavirol

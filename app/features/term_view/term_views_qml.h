@@ -1,5 +1,6 @@
 #pragma once
 // Small helpers the term views call from QML.
+#include <QColor>
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -15,6 +16,8 @@ public:
     // The light markup of a translated text (**bold**, _italic_, [[marked]]) as styled text,
     // the rest escaped.
     Q_INVOKABLE QString inlineRich(const QString& text) const;
+    // The colour of the speaking glow's band over a text.
+    Q_INVOKABLE QColor shineBandColor(const QColor& primary) const;
 };
 
 }  // namespace tavirol

@@ -59,23 +59,16 @@ WithLoader {
             font: Theme.texts.titleSmall.font
             color: Theme.colors.onSurface
         }
-        TextArea {
+        AppTextArea {
             id: message
             objectName: "feedbackMessage"
             width: column.innerWidth
-            height: Math.max(3, Math.min(5, message.lineCount)) * 22 + 24
+            minLines: 3
+            maxLines: 5
+            maxLength: 1000
             enabled: !UserFeedbackViewModel.isLoading
-            placeholderText: I18n.t("userFeedback.modal.descriptionPlaceholder")
-            wrapMode: TextEdit.Wrap
-            font: Theme.texts.bodyLarge.font
-            color: Theme.colors.onSurface
-            onTextChanged: if (message.length > 1000) message.remove(1000, message.length)
-            background: Rectangle {
-                radius: 8
-                color: "transparent"
-                border.width: 1
-                border.color: Theme.colors.outline
-            }
+            hint: I18n.t("userFeedback.modal.descriptionPlaceholder")
+            hasError: UserFeedbackViewModel.validationError.length > 0
         }
         Text {
             objectName: "feedbackValidationError"

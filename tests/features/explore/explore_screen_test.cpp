@@ -17,6 +17,8 @@
 #include <QQuickItem>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace tavirol {
 namespace {
 
@@ -118,16 +120,28 @@ TEST_F(ExploreScreenTest, CatalogueRowsByCategory) {
     scroll->setProperty("contentY", 0);
     EXPECT_FALSE(h.find(QStringLiteral("exploreNoCollections")));
     h.waitForAnimations();
-    // Row titles come in one after another for rows 1 and 2, at once for the others; all
-    // of them end fully shown.
+    // Row titles come in one 200 ms step after another for rows 1 and 2, at once for the
+    // others; a row's tiles follow in steps of 150 ms from one step after their place (plus
+    // the row's index for the first three rows). All of them end fully shown.
     const std::vector<std::pair<int, int>> entryIndexes{{0, 0}, {1, 1}, {2, 2}, {4, 0}};
     for (const auto& [rowIndex, entryIndex] : entryIndexes) {
         const auto rows = h.findAll(QStringLiteral("exploreCollectionRow_%1").arg(rowIndex));
         ASSERT_EQ(rows.size(), 1) << rowIndex;
         auto* title = rows.first()->findChild<QQuickItem*>(QStringLiteral("exploreCollectionRowTitle"));
         ASSERT_TRUE(title) << rowIndex;
-        EXPECT_EQ(title->property("entryIndex").toInt(), entryIndex) << rowIndex;
+        const auto titleEntrances = h.findObjects(QStringLiteral("exploreCollectionRowTitleEntrance"), rows.first());
+        ASSERT_EQ(titleEntrances.size(), 1) << rowIndex;
+        QObject* entrance = titleEntrances.first();
+        EXPECT_EQ(entrance->property("delay").toInt(), 200 * entryIndex) << rowIndex;
         EXPECT_TRUE(h.waitFor([&] { return title->opacity() == 1.0; })) << rowIndex;
+        std::vector<int> tileDelays;
+        for (QObject* tile : h.findObjects(QStringLiteral("exploreCollectionTileEntrance"), rows.first()))
+            tileDelays.push_back(tile->property("delay").toInt());
+        std::sort(tileDelays.begin(), tileDelays.end());
+        ASSERT_FALSE(tileDelays.empty()) << rowIndex;
+        const int offset = rowIndex <= 2 ? rowIndex : 0;
+        for (std::size_t p = 0; p < tileDelays.size(); ++p)
+            EXPECT_EQ(tileDelays[p], 150 * (static_cast<int>(p) + offset + 1)) << rowIndex << " tile " << p;
     }
     h.savePng(QStringLiteral("explore_catalogue"));
 }

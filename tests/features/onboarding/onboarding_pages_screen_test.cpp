@@ -14,6 +14,7 @@
 #include "support/screen_harness.h"
 
 #include <QQuickItem>
+#include <algorithm>
 #include <QTest>
 
 namespace tavirol::test {
@@ -333,12 +334,32 @@ TEST_F(OnboardingPagesScreenTest, InterestsMotivationScrollsTheEnglishCatalogue)
     for (QQuickItem* item : h.findAll(QStringLiteral("termsCounterText"))) counts << item->property("text").toString();
     EXPECT_TRUE(counts.contains("0")) << "a negative count shows 0: " << counts.join(",").toStdString();
     EXPECT_TRUE(counts.contains("60"));
-    // Row titles enter after 200 ms times 1 (row 1), 2 (row 2), 0 (the others).
+    // Row titles enter after 200 ms times 1 (row 1), 2 (row 2), 0 (the others); a row's tiles
+    // after 150 ms times (row + place + 1).
     for (const auto& [row, entry] : std::vector<std::pair<int, int>>{{0, 0}, {1, 1}, {2, 2}}) {
         auto* title = h.find(QStringLiteral("collectionRowTitle_%1").arg(row));
         ASSERT_TRUE(title) << row;
-        EXPECT_EQ(title->property("entryIndex").toInt(), entry) << row;
+        const auto titleEntrances = h.findObjects(QStringLiteral("collectionRowTitleEntrance"), title);
+        ASSERT_EQ(titleEntrances.size(), 1) << row;
+        QObject* entrance = titleEntrances.first();
+        EXPECT_EQ(entrance->property("delay").toInt(), 200 * entry) << row;
+        std::vector<int> tileDelays;
+        for (QObject* tile : h.findObjects(QStringLiteral("collectionTileEntrance"), title->parentItem()))
+            tileDelays.push_back(tile->property("delay").toInt());
+        std::sort(tileDelays.begin(), tileDelays.end());
+        ASSERT_FALSE(tileDelays.empty()) << row;
+        for (std::size_t p = 0; p < tileDelays.size(); ++p)
+            EXPECT_EQ(tileDelays[p], 150 * (row + static_cast<int>(p) + 1)) << row << " tile " << p;
     }
+    // The cards carry the shared elevation-2 shadow: 4 down, blur 8, in the theme's shadow colour.
+    auto* front = h.find(QStringLiteral("interestsFrontCard"));
+    ASSERT_TRUE(front);
+    auto* shadow = front->findChild<QQuickItem*>(QStringLiteral("appBoxShadow"));
+    ASSERT_TRUE(shadow);
+    EXPECT_TRUE(shadow->isVisible());
+    EXPECT_EQ(shadow->property("offsetY").toReal(), 4);
+    EXPECT_EQ(shadow->property("blur").toReal(), 8);
+    EXPECT_EQ(shadow->property("color").value<QColor>().rgba(), 0x1F000000u);
     h.waitForAnimations();
     h.savePng(QStringLiteral("onboarding_interests_motivation"));
     // A tile's picture has its corners on the row's surface (radius 8).

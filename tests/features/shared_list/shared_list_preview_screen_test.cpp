@@ -3,6 +3,7 @@
 // the report sheet and the sort sheet.
 #include "../../shared/term_store_test_base.h"
 #include "core/navigation/app_navigation.h"
+#include "core/theme/styles.h"
 #include "features/explore/explore_sense_details.h"
 #include "features/shared_list/report_deck.h"
 #include "features/shared_list/shared_list_preview.h"
@@ -205,6 +206,18 @@ TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
     auto* report = h.root()->findChild<ReportDeckViewModel*>();
     ASSERT_TRUE(report);
     EXPECT_FALSE(report->canSend());
+    // The details field is the outlined field with the hint, 2 to 4 lines high.
+    QQuickItem* details = h.find(QStringLiteral("reportDetails"));
+    ASSERT_TRUE(details);
+    QQuickItem* frame = details->findChild<QQuickItem*>(QStringLiteral("appTextAreaBorder"));
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->property("radius").toReal(), 16);
+    EXPECT_EQ(frame->property("color").value<QColor>().rgba(), ThemeX::colors().surfaceContainerHighestOrSurface().rgba());
+    EXPECT_EQ(details->property("placeholderText").toString(), t("shared_list.report.details"));
+    EXPECT_EQ(details->property("minLines").toInt(), 2);
+    EXPECT_EQ(details->property("maxLines").toInt(), 4);
+    h.type(QStringLiteral("Wrong"), QStringLiteral("reportDetails"));
+    EXPECT_EQ(report->details(), QStringLiteral("Wrong"));
     ASSERT_TRUE(h.click(QStringLiteral("reportReason_2")));
     EXPECT_TRUE(report->canSend());
     report->setDetails(QString(600, QLatin1Char('x')));

@@ -1,3 +1,5 @@
+#include "core/theme/text_style.h"
+#include "features/term_view/speaking_shine.h"
 #include "features/term_view/term_audio.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_text_to_speech.h"
@@ -221,6 +223,49 @@ TEST(TextToSpeechTest, ControlsOfOnePairShareOnePlayer) {
     a->play(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(seen, (std::vector<TtsPlaybackState>{TtsPlaybackState::loading, TtsPlaybackState::idle}));
+}
+
+// The glow over a text: the band (the primary colour mixed 45 % toward white) or, with reduced
+// motion, the tint lies on the text's painted pixels only. The fixture's "text" is a glyph at
+// the left edge (x 0 to 9) and one in the middle (x 40 to 59) of a 100 wide strip.
+TEST(SpeakingShineLookTest, TheBandAndTheTintLieOnlyOnThePaintedPixels) {
+    EXPECT_EQ(SpeakingShineLook::bandColor(argb(0xFF2F54E2)).rgba(), 0xFF8DA1EFu);
+    QImage mask(100, 10, QImage::Format_ARGB32_Premultiplied);
+    mask.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y) {
+        for (int x = 0; x < 10; ++x) mask.setPixel(x, y, 0xFF000000u);
+        for (int x = 40; x < 60; ++x) mask.setPixel(x, y, 0xFF000000u);
+    }
+    const QColor band = argb(0xFF8DA1EF);
+    struct Case {
+        double t;
+        bool tint;
+        int x;
+        bool lit;  // drawn in the colour; otherwise nothing is drawn there
+    };
+    const Case cases[] = {
+        {0.5, false, 50, true},    // half way the band's core covers 45 to 55: on the middle glyph
+        {0.5, false, 5, false},    // a glyph outside the band
+        {0.5, false, 62, false},   // inside the band's fading edge, but no glyph there
+        {0.5, false, 30, false},
+        {0.25, false, 2, true},    // a quarter of the way the core sits at the left edge
+        {0.25, false, 50, false},
+        {0.0, true, 5, true},      // tinted: every glyph pixel, wherever the band would be
+        {0.0, true, 50, true},
+        {0.0, true, 30, false},    // and nothing between the glyphs
+    };
+    for (const Case& c : cases) {
+        const QImage look = SpeakingShineLook::overlay(mask, c.t, c.tint ? argb(0xFF2F54E2) : band, c.tint);
+        ASSERT_EQ(look.size(), mask.size());
+        const QColor at = look.pixelColor(c.x, 5);
+        SCOPED_TRACE(testing::Message() << "t " << c.t << " tint " << c.tint << " x " << c.x);
+        if (c.lit) {
+            EXPECT_EQ(at.rgba(), (c.tint ? argb(0xFF2F54E2) : band).rgba());
+        } else {
+            EXPECT_EQ(at.alpha(), 0);
+        }
+    }
+    EXPECT_TRUE(SpeakingShineLook::overlay(QImage(), 0.5, band, false).isNull());
 }
 
 }  // namespace

@@ -1,21 +1,29 @@
 #include "../../shared/term_store_test_base.h"
 #include "core/navigation/app_navigation.h"
+#include "core/theme/styles.h"
 #include "features/term_view/term_sheets.h"
 #include "features/term_view/term_translation.h"
 #include "services/firebase/remote_config.h"
 #include "services/i18n/i18n_service.h"
+#include "shared/components/word_picture_image.h"
+#include "support/fake_reduced_motion.h"
 #include "support/fake_key_value_store.h"
 #include "support/fake_remote_config_source.h"
 #include "support/fake_text_to_speech.h"
+#include "support/manual_animation_clock.h"
 #include "support/screen_harness.h"
 #include "support/temp_dir_fixture.h"
 #include "support/test_environment.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
 #include <QQmlProperty>
+#include <QQuickItem>
 
 #include <algorithm>
+#include <cmath>
 
 namespace tavirol::test {
 namespace {
@@ -121,6 +129,8 @@ Rectangle {
         return !speakers.empty() && std::all_of(speakers.begin(), speakers.end(),
                                                 [](const QQuickItem* s) { return s->property("status").toInt() == kLottieReady; });
     }));
+    // the tip has faded in (it shows for 3.5 s)
+    EXPECT_TRUE(h.waitFor([&] { return h.find("slowReplayTip") && h.find("slowReplayTip")->opacity() >= 0.99; }));
     h.waitForFrames(2);
     h.savePng("term_audio_controls");
 }
@@ -499,6 +509,279 @@ Rectangle {
     EXPECT_TRUE(h.waitFor([&] { return errors[1]->property("text").toString() == "Failed to translate example"; }));
     h.waitForAnimations();
     h.savePng("term_translation_related");
+}
+
+// The grid's sections come in one after another: each fades in over 300 ms while sliding up
+// from 0.3 of its height, its index × 50 ms late; a placeholder and the content that replaces
+// it cross-fade over 300 ms (the content easing out, the placeholder easing in).
+TEST_F(TermViewsScreenTest, SectionsEnterInTurnAndCrossFadeFromTheirPlaceholders) {
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    TermInformation record = storedRecord();
+    record.publicImageFullUrl.reset();
+    TermViewGridModel grid;
+    grid.setData(TermViewGridData::fromTermInformation(record, true));
+    ManualAnimationClock clock;
+    ScreenHarness h(QSize(390, 1000));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    id: page
+    color: "white"
+    required property TermViewGridModel grid
+    TermViewGrid { x: 16; y: 16; width: 358; model: page.grid }
+}
+)",
+                          {{"grid", QVariant::fromValue<QObject*>(&grid)}}))
+        << h.lastErrors().toStdString();
+    struct Case {
+        const char* section;
+        const char* entrance;
+        int delay;
+    };
+    const Case cases[] = {
+        {"definitionSection", "termTranslationSectionEntrance", 50},
+        {"exampleSection", "termTranslationSectionEntrance", 100},
+        {"synonymsSection", "termSectionEntrance", 150},
+        {"antonymsSection", "termSectionEntrance", 200},
+        {"collocationsSection", "termSectionEntrance", 250},
+    };
+    for (const Case& c : cases) {
+        QQuickItem* section = h.findAll(QString::fromLatin1(c.section)).value(0);
+        ASSERT_NE(section, nullptr) << c.section;
+        const auto entrances = h.findObjects(QString::fromLatin1(c.entrance), section);
+        ASSERT_FALSE(entrances.isEmpty()) << c.section;
+        EXPECT_EQ(entrances.first()->property("delay").toInt(), c.delay) << c.section;
+    }
+
+    // While loading, the synonyms are a placeholder although the record has them.
+    QQuickItem* synonyms = h.findAll("synonymsSection").value(0);
+    QQuickItem* placeholder = synonyms->findChild<QQuickItem*>("termSectionPlaceholder");
+    QQuickItem* content = synonyms->findChild<QQuickItem*>("termSectionContent");
+    ASSERT_TRUE(placeholder && content);
+    clock.advanceBy(600);
+    EXPECT_EQ(placeholder->opacity(), 1.0);
+    EXPECT_TRUE(placeholder->isVisible());
+    EXPECT_EQ(content->property("crossFade").toReal(), 0.0);
+
+    grid.setData(TermViewGridData::fromTermInformation(record, false));
+    struct Moment {
+        qint64 ms;
+        double placeholder, crossFade, entrance;
+    };
+    // in: 1 - (1 - p)^2, out: 1 - p^2; the entrance waits 150 ms, then 1 - (1 - p)^3
+    const Moment moments[] = {
+        {0, 1.0, 0.0, 0.0},
+        {150, 0.75, 0.75, 0.0},
+        {150, 0.0, 1.0, 0.875},
+        {150, 0.0, 1.0, 1.0},
+    };
+    for (const Moment& m : moments) {
+        if (m.ms > 0) clock.advanceBy(m.ms);
+        SCOPED_TRACE(m.ms);
+        EXPECT_NEAR(placeholder->opacity(), m.placeholder, 1e-3);
+        EXPECT_NEAR(content->property("crossFade").toReal(), m.crossFade, 1e-3);
+        EXPECT_NEAR(content->opacity(), m.crossFade * m.entrance, 1e-3);
+        const double lift = content->mapToItem(synonyms, QPointF(0, 0)).y() - content->y();
+        EXPECT_NEAR(lift, 0.3 * content->height() * (1 - m.entrance), 1e-2);
+    }
+    EXPECT_FALSE(placeholder->isVisible());
+    EXPECT_EQ(h.findAll("termRelatedChip").size(), 3);
+}
+
+struct PictureFolder final : WordPictureFolders {
+    QStringList list;
+    QStringList folders() const override { return list; }
+};
+
+// The picture is as wide as the grid and as high as its own proportions make it, no room
+// before it has loaded; it fades in 50 ms after it is there.
+TEST_F(TermViewsScreenTest, ThePictureFillsTheWidthInItsOwnProportionsAndFadesIn) {
+    auto folders = std::make_shared<PictureFolder>();
+    folders->list = {path("docs/word_pictures")};
+    wordPictureFoldersPod.overrideWith(folders);
+    ASSERT_TRUE(QDir().mkpath(path("docs/word_pictures")));
+    const QString file = path("docs/word_pictures/wide.png");
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(QColor("#3366aa"));
+    ASSERT_TRUE(picture.save(file));
+    ScreenHarness h(QSize(390, 400));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    id: page
+    color: "white"
+    property string picture
+    TermViewGridImageSection { objectName: "pictureSection"; x: 16; y: 16; width: 358; picture: page.picture; label: "AI" }
+}
+)",
+                          {{"picture", file}}))
+        << h.lastErrors().toStdString();
+    QQuickItem* section = h.find("pictureSection");
+    ASSERT_NE(section, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return section->property("shown").toBool(); }));
+    EXPECT_NEAR(section->implicitHeight(), 179, 0.01) << "358 wide at 2:1";
+    const auto entrances = h.findObjects("termViewGridImageEntrance", section);
+    ASSERT_EQ(entrances.size(), 1);
+    EXPECT_EQ(entrances.first()->property("delay").toInt(), 50);
+    EXPECT_EQ(entrances.first()->property("slideFrom").toReal(), 0.15);
+    EXPECT_TRUE(h.waitFor([&] { return entrances.first()->property("opacity").toReal() == 1.0; }));
+    h.waitForAnimations();
+    h.savePng("term_view_picture");
+}
+
+// Shown, the translation line sits 4 below the text; it fades in over 500 ms while sliding
+// down from 0.2 of its height, and the line's height opens over 200 ms (and closes so again).
+TEST_F(TermViewsScreenTest, TheTranslationLineFadesInWhileItsHeightOpens) {
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    termContentTranslatorPod.overrideWith(std::make_shared<InstantTranslator>());
+    TermInformation record = storedRecord();
+    record.publicImageFullUrl.reset();
+    TermViewGridModel grid;
+    grid.setData(TermViewGridData::fromTermInformation(record));
+    ManualAnimationClock clock;
+    ScreenHarness h(QSize(390, 1000));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    id: page
+    color: "white"
+    required property TermViewGridModel grid
+    TermViewGrid { x: 16; y: 16; width: 358; model: page.grid }
+}
+)",
+                          {{"grid", QVariant::fromValue<QObject*>(&grid)}}))
+        << h.lastErrors().toStdString();
+    clock.advanceBy(1000);  // the sections are in
+    QQuickItem* line = h.findAll("sectionTranslationLine").value(0);
+    QQuickItem* translation = h.findAll("sectionTranslation").value(0);
+    ASSERT_TRUE(line && translation);
+    EXPECT_EQ(line->height(), 0);
+    ASSERT_TRUE(h.click(h.findAll("translateButton").value(0)));
+    ASSERT_TRUE(h.waitFor([&] { return translation->property("text").toString().startsWith("Una organización"); }));
+    const double full = translation->implicitHeight() + 4;
+    EXPECT_EQ(translation->y(), 4);
+    struct Moment {
+        qint64 ms;
+        double height, opacity;
+    };
+    // height in-out-quad over 200 ms; opacity 1 - (1 - p)^3 over 500 ms
+    const Moment moments[] = {
+        {0, 0.0, 0.0},
+        {100, 0.5, 0.488},
+        {100, 1.0, 0.784},
+        {300, 1.0, 1.0},
+    };
+    for (const Moment& m : moments) {
+        if (m.ms > 0) clock.advanceBy(m.ms);
+        SCOPED_TRACE(m.ms);
+        EXPECT_NEAR(line->height(), full * m.height, 0.05);
+        EXPECT_NEAR(translation->opacity(), m.opacity, 1e-3);
+        const double lift = translation->mapToItem(line, QPointF(0, 0)).y() - translation->y();
+        EXPECT_NEAR(lift, -0.2 * translation->height() * (1 - m.opacity), 1e-2);
+    }
+    ASSERT_TRUE(h.click(h.findAll("translateButton").value(0)));  // hidden again
+    clock.advanceBy(100);
+    EXPECT_NEAR(line->height(), full * 0.5, 0.05);
+    clock.advanceBy(100);
+    EXPECT_EQ(line->height(), 0);
+    EXPECT_FALSE(line->isVisible());
+}
+
+// With reduced motion a speaking text's glyphs turn the primary colour, and nothing around
+// them changes (no tinted box over the text).
+TEST_F(TermViewsScreenTest, ReducedMotionRecoloursTheSpokenGlyphsOnly) {
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(true));
+    ScreenHarness h(QSize(300, 120));
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: "white"
+    SpeakingShine {
+        objectName: "shine"
+        x: 20; y: 20; width: 260; height: 80
+        active: true
+        Text { text: "Bank"; font.pixelSize: 48; font.bold: true; color: "black" }
+    }
+}
+)")) << h.lastErrors().toStdString();
+    QQuickItem* painter = h.find("speakingShineBand");
+    ASSERT_NE(painter, nullptr);
+    ASSERT_TRUE(h.waitFor([&] { return painter->property("masked").toBool(); }));
+    h.waitForFrames(2);
+    const QImage shot = h.grab();
+    const qreal ratio = shot.width() / h.root()->width();
+    const QColor primary = ThemeX::colors().primary;
+    int primaryPixels = 0, darkPixels = 0;
+    for (int y = qRound(20 * ratio); y < qRound(100 * ratio); ++y) {
+        for (int x = qRound(20 * ratio); x < qRound(280 * ratio); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (std::abs(c.red() - primary.red()) < 4 && std::abs(c.green() - primary.green()) < 4 &&
+                std::abs(c.blue() - primary.blue()) < 4)
+                ++primaryPixels;
+            if (c.lightness() < 30) ++darkPixels;
+        }
+    }
+    EXPECT_GT(primaryPixels, 100) << "the glyphs in the primary colour";
+    EXPECT_EQ(darkPixels, 0) << "no black glyph pixel is left";
+    EXPECT_EQ(shot.pixel(qRound(22 * ratio), qRound(22 * ratio)), 0xFFFFFFFFu) << "beside the glyphs: the page";
+    EXPECT_EQ(shot.pixel(qRound(270 * ratio), qRound(90 * ratio)), 0xFFFFFFFFu);
+    h.savePng("speaking_shine_reduced_motion");
+}
+
+// The tip bubble fades in over 200 ms while rising 4 into place above its button, and moves
+// with the button when the list under it scrolls.
+TEST_F(TermViewsScreenTest, TheTipFadesInAndFollowsItsButtonWhenTheListScrolls) {
+    reducedMotionPod.overrideWith(std::make_shared<FakeReducedMotion>(false));
+    ManualAnimationClock clock;
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadQml(R"(
+import QtQuick
+import Tavirol
+Rectangle {
+    color: "white"
+    Flickable {
+        objectName: "list"
+        anchors.fill: parent
+        contentHeight: 2000
+        TermPlayAudioButton { objectName: "play"; x: 24; y: 700; text: "bank"; locale: "en-US" }
+    }
+}
+)")) << h.lastErrors().toStdString();
+    QQuickItem* list = h.find("list");
+    QQuickItem* button = h.find("play");
+    ASSERT_TRUE(list && button);
+    list->setProperty("contentY", 50);  // scrolled before the tip: it still shows by the button
+    clock.advanceBy(16);
+    ASSERT_TRUE(h.click("play"));
+    tts->of("bank", "en-US").finish();
+    ASSERT_TRUE(h.waitFor([&] { return h.find("slowReplayTip") != nullptr; }));
+    QQuickItem* tip = h.find("slowReplayTip");
+    const auto gap = [&] { return button->mapToScene(QPointF(0, 0)).y() - (tip->mapToScene(QPointF(0, 0)).y() + tip->height()); };
+    struct Moment {
+        qint64 ms;
+        double opacity, gap;
+    };
+    const Moment moments[] = {
+        {0, 0.0, 4.0},
+        {100, 0.5, 8.0 - 4.0 * 0.125},  // the rise eases out: 1 - (1 - p)^3
+        {100, 1.0, 8.0},
+    };
+    for (const Moment& m : moments) {
+        clock.advanceBy(m.ms > 0 ? m.ms : 1);
+        SCOPED_TRACE(m.ms);
+        EXPECT_NEAR(tip->opacity(), m.opacity, 0.01);
+        EXPECT_NEAR(gap(), m.gap, 0.1) << "above the button, its bottom 8 above the button's top at rest";
+    }
+    list->setProperty("contentY", 250);
+    clock.advanceBy(16);
+    clock.advanceBy(16);
+    EXPECT_NEAR(gap(), 8.0, 0.1) << "it moved with the button";
+    EXPECT_NEAR(button->mapToScene(QPointF(0, 0)).y(), 450, 0.1);
+    h.savePng("term_audio_tip_scrolled");
 }
 
 class TermInDeckStateButtonScreenTest : public TermStoreTest {

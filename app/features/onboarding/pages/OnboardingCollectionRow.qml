@@ -34,24 +34,21 @@ Item {
         Text {
             id: title
             objectName: "collectionRowTitle_" + row.rowIndex
-            // The entrance: a fade and a slide from a tenth of its height above, after
-            // 200 ms × 1 for row 1, × 2 for row 2, at once for the others.
-            readonly property int entryIndex: row.rowIndex === 1 ? 1 : row.rowIndex === 2 ? 2 : 0
+            // The staggered entrance: one step for row 1, two for row 2, at once for the others.
             x: 32
             text: row.rowData.title ?? ""
             font.family: Theme.texts.bodySmall.font.family
             font.pixelSize: 10
             font.weight: Font.Medium
             color: Theme.colors.onSurface
-            opacity: Motion.reduced ? 1 : 0
-            transform: Translate { id: titleLift; y: Motion.reduced ? 0 : -0.1 * title.height }
-            SequentialAnimation {
-                running: !Motion.reduced
-                PauseAnimation { duration: 200 * title.entryIndex }
-                ParallelAnimation {
-                    NumberAnimation { target: title; property: "opacity"; to: 1; duration: 300 }
-                    NumberAnimation { target: titleLift; property: "y"; to: 0; duration: 300; easing.type: Easing.OutCubic }
-                }
+            opacity: titleEntrance.opacity
+            transform: [titleEntrance.translate]
+            FadeVerticalSlide {
+                id: titleEntrance
+                objectName: "collectionRowTitleEntrance"
+                target: title
+                index: row.rowIndex === 1 || row.rowIndex === 2 ? row.rowIndex : 0
+                active: row.built
             }
         }
         Row {

@@ -2,24 +2,22 @@ import QtQuick
 import Tavirol
 
 // One collection in a row: its picture (the deck cover when none can be shown) with the term
-// counter, and its title in small type; it fades in and slides from a tenth of its height
-// above, 150 ms × (animation index + 1) late.
+// counter, and its title in small type; it comes in with the staggered entrance, steps of
+// 150 ms, one step after its animation index.
 Column {
     id: tile
     property var collection: ({})
     property int animationIndex: 0
     width: 80
     spacing: 4
-    opacity: Motion.reduced ? 1 : 0
-    transform: Translate { id: lift; y: Motion.reduced ? 0 : -0.1 * tile.height }
-
-    SequentialAnimation {
-        running: !Motion.reduced
-        PauseAnimation { duration: 150 * (tile.animationIndex + 1) }
-        ParallelAnimation {
-            NumberAnimation { target: tile; property: "opacity"; to: 1; duration: 300 }
-            NumberAnimation { target: lift; property: "y"; to: 0; duration: 300; easing.type: Easing.OutCubic }
-        }
+    opacity: entrance.opacity
+    transform: [entrance.translate]
+    FadeVerticalSlide {
+        id: entrance
+        objectName: "collectionTileEntrance"
+        target: tile
+        index: tile.animationIndex + 1
+        delayMultiplier: 150
     }
 
     Rectangle {

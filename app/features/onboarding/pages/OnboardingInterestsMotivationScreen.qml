@@ -19,7 +19,7 @@ OnboardingScreenWrapper {
         // two blank cards behind, narrower and lower
         Repeater {
             model: [2, 1]
-            delegate: Rectangle {
+            delegate: AppBox {
                 id: blank
                 required property int modelData
                 anchors.horizontalCenter: parent.horizontalCenter
@@ -31,16 +31,16 @@ OnboardingScreenWrapper {
                 transformOrigin: Item.Bottom
                 scale: 1 - 0.15 * blank.modelData
                 transform: Translate { y: 12 * blank.modelData }
-                SoftShadow { anchors.fill: parent; radius: 32; z: -1 }
             }
         }
-        Rectangle {
+        // the cards carry the shared elevation-2 shadow
+        AppBox {
             id: front
             objectName: "interestsFrontCard"
             anchors.fill: parent
+            presets: ["shadowZ2"]
             radius: 32
             color: Theme.colors.surfaceContainerHighest
-            SoftShadow { anchors.fill: parent; radius: 32; z: -1 }
             Text {
                 id: description
                 x: 16
