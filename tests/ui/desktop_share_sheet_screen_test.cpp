@@ -105,7 +105,7 @@ TEST_F(DesktopShareSheetScreenTest, APictureShowsWithItsPathAndTextAndAnActionMa
     EXPECT_TRUE(toasts->errors.isEmpty());
 }
 
-TEST_F(DesktopShareSheetScreenTest, ClosingWithoutAnActionIsADismissalAndALinkIsOnTheClipboardAtOnce) {
+TEST_F(DesktopShareSheetScreenTest, ClosingWithoutAnActionIsADismissal) {
     test::signIn(QStringLiteral("u-1"));
     ScreenHarness h;
     ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
@@ -131,9 +131,14 @@ TEST_F(DesktopShareSheetScreenTest, ClosingWithoutAnActionIsADismissalAndALinkIs
     EXPECT_TRUE(toasts->errors.isEmpty());
     EXPECT_TRUE(toasts->infos.isEmpty());
     EXPECT_TRUE(actions->files.empty());
-    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_shareSheet")) == nullptr; }));
-    h.waitForAnimations();
+}
 
+TEST_F(DesktopShareSheetScreenTest, ALinkIsOnTheClipboardAsTheSheetOpens) {
+    test::signIn(QStringLiteral("u-1"));
+    ScreenHarness h;
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_home")) != nullptr; }));
     const QString link = QStringLiteral("https://tavirol.link/deck?~feature=shared_list&code=AB12");
     bool done = false;
     auto linking = shareLink(link, &done);
@@ -147,6 +152,7 @@ TEST_F(DesktopShareSheetScreenTest, ClosingWithoutAnActionIsADismissalAndALinkIs
     EXPECT_EQ(actions->texts, (QStringList{link, link}));
     ASSERT_TRUE(closeTopSheet());
     ASSERT_TRUE(h.waitFor([&] { return done; }));
+    // Shared: no "copied to clipboard" fallback toast.
     EXPECT_TRUE(toasts->infos.isEmpty());
 }
 
