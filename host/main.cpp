@@ -12,10 +12,12 @@
 #include "app_shortcuts_receiver.h"
 #include "desktop_entry.h"
 #include "home_widget_receiver.h"
+#include "base/time/clock.h"
 #include "main/main.h"
 #include "platform/desktop_local_notifications.h"
 #include "platform/link_attribution.h"
 #include "platform/reminder_agent.h"
+#include "shared/services/home_widget/home_widget_service.h"
 #include "shared/utils/process_start.h"
 
 #include <QJsonDocument>
@@ -137,6 +139,8 @@ int runRemindersAgent(int argc, char** argv) {
     lock.setStaleLockTime(0);
     // One agent per data folder.
     if (!lock.tryLock(0)) return 0;
+    // The notification server's time-out is counted on the clock.
+    tavirol::clockPod.bind([] { return std::make_shared<tavirol::SystemClock>(); });
     tavirol::ReminderAgent agent({notificationsFolder(), tavirol::makeSessionBusPresenter(),
                                   [] { return QDateTime::currentDateTime(); }, hostRuns,
                                   [](const QStringList& arguments) {
@@ -177,6 +181,17 @@ void startAgentWhenRemindersWait() {
     const QJsonObject schedule = QJsonDocument::fromJson(file.readAll()).object();
     if (schedule.value(QStringLiteral("pending")).toArray().isEmpty() || agentRuns()) return;
     QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--reminders-agent")});
+}
+
+// A tap on the widget window opens "tavirol://", which reaches the running host as a
+// hand-over: the application counts the widget's "opened" mark as it does on coming back.
+QCoro::Task<void> countWidgetOpen() {
+    try {
+        auto counting = tavirol::homeWidgetServiceProvider().countOpenedFromWidget();
+        co_await std::move(counting);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the widget's tap was not counted: %s\n", e.what());
+    }
 }
 
 // A launcher that starts "tavirol --open-link %u" without a link leaves a bare option.
@@ -313,6 +328,10 @@ int main(int argc, char** argv) {
                     dynamic_cast<tavirol::DesktopLocalNotifications*>(tavirol::localNotificationsPod.get().get());
                 if (notifications && tavirol::DesktopLocalNotifications::parseOpenOption(handOver.value, &id, &action))
                     notifications->deliverTap(id, action);
+            }
+            if (handOver.kind == Kind::raise || handOver.kind == Kind::link) {
+                auto counting = countWidgetOpen();
+                (void)counting;
             }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "a hand-over was not delivered: %s\n", e.what());

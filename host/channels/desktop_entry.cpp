@@ -4,6 +4,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <algorithm>
 
 namespace tavirol::host {
 
@@ -13,10 +14,17 @@ QString desktopEntryValue(QString text) {
 }
 
 QString desktopExecArgument(QString argument) {
+    argument = desktopEntryValue(std::move(argument));
+    // Quoted only when it holds a reserved character: launchers and xdg-open's own reading
+    // of Exec lines take a plain word as it is.
+    static const QString reserved = QStringLiteral(" \t\"'\\><~|&;$*?#()`%");
+    const bool plain = !argument.isEmpty() &&
+                       std::none_of(argument.begin(), argument.end(), [](QChar c) { return reserved.contains(c); });
+    if (plain) return argument;
     for (const char* c : {"\\", "\"", "`", "$"}) argument.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
     // A literal percent sign is doubled: a single one starts a field code.
     argument.replace(QLatin1String("%"), QLatin1String("%%"));
-    return QLatin1Char('"') + desktopEntryValue(argument) + QLatin1Char('"');
+    return QLatin1Char('"') + argument + QLatin1Char('"');
 }
 
 QString desktopExecLine(const QString& program, const QStringList& arguments) {

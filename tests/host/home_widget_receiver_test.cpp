@@ -129,8 +129,8 @@ TEST_F(HomeWidgetReceiverTest, PlacingStartsTheWidgetWindowBesideTheHostAndAddsI
     ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
     const QString text = QString::fromUtf8(entry.readAll());
     const QString canonical = QFileInfo(program).canonicalFilePath();
-    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=\"") + canonical + QStringLiteral("\" \"--group\" \"") + group +
-                              QStringLiteral("\" \"--show\" \"medium\"\n")))
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + canonical + QStringLiteral(" --group ") + group +
+                              QStringLiteral(" --show medium\n")))
         << text.toStdString();
 
     // A widget window that shows already is not started twice.
