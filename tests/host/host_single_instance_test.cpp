@@ -137,6 +137,7 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         // Never the user's session: no notification server, no desktop settings.
         env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+        env.insert(QStringLiteral("TAVIROL_APP_GROUP_DIR"), path(QStringLiteral("group")));
         return env;
     }
     QString log() {
@@ -175,10 +176,23 @@ TEST_F(HostSingleInstanceProgramTest, ALaterStartHandsItsLinkToTheRunningHostAnd
     EXPECT_TRUE(log().contains(QStringLiteral("/deck?~feature=promotional_link&ref=ZZ9"))) << log().toStdString();
     EXPECT_TRUE(log().contains(QStringLiteral("\"~referring_link\":\"https://"))) << log().toStdString();
 
-    // A bare link, and a launcher's "--open-link" without one, only raise the window.
+    // A tap on the widget window marks "opened" and opens a bare "tavirol://": no link, the
+    // window comes up and the tap is counted once.
+    const auto widgetOpens = [&] {
+        QFile events(path(QStringLiteral("data/Tavirol/tavirol/cloud/analytics.jsonl")));
+        return events.open(QIODevice::ReadOnly) ? QString::fromUtf8(events.readAll()).count(QStringLiteral("\"home_widget_opened\"")) : 0;
+    };
+    QDir().mkpath(path(QStringLiteral("group")));
+    QFile mark(path(QStringLiteral("group/opened")));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
     EXPECT_EQ(later({QStringLiteral("--open-link"), QStringLiteral("tavirol://")}), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return widgetOpens() == 1; }, kDeadlineMs));
+    EXPECT_FALSE(QFile::exists(path(QStringLiteral("group/opened"))));
+    // A launcher's "--open-link" without a link only raises the window.
     EXPECT_EQ(later({QStringLiteral("--open-link")}), 0);
     EXPECT_EQ(linkEvents(), before + 1);
+    EXPECT_EQ(widgetOpens(), 1);
     EXPECT_EQ(first.state(), QProcess::Running);
     first.terminate();
     ASSERT_TRUE(first.waitForFinished(kDeadlineMs));
