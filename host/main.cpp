@@ -258,6 +258,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "--open-notification needs ID or ID:ACTION\n%s", qPrintable(parser.helpText()));
         return 2;
     }
+    if (parser.isSet(openLink) &&
+        (parser.value(openLink).contains(QLatin1Char('\n')) || parser.value(openLink).contains(QLatin1Char('\r')))) {
+        std::fprintf(stderr, "--open-link needs one URL\n%s", qPrintable(parser.helpText()));
+        return 2;
+    }
     std::optional<QString> shortcutType;
     if (parser.isSet(shortcut)) {
         shortcutType = parser.value(shortcut);
