@@ -3,14 +3,29 @@
 //
 //   tavirol [--screenshot FILE] [--quit-after-ms N] [--open-link URL] [--anonymous]
 //           [--startup-report [--startup-report-item NAME]] [--open-notification ID[:ACTION]]
-//           [--shortcut TYPE]
+//           [--shortcut TYPE] [--reminders-agent]
 //
-// With --shortcut (lesson, add_word, add_word_photo) a host that already runs takes the
-// quick action and this one ends at once.
+// One host runs per data folder: a start while one runs hands its --open-link,
+// --open-notification or --shortcut (lesson, add_word, add_word_photo) to it, raises its
+// window and ends with 0. "--reminders-agent" runs the window-less reminders agent
+// (app/platform/reminder_agent.h) instead of the window.
 #include "app_shortcuts_receiver.h"
+#include "desktop_entry.h"
 #include "home_widget_receiver.h"
+#include "base/time/clock.h"
 #include "main/main.h"
+#include "platform/desktop_local_notifications.h"
+#include "platform/link_attribution.h"
+#include "platform/reminder_agent.h"
+#include "shared/services/home_widget/home_widget_service.h"
 #include "shared/utils/process_start.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLocalSocket>
+#include <QLockFile>
+#include <QProcess>
+#include <QStandardPaths>
 
 #include <QCommandLineParser>
 #include <QCoroTask>
@@ -25,6 +40,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <optional>
 
@@ -96,9 +112,99 @@ QCoro::Task<void> start(QQuickView& view, QString screenshot, bool screenshotAtQ
     view.update();
 }
 
+void setApplicationNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
+    QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIROL_VERSION));
+}
+
+QString notificationsFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation) + QStringLiteral("/notifications");
+}
+
+QString agentLockFile() { return notificationsFolder() + QStringLiteral("/agent.lock"); }
+
+bool hostRuns() {
+    QLocalSocket probe;
+    probe.connectToServer(tavirol::host::AppShortcutsReceiver::defaultServerName());
+    return probe.waitForConnected(500);
+}
+
+// The reminders agent: shows what falls due while no window runs; ends when nothing waits.
+int runRemindersAgent(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    setApplicationNames();
+    if (!QDir().mkpath(notificationsFolder())) return 1;
+    QLockFile lock(agentLockFile());
+    lock.setStaleLockTime(0);
+    // One agent per data folder.
+    if (!lock.tryLock(0)) return 0;
+    // The notification server's time-out is counted on the clock.
+    tavirol::clockPod.bind([] { return std::make_shared<tavirol::SystemClock>(); });
+    tavirol::ReminderAgent agent({notificationsFolder(), tavirol::makeSessionBusPresenter(),
+                                  [] { return QDateTime::currentDateTime(); }, hostRuns,
+                                  [](const QStringList& arguments) {
+                                      // The program and its arguments, no shell.
+                                      QProcess::startDetached(QCoreApplication::applicationFilePath(), arguments);
+                                  }});
+    QObject::connect(&agent, &tavirol::ReminderAgent::finished, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    agent.start();
+    return app.exec();
+}
+
+bool agentRuns() {
+    QLockFile lock(agentLockFile());
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return true;
+}
+
+// The session starts the agent at login; it is written at every start of the window.
+void writeAgentAutostart() {
+    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavirol reminders\nExec=%1\n"
+                                         "Terminal=false\nNoDisplay=true\nX-GNOME-Autostart-enabled=true\n")
+                              .arg(tavirol::host::desktopExecLine(QCoreApplication::applicationFilePath(),
+                                                                  {QStringLiteral("--reminders-agent")}));
+    QString error;
+    if (!tavirol::host::writeDesktopEntry(tavirol::host::autostartFolder() + QStringLiteral("/tavirol-reminders.desktop"),
+                                          entry, &error))
+        std::fprintf(stderr, "the reminders' autostart entry was not written: %s\n", qPrintable(error));
+}
+
+// When the window ends with reminders still to come, the agent takes over at once.
+void startAgentWhenRemindersWait() {
+    QFile file(notificationsFolder() + QStringLiteral("/schedule.json"));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QJsonObject schedule = QJsonDocument::fromJson(file.readAll()).object();
+    if (schedule.value(QStringLiteral("pending")).toArray().isEmpty() || agentRuns()) return;
+    QProcess::startDetached(QCoreApplication::applicationFilePath(), {QStringLiteral("--reminders-agent")});
+}
+
+// A tap on the widget window opens "tavirol://", which reaches the running host as a
+// hand-over: the application counts the widget's "opened" mark as it does on coming back.
+QCoro::Task<void> countWidgetOpen() {
+    try {
+        auto counting = tavirol::homeWidgetServiceProvider().countOpenedFromWidget();
+        co_await std::move(counting);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "the widget's tap was not counted: %s\n", e.what());
+    }
+}
+
+// A launcher that starts "tavirol --open-link %u" without a link leaves a bare option.
+void dropBareOpenLink(int& argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[argc - 1], "--open-link") == 0) argv[--argc] = nullptr;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (std::strcmp(argv[i], "--reminders-agent") == 0) return runRemindersAgent(argc, argv);
+    dropBareOpenLink(argc, argv);
     // Sounds play through the FFmpeg media backend: the same decoding on every machine.
     qputenv("QT_MEDIA_BACKEND", "ffmpeg");
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
@@ -106,9 +212,7 @@ int main(int argc, char** argv) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     }
     QGuiApplication app(argc, argv);
-    QCoreApplication::setOrganizationName(QStringLiteral("Tavirol"));
-    QCoreApplication::setApplicationName(QStringLiteral("tavirol"));
-    QCoreApplication::setApplicationVersion(QStringLiteral(TAVIROL_VERSION));
+    setApplicationNames();
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -144,10 +248,19 @@ int main(int argc, char** argv) {
                                 QStringLiteral("Open with the quick action TYPE (lesson, add_word, add_word_photo)."),
                                 QStringLiteral("TYPE"));
     parser.addOption(shortcut);
+    QCommandLineOption remindersAgent(QStringLiteral("reminders-agent"),
+                                      QStringLiteral("Run without a window: show the reminders that fall due while the "
+                                                     "application is closed."));
+    parser.addOption(remindersAgent);
     parser.process(app);
     if (parser.isSet(openNotification) &&
         !QRegularExpression(QStringLiteral("^[0-9]{1,18}(:[A-Za-z0-9_]+)?$")).match(parser.value(openNotification)).hasMatch()) {
         std::fprintf(stderr, "--open-notification needs ID or ID:ACTION\n%s", qPrintable(parser.helpText()));
+        return 2;
+    }
+    if (parser.isSet(openLink) &&
+        (parser.value(openLink).contains(QLatin1Char('\n')) || parser.value(openLink).contains(QLatin1Char('\r')))) {
+        std::fprintf(stderr, "--open-link needs one URL\n%s", qPrintable(parser.helpText()));
         return 2;
     }
     std::optional<QString> shortcutType;
@@ -157,11 +270,24 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "--shortcut needs lesson, add_word or add_word_photo\n%s", qPrintable(parser.helpText()));
             return 2;
         }
-        // A running host takes it; this one is not needed then.
-        if (tavirol::host::AppShortcutsReceiver::handOver(*shortcutType)) return 0;
+    }
+    // A running host of the same data takes what this start brings (runs that only draw a
+    // picture or measure the start keep to themselves).
+    if (!parser.isSet(screenshot) && !parser.isSet(startupReport)) {
+        using HandOver = tavirol::host::AppShortcutsReceiver::HandOver;
+        HandOver handOver;
+        if (parser.isSet(openLink))
+            handOver = {HandOver::Kind::link, parser.value(openLink).trimmed()};
+        else if (parser.isSet(openNotification))
+            handOver = {HandOver::Kind::notification, parser.value(openNotification)};
+        else if (shortcutType)
+            handOver = {HandOver::Kind::shortcut, *shortcutType};
+        if (tavirol::host::AppShortcutsReceiver::handOver(handOver)) return 0;
     }
     auto ends = std::make_shared<tavirol::host::HostChannelEnds>(QCoreApplication::applicationDirPath(), shortcutType);
     ends->appShortcuts().listen();
+    ends->appShortcuts().setDefaultHandlerSetter(&tavirol::host::AppShortcutsReceiver::setDefaultHandlerWithXdgMime);
+    writeAgentAutostart();
 
     QQuickView view;
     view.setTitle(QStringLiteral("Tavirol"));
@@ -186,7 +312,39 @@ int main(int argc, char** argv) {
     if (parser.isSet(startupReport)) {
         reportItem = parser.isSet(startupReportItem) ? parser.value(startupReportItem) : QStringLiteral("initialScreen");
     }
+    // What a later start hands over: its window comes to the front, its link is one more
+    // opened link, its tap one more tap.
+    ends->appShortcuts().setHandOverSink([&view](const tavirol::host::AppShortcutsReceiver::HandOver& handOver) {
+        using Kind = tavirol::host::AppShortcutsReceiver::HandOver::Kind;
+        // Before the start has shown the window there is nothing to raise yet.
+        if (view.isVisible() || view.windowState() & Qt::WindowMinimized) {
+            view.showNormal();
+            view.raise();
+            view.requestActivate();
+        }
+        try {
+            if (handOver.kind == Kind::link) {
+                if (auto* links = dynamic_cast<tavirol::DesktopLinkAttribution*>(tavirol::linkAttributionClientPod.get().get()))
+                    links->deliverOpened(handOver.value);
+            } else if (handOver.kind == Kind::notification) {
+                std::int64_t id = 0;
+                std::optional<QString> action;
+                auto* notifications =
+                    dynamic_cast<tavirol::DesktopLocalNotifications*>(tavirol::localNotificationsPod.get().get());
+                if (notifications && tavirol::DesktopLocalNotifications::parseOpenOption(handOver.value, &id, &action))
+                    notifications->deliverTap(id, action);
+            }
+            if (handOver.kind == Kind::raise || handOver.kind == Kind::link) {
+                auto counting = countWidgetOpen();
+                (void)counting;
+            }
+        } catch (const std::exception& e) {
+            std::fprintf(stderr, "a hand-over was not delivered: %s\n", e.what());
+        }
+    });
     auto task = start(view, screenshotFile, parser.isSet(quitAfter), parser.value(openLink), parser.isSet(anonymous),
                       reportItem, parser.value(openNotification), ends);
-    return app.exec();
+    const int code = app.exec();
+    startAgentWhenRemindersWait();
+    return code;
 }

@@ -1,5 +1,6 @@
 #include "main/composition_root.h"
 #include "base/session/current_user.h"
+#include "shared/widgets/window_share_sheet.h"
 #include "core/navigation/home_launch.h"
 #include "features/initial/app_initialization_service.h"
 #include "features/user_preferences/user_preferences_ports.h"
@@ -207,7 +208,8 @@ void composeServices(const HostContext& context) {
     keyValueStorePod.bind([] { return std::make_shared<IniKeyValueStore>(); });
     packageInfoSourcePod.bind([build = context.buildNumber] { return std::make_shared<DesktopPackageInfoSource>(build); });
     clipboardPod.bind([] { return std::make_shared<DesktopClipboard>(); });
-    shareSheetPod.bind([] { return std::make_shared<DesktopShareSheet>(); });
+    // The window's own share sheet shows what the delivering sheet put in place.
+    shareSheetPod.bind([] { return std::make_shared<WindowShareSheet>(std::make_shared<DesktopShareSheet>()); });
     urlLauncherPod.bind([] { return std::make_shared<DesktopUrlLauncher>(); });
     hostAssetsPod.bind([folder = context.assetsPath] { return std::make_shared<HostAssets>(folder); });
     // Toasts are shown by the interface kit's toast service, over every page.

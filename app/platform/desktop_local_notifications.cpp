@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
+#include <QLockFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
@@ -26,8 +27,6 @@ void NotificationBanners::withdraw(std::int64_t id) { emit bannerWithdrawn(id); 
 void NotificationBanners::tap(std::int64_t id) {
     if (sink_) sink_(id, std::nullopt);
 }
-
-namespace {
 
 QJsonObject notificationToJson(const LocalNotificationRequest& r) {
     QJsonObject o{{QStringLiteral("id"), static_cast<qint64>(r.id)},
@@ -63,7 +62,27 @@ std::optional<LocalNotificationRequest> notificationFromJson(const QJsonValue& v
     return r;
 }
 
-}  // namespace
+QJsonArray categoriesToJson(const std::vector<LocalNotificationCategory>& categories) {
+    QJsonArray out;
+    for (const auto& c : categories)
+        out.push_back(QJsonObject{{QStringLiteral("id"), c.id},
+                                  {QStringLiteral("action"), c.actionId},
+                                  {QStringLiteral("actionTitle"), c.actionTitle}});
+    return out;
+}
+
+std::vector<LocalNotificationCategory> categoriesFromJson(const QJsonValue& value) {
+    std::vector<LocalNotificationCategory> out;
+    for (const auto& v : value.toArray()) {
+        const QJsonObject o = v.toObject();
+        if (!o.value(QStringLiteral("id")).isString()) continue;
+        out.push_back({o.value(QStringLiteral("id")).toString(), o.value(QStringLiteral("action")).toString(),
+                       o.value(QStringLiteral("actionTitle")).toString()});
+    }
+    return out;
+}
+
+QString scheduleLockFile(const QString& folder) { return folder + QStringLiteral("/schedule.lock"); }
 
 DesktopLocalNotifications::DesktopLocalNotifications(std::vector<std::shared_ptr<NotificationPresenter>> presenters,
                                                      QString folder)
@@ -86,6 +105,9 @@ DesktopLocalNotifications::~DesktopLocalNotifications() {
 QString DesktopLocalNotifications::scheduleFile() const { return folder_ + QStringLiteral("/schedule.json"); }
 
 void DesktopLocalNotifications::load() {
+    // The reminders agent writes the file too, while no application runs.
+    QLockFile lock(scheduleLockFile(folder_));
+    if (QDir().mkpath(folder_)) lock.tryLock(kScheduleLockMs);
     QFile file(scheduleFile());
     if (!file.exists()) return;
     if (!file.open(QIODevice::ReadOnly)) {
@@ -107,6 +129,7 @@ void DesktopLocalNotifications::load() {
         }
         pending_[r->id] = std::move(*r);
     }
+    categories_ = categoriesFromJson(doc.object().value(QStringLiteral("categories")));
     for (const auto& v : doc.object().value(QStringLiteral("shown")).toArray())
         if (auto r = notificationFromJson(v); r && (!r->expiry || *r->expiry > now)) shown_[r->id] = std::move(*r);
     if (dropped) saveSoon();
@@ -126,12 +149,16 @@ void DesktopLocalNotifications::save() {
     for (const auto& [id, r] : pending_) pending.push_back(notificationToJson(r));
     QJsonArray shown;
     for (const auto& [id, r] : shown_) shown.push_back(notificationToJson(r));
-    const QByteArray data =
-        QJsonDocument(QJsonObject{{QStringLiteral("pending"), pending}, {QStringLiteral("shown"), shown}}).toJson();
+    const QByteArray data = QJsonDocument(QJsonObject{{QStringLiteral("pending"), pending},
+                                                      {QStringLiteral("shown"), shown},
+                                                      {QStringLiteral("categories"), categoriesToJson(categories_)}})
+                                .toJson();
     if (!QDir().mkpath(folder_)) {
         log_.error(QStringLiteral("Writing the notification schedule failed"), LogError(QStringLiteral("no folder")));
         return;
     }
+    QLockFile lock(scheduleLockFile(folder_));
+    if (!lock.tryLock(kScheduleLockMs)) log_.warning(QStringLiteral("The notification schedule stays locked; written all the same"));
     QSaveFile file(scheduleFile());
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() ||
         !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) || !file.commit())
@@ -188,6 +215,11 @@ void DesktopLocalNotifications::showDue() {
 
 QCoro::Task<void> DesktopLocalNotifications::initialize(std::vector<LocalNotificationCategory> categories, TapHandler onTap) {
     for (const auto& p : presenters_) p->setCategories(categories);
+    // Kept in the file for the reminders agent, which shows the same actions.
+    if (categories != categories_) {
+        categories_ = categories;
+        saveSoon();
+    }
     onTap_ = std::move(onTap);
     showDue();
     co_return;
@@ -256,6 +288,8 @@ QCoro::Task<std::vector<std::int64_t>> DesktopLocalNotifications::shownIds() {
     for (const auto& [id, r] : shown_) out.push_back(id);
     co_return out;
 }
+
+void DesktopLocalNotifications::deliverTap(std::int64_t id, std::optional<QString> action) { onTap(id, std::move(action)); }
 
 void DesktopLocalNotifications::onTap(std::int64_t id, std::optional<QString> action) {
     QString payload;

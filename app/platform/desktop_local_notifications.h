@@ -3,13 +3,16 @@
 // "<support>/notifications/schedule.json" (0600, written whole, at most once per turn of the
 // event loop) and a precise timer fires at the next due time. Due notifications are shown by
 // a presenter: the desktop notification server of the session bus when there is one, else
-// the window's banner. Notifications that fell due while the application was closed are
-// dropped at start (logged). A tap comes back from the presenter with the notification's
+// the window's banner. While no application runs, the reminders agent (reminder_agent.h)
+// shows what falls due and moves it to the shown list; what neither showed is dropped at
+// start (logged). Both write the file under the lock "schedule.lock". A tap comes back from the presenter with the notification's
 // identifier and the action chosen; the host's `--open-notification ID[:ACTION]` is taken
 // as the tap that launched the application.
 #include "platform/local_notifications.h"
 #include "services/logger/logger_service.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QObject>
 #include <QTimer>
 #include <map>
@@ -57,6 +60,15 @@ extern const Pod<NotificationBanners> notificationBannersPod;
 // The desktop notification server of the session bus (dbus_notification_presenter.h).
 std::shared_ptr<NotificationPresenter> makeSessionBusPresenter();
 
+// One entry of the schedule file, written and read.
+QJsonObject notificationToJson(const LocalNotificationRequest& request);
+std::optional<LocalNotificationRequest> notificationFromJson(const QJsonValue& value);
+QJsonArray categoriesToJson(const std::vector<LocalNotificationCategory>& categories);
+std::vector<LocalNotificationCategory> categoriesFromJson(const QJsonValue& value);
+// "<folder>/schedule.lock", held while the schedule file is read or written.
+QString scheduleLockFile(const QString& folder);
+inline constexpr int kScheduleLockMs = 5000;
+
 class DesktopLocalNotifications final : public QObject, public LocalNotifications {
     Q_OBJECT
 public:
@@ -76,6 +88,8 @@ public:
     void setLaunchOption(std::int64_t id, std::optional<QString> action);
     // Shows what is due now (the timer calls it; tests on a fake clock call it too).
     void showDue();
+    // A tap handed over by a later start of the host ("--open-notification ID[:ACTION]").
+    void deliverTap(std::int64_t id, std::optional<QString> action);
     QString scheduleFile() const;
 
 private:
@@ -89,6 +103,7 @@ private:
     QString folder_;
     std::map<std::int64_t, LocalNotificationRequest> pending_;
     std::map<std::int64_t, LocalNotificationRequest> shown_;
+    std::vector<LocalNotificationCategory> categories_;
     std::optional<std::pair<std::int64_t, std::optional<QString>>> launchOption_;
     TapHandler onTap_;
     QTimer timer_;

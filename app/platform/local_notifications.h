@@ -61,6 +61,7 @@ struct LocalNotificationCategory {
     QString id;
     QString actionId;
     QString actionTitle;
+    bool operator==(const LocalNotificationCategory&) const = default;
 };
 
 class LocalNotifications {

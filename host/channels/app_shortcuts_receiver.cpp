@@ -1,5 +1,7 @@
 #include "app_shortcuts_receiver.h"
 
+#include "desktop_entry.h"
+
 #include "services/logger/logger_service.h"
 
 #include <QCryptographicHash>
@@ -8,6 +10,9 @@
 #include <QLocalSocket>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QUrl>
 #include <QVariantMap>
 
 namespace tavirol::host {
@@ -20,17 +25,23 @@ const DevLogger& shortcutsLog() {
 }
 
 constexpr int kHandOverMs = 2000;
+// The longest line a hand-over may send (a link with its query).
+constexpr qint64 kLineLimit = 8192;
 
-// A value of a desktop entry: one line.
-QString entryValue(QString text) {
-    text.replace(QLatin1Char('\n'), QLatin1Char(' ')).replace(QLatin1Char('\r'), QLatin1Char(' '));
-    return text;
+QString entryValue(QString text) { return desktopEntryValue(std::move(text)); }
+QString execArgument(QString program) { return desktopExecArgument(std::move(program)); }
+
+bool isNotificationOption(const QString& text) {
+    static const QRegularExpression pattern(QStringLiteral("^[0-9]{1,18}(:[A-Za-z0-9_]+)?$"));
+    return pattern.match(text).hasMatch();
 }
 
-// The program as a quoted Exec argument.
-QString execArgument(QString program) {
-    for (const char* c : {"\\", "\"", "`", "$"}) program.replace(QLatin1String(c), QLatin1String("\\") + QLatin1String(c));
-    return QLatin1Char('"') + program + QLatin1Char('"');
+// A link handed over: one line that parses as an absolute URL.
+bool isLink(const QString& text) {
+    if (text.isEmpty() || text.size() > kLineLimit || text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')))
+        return false;
+    const QUrl url(text, QUrl::StrictMode);
+    return url.isValid() && !url.scheme().isEmpty();
 }
 
 }  // namespace
@@ -55,11 +66,42 @@ QString AppShortcutsReceiver::defaultServerName() {
            QString::fromLatin1(QCryptographicHash::hash(folder, QCryptographicHash::Sha256).toHex().left(16));
 }
 
+QString AppShortcutsReceiver::HandOver::line() const {
+    switch (kind) {
+    case Kind::raise: return QStringLiteral("raise");
+    case Kind::shortcut: return value;
+    case Kind::link: return QStringLiteral("link ") + value;
+    case Kind::notification: return QStringLiteral("notification ") + value;
+    }
+    return QStringLiteral("raise");
+}
+
+std::optional<AppShortcutsReceiver::HandOver> AppShortcutsReceiver::HandOver::parse(const QString& line) {
+    if (line == QLatin1String("raise")) return HandOver{Kind::raise, {}};
+    if (isKnownType(line)) return HandOver{Kind::shortcut, line};
+    if (line.startsWith(QLatin1String("link "))) {
+        const QString link = line.mid(5);
+        if (isLink(link)) return HandOver{Kind::link, link};
+        return std::nullopt;
+    }
+    if (line.startsWith(QLatin1String("notification "))) {
+        const QString option = line.mid(13);
+        if (isNotificationOption(option)) return HandOver{Kind::notification, option};
+    }
+    return std::nullopt;
+}
+
 bool AppShortcutsReceiver::handOver(const QString& type, const QString& serverName) {
+    return handOver(HandOver{HandOver::Kind::shortcut, type}, serverName);
+}
+
+bool AppShortcutsReceiver::handOver(const HandOver& handOver, const QString& serverName) {
+    const QByteArray line = handOver.line().toUtf8();
+    if (line.contains('\n') || line.size() >= kLineLimit) return false;
     QLocalSocket socket;
     socket.connectToServer(serverName);
     if (!socket.waitForConnected(kHandOverMs)) return false;
-    socket.write(type.toUtf8() + '\n');
+    socket.write(line + '\n');
     if (!socket.waitForBytesWritten(kHandOverMs)) return false;
     // The running host closes the connection once it has the type.
     socket.waitForDisconnected(kHandOverMs);
@@ -81,23 +123,29 @@ bool AppShortcutsReceiver::listen() {
         while (QLocalSocket* socket = server_->nextPendingConnection()) {
             connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
             connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
-                if (!socket->canReadLine()) return;
-                const QString type = QString::fromUtf8(socket->readLine(64)).trimmed();
+                if (!socket->canReadLine()) {
+                    // A line longer than any hand-over is not one.
+                    if (socket->bytesAvailable() > kLineLimit) socket->disconnectFromServer();
+                    return;
+                }
+                const QString line = QString::fromUtf8(socket->readLine(kLineLimit + 1)).trimmed();
                 socket->disconnectFromServer();
-                receive(type);
+                receive(line);
             });
         }
     });
     return true;
 }
 
-void AppShortcutsReceiver::receive(const QString& type) {
-    if (!isKnownType(type)) {
-        shortcutsLog().warning(QStringLiteral("Ignored an unknown shortcut handed over"));
+void AppShortcutsReceiver::receive(const QString& line) {
+    const std::optional<HandOver> handOver = HandOver::parse(line);
+    if (!handOver) {
+        shortcutsLog().warning(QStringLiteral("Ignored an unknown hand-over from a later start"));
         return;
     }
-    running_ = type;
-    if (!callApplication_) return;
+    if (handOver->kind == HandOver::Kind::shortcut) running_ = handOver->value;
+    if (sink_) sink_(*handOver);
+    if (handOver->kind != HandOver::Kind::shortcut || !callApplication_) return;
     auto calling = [](MethodChannel::Handler call) -> QCoro::Task<void> {
         try {
             auto changed = call(QStringLiteral("changed"), QVariant());
@@ -122,7 +170,12 @@ void AppShortcutsReceiver::writeMenu(const QVariantList& items) {
         actions += QStringLiteral("\n[Desktop Action %1]\nName=%2\nExec=%3 --shortcut %1\n")
                        .arg(type, entryValue(m.value(QStringLiteral("title")).toString()), execArgument(program_));
     }
-    QString text = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavirol\nExec=%1\nTerminal=false\n")
+    // The entry opens the application's links too: "tavirol://..." starts (or reaches) the
+    // host with "--open-link URL"; a launch without one leaves a bare "--open-link", which
+    // the host ignores.
+    QString text = QStringLiteral(
+                       "[Desktop Entry]\nType=Application\nName=Tavirol\nExec=%1 --open-link %u\nTerminal=false\n"
+                       "MimeType=x-scheme-handler/tavirol;\n")
                        .arg(execArgument(program_));
     if (!ids.isEmpty()) text += QStringLiteral("Actions=") + ids.join(QLatin1Char(';')) + QStringLiteral(";\n");
     text += actions;
@@ -133,6 +186,20 @@ void AppShortcutsReceiver::writeMenu(const QVariantList& items) {
     const QByteArray data = text.toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size() || !file.commit())
         throw MethodChannelError(QStringLiteral("io"), file.errorString());
+    if (!defaultHandlerSet_ && setDefaultHandler_) {
+        defaultHandlerSet_ = true;
+        setDefaultHandler_(QFileInfo(path).fileName());
+    }
+}
+
+void AppShortcutsReceiver::setDefaultHandlerWithXdgMime(const QString& desktopFileName) {
+    const QString xdgMime = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (xdgMime.isEmpty()) {
+        shortcutsLog().warning(QStringLiteral("xdg-mime is missing: tavirol:// links do not open the application"));
+        return;
+    }
+    // Arguments, not a command line: nothing here passes through a shell.
+    QProcess::startDetached(xdgMime, {QStringLiteral("default"), desktopFileName, QStringLiteral("x-scheme-handler/tavirol")});
 }
 
 QVariant AppShortcutsReceiver::take() {

@@ -1,6 +1,8 @@
 #include "home_widget_receiver.h"
 
 #include "app_shortcuts_receiver.h"
+#include "desktop_entry.h"
+#include "services/logger/logger_service.h"
 
 #include <QCoreApplication>
 #include <QStandardPaths>
@@ -12,6 +14,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLockFile>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QSaveFile>
@@ -66,8 +69,10 @@ bool processRuns(qint64 pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid)
 
 }  // namespace
 
-HomeWidgetReceiver::HomeWidgetReceiver(QString groupFolder, QString bundleFolder)
-    : group_(std::move(groupFolder)), bundle_(std::move(bundleFolder)) {}
+HomeWidgetReceiver::HomeWidgetReceiver(QString groupFolder, QString bundleFolder, QString autostartFolder)
+    : group_(std::move(groupFolder)),
+      bundle_(std::move(bundleFolder)),
+      autostart_(autostartFolder.isEmpty() ? host::autostartFolder() : std::move(autostartFolder)) {}
 
 HomeWidgetReceiver::~HomeWidgetReceiver() = default;
 
@@ -143,6 +148,43 @@ bool HomeWidgetReceiver::takeOpened() {
     return QFile::remove(QDir(group_).filePath(QStringLiteral("opened")));
 }
 
+std::optional<QString> HomeWidgetReceiver::widgetProgram() const {
+    const QDir bundle(bundle_);
+    for (const QString& candidate : {bundle.filePath(QStringLiteral("TavirolWidgetExtension")),
+                                     bundle.filePath(QStringLiteral("../widget_extension/TavirolWidgetExtension"))}) {
+        const QFileInfo info(candidate);
+        if (info.isFile() && info.isExecutable()) return info.canonicalFilePath();
+    }
+    return std::nullopt;
+}
+
+QString HomeWidgetReceiver::autostartEntry() const { return autostart_ + QStringLiteral("/tavirol-widget.desktop"); }
+
+bool HomeWidgetReceiver::requestPin() {
+    static const DevLogger log(QStringLiteral("home_widget"));
+    const std::optional<QString> program = widgetProgram();
+    if (!program) {
+        log.warning(QStringLiteral("The widget program is not beside the host: the guide shows"));
+        return false;
+    }
+    const QStringList arguments{QStringLiteral("--group"), group_, QStringLiteral("--show"), QStringLiteral("medium")};
+    if (!isPlaced()) {
+        makePrivateFolder(group_);
+        // The program and its arguments, no shell.
+        if (!QProcess::startDetached(*program, arguments)) {
+            log.error(QStringLiteral("Starting the widget window failed"), LogError(*program));
+            return false;
+        }
+    }
+    const QString entry = QStringLiteral("[Desktop Entry]\nType=Application\nName=Tavirol widget\nExec=%1\n"
+                                         "Terminal=false\nX-GNOME-Autostart-enabled=true\n")
+                              .arg(desktopExecLine(*program, arguments));
+    QString error;
+    if (!writeDesktopEntry(autostartEntry(), entry, &error))
+        log.warning(QStringLiteral("The widget's autostart entry was not written"), LogError(error));
+    return true;
+}
+
 bool HomeWidgetReceiver::stepsVideoSupported() const {
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return false;
@@ -180,8 +222,7 @@ QCoro::Task<QVariant> HomeWidgetReceiver::onMethodCall(QString method, QVariant 
     }
     if (method == QLatin1String("isPlaced")) co_return isPlaced();
     if (method == QLatin1String("takeOpened")) co_return takeOpened();
-    // The desktop cannot ask a home screen to offer the widget: the callers show the guide.
-    if (method == QLatin1String("requestPin")) co_return false;
+    if (method == QLatin1String("requestPin")) co_return requestPin();
     if (method == QLatin1String("stepsVideoSupported")) co_return stepsVideoSupported();
     if (method == QLatin1String("startStepsVideo"))
         co_return startStepsVideo(arguments.toMap().value(QStringLiteral("asset")).toString());

@@ -10,6 +10,9 @@
 //   <group>/placed/<any>.lock      a widget window holds a live QLockFile here while it shows
 //   <group>/opened                 the widget program creates it when a tap opens the app
 //
+// "requestPin" stands in for the home screen's placing: it starts the widget window
+// ("TavirolWidgetExtension --show medium") and adds it to the autostart folder.
+//
 // The group folder is $TAVIROL_APP_GROUP_DIR, else "<generic data>/<app group id>" (the
 // CMake setting TAVIROL_APP_GROUP_ID, "group.com.tavirol.application"); the widget program
 // follows the same rule.
@@ -32,8 +35,10 @@ public:
     static inline const QString kJsonKey = QStringLiteral("home_widget_json");
 
     // `groupFolder` as groupFolderFromEnvironment() gives it; `bundleFolder` is the folder
-    // that holds the host's "assets/" (the steps video's asset path is relative to it).
-    HomeWidgetReceiver(QString groupFolder, QString bundleFolder);
+    // that holds the host's "assets/" (the steps video's asset path is relative to it) and
+    // the host program, beside which the widget program is looked for; `autostartFolder`
+    // holds the widget's autostart entry (default: "<config home>/autostart").
+    HomeWidgetReceiver(QString groupFolder, QString bundleFolder, QString autostartFolder = {});
     ~HomeWidgetReceiver() override;
 
     static QString groupFolderFromEnvironment();
@@ -45,6 +50,15 @@ public:
     std::optional<QString> pictureFolder() const;
     bool isPlaced() const;
     bool takeOpened();
+    // The widget program: "TavirolWidgetExtension" beside the host, else in the build
+    // tree's "../widget_extension/"; none when neither is an executable file.
+    std::optional<QString> widgetProgram() const;
+    // Places the widget as the system would: starts "TavirolWidgetExtension --show medium"
+    // (unless a widget window shows already) and adds it to the session's autostart, so it
+    // comes back at the next login. False without the widget program or when it does not
+    // start.
+    bool requestPin();
+    QString autostartEntry() const;
     // True when the video window shows; otherwise the reason.
     QVariant startStepsVideo(const QString& asset);
     void stopStepsVideo();
@@ -55,6 +69,7 @@ public:
 private:
     QString group_;
     QString bundle_;
+    QString autostart_;
     std::unique_ptr<QObject> video_;
 };
 

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace tavirol::test {
@@ -97,6 +98,48 @@ TEST_F(HomeWidgetReceiverTest, DesktopAnswers) {
               QVariant(QStringLiteral("unsupported")));
     EXPECT_FALSE(call(QStringLiteral("stopStepsVideo")).isValid());
     EXPECT_THROW(call(QStringLiteral("explode")), MissingChannelImplementation);
+}
+
+TEST_F(HomeWidgetReceiverTest, PlacingStartsTheWidgetWindowBesideTheHostAndAddsItToAutostart) {
+    const QString autostart = path("config/autostart");
+    // The host in a build tree: the widget program is in ../widget_extension/.
+    const QString bundle = path("build/host");
+    QDir().mkpath(bundle);
+    HomeWidgetReceiver placing(group, bundle, autostart);
+    EXPECT_FALSE(placing.requestPin());
+    EXPECT_FALSE(QFile::exists(placing.autostartEntry()));
+
+    // A stand-in widget program that notes how it was started.
+    QDir().mkpath(path("build/widget_extension"));
+    const QString program = path("build/widget_extension/TavirolWidgetExtension");
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$0.args.tmp\" && mv \"$0.args.tmp\" \"$0.args\"\n");
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    EXPECT_EQ(runTask(placing.onMethodCall(QStringLiteral("requestPin"), {})), QVariant(true));
+    QString arguments;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        QFile noted(program + ".args");
+        if (noted.open(QIODevice::ReadOnly)) arguments = QString::fromUtf8(noted.readAll());
+        return !arguments.isEmpty();
+    }, 20000));
+    EXPECT_EQ(arguments, QStringLiteral("--group\n") + group + QStringLiteral("\n--show\nmedium\n"));
+    QFile entry(placing.autostartEntry());
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(entry.readAll());
+    const QString canonical = QFileInfo(program).canonicalFilePath();
+    EXPECT_TRUE(text.contains(QStringLiteral("\nExec=") + canonical + QStringLiteral(" --group ") + group +
+                              QStringLiteral(" --show medium\n")))
+        << text.toStdString();
+
+    // A widget window that shows already is not started twice.
+    QFile::remove(program + ".args");
+    QDir().mkpath(group + "/placed");
+    QLockFile live(group + "/placed/window-1.lock");
+    ASSERT_TRUE(live.tryLock(0));
+    EXPECT_TRUE(placing.requestPin());
+    EXPECT_EQ(placing.widgetProgram(), canonical);
 }
 
 TEST_F(HomeWidgetReceiverTest, GroupFolderFromTheEnvironment) {

@@ -54,7 +54,7 @@ protected:
 
 TEST_F(NavigationTest, RouteTableHasEveryRouteOnce) {
     EXPECT_EQ(RouteNames::all().size(), 79u);
-    EXPECT_EQ(ModalRouteNames::all().size(), 60u);
+    EXPECT_EQ(ModalRouteNames::all().size(), 61u);
     EXPECT_EQ(nav->tabRoutes().size(), 5u);
     EXPECT_EQ(nav->redirectRoutes().size(), 3u);
     EXPECT_EQ(nav->globalRoutes().size(), 70u);

@@ -1,8 +1,10 @@
 #include "fake_audio_session.h"
+#include "fake_desktop_look.h"
 #include "fake_sound_player.h"
 #include "fake_system_log.h"
 #include "fake_widget_clock.h"
 #include "widget_fixtures.h"
+#include "widget_program_path.h"
 
 #include "intents/word_speaker.h"
 #include "platform/app_group.h"
@@ -22,6 +24,8 @@ namespace tavirol::widget {
 namespace {
 
 using test::FakeAudioSession;
+using test::FakeColorScheme;
+using test::FakeUrlOpener;
 using test::FakeSoundPlayers;
 using test::FakeSystemLog;
 using test::FakeWidgetClock;
@@ -62,7 +66,9 @@ struct WindowFixture {
     WordStore store{group};
     WordProvider provider{store, clock};
     WordSpeaker speaker{store, session, players, clock, log};
-    WidgetWindow window{temp.path(), store, provider, speaker, clock, WidgetFamily::SystemMedium, 17};
+    FakeColorScheme scheme;
+    FakeUrlOpener opener;
+    WidgetWindow window{temp.path(), store, provider, speaker, clock, scheme, opener, WidgetFamily::SystemMedium, 17};
 };
 
 TEST(WidgetWindowTest, FollowsTheTimelineAndRunsTheButtons) {
@@ -86,6 +92,7 @@ TEST(WidgetWindowTest, FollowsTheTimelineAndRunsTheButtons) {
     EXPECT_EQ(f.players.opened, QStringList{f.temp.file(QStringLiteral("home_widget_sounds/s_0a1b2c3d.mp3"))});
     // The buttons' taps never count as opening the application.
     EXPECT_FALSE(QFile::exists(f.temp.file(QStringLiteral("opened"))));
+    EXPECT_TRUE(f.opener.opened.isEmpty());
 }
 
 TEST(WidgetWindowTest, HoldsThePlacedLockWhileItShowsAndMarksAnOpen) {
@@ -105,11 +112,48 @@ TEST(WidgetWindowTest, HoldsThePlacedLockWhileItShowsAndMarksAnOpen) {
         EXPECT_FALSE(QFile::exists(f.temp.file(QStringLiteral("opened"))));
         ASSERT_TRUE(f.click("brand"));
         EXPECT_TRUE(QFile::exists(f.temp.file(QStringLiteral("opened"))));
+        // ...and opens the application with the desktop's URL handler, once.
+        EXPECT_EQ(f.opener.opened, QList<QUrl>{QUrl(QStringLiteral("tavirol://"))});
         // New words from the application are picked up.
         f.temp.writeDefaults({{WordStore::kPayloadKey, QStringLiteral(R"({"words":[{"text":"Maus","translation":"mouse"}]})")}});
         EXPECT_TRUE(QTest::qWaitFor([&] { return f.shownText() == QStringLiteral("Maus"); }, kWindowDeadlineMs));
     }
     EXPECT_FALSE(QFile::exists(placedFile));
+}
+
+TEST(WidgetWindowTest, DrawsInTheDesktopsColourSchemeAndFollowsItsChanges) {
+    WindowFixture f;
+    f.scheme.set(true);
+    QString error;
+    ASSERT_TRUE(f.window.show(&error)) << error.toStdString();
+    ASSERT_TRUE(f.drawn());
+    const auto background = [&] {
+        const QImage image = f.window.host().window().grabWindow();
+        // A corner pixel: the widget's background.
+        return image.isNull() ? QColor() : image.pixelColor(2, 2);
+    };
+    EXPECT_TRUE(f.window.model().dark());
+    EXPECT_EQ(background(), QColor(QStringLiteral("#161C33")));
+    QDir().mkpath(test::screenshotsFolder());
+    ASSERT_TRUE(f.window.host().window().grabWindow().save(test::screenshotsFolder() + QStringLiteral("/widget_window_dark.png")));
+    // The desktop turns light: the same word in light colours.
+    f.scheme.set(false);
+    EXPECT_FALSE(f.window.model().dark());
+    EXPECT_EQ(f.shownText(), QStringLiteral("Katze"));
+    ASSERT_TRUE(f.drawn());
+    EXPECT_EQ(background(), QColor(QStringLiteral("#FFFFFF")));
+    // A new entry keeps the scheme.
+    f.scheme.set(true);
+    f.clock.advance(150 * 1000);
+    EXPECT_EQ(f.shownText(), QStringLiteral("Pferd"));
+    EXPECT_TRUE(f.window.model().dark());
+}
+
+TEST(WidgetWindowTest, ThePortalsValuesReadAsSchemes) {
+    EXPECT_EQ(DesktopColorScheme::fromPortalValue(1), std::optional<bool>(true));
+    EXPECT_EQ(DesktopColorScheme::fromPortalValue(2), std::optional<bool>(false));
+    // No preference: the palette decides.
+    EXPECT_EQ(DesktopColorScheme::fromPortalValue(0), std::nullopt);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "intents/word_intents.h"
 #include "intents/word_speaker.h"
 #include "platform/app_group.h"
+#include "platform/desktop_look.h"
 #include "platform/widget_audio_session.h"
 #include "platform/widget_sound_player.h"
 #include "platform/system_log.h"
@@ -158,7 +159,9 @@ int runWidgetProgram(int argc, char** argv) {
     case WidgetOptions::Mode::Render:
         return render(options, store, provider);
     case WidgetOptions::Mode::Show: {
-        WidgetWindow window(group.folder(), store, provider, speaker, clock,
+        DesktopColorScheme scheme;
+        DesktopUrlOpener opener;
+        WidgetWindow window(group.folder(), store, provider, speaker, clock, scheme, opener,
                             *WidgetFamilies::fromShortName(options.showFamily), options.osVersion);
         QString error;
         if (!window.show(&error)) {

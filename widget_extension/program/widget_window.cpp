@@ -2,6 +2,7 @@
 
 #include "intents/word_intents.h"
 #include "intents/word_speaker.h"
+#include "platform/desktop_look.h"
 #include "platform/widget_clock.h"
 #include "store/word_store.h"
 #include "texts/widget_texts.h"
@@ -15,6 +16,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QQuickView>
+#include <QUrl>
 #include <cstdio>
 
 namespace tavirol::widget {
@@ -37,12 +39,14 @@ public:
 }  // namespace
 
 WidgetWindow::WidgetWindow(QString groupFolder, WordStore& store, const WordProvider& provider, WordSpeaker& speaker,
-                           WidgetClock& clock, WidgetFamily family, int osVersion)
+                           WidgetClock& clock, ColorScheme& scheme, UrlOpener& opener, WidgetFamily family, int osVersion)
     : group_(std::move(groupFolder)),
       store_(store),
       provider_(provider),
       speaker_(speaker),
       clock_(clock),
+      scheme_(scheme),
+      opener_(opener),
       family_(family),
       osVersion_(osVersion) {}
 
@@ -64,7 +68,7 @@ bool WidgetWindow::show(QString* error) {
     model_ = std::make_unique<WordWidgetModel>(store_, WidgetTexts::current());
     // A window on the desktop has no transparent corners.
     model_->setRounded(false);
-    model_->show({clock_.now(), std::nullopt}, family_, osVersion_, false);
+    model_->show({clock_.now(), std::nullopt}, family_, osVersion_, scheme_.dark());
     host_ = std::make_unique<WidgetViewHost>(*model_);
     if (!host_->load(error)) return false;
 
@@ -83,6 +87,9 @@ bool WidgetWindow::show(QString* error) {
         });
     });
     connect(model_.get(), &WordWidgetModel::openRequested, this, &WidgetWindow::markOpened);
+    // The desktop's scheme changed: the same entry in the other colours.
+    connect(&scheme_, &ColorScheme::changed, this,
+            [this] { model_->show(model_->entry(), family_, osVersion_, scheme_.dark()); });
 
     // New data from the application: the framework would be asked to reload.
     watcher_.addPath(group_);
@@ -119,7 +126,7 @@ void WidgetWindow::showDueEntry() {
     qsizetype due = 0;
     for (qsizetype i = 0; i < timeline_.entries.size(); ++i)
         if (timeline_.entries.at(i).date <= now) due = i;
-    model_->show(timeline_.entries.at(due), family_, osVersion_, false);
+    model_->show(timeline_.entries.at(due), family_, osVersion_, scheme_.dark());
     if (due + 1 < timeline_.entries.size()) {
         const qint64 wait = std::max<qint64>(now.msecsTo(timeline_.entries.at(due + 1).date), 0);
         clock_.after(wait, generation_.get(), [this] { showDueEntry(); });
@@ -136,6 +143,8 @@ void WidgetWindow::markOpened() {
     if (mark.open(QIODevice::WriteOnly)) mark.close();
     std::fputs("opened\n", stdout);
     std::fflush(stdout);
+    // As the phone's system does on a tap: the application opens (or comes to the front).
+    if (!opener_.open(QUrl(kOpenLink))) std::fputs("no handler opened tavirol://\n", stderr);
 }
 
 }  // namespace tavirol::widget

@@ -2,8 +2,10 @@
 // The widget on the desktop: a frameless window that follows the timeline as the widget
 // framework would (the next entry at its moment, a new timeline at the end, after a
 // button's action and when the application stores new data), runs the buttons' actions,
-// holds a lock in <group>/placed/ while it shows, and marks <group>/opened on a tap
-// outside the buttons.
+// holds a lock in <group>/placed/ while it shows, and on a tap outside the buttons marks
+// <group>/opened and opens "tavirol://" with the desktop's URL handler, which starts the
+// application or brings the running one to the front. It draws in the desktop's colour
+// scheme and follows its changes.
 #include "timeline/word_entry.h"
 #include "views/word_widget.h"
 
@@ -20,12 +22,16 @@ class WordSpeaker;
 class WordWidgetModel;
 class WidgetViewHost;
 class WidgetClock;
+class ColorScheme;
+class UrlOpener;
 
 class WidgetWindow final : public QObject {
     Q_OBJECT
 public:
+    static inline const QString kOpenLink = QStringLiteral("tavirol://");
+
     WidgetWindow(QString groupFolder, WordStore& store, const WordProvider& provider, WordSpeaker& speaker,
-                 WidgetClock& clock, WidgetFamily family, int osVersion);
+                 WidgetClock& clock, ColorScheme& scheme, UrlOpener& opener, WidgetFamily family, int osVersion);
     ~WidgetWindow() override;
 
     // Shows the window; false with the reason when it cannot.
@@ -45,6 +51,8 @@ private:
     const WordProvider& provider_;
     WordSpeaker& speaker_;
     WidgetClock& clock_;
+    ColorScheme& scheme_;
+    UrlOpener& opener_;
     WidgetFamily family_;
     int osVersion_;
     WordTimeline timeline_;

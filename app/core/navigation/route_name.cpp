@@ -168,6 +168,7 @@ const char* const kModalNames[] = {
     "confirmAccountDeletion",
     "confirmLogout",
     "audio_lists/delete_audio_list",
+    "shareSheet",
 };
 // clang-format on
 

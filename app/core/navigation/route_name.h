@@ -175,6 +175,8 @@ enum class ModalRouteName {
     confirmLogout,
     // The recordings tab's removal confirmation.
     deleteAudioList,
+    // The desktop's own share sheet (shared/widgets/window_share_sheet.h).
+    shareSheet,
 };
 
 namespace ModalRouteNames {
