@@ -28,10 +28,12 @@ CREATE TABLE senses(
   frequency REAL NOT NULL,      -- by use; higher = more common (lookups sort by it)
   level TEXT NOT NULL,          -- "A0" "A1" "A2" "B1" "B2" "C1", by use
   topic TEXT,                   -- WordNet lexicographer file ("noun.food") when known, else NULL
-  body TEXT NOT NULL);          -- JSON object, the API's sense without "id": {"text": definition or "",
-                                --   "transcriptions": {"simple_ipa": ...} or {}, "examples": [{"id": N, "text": ..., "translation": ... optional}],
+  body TEXT NOT NULL);          -- JSON object, the API's sense without "id" and "frequency" (the column gives it):
+                                --   {"text": definition, "transcriptions": {"simple_ipa": ...},
+                                --   "examples": [{"id": N, "text": ..., "translation": ... optional}],
                                 --   "lexeme_translations": [best first, one member per translation], "synonyms": [...],
-                                --   "antonyms": [...], "frequency": same as the column}
+                                --   "antonyms": [...]}; a key whose value would be empty ("", {}, []) is left out
+                                --   ("lexeme_translations" is always there)
 CREATE INDEX senses_lexeme ON senses(lexeme_id, rank);
 CREATE INDEX senses_level ON senses(level, frequency);
 CREATE TABLE forms(             -- inflected form -> base lemma, per language (both sides of each pair)

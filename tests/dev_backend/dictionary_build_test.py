@@ -52,6 +52,7 @@ ENG_DEU = [
     ("run", "run /ɹˈʌn/ <v>\nlaufen <v>, rennen <v>\n      \"run for the bus\"  - zum Bus laufen\n"),
     ("run", "run /ɹˈʌn/ <v>\nleiten <v>, führen <v>\n   Synonym: {manage}\n"),
     ("run", "run /ɹˈʌn/ <n>\nLauf <masc>\n"),
+    ("house", "house /hˈaʊs/\nHouse-Musik <fem> [mus.]\n"),
     ("house", "house /hˈaʊs/\nHaus <neut>\n"),
     ("house", "house /hˈaʊs/ <v>\nunterbringen <v>\n"),
     ("dog", "dog /dˈɒɡ/\nHund <masc>\n"),
@@ -82,6 +83,7 @@ SPA_DEU = [
     ("regar", "regar /reˈɣar/ <v>\ngießen <v>\n"),
     ("correr", "correr /koˈrer/ <v>\nlaufen <v>\n"),
     ("funcionar", "funcionar <v>\nfunktionieren <v>\n"),
+    ("casa", "casa /ˈkasa/ <n, f>\nHaus <n, n>\n"),
 ]
 # Italian learned with Finnish translations, from WikDict: numbered senses with glosses.
 ITA_FIN = [
@@ -255,7 +257,10 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
             ("en", "es", "water", [("noun", [["agua"]]), ("verb", [["regar"]])]),
             ("en", "es", "run", [("verb", [["correr"], ["funcionar"]])]),
             ("en", "es", "around", [("adv", [["alrededor de", "en torno de"]])]),
-            ("it", "fi", "cane", [("noun", [["koira"], ["uroskoira", "koira"]])]),
+            # The more common translation first: koira is in two senses.
+            ("it", "fi", "cane", [("noun", [["koira"], ["koira", "uroskoira"]])]),
+            # Haus is in more dictionaries than House-Musik, which the source lists first.
+            ("en", "de", "house", [("noun", [["Haus"], ["House-Musik"]]), ("verb", [["unterbringen"]])]),
             ("de", "en", "Hund", [("noun", [["dog"]])]),
         ]
         for learn, native, lemma, expected in cases:
@@ -285,6 +290,7 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         (pos, _, _, bodies), *_ = self.lexemes("en", "de", "run")
         self.assertEqual(pos, "verb")
         first, second = bodies
+        self.assertNotIn("frequency", first)   # the row's column holds it
         self.assertEqual(first["text"], "move fast by using one's feet")
         self.assertEqual(first["examples"][0]["text"], "run for the bus")
         self.assertEqual(first["examples"][0]["translation"], "zum Bus laufen")
@@ -293,7 +299,10 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         self.assertEqual(first["transcriptions"], {"simple_ipa": "ɹˈʌn"})
         # The sense the source ties to "manage" gets WordNet's sense of that word.
         self.assertEqual(second["text"], "be in charge of")
-        self.assertGreater(first["frequency"], second["frequency"])
+        (f1,), (f2,) = self.db.execute(
+            "SELECT s.frequency FROM senses s JOIN lexemes l ON l.id=s.lexeme_id "
+            "WHERE l.learn='en' AND l.native='de' AND l.lemma='run' AND l.pos_code='verb' ORDER BY s.rank")
+        self.assertGreater(f1, f2)
         topics = [t for (t,) in self.db.execute(
             "SELECT s.topic FROM senses s JOIN lexemes l ON l.id = s.lexeme_id "
             "WHERE l.learn='en' AND l.native='de' AND l.lemma='dog'")]
@@ -308,7 +317,7 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         for learn, native, lemma, definition in cases:
             with self.subTest(pair=(learn, native), lemma=lemma):
                 bodies = self.lexemes(learn, native, lemma)[0][3]
-                self.assertEqual(bodies[0]["text"], definition)
+                self.assertEqual(bodies[0].get("text", ""), definition)
         kinds = {(k, lang) for k, lang in self.db.execute("SELECT kind, lang FROM texts")}
         self.assertIn(("definition", "it"), kinds)
         for sense_id, text, lang in self.db.execute(
