@@ -192,7 +192,9 @@ def make_sources(root, eng_deu=ENG_DEU):
     seeds = os.path.join(root, "seeds")
     os.makedirs(seeds, exist_ok=True)
     with open(os.path.join(seeds, "en.csv"), "w", encoding="utf-8") as f:
-        f.write("key,text,notes\nhouse_noun,house,\ndog_noun,dog,\n")
+        f.write("key,text,notes\nhouse_noun,house,\ndog_noun,dog,\ndont_worry_mwe,don't worry,\n")
+    with open(os.path.join(seeds, "es.csv"), "w", encoding="utf-8") as f:
+        f.write("key,translation,example\ndont_worry_mwe,no te preocupes,No te preocupes.\n")
     return root
 
 
@@ -228,7 +230,7 @@ class Built:
         result = []
         for lid, pos, prefix in self.db.execute(
                 "SELECT id, pos_code, prefix FROM lexemes WHERE learn=? AND native=? AND lemma_fold=? ORDER BY rank",
-                (learn, native, lemma.casefold())):
+                (learn, native, lemma.lower())):
             bodies = [json.loads(b) for (b,) in self.db.execute(
                 "SELECT body FROM senses WHERE lexeme_id=? ORDER BY rank", (lid,))]
             result.append((pos, prefix, [b["lexeme_translations"] for b in bodies], bodies))
@@ -356,7 +358,7 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
                 lemmas = {l for (l,) in self.db.execute(
                     "SELECT l.lemma FROM reverse_index r JOIN senses s ON s.id=r.sense_id "
                     "JOIN lexemes l ON l.id=s.lexeme_id WHERE r.learn=? AND r.native=? AND r.translation_fold=?",
-                    (learn, native, member.casefold()))}
+                    (learn, native, member.lower()))}
                 self.assertEqual(lemmas, {lemma})
 
     def test_inflected_forms(self):
@@ -381,6 +383,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         self.assertIn("house_noun", keys)
         self.assertIn("run_verb", keys)
         self.assertIn("dog_noun", keys)
+        # Every key of the shipped seeds, also one the sources lack, first and in their order.
+        self.assertEqual(keys[:3], ["house_noun", "dog_noun", "dont_worry_mwe"])
         with open(os.path.join(directory, "de.csv"), encoding="utf-8") as f:
             german = {row[0]: row[1:] for row in list(csv.reader(f))[1:]}
         self.assertEqual(german["house_noun"][0], "Haus")
@@ -388,6 +392,7 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         with open(os.path.join(directory, "es.csv"), encoding="utf-8") as f:
             spanish = {row[0]: row[1:] for row in list(csv.reader(f))[1:]}
         self.assertEqual(spanish["water_noun"][0], "agua")
+        self.assertEqual(spanish["dont_worry_mwe"], ["no te preocupes", "No te preocupes."])
 
     def test_meta(self):
         meta = dict(self.db.execute("SELECT key, value FROM meta"))
