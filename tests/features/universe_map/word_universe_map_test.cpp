@@ -134,7 +134,7 @@ TEST_F(WordUniverseMapTapsTest, WordsShowTheirTextsInTheLearnedLanguage) {
     ASSERT_TRUE(state->hasWords());
     EXPECT_EQ(state->words().front().text, QStringLiteral("tavirol"));
     ASSERT_NE(wordShowing(*state, QStringLiteral("casa")), nullptr);
-    EXPECT_EQ(wordShowing(*state, QStringLiteral("casa"))->dictionaryKey, QStringLiteral("house"));
+    EXPECT_EQ(wordShowing(*state, QStringLiteral("casa"))->dictionaryKey, QStringLiteral("house_noun"));
     EXPECT_EQ(state->mapLanguageCode(), QStringLiteral("es"));
 
     state->toggleMapLocale();
@@ -187,7 +187,7 @@ TEST_F(WordUniverseMapTapsTest, NearTapsOpenTheWordUnderThem) {
         sheets->opened.clear();
         tap(onScreen + c2.offset, c2.heldMs, c2.moved);
         ASSERT_TRUE(QTest::qWaitFor([&] { return !c2.opens || !sheets->opened.isEmpty(); }, 20000));
-        EXPECT_EQ(sheets->opened, c2.opens ? QStringList{QStringLiteral("row house")} : QStringList{});
+        EXPECT_EQ(sheets->opened, c2.opens ? QStringList{QStringLiteral("row house_noun")} : QStringList{});
     }
     EXPECT_FALSE(c.flying());
 
