@@ -148,7 +148,7 @@ Item {
                 visible: vm.footer === "add" || vm.footer === "otherCourse"
                 width: parent.width
                 presets: ["filledPrimary", "minimumSize:64"]
-                enabled: !vm.busy
+                busy: vm.footer === "add" && vm.busy
                 text: vm.footer === "add" ? vm.addLabel : I18n.t(vm.otherCourseLabel)
                 onClicked: vm.footer === "add" ? vm.add() : vm.otherCourseAction()
             }
