@@ -46,6 +46,7 @@ Column {
     }
     Item { width: 1; height: 8 }
     Text {
+        objectName: "reportText"
         width: sheet.inner
         wrapMode: Text.Wrap
         text: I18n.t("shared_list.report.text")
@@ -85,7 +86,10 @@ Column {
             MouseArea {
                 anchors.fill: parent
                 enabled: !model.sending
-                onClicked: model.reason = row.index
+                onClicked: {
+                    sheet.dropFieldFocus()
+                    model.reason = row.index
+                }
             }
         }
     }
