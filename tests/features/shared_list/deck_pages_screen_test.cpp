@@ -391,8 +391,11 @@ TEST_F(DeckReadyScreenTest, SendingSharesTheDeckCardWithItsCaptionAndLink) {
         << h.lastErrors().toStdString();
     auto* ready = h.root()->findChild<DeckReadyModel*>();
     ASSERT_TRUE(h.waitFor([&] { return ready->cardReady(); }));
+    // The click's own event processing may see the whole send through: busy is watched.
+    bool wasBusy = false;
+    QObject::connect(ready, &DeckReadyModel::changed, [&] { wasBusy = wasBusy || ready->busy(); });
     ASSERT_TRUE(h.click("deckReadySend"));
-    EXPECT_TRUE(ready->busy());
+    EXPECT_TRUE(wasBusy);
     ASSERT_TRUE(h.waitFor([&] { return !ready->busy(); }, 15000));
 
     QImage picture(path("shared/tavirol.png"));
