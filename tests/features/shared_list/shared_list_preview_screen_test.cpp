@@ -102,6 +102,45 @@ TEST_F(SharedListPreviewScreenTest, PickingThreeWordsOffersToAddThem) {
     EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
+// While the picked words are saved, the add button shows its 24 px ring in place of its
+// label and takes no second press.
+TEST_F(SharedListPreviewScreenTest, TheAddButtonShowsItsRingWhileSaving) {
+    loadDeck();
+    next.list = fruit();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "list"; }));
+    for (int i : {0, 1}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
+    ASSERT_TRUE(h.waitFor([&] { return model(h)->footer() == "add"; }));
+    auto* add = h.find(QStringLiteral("sharedListPreviewAdd"));
+    ASSERT_TRUE(add);
+    const auto inAdd = [&](const char* name) {
+        for (auto* item : add->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+            if (item->isVisible()) return item;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    EXPECT_TRUE(inAdd("buttonLabel"));
+    EXPECT_FALSE(inAdd("buttonBusyRing"));
+    // The add may finish within the click's own event processing: the button is looked at
+    // whenever the model turns busy (the sheet's bindings hear the change first), and a
+    // second press then goes in at once.
+    int busyTurns = 0, ringsShown = 0, labelsHidden = 0;
+    QObject::connect(model(h), &SharedListPreviewViewModel::changed, add, [&] {
+        if (!model(h)->busy() || busyTurns > 0) return;
+        ++busyTurns;
+        QQuickItem* ring = inAdd("buttonBusyRing");
+        ringsShown += ring && ring->width() == 24 && ring->property("strokeWidth").toReal() == 2;
+        labelsHidden += inAdd("buttonLabel") == nullptr;
+        h.click(add);
+    });
+    ASSERT_TRUE(h.click(add));
+    ASSERT_TRUE(h.waitFor([&] { return !toasts->successes.isEmpty() || !toasts->errors.isEmpty(); }));
+    EXPECT_EQ(busyTurns, 1);
+    EXPECT_EQ(ringsShown, 1);
+    EXPECT_EQ(labelsHidden, 1);
+    EXPECT_EQ(toasts->successes.size(), 1) << "one add for two presses";
+}
+
 TEST_F(SharedListPreviewScreenTest, FootersForOwnOtherCourseAndAllAdded) {
     const struct {
         const char* name;
