@@ -88,7 +88,9 @@ Item {
                         anchors.horizontalCenter: parent.horizontalCenter
                         spacing: 16
                         height: 40
+                        // While the remaining pages load: disabled, a small ring before its text.
                         AppButton {
+                            id: selectAll
                             objectName: "exploreCollectionSelectAll"
                             visible: sheet.model && sheet.model.selectAllShown
                             enabled: sheet.model && sheet.model.selectAllEnabled
@@ -96,16 +98,9 @@ Item {
                             presets: ["small"]
                             text: sheet.model && sheet.model.selectAllEnabled ? I18n.t("explore.collection.selectAll")
                                                                               : I18n.t("explore.collection.loadingAllTerms")
+                            leadingRing: !enabled
+                            busySize: 14
                             onClicked: sheet.model.selectAllUnselectedWords()
-                        }
-                        // a small ring while the remaining pages load
-                        BusyIndicator {
-                            objectName: "exploreCollectionLoadingAll"
-                            anchors.verticalCenter: parent.verticalCenter
-                            visible: !!sheet.model && sheet.model.selectAllShown && !sheet.model.selectAllEnabled
-                            width: 14
-                            height: 14
-                            running: visible
                         }
                         AppButton {
                             objectName: "exploreCollectionVocabBuilder"
@@ -246,15 +241,15 @@ Item {
         label: !sheet.model || sheet.model.submitState !== "idle" ? ""
                : I18n.plural("explore_pages.collection.actions.addSelected", sheet.model.selectedCount, [String(sheet.model.selectedCount)])
         onClicked: sheet.model.addSelected()
-        BusyIndicator {
+        // in the button's label row (48 high, the label standing on its bottom edge)
+        ProgressRing {
             objectName: "exploreCollectionSaving"
             x: (parent.width - width) / 2
-            y: 24
-            width: 20
-            height: 20
+            y: 26
+            size: 20
+            strokeWidth: 2
             visible: !!sheet.model && sheet.model.submitState === "loading"
-            running: visible
-            palette.dark: Theme.colors.onPrimary
+            color: Theme.colors.onPrimary
         }
         Row {
             objectName: "exploreCollectionDone"

@@ -166,6 +166,15 @@ ExploreCollectionViewModel::ExploreCollectionViewModel(DictionaryCollection coll
             model_.allChanged();
         });
     });
+    guarded(log_, QStringLiteral("Following the course"), [this] {
+        // The words come in the pair's languages: a pair of another text form loads page 1 anew.
+        connect(&currentLanguagePairProvider(), &CurrentLanguagePair::changed, this, [this] {
+            LanguagePair next = currentLanguagePairProvider().value();
+            if (next.toString() == pair_.toString()) return;
+            pair_ = std::move(next);
+            startDetached(loadFirstPage(false));
+        });
+    });
     readPreferences();
     guarded(log_, QStringLiteral("Following the display choices"), [this] {
         connect(userPreferencesPod.get().get(), &UserPreferenceService::changed, this, [this] {

@@ -110,7 +110,7 @@ Rectangle {
             DeckShareChip {
                 objectName: "deckShareCardCountChip"
                 maxWidth: (content.width - 8) / 2
-                label: I18n.plural("models.words.displayName", card.total, [String(card.total)])
+                label: I18n.plural("share_card.words", card.total, [String(card.total)])
             }
         }
         Item { width: 1; height: 16 }
@@ -137,8 +137,14 @@ Rectangle {
                         height: 56
                         radius: 14
                         color: "#FFFFFF"
-                        border.color: "#0F161613"
-                        border.width: 1
+                        SoftShadow {
+                            z: -1
+                            anchors.fill: parent
+                            radius: parent.radius
+                            color: "#0F161613"
+                            offsetY: 4
+                            blur: 10
+                        }
                         Rectangle {
                             id: plain
                             x: 6

@@ -1,26 +1,45 @@
 import QtQuick
 import Tavirol
 
-// The white box at the bottom of a card: the launcher icon, a bold invitation shrunk to fit
-// its width, and a muted line under it.
+// The white box at the bottom of a card, on a soft shadow: the square launcher icon rounded
+// by 14, a bold invitation shrunk to fit its width, and a muted line under it.
 Rectangle {
     id: footer
+    objectName: "shareCardFooter"
     property real iconSize: 54
     property string titleText: I18n.t("share_card.learn_with_me")
     property string bodyText: I18n.t("share_card.get_the_app")
     radius: 24
     color: "#FFFFFF"
-    border.color: "#1F161613"
-    border.width: 1
+    SoftShadow {
+        objectName: "shareCardFooterShadow"
+        z: -1
+        anchors.fill: parent
+        radius: footer.radius
+        color: "#1F161613"
+        offsetY: 6
+        blur: 18
+        steps: 8
+    }
     Image {
         id: icon
+        objectName: "shareCardFooterIcon"
         x: 16
         anchors.verticalCenter: parent.verticalCenter
         width: footer.iconSize
         height: footer.iconSize
-        source: Assets.image("appLauncherIcon")
+        source: Assets.image("appLauncherIconSquare")
         sourceSize { width: footer.iconSize * 3; height: footer.iconSize * 3 }
         asynchronous: false
+    }
+    // the icon's corners, on the footer's white
+    CornerCover {
+        x: icon.x
+        y: icon.y
+        width: icon.width
+        height: icon.height
+        radius: 14
+        color: footer.color
     }
     Column {
         x: icon.x + icon.width + 12

@@ -88,8 +88,11 @@ Rectangle {
                 id: headlineText
                 objectName: "shareCardHeadline"
                 width: Math.min(implicitWidth, top.width - 4 - (headlineIconItem.visible ? 52 : 0))
+                // the display face at 46
+                font.family: Theme.texts.displayLarge.font.family
                 size: 46
-                weight: Font.Bold
+                weight: Theme.texts.displayLarge.font.weight
+                renderType: Theme.texts.displayLarge.renderType
                 lineHeight: 1.0
                 maximumLineCount: 2
                 text: frame.headline

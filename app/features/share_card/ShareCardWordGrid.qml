@@ -32,8 +32,14 @@ Item {
             rotation: tile.index % 2 === 0 ? -1.5 : 1.5
             antialiasing: true
             color: "#FFFFFF"
-            border.color: "#0F161613"
-            border.width: 1
+            SoftShadow {
+                z: -1
+                anchors.fill: parent
+                radius: parent.radius
+                color: "#0F161613"
+                offsetY: 4
+                blur: 10
+            }
             Column {
                 x: 14
                 width: tile.width - 28

@@ -31,8 +31,14 @@ ShareCardFrame {
             rotation: -1
             antialiasing: true
             color: "#FFFFFF"
-            border.color: "#0F161613"
-            border.width: 1
+            SoftShadow {
+                z: -1
+                anchors.fill: parent
+                radius: parent.radius
+                color: "#0F161613"
+                offsetY: 4
+                blur: 10
+            }
             Row {
                 id: pawRow
                 x: 8

@@ -53,13 +53,20 @@ ShareCardFrame {
         }
         Rectangle {
             id: box
+            objectName: "weekShareCardChart"
             y: 46
             width: chart.width
             height: chart.height - 46
             radius: 20
             color: "#FFFFFF"
-            border.color: "#0F161613"
-            border.width: 1
+            SoftShadow {
+                z: -1
+                anchors.fill: parent
+                radius: parent.radius
+                color: "#0F161613"
+                offsetY: 4
+                blur: 10
+            }
             Item {
                 id: inner
                 x: 16

@@ -114,17 +114,19 @@ Rectangle {
                         width: label.implicitWidth + 32
                         height: 40
                         radius: 20
-                        color: tab.chosen ? Theme.colors.primary : Theme.colors.surface
-                        border.color: tab.chosen ? Theme.colors.primary : Theme.colors.outlineVariant
-                        border.width: 1
+                        // the cards' own ink and paper, whatever the app's colours
+                        color: tab.chosen ? "#161613" : "#F1ECD6"
                         Accessible.role: Accessible.Button
                         Accessible.name: label.text
                         Text {
                             id: label
+                            objectName: "shareTabLabel"
                             anchors.centerIn: parent
                             text: I18n.t("share_card.screen." + tab.modelData)
-                            font: Theme.texts.labelLarge.font
-                            color: tab.chosen ? Theme.colors.onPrimary : Theme.colors.onSurface
+                            font.family: Theme.texts.bodyMedium.font.family
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: tab.chosen ? "#FFFFFF" : "#161613"
                         }
                         MouseArea {
                             anchors.fill: parent

@@ -8,6 +8,21 @@ Item {
     property bool ready: false
     property var cardProperties: ({})
 
+    // The frame's soft shadow, drawn before the frame so that it shows around it.
+    SoftShadow {
+        objectName: "deckCardPreviewShadow"
+        x: frame.x
+        y: frame.y
+        width: frame.width
+        height: frame.height
+        radius: 18
+        color: "#2E161613"
+        offsetY: 10
+        blur: 30
+        steps: 12
+    }
+    // Nothing clips the card: it is drawn with the frame's rounded corners (in its own
+    // scale), so the corners are round, not cut square by a clip.
     Rectangle {
         id: frame
         objectName: "deckCardPreview"
@@ -16,16 +31,8 @@ Item {
         width: frame.boxWidth
         height: frame.boxWidth / 0.5625
         radius: 18
-        color: "#FFF1DC"
-        clip: true
+        color: card.status === Loader.Ready ? "transparent" : "#FFF1DC"
         Accessible.ignored: true
-        Rectangle {
-            z: -1
-            anchors.fill: parent
-            anchors.topMargin: 10
-            radius: 18
-            color: "#2E161613"
-        }
         Loader {
             id: card
             objectName: "deckCardPreviewCard"
@@ -34,6 +41,8 @@ Item {
             scale: frame.width / 360
             transformOrigin: Item.TopLeft
             Component.onCompleted: card.reload()
+            // the frame's radius in the card's own scale
+            onLoaded: card.item.radius = Qt.binding(() => 18 * 360 / Math.max(1, frame.width))
             function reload() {
                 if (!preview.ready) {
                     card.source = "";

@@ -15,6 +15,7 @@ Column {
     readonly property real inner: width - 64
 
     function pick(order: string) {
+        AppHaptics.lightImpact()
         if (sheet.preview) sheet.preview.order = order
         AppNavigation.closeSheet(sheet.sheetKey)
     }
@@ -27,10 +28,11 @@ Column {
     }
     Repeater {
         model: [
-            { section: "word_list_page.sortSheet.section.dates", label: "word_list_page.sortSheet.dateAdded.label",
+            { section: "word_list_page.sortSheet.section.dates", label: "word_list_page.sortSheet.dateAdded.label", hint: "",
               choices: [ { key: "word_list_page.sortSheet.direction.newest", order: "newest" },
                          { key: "word_list_page.sortSheet.direction.oldest", order: "deck" } ] },
             { section: "word_list_page.sortSheet.section.word", label: "word_list_page.sortSheet.alphabet.label",
+              hint: "word_list_page.sortSheet.alphabet.hint",
               choices: [ { key: "word_list_page.sortBy.alphabet.asc", order: "alphabet" },
                          { key: "word_list_page.sortBy.alphabet.desc", order: "alphabetDesc" } ] }
         ]
@@ -38,41 +40,18 @@ Column {
             id: group
             required property var modelData
             width: sheet.inner
-            spacing: 8
+            spacing: 10
             topPadding: 20
-            Text {
-                text: I18n.t(group.modelData.section)
-                font: Theme.texts.labelLarge.font
-                color: Theme.colors.onSurfaceVariant
-            }
-            Text {
-                text: I18n.t(group.modelData.label)
-                font: Theme.texts.bodyLarge.font
-                color: Theme.colors.onSurface
-            }
-            Row {
-                spacing: 8
-                Repeater {
-                    model: group.modelData.choices
-                    delegate: Rectangle {
-                        id: choice
-                        required property var modelData
-                        readonly property bool current: sheet.preview && sheet.preview.order === choice.modelData.order
-                        objectName: "deckSort_" + choice.modelData.order
-                        width: choiceText.implicitWidth + 32
-                        height: 40
-                        radius: 20
-                        color: choice.current ? Theme.colors.primary : Theme.withOpacity(Theme.colors.onSurface, 0.06)
-                        Text {
-                            id: choiceText
-                            anchors.centerIn: parent
-                            text: I18n.t(choice.modelData.key)
-                            font: Theme.texts.bodyMedium.font
-                            color: choice.current ? Theme.colors.onPrimary : Theme.colors.onSurface
-                        }
-                        MouseArea { anchors.fill: parent; onClicked: sheet.pick(choice.modelData.order) }
-                    }
-                }
+            SortSectionTitle { title: I18n.t(group.modelData.section) }
+            SortChoiceRow {
+                objectName: "deckSortRow_" + group.modelData.choices[0].order
+                width: group.width
+                label: I18n.t(group.modelData.label)
+                hint: group.modelData.hint.length > 0 ? I18n.t(group.modelData.hint) : ""
+                options: group.modelData.choices.map(c => ({ label: I18n.t(c.key), value: c.order }))
+                current: sheet.preview ? sheet.preview.order : ""
+                optionNamePrefix: "deckSort_"
+                onChosen: value => sheet.pick(value)
             }
         }
     }

@@ -16,6 +16,19 @@ Column {
     bottomPadding: 24
     readonly property real inner: width - 48
 
+    function dropFieldFocus() {
+        if (details.activeFocus) sheet.forceActiveFocus()
+        details.focus = false
+    }
+
+    // A tap anywhere outside the details field takes the focus away from it.
+    TapHandler {
+        onTapped: eventPoint => {
+            const frame = details.parent
+            if (!frame.contains(frame.mapFromItem(sheet, eventPoint.position))) sheet.dropFieldFocus()
+        }
+    }
+
     ReportDeckViewModel {
         id: model
         code: sheet.code
@@ -33,6 +46,7 @@ Column {
     }
     Item { width: 1; height: 8 }
     Text {
+        objectName: "reportText"
         width: sheet.inner
         wrapMode: Text.Wrap
         text: I18n.t("shared_list.report.text")
@@ -72,7 +86,10 @@ Column {
             MouseArea {
                 anchors.fill: parent
                 enabled: !model.sending
-                onClicked: model.reason = row.index
+                onClicked: {
+                    sheet.dropFieldFocus()
+                    model.reason = row.index
+                }
             }
         }
     }
@@ -96,8 +113,13 @@ Column {
         width: sheet.inner
         presets: ["filledPrimary", "minimumSize:64"]
         enabled: model.canSend
+        busy: model.sending
+        busyStrokeWidth: 2.5
         opacity: model.reason < 0 ? 0.4 : 1
-        text: model.sending ? "…" : I18n.t("shared_list.report.send")
-        onClicked: model.send()
+        text: I18n.t("shared_list.report.send")
+        onClicked: {
+            sheet.dropFieldFocus()
+            model.send()
+        }
     }
 }

@@ -65,45 +65,44 @@ Item {
         }
     }
 
-    // The deck's header and the word controls stay above the tiles.
-    Column {
-        id: top
-        visible: vm.status === "list"
-        anchors { left: parent.left; right: parent.right; top: parent.top }
-        SharedListHeader { width: parent.width; preview: vm }
-        SharedListWordsControls { width: parent.width; preview: vm }
-    }
-
-    ListView {
+    // One scrolling list: the deck's header, the word controls, then the tiles, with 16 free
+    // at its end. A flickable column rather than a list view's header: the controls hold the
+    // search field, which must outlive every change of the tiles it filters.
+    Flickable {
         id: words
         objectName: "sharedListPreviewWords"
         visible: vm.status === "list"
-        anchors { left: parent.left; right: parent.right; top: top.bottom; bottom: footer.top }
+        anchors { left: parent.left; right: parent.right; top: parent.top; bottom: footer.top }
         clip: true
-        model: vm.tiles
-        // Room under the last tile. A margin, not a footer component: this file binds its
-        // components to it (the tiles read the sheet's ids), and Qt 6.4's list views create
-        // header and footer components in a context of their own, which a bound component
-        // refuses ("Cannot instantiate bound component outside its creation context", then
-        // "Component is not ready" on every layout).
-        bottomMargin: 16
-        delegate: Item {
-            id: tile
-            required property var modelData
+        contentWidth: width
+        contentHeight: entries.implicitHeight + 16
+        boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: entries
             width: words.width
-            height: card.implicitHeight + 12
-            WordPickCard {
-                id: card
-                objectName: "sharedListWord_" + tile.modelData.index
-                x: 24
-                width: parent.width - 48
-                content: tile.modelData.content
-                pickState: tile.modelData.state
-                audioText: tile.modelData.audioText
-                audioLocale: tile.modelData.audioLocale
-                hasMoreAction: tile.modelData.hasDetails
-                onTapped: vm.toggle(tile.modelData.index)
-                onMoreClicked: vm.openDetails(tile.modelData.index)
+            SharedListHeader { width: parent.width; preview: vm }
+            SharedListWordsControls { width: parent.width; preview: vm }
+            Repeater {
+                model: vm.status === "list" ? vm.tiles : []
+                delegate: Item {
+                    id: tile
+                    required property var modelData
+                    width: entries.width
+                    height: card.implicitHeight + 12
+                    WordPickCard {
+                        id: card
+                        objectName: "sharedListWord_" + tile.modelData.index
+                        x: 24
+                        width: parent.width - 48
+                        content: tile.modelData.content
+                        pickState: tile.modelData.state
+                        audioText: tile.modelData.audioText
+                        audioLocale: tile.modelData.audioLocale
+                        hasMoreAction: tile.modelData.hasDetails
+                        onTapped: vm.toggle(tile.modelData.index)
+                        onMoreClicked: vm.openDetails(tile.modelData.index)
+                    }
+                }
             }
         }
     }
@@ -148,7 +147,7 @@ Item {
                 visible: vm.footer === "add" || vm.footer === "otherCourse"
                 width: parent.width
                 presets: ["filledPrimary", "minimumSize:64"]
-                enabled: !vm.busy
+                busy: vm.footer === "add" && vm.busy
                 text: vm.footer === "add" ? vm.addLabel : I18n.t(vm.otherCourseLabel)
                 onClicked: vm.footer === "add" ? vm.add() : vm.otherCourseAction()
             }

@@ -44,10 +44,18 @@ Column {
         height: 44
         radius: 12
         color: Theme.withOpacity(Theme.colors.onSurface, 0.04)
+        LineIcon {
+            objectName: "sharedListSearchIcon"
+            anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+            width: 20
+            height: 20
+            name: "search"
+            color: Theme.colors.onSurfaceVariant
+        }
         TextInput {
             id: search
             objectName: "sharedListSearch"
-            anchors { fill: parent; leftMargin: 16; rightMargin: 16 }
+            anchors { fill: parent; leftMargin: 40; rightMargin: 16 }
             verticalAlignment: TextInput.AlignVCenter
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurface
@@ -56,8 +64,8 @@ Column {
         }
         Text {
             visible: search.text.length === 0
-            anchors { left: parent.left; leftMargin: 16; verticalCenter: parent.verticalCenter }
-            text: "🔍 " + I18n.t("wordList.search.hint")
+            anchors { left: parent.left; leftMargin: 40; verticalCenter: parent.verticalCenter }
+            text: I18n.t("wordList.search.hint")
             font: Theme.texts.bodyMedium.font
             color: Theme.colors.onSurfaceVariant
         }
@@ -80,15 +88,28 @@ Column {
         Rectangle {
             objectName: "deckSortButton"
             anchors { left: parent.left; verticalCenter: parent.verticalCenter }
-            width: sortLabel.implicitWidth + 40
+            width: Math.min(parent.width - 120, sortLabel.implicitWidth) + 48
             height: 36
             radius: 18
             color: Theme.withOpacity(Theme.colors.onSurface, 0.04)
             Text {
                 id: sortLabel
                 anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
-                text: (controls.preview ? I18n.t(controls.preview.orderLabel) : "") + "  ⌄"
+                width: parent.width - 48
+                text: controls.preview ? I18n.t(controls.preview.orderLabel) : ""
+                elide: Text.ElideRight
+                maximumLineCount: 1
                 font: Theme.texts.bodyMedium.font
+                color: Theme.colors.onSurface
+            }
+            // the chevron turned a quarter to point down
+            TintedIcon {
+                objectName: "deckSortChevron"
+                anchors { right: parent.right; rightMargin: 12; verticalCenter: parent.verticalCenter }
+                width: 16
+                height: 16
+                rotation: 90
+                source: Assets.icon("chevronRight16")
                 color: Theme.colors.onSurface
             }
             MouseArea { anchors.fill: parent; onClicked: controls.preview.openSort() }

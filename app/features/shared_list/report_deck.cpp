@@ -86,12 +86,7 @@ QCoro::Task<void> ReportDeckViewModel::runSend() {
         auto& i18n = i18nServicePod();
         auto& toasts = toastPresenterPod();
         switch (outcome) {
-        case Outcome::sent: {
-            const QString text = i18n.translate(QStringLiteral("shared_list.report.sent"));
-            if (auto* service = dynamic_cast<ToastService*>(&toasts)) service->showSuccessToast(text);
-            else toasts.showInfoToast(text);
-            break;
-        }
+        case Outcome::sent: toasts.showSuccessToast(i18n.translate(QStringLiteral("shared_list.report.sent"))); break;
         case Outcome::gone:
             toasts.showInfoToast(i18n.translate(QStringLiteral("shared_list.preview.not_found_title")));
             sharedListPreviewProvider.invalidate(previewCode.isEmpty() ? code : previewCode);

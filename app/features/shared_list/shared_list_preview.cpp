@@ -459,8 +459,7 @@ QCoro::Task<void> SharedListPreviewViewModel::runAdd(std::vector<int> indexes) {
             hapticsPod().lightImpact();
             const QString text = i18n.translatePlural(QStringLiteral("explore_pages.collection.feedback.successfullyAdded"),
                                                       *added, {QString::number(*added)});
-            if (auto* toasts = dynamic_cast<ToastService*>(&toastPresenterPod())) toasts->showSuccessToast(text);
-            else toastPresenterPod().showInfoToast(text);
+            toastPresenterPod().showSuccessToast(text);
         } else {
             toastPresenterPod().showErrorToast(i18n.translate(QStringLiteral("shared_list.preview.error")));
         }

@@ -1,6 +1,8 @@
 // The collection sheet's model: pages back to back, a failing page, the selection rules and
 // the add action with its outcomes.
 #include "../../shared/repository_test_base.h"
+#include "../../shared/term_store_test_base.h"
+#include "shared/repositories/user_preference_repository.h"
 #include "explore_fakes.h"
 #include "services/i18n/i18n_service.h"
 #include "shared/services/user_preference_service.h"
@@ -268,6 +270,49 @@ TEST_F(ExploreCollectionViewModelTest, TilesShowDefinitionAndExampleWhenChosenAn
     test::runTask(userPreferencesPod().setWordCardDetailShown(WordCardDetail::example, false));
     EXPECT_EQ(role(0, ExploreCollectionWordsModel::DefinitionRole), QString());
     EXPECT_EQ(role(0, ExploreCollectionWordsModel::ExampleRole), QString());
+}
+
+// The sheet follows the current course: another pair loads page 1 in its languages and
+// drops the selection made in the old one.
+class ExploreCollectionCourseTest : public test::TermStoreTest {
+protected:
+    void SetUp() override {
+        TermStoreTest::SetUp();
+        test::loadClosedLoopbackEnvironment();
+        spanish = storeCourse("en-US_es-ES", "u1");
+        french = storeCourse("en-US_fr-FR", "u1");
+        UserPreference p{QStringLiteral("u1")};
+        p.currentLearningCourseKey = spanish.normalizedLanguagePair;
+        UserPreferenceRepository prefs;
+        run(prefs.updateUserPreferences(p));
+        run(profile().handleUserChange(SignedInUser{.uid = "u1", .idTokens = identity}));
+        source = std::make_shared<test::PagedCollection>();
+        source->pages = 2;
+        dictionaryWordsSourcePod.overrideWith(source);
+        exploreCollectionDeckPod.overrideWith(std::make_shared<test::RecordingCollectionDeck>());
+    }
+    LearningCourse spanish, french;
+    std::shared_ptr<test::PagedCollection> source;
+};
+
+TEST_F(ExploreCollectionCourseTest, AnotherCourseLoadsTheFirstPageAgain) {
+    DictionaryCollection collection;
+    collection.id = QStringLiteral("42");
+    const QString es = spanish.languagePair().toString(), fr = french.languagePair().toString();
+    ASSERT_EQ(currentLanguagePairProvider().value().toString(), es);
+    ExploreCollectionViewModel model(collection, currentLanguagePairProvider().value());
+    ASSERT_TRUE(test::waitUntil([&] { return !model.isLoading() && !model.isLoadingMore(); }, 20000));
+    EXPECT_EQ(source->pairs, (QStringList{es, es}));
+    model.toggleWord(0);
+    ASSERT_EQ(model.selectedCount(), 1);
+
+    run(profile().setCurrentLanguagePair(french.languagePair()));
+    ASSERT_TRUE(test::waitUntil([&] { return source->pairs.size() == 4 && !model.isLoading() && !model.isLoadingMore(); },
+                                20000));
+    EXPECT_EQ(source->pairs, (QStringList{es, es, fr, fr}));
+    EXPECT_EQ(source->calls.mid(2), (QStringList{"42 page 1", "42 page 2"})) << "from the first page, unforced";
+    EXPECT_EQ(model.wordCount(), 20);
+    EXPECT_EQ(model.selectedCount(), 0);
 }
 
 TEST(ExploreCollectionWordIdentityTest, SenseIdsFirstElseTexts) {

@@ -55,15 +55,17 @@ public:
     std::set<std::int64_t> blankAt;      // sense ids whose translation is blank
     bool noDetails = false;
     QStringList calls;
+    QStringList pairs;  // the pair of each page asked, in its text form
     QStringList detailBatches;  // the details batches asked without fallback words
     std::function<void(std::int64_t)> onPage;
     // Gives the words of a page more of a dictionary's fields.
     std::function<void(ExploreCollectionWordViewData&)> shape;
     bool answerLater = false;  // each page answers from the event loop, not at once
 
-    QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString id, std::int64_t, LanguagePair,
+    QCoro::Task<CollectionWordsPageResult> fetchCollectionWordsPage(QString id, std::int64_t, LanguagePair pair,
                                                                     std::int64_t page, bool force) override {
         calls << QStringLiteral("%1 page %2%3").arg(id).arg(page).arg(force ? QStringLiteral(" forced") : QString());
+        pairs << pair.toString();
         if (answerLater) {
             auto yielding = QCoro::sleepFor(std::chrono::milliseconds(0));
             co_await yielding;

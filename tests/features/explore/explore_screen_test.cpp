@@ -217,6 +217,41 @@ TEST_F(ExploreScreenTest, CollectionSheetWithASelection) {
     EXPECT_TRUE(h.waitFor([&] { return !ringShown() && deck->saved.size() == 3; }));
 }
 
+// While pages remain, select-all is disabled and holds a 14 px ring before its text; once
+// the last page is in, it reads select-all again without the ring.
+TEST_F(ExploreScreenTest, SelectAllShowsItsRingWhilePagesRemain) {
+    DictionaryCollection collection;
+    collection.id = QStringLiteral("7");
+    collection.title = QStringLiteral("kitchen words");
+    source->pages = 2;
+    source->failing = {2};  // the second page waits for a retry
+    auto owned = std::make_unique<ExploreCollectionViewModel>(collection, LanguagePair{});
+    ExploreCollectionViewModel* model = owned.get();
+    test::ScreenHarness h;
+    ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/explore/ExploreCollectionModal.qml"),
+                                 {{"model", QVariant::fromValue(static_cast<QObject*>(model))}}))
+        << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model->loadMoreFailed(); }));
+    auto* selectAll = h.find(QStringLiteral("exploreCollectionSelectAll"));
+    ASSERT_TRUE(selectAll);
+    const auto ring = [&]() -> QQuickItem* {
+        for (auto* item : selectAll->findChildren<QQuickItem*>(QStringLiteral("buttonLeadingRing")))
+            if (item->isVisible()) return item;
+        return nullptr;
+    };
+    EXPECT_FALSE(selectAll->isEnabled());
+    EXPECT_EQ(selectAll->property("text").toString(), t("explore.collection.loadingAllTerms"));
+    ASSERT_TRUE(ring());
+    EXPECT_EQ(ring()->width(), 14);
+    EXPECT_EQ(ring()->height(), 14);
+    h.savePng(QStringLiteral("explore_collection_loading_all"));
+    source->failing.clear();
+    model->retryNextPage();
+    ASSERT_TRUE(h.waitFor([&] { return model->selectAllEnabled(); }));
+    EXPECT_EQ(selectAll->property("text").toString(), t("explore.collection.selectAll"));
+    EXPECT_FALSE(ring());
+}
+
 // The settings button of the sheet opens the word cards' display settings for words to add;
 // a detail switched on there shows on the tiles at once.
 TEST_F(ExploreScreenTest, TheSettingsButtonOpensTheDisplaySettingsForWordsToAdd) {

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QQuickItem>
 #include <QSet>
@@ -307,6 +308,63 @@ TEST_F(ShareCardTest, LessonCardsShowTheirTitleTilesAndPillsByTheLesson) {
         EXPECT_EQ(visibleCount(h, QStringLiteral("shareCardMoreTile")), c.moreTile ? 1 : 0);
         EXPECT_EQ(h.findAll(QStringLiteral("shareCardPill")).size(), c.pills);
     }
+}
+
+// The footer and the white boxes stand on soft shadows, not outlines: the card's paper just
+// under each is darker than elsewhere; the footer shows the square launcher icon rounded by
+// 14 on its white, and a framed card's headline is set in the display face.
+TEST_F(ShareCardTest, FootersAndBoxesStandOnSoftShadows) {
+    QVariantList words;
+    for (int i = 0; i < 4; ++i) words << QVariantMap{{"word", "w"}, {"meaning", "m"}, {"picture", ""}};
+    const StatsShareData data = stats();
+    const struct {
+        const char* card;
+        QVariantMap properties;
+        const char* box;
+    } cases[] = {
+        {"DeckShareCard", {{"title", "Fruit"}, {"total", 4}, {"words", words}}, "deckShareCardWordTile"},
+        {"StreakShareCard", {{"stats", data.toVariant()}, {"now", 1.8e12}}, "streakShareCardWeek"},
+        {"WeekShareCard", {{"stats", data.toVariant()}, {"now", 1.8e12}}, "weekShareCardChart"},
+        {"WordsShareCard", {{"stats", data.toVariant()}}, "shareCardWordLine"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card);
+        ScreenHarness h;
+        QQuickItem* card = loadCard(h, QString::fromLatin1(c.card), c.properties);
+        ASSERT_NE(card, nullptr) << h.lastErrors().toStdString();
+        ASSERT_TRUE(h.waitForFrames(2));
+        const QImage shot = h.grab();
+        const auto pixel = [&](QQuickItem* item, QPointF local) {
+            return shot.pixelColor((item->mapToScene(local) * shot.devicePixelRatio()).toPoint());
+        };
+        const QColor paper = card->property("color").value<QColor>();
+        QQuickItem* footer = h.find(QStringLiteral("shareCardFooter"));
+        QQuickItem* box = h.find(QString::fromLatin1(c.box));
+        ASSERT_TRUE(footer && box);
+        for (QQuickItem* item : {footer, box}) {
+            SCOPED_TRACE(item->objectName().toStdString());
+            EXPECT_LT(pixel(item, QPointF(item->width() / 2, item->height() + 3)).lightness(), paper.lightness()) << "a shadow";
+        }
+        EXPECT_EQ(pixel(card, QPointF(card->width() / 2, 2)), paper) << "the paper far from any box";
+        QQuickItem* icon = h.find(QStringLiteral("shareCardFooterIcon"));
+        ASSERT_TRUE(icon);
+        const QUrl source = icon->property("source").toUrl();
+        EXPECT_TRUE(source.toString().endsWith(QLatin1String("images/app_launcher_icon_ios.webp"))) << source.toString().toStdString();
+        EXPECT_TRUE(QFileInfo::exists(source.toLocalFile())) << "the square icon ships";
+        EXPECT_EQ(icon->property("status").toInt(), 1) << "drawn";
+        EXPECT_EQ(pixel(icon, QPointF(1, 1)), QColor(Qt::white)) << "the icon's rounded corner";
+        const QColor edge = pixel(icon, QPointF(4, icon->height() / 2));
+        EXPECT_TRUE(edge.blue() > 200 && edge.red() < 70) << "the square icon's blue at its edge: " << edge.name().toStdString();
+        h.savePng(QStringLiteral("share_card_shadows_") + QString::fromLatin1(c.card));
+    }
+    ScreenHarness h;
+    ASSERT_TRUE(loadCard(h, QStringLiteral("StreakShareCard"), {{"stats", data.toVariant()}, {"now", 1.8e12}}));
+    QQuickItem* headline = h.find(QStringLiteral("shareCardHeadline"));
+    ASSERT_TRUE(headline);
+    const QFont font = headline->property("font").value<QFont>();
+    EXPECT_EQ(font.pixelSize(), 46);
+    ASSERT_TRUE(h.loadQml("import QtQuick\nimport Tavirol\nText { objectName: 'display'; font: Theme.texts.displayLarge.font }"));
+    EXPECT_EQ(font.family(), h.find(QStringLiteral("display"))->property("font").value<QFont>().family());
 }
 
 TEST_F(ShareCardTest, DeckCardOwnerTilesAndLeftOverLine) {

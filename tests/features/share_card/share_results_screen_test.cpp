@@ -78,6 +78,18 @@ TEST_F(ShareResultsScreenTest, OffersTheCardsTheDataCanShow) {
     ASSERT_TRUE(h.click(QStringLiteral("shareTab_my_streak")));
     ASSERT_TRUE(h.waitForAnimations());
     h.savePng(QStringLiteral("share_results_streak"));
+    // The tabs in the cards' ink and paper: white on ink when chosen, ink on paper otherwise.
+    for (const auto& [tab, chosen] : {std::pair{"my_streak", true}, std::pair{"my_words", false}}) {
+        QQuickItem* item = h.find(QStringLiteral("shareTab_") + QString::fromLatin1(tab));
+        ASSERT_TRUE(item);
+        auto* label = item->findChild<QQuickItem*>(QStringLiteral("shareTabLabel"));
+        ASSERT_TRUE(label);
+        EXPECT_EQ(item->property("color").value<QColor>().name(), chosen ? "#161613" : "#f1ecd6") << tab;
+        EXPECT_EQ(label->property("color").value<QColor>().name(), chosen ? "#ffffff" : "#161613") << tab;
+        const QFont font = label->property("font").value<QFont>();
+        EXPECT_EQ(font.pixelSize(), 15);
+        EXPECT_EQ(font.weight(), QFont::DemiBold);
+    }
     ASSERT_TRUE(h.click(QStringLiteral("shareTab_this_week")));
     h.settle();
     h.savePng(QStringLiteral("share_results_week"));

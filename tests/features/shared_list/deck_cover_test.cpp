@@ -140,6 +140,8 @@ Rectangle {
         DeckCard { objectName: "refused"; width: 170; title: "Travel"; subtitle: "By a learner"; wordCount: 12
                    coverUrls: ["file:///etc/hostname", "data:image/png;base64,AAAA"]; onTapped: parent.parent.taps++ }
     }
+    // as the word-list picker shows a cover
+    DeckCover { objectName: "small"; x: 16; y: 480; width: 56; height: 56; radius: 12; words: ["uno"] }
 }
 )")) << h.lastErrors().toStdString();
     h.settle();
@@ -174,6 +176,24 @@ Rectangle {
     const QImage shot = h.grab();
     const QPointF refused = h.find(QStringLiteral("refused"))->mapToScene(QPointF(120, 50));
     EXPECT_EQ(shot.pixelColor((refused * shot.devicePixelRatio()).toPoint()), QColor(0xE1, 0xF5, 0xEE));
+    // Corners: a card rounds its cover's top corners, its bottom ones square against the
+    // card's texts; a picker's cover is round at all four.
+    const QColor page(0xFF, 0xFF, 0xFF), cover0(0xEE, 0xED, 0xFE);
+    const struct {
+        const char* item;
+        double x, y;  // in the item, negative from its right or bottom edge
+        QColor color;
+    } corners[] = {
+        {"words", 1, 1, page},      {"words", -2, 1, page},   {"words", 20, 1, cover0},
+        {"empty", 1, 103, cover0},  {"small", 1, 1, page},    {"small", -2, -2, page},
+        {"small", 28, 28, cover0},
+    };
+    for (const auto& c : corners) {
+        QQuickItem* item = h.find(QString::fromLatin1(c.item));
+        const QPointF local(c.x < 0 ? item->width() + c.x : c.x, c.y < 0 ? item->height() + c.y : c.y);
+        const QPointF scene = item->mapToScene(local);
+        EXPECT_EQ(shot.pixelColor((scene * shot.devicePixelRatio()).toPoint()), c.color) << c.item << " " << c.x << "," << c.y;
+    }
     h.savePng(QStringLiteral("deck_cards"));
 }
 

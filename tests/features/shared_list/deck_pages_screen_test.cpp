@@ -359,6 +359,21 @@ TEST_F(DeckReadyScreenTest, LinkAndPrivateSharesShowTheirTextsAndButtons) {
         ASSERT_TRUE(h.waitFor([&] { return h.find("deckCardPreviewCard")->property("status").toInt() == 1; }));
         h.waitForAnimations();
         h.savePng(QString::fromLatin1(c.picture));
+        // The card's corners are round (the page shows at the frame's corner point) and its
+        // shadow darkens the page under the frame.
+        QQuickItem* frame = h.find("deckCardPreview");
+        ASSERT_TRUE(frame);
+        const QImage shot = h.grab();
+        const auto at = [&](QPointF local) {
+            return shot.pixelColor((frame->mapToScene(local) * shot.devicePixelRatio()).toPoint());
+        };
+        const QColor page = shot.pixelColor(QPoint(1, (frame->mapToScene(QPointF(0, 0)).y() + 4) * shot.devicePixelRatio()));
+        ASSERT_NE(page.name(), QStringLiteral("#fff1dc"));
+        EXPECT_NE(at(QPointF(1, 1)).name(), QStringLiteral("#fff1dc")) << "corner";
+        EXPECT_GT(at(QPointF(1, 1)).lightness(), at(QPointF(frame->width() / 2, frame->height() / 2)).lightness() - 12)
+            << "the page, in the shadow's light edge";
+        EXPECT_EQ(at(QPointF(frame->width() / 2, frame->height() / 2)).name(), QStringLiteral("#fff1dc")) << "card";
+        EXPECT_LT(at(QPointF(frame->width() / 2, frame->height() + 8)).lightness(), page.lightness()) << "shadow";
     }
 }
 
@@ -376,8 +391,11 @@ TEST_F(DeckReadyScreenTest, SendingSharesTheDeckCardWithItsCaptionAndLink) {
         << h.lastErrors().toStdString();
     auto* ready = h.root()->findChild<DeckReadyModel*>();
     ASSERT_TRUE(h.waitFor([&] { return ready->cardReady(); }));
+    // The click's own event processing may see the whole send through: busy is watched.
+    bool wasBusy = false;
+    QObject::connect(ready, &DeckReadyModel::changed, [&] { wasBusy = wasBusy || ready->busy(); });
     ASSERT_TRUE(h.click("deckReadySend"));
-    EXPECT_TRUE(ready->busy());
+    EXPECT_TRUE(wasBusy);
     ASSERT_TRUE(h.waitFor([&] { return !ready->busy(); }, 15000));
 
     QImage picture(path("shared/tavirol.png"));

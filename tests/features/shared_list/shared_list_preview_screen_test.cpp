@@ -11,6 +11,7 @@
 #include "shared/repositories/user_preference_repository.h"
 #include "shared/services/collections/collection_notifier.h"
 #include "support/empty_dictionary_words_source.h"
+#include "support/fake_haptics.h"
 #include "support/qt_message_capture.h"
 #include "support/screen_harness.h"
 
@@ -100,6 +101,45 @@ TEST_F(SharedListPreviewScreenTest, PickingThreeWordsOffersToAddThem) {
     // The header with the title and the word controls scrolls with the tiles.
     EXPECT_TRUE(h.root()->findChild<QQuickItem*>(QStringLiteral("sharedListHeader")));
     EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
+}
+
+// While the picked words are saved, the add button shows its 24 px ring in place of its
+// label and takes no second press.
+TEST_F(SharedListPreviewScreenTest, TheAddButtonShowsItsRingWhileSaving) {
+    loadDeck();
+    next.list = fruit();
+    ScreenHarness h;
+    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "list"; }));
+    for (int i : {0, 1}) ASSERT_TRUE(h.click(QStringLiteral("sharedListWord_%1").arg(i)));
+    ASSERT_TRUE(h.waitFor([&] { return model(h)->footer() == "add"; }));
+    auto* add = h.find(QStringLiteral("sharedListPreviewAdd"));
+    ASSERT_TRUE(add);
+    const auto inAdd = [&](const char* name) {
+        for (auto* item : add->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+            if (item->isVisible()) return item;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    EXPECT_TRUE(inAdd("buttonLabel"));
+    EXPECT_FALSE(inAdd("buttonBusyRing"));
+    // The add may finish within the click's own event processing: the button is looked at
+    // whenever the model turns busy (the sheet's bindings hear the change first), and a
+    // second press then goes in at once.
+    int busyTurns = 0, ringsShown = 0, labelsHidden = 0;
+    QObject::connect(model(h), &SharedListPreviewViewModel::changed, add, [&] {
+        if (!model(h)->busy() || busyTurns > 0) return;
+        ++busyTurns;
+        QQuickItem* ring = inAdd("buttonBusyRing");
+        ringsShown += ring && ring->width() == 24 && ring->property("strokeWidth").toReal() == 2;
+        labelsHidden += inAdd("buttonLabel") == nullptr;
+        h.click(add);
+    });
+    ASSERT_TRUE(h.click(add));
+    ASSERT_TRUE(h.waitFor([&] { return !toasts->successes.isEmpty() || !toasts->errors.isEmpty(); }));
+    EXPECT_EQ(busyTurns, 1);
+    EXPECT_EQ(ringsShown, 1);
+    EXPECT_EQ(labelsHidden, 1);
+    EXPECT_EQ(toasts->successes.size(), 1) << "one add for two presses";
 }
 
 TEST_F(SharedListPreviewScreenTest, FootersForOwnOtherCourseAndAllAdded) {
@@ -198,7 +238,11 @@ TEST_F(SharedListPreviewScreenTest, AGoneListShowsItsProblemWithoutRetry) {
 }
 
 TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
-    backend.script("POST", "/api/v1/public/shared-lists/deck2345/reports", ScriptedAnswer::text("down", 500));
+    ScriptedAnswer down = ScriptedAnswer::text("down", 500);
+    down.delayMs = 1500;  // long enough to press send again and look at the button meanwhile
+    backend.script("POST", "/api/v1/public/shared-lists/deck2345/reports", down);
+    auto haptics = std::make_shared<FakeHaptics>();
+    hapticsPod.overrideWith(haptics);
     ScreenHarness h;
     ASSERT_TRUE(h.loadModuleFile(QStringLiteral("features/shared_list/ReportDeckSheet.qml"),
                                  {{QStringLiteral("code"), QStringLiteral("deck2345")}}))
@@ -223,10 +267,40 @@ TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
     report->setDetails(QString(600, QLatin1Char('x')));
     EXPECT_EQ(report->details().size(), 500);
     report->setDetails(QStringLiteral("The translations are wrong"));
-    // A failure keeps the sheet with its input for another try.
-    report->send();
+    // Pressed while the details field has the focus: the field loses it, the button shows
+    // its ring in the label's place and takes no second press.
+    auto* field = h.find(QStringLiteral("reportDetails"));
+    ASSERT_TRUE(field);
+    field->forceActiveFocus();
+    ASSERT_TRUE(field->hasActiveFocus());
+    auto* send = h.find(QStringLiteral("reportSend"));
+    ASSERT_TRUE(h.click(send));
     EXPECT_TRUE(report->sending());
+    EXPECT_FALSE(field->hasActiveFocus());
+    const auto inSend = [&](const char* name) {
+        for (auto* item : send->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+            if (item->isVisible()) return item;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    ASSERT_TRUE(inSend("buttonBusyRing"));
+    EXPECT_EQ(inSend("buttonBusyRing")->width(), 24);
+    EXPECT_EQ(inSend("buttonBusyRing")->property("strokeWidth").toReal(), 2.5);
+    EXPECT_FALSE(inSend("buttonLabel"));
+    ASSERT_TRUE(h.click(send));
+    h.savePng(QStringLiteral("shared_list_report_sending"));
+    // A failure keeps the sheet with its input for another try.
     ASSERT_TRUE(h.waitFor([&] { return !report->sending(); }));
+    EXPECT_TRUE(inSend("buttonLabel"));
+    EXPECT_FALSE(inSend("buttonBusyRing"));
+    int posted = 0;
+    for (const auto& r : backend.requests()) posted += r.path == "/api/v1/public/shared-lists/deck2345/reports";
+    EXPECT_EQ(posted, 1) << "the press while sending did nothing";
+    // A tap beside the field, on a reason or on the sheet's text, takes its focus away.
+    for (const QString& beside : {QStringLiteral("reportReason_2"), QStringLiteral("reportText")}) {
+        field->forceActiveFocus();
+        ASSERT_TRUE(h.click(beside));
+        EXPECT_FALSE(field->hasActiveFocus()) << beside.toStdString();
+    }
     EXPECT_EQ(report->reason(), 2);
     EXPECT_EQ(toasts->errors, QStringList{t("shared_list.report.error")});
     h.waitForAnimations();
@@ -242,8 +316,58 @@ TEST_F(SharedListPreviewScreenTest, ReportAndSortSheets) {
         << sort.lastErrors().toStdString();
     sort.waitForAnimations();
     sort.savePng(QStringLiteral("deck_sort_sheet"));
+    // The rows of the word list's sort sheet, the alphabet's with its hint, the current order filled.
+    auto* alphabet = sort.find(QStringLiteral("deckSortRow_alphabet"));
+    ASSERT_TRUE(alphabet);
+    auto* hint = alphabet->findChild<QQuickItem*>(QStringLiteral("sortChoiceHint"));
+    ASSERT_TRUE(hint && hint->isVisible());
+    EXPECT_EQ(hint->property("text").toString(), t("word_list_page.sortSheet.alphabet.hint"));
+    EXPECT_TRUE(sort.find(QStringLiteral("deckSort_alphabet"))->property("chosen").toBool());
+    EXPECT_FALSE(sort.find(QStringLiteral("deckSort_newest"))->property("chosen").toBool());
+    haptics->calls.clear();
     ASSERT_TRUE(sort.click(QStringLiteral("deckSort_newest")));
     EXPECT_EQ(preview.order(), "newest");
+    EXPECT_EQ(haptics->calls, QStringList{QStringLiteral("light")});
+}
+
+// Header, word controls and tiles scroll as one list: the title goes out at the top, and
+// the search field, typed into, keeps its place and focus while the tiles it filters change.
+TEST_F(SharedListPreviewScreenTest, TheHeaderScrollsAwayWithTheTiles) {
+    loadDeck();
+    next.list = fruit();
+    for (int i = 0; i < 15; ++i) {
+        SharedListWord w;
+        w.text = QStringLiteral("word %1").arg(i);
+        w.translation = QStringLiteral("palabra %1").arg(i);
+        next.list->words.push_back(w);
+    }
+    ScreenHarness h;
+    ASSERT_TRUE(open(h)) << h.lastErrors().toStdString();
+    ASSERT_TRUE(h.waitFor([&] { return model(h) && model(h)->status() == "list"; }));
+    auto* words = h.find(QStringLiteral("sharedListPreviewWords"));
+    auto* header = h.find(QStringLiteral("sharedListHeader"));
+    ASSERT_TRUE(words && header);
+    const auto headerBottom = [&] { return header->mapToItem(h.root(), QPointF(0, header->height())).y(); };
+    EXPECT_GT(headerBottom(), 0);
+    ASSERT_TRUE(h.waitFor([&] {
+        if (!words->property("moving").toBool() && headerBottom() >= 0)
+            QMetaObject::invokeMethod(words, "flick", Q_ARG(qreal, 0), Q_ARG(qreal, -3000));
+        return !words->property("moving").toBool() && headerBottom() < 0;
+    }));
+    h.settle();
+    h.savePng(QStringLiteral("shared_list_preview_scrolled"));
+
+    words->setProperty("contentY", 0);
+    h.settle();
+    ASSERT_TRUE(h.click(QStringLiteral("sharedListSearch")));
+    auto* search = h.find(QStringLiteral("sharedListSearch"));
+    ASSERT_TRUE(search && search->hasActiveFocus());
+    h.type(QStringLiteral("word 1"), QStringLiteral("sharedListSearch"));
+    ASSERT_TRUE(h.waitFor([&] { return model(h)->tiles().size() == 6; })) << "word 1 and word 10 to 14";
+    EXPECT_EQ(h.find(QStringLiteral("sharedListSearch")), search);
+    EXPECT_TRUE(search->hasActiveFocus());
+    EXPECT_EQ(search->property("text").toString(), QStringLiteral("word 1"));
+    EXPECT_TRUE(h.qmlWarnings().isEmpty()) << h.qmlWarnings().join(QLatin1Char('\n')).toStdString();
 }
 
 

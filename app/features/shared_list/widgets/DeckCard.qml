@@ -21,13 +21,15 @@ Rectangle {
     height: implicitHeight
     radius: 18
     color: Theme.colors.surfaceContainerHighest
-    clip: true
 
+    // The card's rounding shapes the cover's top corners (a clip would cut them square).
     DeckCover {
         id: cover
         objectName: "deckCardCover"
         width: card.width
         height: 104
+        topRadius: card.radius
+        bottomRadius: 0
         urls: card.coverUrls
         words: card.coverWords
     }
