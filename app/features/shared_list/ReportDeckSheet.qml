@@ -24,8 +24,7 @@ Column {
     // A tap anywhere outside the details field takes the focus away from it.
     TapHandler {
         onTapped: eventPoint => {
-            const frame = details.parent
-            if (!frame.contains(frame.mapFromItem(sheet, eventPoint.position))) sheet.dropFieldFocus()
+            if (!details.contains(details.mapFromItem(sheet, eventPoint.position))) sheet.dropFieldFocus()
         }
     }
 

@@ -511,7 +511,7 @@ TEST_F(TermAdditionScreenTest, AnObjectPhotoIsTheMainCardsOwnPictureAndGoesWithI
     auto* main = h.find("termAdditionMainCard");
     const QString ownPath = QFileInfo(*files->pathOf("lamp-photo.jpg")).canonicalFilePath();
     const auto mainPicture = [&] {
-        auto* image = inCard(h.find("termAdditionMainCard"), "wordPictureImage");
+        auto* image = inCard(h.find("termAdditionMainCard"), "termViewGridPicture");
         return image && image->property("shown").toBool() ? image->property("source").toString() : QString();
     };
     ASSERT_TRUE(h.waitFor([&] { return mainPicture() == ownPath || mainPicture() == *files->pathOf("lamp-photo.jpg"); }));
