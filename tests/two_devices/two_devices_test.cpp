@@ -4,6 +4,7 @@
 // which can hold or drop a request while a device is killed. After every case both devices
 // and the backend hold the same terms (every synced field), lists, lesson records,
 // histories and settings, nothing waits to be sent, and nothing is there twice.
+#include "support/host_assets.h"
 #include "support/build_paths.h"
 #include "support/fault_proxy.h"
 #include "support/temp_dir_fixture.h"
@@ -291,20 +292,7 @@ protected:
     }
 
     // The host's assets as they ship, with an environment file that points at the proxy.
-    void writeAssets(const QString& base) {
-        const QDir shipped(hostAssetsDir());
-        QDir().mkpath(path("assets"));
-        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (entry.fileName() == QStringLiteral(".env")) continue;
-            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), path("assets/") + entry.fileName()));
-        }
-        QFile env(path("assets/.env"));
-        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("API_URL=%1\nAPI_ANON_KEY=anon-key\nTAVIROL_API_URL=%1\nPRIVACY_POLICY_URL=%1/privacy\n"
-                                 "TOS_URL=%1/terms\nSHARE_LINK_DOMAIN=tavirol.link\nWEB_SITE_URL=http://127.0.0.1:1\n")
-                      .arg(base)
-                      .toUtf8());
-    }
+    void writeAssets(const QString& base) { writeHostAssets(path("assets"), base); }
 
     // A signs up and fills its course; B signs in by e-mail and downloads it.
     void startSignedIn(const std::vector<std::pair<std::string, std::string>>& terms) {

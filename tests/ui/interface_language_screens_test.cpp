@@ -3,6 +3,7 @@
 // screen no visible text is a key or an English text that the table translates, none is
 // elided or cut by its box or a clipping parent, and no two texts overlap. Each screen is
 // saved as ui_<tag>_<screen>.png for a person to look at.
+#include "support/host_assets.h"
 #include "core/navigation/app_navigation.h"
 #include "dev_backend/dev_backend_process.h"
 #include "dev_backend/dictionary_fixture.h"
@@ -337,20 +338,7 @@ protected:
         TempDirTest::TearDown();
     }
 
-    void writeAssets(const QString& base) {
-        const QDir shipped(hostAssetsDir());
-        QDir().mkpath(path("assets"));
-        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (entry.fileName() == QStringLiteral(".env")) continue;
-            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), path("assets/") + entry.fileName()));
-        }
-        QFile env(path("assets/.env"));
-        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("API_URL=%1\nAPI_ANON_KEY=anon-key\nTAVIROL_API_URL=%1\nPRIVACY_POLICY_URL=%1/privacy\n"
-                                 "TOS_URL=%1/terms\nSHARE_LINK_DOMAIN=tavirol.link\nWEB_SITE_URL=http://127.0.0.1:1\n")
-                      .arg(base)
-                      .toUtf8());
-    }
+    void writeAssets(const QString& base) { writeHostAssets(path("assets"), base); }
 
     std::string visibleNames() const {
         QStringList names;

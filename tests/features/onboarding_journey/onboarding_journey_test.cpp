@@ -1,6 +1,7 @@
 // A new user's first run, walked in the root view over the services the composition root
 // binds (the desktop identity, the term store, the backend clients), against the development
 // backend on a free loopback port, in a fresh home folder.
+#include "support/host_assets.h"
 #include "api/public_api/public_api_service.h"
 #include "api/user_data/user_data_api.h"
 #include "core/navigation/app_navigation.h"
@@ -90,20 +91,7 @@ protected:
     }
 
     // The host's assets as they ship, with an environment file that points at the backend.
-    void writeAssets(const QString& base) {
-        const QDir shipped(hostAssetsDir());
-        QDir().mkpath(path("assets"));
-        for (const QFileInfo& entry : shipped.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
-            if (entry.fileName() == QStringLiteral(".env")) continue;
-            ASSERT_TRUE(QFile::link(entry.absoluteFilePath(), path("assets/") + entry.fileName()));
-        }
-        QFile env(path("assets/.env"));
-        ASSERT_TRUE(env.open(QIODevice::WriteOnly));
-        env.write(QStringLiteral("API_URL=%1\nAPI_ANON_KEY=anon-key\nTAVIROL_API_URL=%1\nPRIVACY_POLICY_URL=%1/privacy\n"
-                                 "TOS_URL=%1/terms\nSHARE_LINK_DOMAIN=tavirol.link\nWEB_SITE_URL=http://127.0.0.1:1\n")
-                      .arg(base)
-                      .toUtf8());
-    }
+    void writeAssets(const QString& base) { writeHostAssets(path("assets"), base); }
 
     // The program starts: the root view over what the last run left.
     ScreenHarness& start() {
