@@ -28,12 +28,16 @@ def b64(n):
 
 
 def write_dictd(directory, name, entries, info="", compress=False):
-    """A dictd dictionary: entries are (headword, text)."""
+    """A dictd dictionary: entries are (headword, text); a text of None makes the headword a
+    further key of the entry before."""
     data = b""
     index = []
     if info:
         entries = [("00-database-info", info)] + list(entries)
     for head, text in entries:
+        if text is None:
+            index.append(index[-1].replace(index[-1].split("\t", 1)[0], head, 1))
+            continue
         raw = text.encode("utf-8")
         index.append(f"{head}\t{b64(len(data))}\t{b64(len(raw))}\n")
         data += raw
@@ -58,6 +62,9 @@ ENG_DEU = [
     ("dog", "dog /dˈɒɡ/\nHund <masc>\n"),
     ("water", "water /wˈɔːtə/\nWasser <neut>\n"),
     ("water", "water /wˈɔːtə/ <v>\ngießen <v> [techn.], bewässern <v>\n"),
+    # One entry under two keys, the past form's first: it is the written headword's.
+    ("went", "go /ɡˈəʊ/ (went /wˈɛnt/ <>) <v>\ngehen <v>\n"),
+    ("go", None),
 ]
 # English learned with Spanish translations, without marks; phrases run together.
 ENG_SPA = [
@@ -264,6 +271,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
             # Haus is in more dictionaries than House-Musik, which the source lists first.
             ("en", "de", "house", [("noun", [["Haus"], ["House-Musik"]]), ("verb", [["unterbringen"]])]),
             ("de", "en", "Hund", [("noun", [["dog"]])]),
+            ("en", "de", "go", [("verb", [["gehen"]])]),
+            ("en", "de", "went", []),
         ]
         for learn, native, lemma, expected in cases:
             with self.subTest(pair=(learn, native), lemma=lemma):
@@ -349,6 +358,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         frequencies = [f for _, _, f in rows]
         self.assertEqual(frequencies, sorted(frequencies, reverse=True))
         self.assertTrue(all(level in ("A0", "A1", "A2", "B1", "B2", "C1") for _, level, _ in rows))
+        # The words learners are offered spread from the easiest level to the hardest.
+        self.assertEqual((rows[0][1], rows[-1][1]), ("A0", "C1"))
 
     def test_reverse_index_holds_each_member(self):
         cases = [("en", "es", "en torno de", "around"), ("en", "de", "rennen", "run"),
