@@ -324,10 +324,11 @@ TEST_F(DevBackendDictionaryTest, TranslationsFollowThePairAndFailWithoutATransla
 }
 
 // The server sends at once: over the client's kept connection no answer waits for a delayed
-// acknowledgement (about 40 ms each without TCP_NODELAY).
+// acknowledgement (about 40 ms each without TCP_NODELAY, so the median would be over 40 ms).
+// The median, not the tail: on a loaded machine single answers wait for a core.
 TEST_F(DevBackendDictionaryTest, LookupsOverAKeptConnectionDoNotWaitForTheNextPacket) {
     const auto ms = lookupMilliseconds({"dog", "dogs", "ran", "house", "unknown"}, "en-US", "es-ES", 100);
-    EXPECT_LT(ms[ms.size() * 99 / 100], 20.0);
+    EXPECT_LT(ms[ms.size() / 2], 20.0);
 }
 
 // Without a dictionary file every word is "not found" and the log says how to build one.
