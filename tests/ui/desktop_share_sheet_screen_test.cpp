@@ -89,6 +89,8 @@ TEST_F(DesktopShareSheetScreenTest, APictureShowsWithItsPathAndTextAndAnActionMa
     EXPECT_NE(h.find(QStringLiteral("desktopShareSheetOpenFolder")), nullptr);
     h.waitForAnimations();
     EXPECT_FALSE(h.savePng(QStringLiteral("desktop_share_sheet_picture")).isEmpty());
+    // Both labels fit half the width: the actions stand side by side.
+    EXPECT_EQ(h.find(QStringLiteral("desktopShareSheetOpenFolder"))->y(), h.find(QStringLiteral("desktopShareSheetCopy"))->y());
 
     ASSERT_TRUE(h.click(QStringLiteral("desktopShareSheetCopy")));
     ASSERT_EQ(actions->files.size(), 1u);
@@ -103,6 +105,29 @@ TEST_F(DesktopShareSheetScreenTest, APictureShowsWithItsPathAndTextAndAnActionMa
     EXPECT_TRUE(*answer);
     EXPECT_TRUE(test::logText().contains(QStringLiteral("File shared successfully: card.png")));
     EXPECT_TRUE(toasts->errors.isEmpty());
+}
+
+// A label that does not fit half the width (a long word in some languages, a narrow window)
+// puts the actions one above the other, each whole, rather than cutting it.
+TEST_F(DesktopShareSheetScreenTest, ActionsThatDoNotFitSideBySideStandOneAboveTheOther) {
+    test::signIn(QStringLiteral("u-1"));
+    ScreenHarness h(QSize(260, 844));
+    ASSERT_TRUE(h.loadRootView()) << h.lastErrors().toStdString();
+    ASSERT_TRUE(appNavigationPod().go(QStringLiteral("/home")));
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("page_home")) != nullptr; }));
+    std::optional<bool> answer;
+    auto sharing = share(picture(), &answer);
+    ASSERT_TRUE(h.waitFor([&] { return h.find(QStringLiteral("desktopShareSheetOpenFolder")) != nullptr; }));
+    h.waitForAnimations();
+    QQuickItem* open = h.find(QStringLiteral("desktopShareSheetOpenFolder"));
+    QQuickItem* copy = h.find(QStringLiteral("desktopShareSheetCopy"));
+    EXPECT_GT(copy->y(), open->y());
+    EXPECT_EQ(open->width(), copy->width());
+    EXPECT_GE(open->width(), open->property("implicitContentWidth").toReal() + open->property("leftPadding").toReal() +
+                                 open->property("rightPadding").toReal())
+        << "the label is whole";
+    ASSERT_TRUE(closeTopSheet());
+    ASSERT_TRUE(h.waitFor([&] { return answer.has_value(); }));
 }
 
 TEST_F(DesktopShareSheetScreenTest, ClosingWithoutAnActionIsADismissal) {

@@ -114,20 +114,29 @@ Column {
         wrapMode: Text.Wrap
     }
 
-    Row {
+    // Side by side while both labels fit half the width; else one above the other, so that no
+    // label is cut.
+    Flow {
+        id: actions
         width: sheet.width
         spacing: 12
+        readonly property real half: (sheet.width - 12) / 2
+        // What each label needs (a full-width preset's implicit width is its parent's).
+        readonly property bool sideBySide: openFolder.implicitContentWidth + openFolder.leftPadding + openFolder.rightPadding <= half
+                                           && copyButton.implicitContentWidth + copyButton.leftPadding + copyButton.rightPadding <= half
         AppButton {
+            id: openFolder
             objectName: "desktopShareSheetOpenFolder"
             visible: !share.isLink
-            width: (sheet.width - 12) / 2
+            width: actions.sideBySide ? actions.half : sheet.width
             text: I18n.t("desktop_share_sheet.open_folder")
             presets: ["filledTertiary", "minimumSize:56"]
             onClicked: share.openFolder()
         }
         AppButton {
+            id: copyButton
             objectName: "desktopShareSheetCopy"
-            width: share.isLink ? sheet.width : (sheet.width - 12) / 2
+            width: share.isLink || !actions.sideBySide ? sheet.width : actions.half
             text: I18n.t("desktop_share_sheet.copy")
             presets: ["filledPrimary", "minimumSize:56"]
             onClicked: share.copy()
