@@ -5,9 +5,11 @@
 #include <sqlite3.h>
 
 #include "api/dictionaries/dictionaries_api.h"
+#include "support/build_paths.h"
 #include "support/run_task.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QString>
 #include <algorithm>
 #include <cstdint>
@@ -95,28 +97,12 @@ inline void writeDictionary(const QString& file, const DictionaryFixture& fixtur
     using Json = nlohmann::json;
     sqlite3* db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db, "open");
-    const char* schema = R"SQL(
-PRAGMA user_version = 1;
-CREATE TABLE meta(key TEXT PRIMARY KEY, value TEXT NOT NULL);
-CREATE TABLE pairs(learn TEXT NOT NULL, native TEXT NOT NULL, source TEXT NOT NULL, inverted INTEGER NOT NULL,
-  licence TEXT NOT NULL, translator TEXT, PRIMARY KEY(learn, native));
-CREATE TABLE lexemes(id INTEGER PRIMARY KEY, learn TEXT NOT NULL, native TEXT NOT NULL, lemma TEXT NOT NULL,
-  lemma_fold TEXT NOT NULL, pos_code TEXT NOT NULL, prefix TEXT, rank INTEGER NOT NULL);
-CREATE INDEX lexemes_lookup ON lexemes(learn, native, lemma_fold, rank);
-CREATE TABLE senses(id INTEGER PRIMARY KEY, lexeme_id INTEGER NOT NULL, rank INTEGER NOT NULL, frequency REAL NOT NULL,
-  level TEXT NOT NULL, topic TEXT, body TEXT NOT NULL);
-CREATE INDEX senses_lexeme ON senses(lexeme_id, rank);
-CREATE INDEX senses_level ON senses(level, frequency);
-CREATE TABLE forms(lang TEXT NOT NULL, form_fold TEXT NOT NULL, lemma_fold TEXT NOT NULL,
-  PRIMARY KEY(lang, form_fold, lemma_fold)) WITHOUT ROWID;
-CREATE TABLE reverse_index(learn TEXT NOT NULL, native TEXT NOT NULL, translation_fold TEXT NOT NULL,
-  sense_id INTEGER NOT NULL);
-CREATE INDEX reverse_lookup ON reverse_index(learn, native, translation_fold);
-CREATE TABLE texts(id INTEGER PRIMARY KEY, sense_id INTEGER NOT NULL, kind TEXT NOT NULL, lang TEXT NOT NULL,
-  text TEXT NOT NULL);
-INSERT INTO meta VALUES ('schema_version', '1'), ('sources', '[]');
-)SQL";
-    check(sqlite3_exec(db, schema, nullptr, nullptr, nullptr), db, "schema");
+    // The schema the build writes: one file serves both.
+    QFile schemaFile(sourceDir() + QStringLiteral("/dev_backend/data/dictionary_schema.sql"));
+    if (!schemaFile.open(QIODevice::ReadOnly)) throw std::runtime_error("the dictionary schema cannot be read");
+    const std::string schema = schemaFile.readAll().toStdString() +
+                               "\nINSERT INTO meta VALUES ('schema_version', '1'), ('sources', '[]');\n";
+    check(sqlite3_exec(db, schema.c_str(), nullptr, nullptr, nullptr), db, "schema");
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db, "begin");
     for (const auto& p : fixture.pairs)
         run(db, "INSERT INTO pairs VALUES (?, ?, ?, 0, 'GPL-2.0-or-later', ?)",
