@@ -223,16 +223,28 @@ QColor ThemeQml::sheetDragHandleColor() const { return tavirolAppTheme().bottomS
 double ThemeQml::sheetTopRadius() const { return tavirolAppTheme().bottomSheet.topCornerRadius; }
 bool ThemeQml::statusBarDarkIcons() const { return tavirolAppTheme().darkIconsOverlayStyle.darkIcons; }
 
-ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString& kind, const QString& fontLocale) const {
+namespace {
+
+// The presets of those names, in order; an unknown name is logged and skipped.
+template <class ByName>
+auto namedPresets(const QStringList& names, ByName byName, const QString& what) {
     static const DevLogger log(QStringLiteral("theme"));
-    std::vector<ButtonStyle> styles;
-    for (const QString& p : presets) {
-        if (auto s = AppButtonStyleV1::byName(p)) {
-            styles.push_back(*s);
+    std::vector<typename decltype(byName(QString()))::value_type> out;
+    for (const QString& name : names) {
+        if (auto preset = byName(name)) {
+            out.push_back(*preset);
         } else {
-            log.warning(QStringLiteral("Unknown button style preset: ") + p);
+            log.warning(QStringLiteral("Unknown ") + what + QStringLiteral(" preset: ") + name);
         }
     }
+    return out;
+}
+
+}  // namespace
+
+ButtonStyleValue ThemeQml::buttonStyle(const QStringList& presets, const QString& kind, const QString& fontLocale) const {
+    const std::vector<ButtonStyle> styles = namedPresets(
+        presets, [](const QString& n) { return AppButtonStyleV1::byName(n); }, QStringLiteral("button style"));
     ButtonStyleValue::Kind k = ButtonStyleValue::Kind::filled;
     if (kind == QLatin1String("outlined")) k = ButtonStyleValue::Kind::outlined;
     else if (kind == QLatin1String("text")) k = ButtonStyleValue::Kind::text;
@@ -244,29 +256,15 @@ double ThemeQml::entryFromOpacity() const { return AppAnimationsV1::fadeVertical
 double ThemeQml::entrySlideFrom() const { return AppAnimationsV1::fadeVerticalSlide().back().begin.y(); }
 
 InputDecorationValue ThemeQml::inputDecoration(const QStringList& presets) const {
-    static const DevLogger log(QStringLiteral("theme"));
-    std::vector<InputDecoration> decorations;
-    for (const QString& p : presets) {
-        if (auto d = AppInputDecorationV1::byName(p)) {
-            decorations.push_back(*d);
-        } else {
-            log.warning(QStringLiteral("Unknown input decoration preset: ") + p);
-        }
-    }
-    return InputDecorationValue::resolve(InputDecorationListX::mergeAll(decorations));
+    return InputDecorationValue::resolve(
+        InputDecorationListX::mergeAll(namedPresets(
+            presets, [](const QString& n) { return AppInputDecorationV1::byName(n); }, QStringLiteral("input decoration"))));
 }
 
 BoxDecorationValue ThemeQml::boxDecoration(const QStringList& presets) const {
-    static const DevLogger log(QStringLiteral("theme"));
-    std::vector<BoxDecoration> decorations;
-    for (const QString& p : presets) {
-        if (auto d = AppBoxDecorationV1::byName(p)) {
-            decorations.push_back(*d);
-        } else {
-            log.warning(QStringLiteral("Unknown box decoration preset: ") + p);
-        }
-    }
-    return BoxDecorationValue::resolve(DecorationsX::mergeAll(decorations));
+    return BoxDecorationValue::resolve(
+        DecorationsX::mergeAll(namedPresets(
+            presets, [](const QString& n) { return AppBoxDecorationV1::byName(n); }, QStringLiteral("box decoration"))));
 }
 
 QColor ThemeQml::withOpacity(const QColor& c, double opacity) const { return tavirol::withOpacity(c, opacity); }
