@@ -6,6 +6,7 @@ import csv
 import gzip
 import json
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -88,7 +89,7 @@ SPA_ENG = [
 SPA_DEU = [
     ("agua", "agua /ˈaɣwa/ <n, f>\nWasser <n, n>\n"),
     ("regar", "regar /reˈɣar/ <v>\ngießen <v>\n"),
-    ("correr", "correr /koˈrer/ <v>\nlaufen <v>\n"),
+    ("correr", "correr <v>\nlaufen <v>\n"),      # its IPA is in the Spanish-English source only
     ("funcionar", "funcionar <v>\nfunktionieren <v>\n"),
     ("casa", "casa /ˈkasa/ <n, f>\nHaus <n, n>\n"),
 ]
@@ -337,6 +338,19 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
                 "SELECT l.learn FROM senses s JOIN lexemes l ON l.id=s.lexeme_id WHERE s.id=?",
                 (sense_id,)).fetchone()
             self.assertEqual(lang, learn)
+
+    def test_a_transcription_per_headword(self):
+        def ipa(learn, native, lemma):
+            return self.lexemes(learn, native, lemma)[0][3][0].get("transcriptions", {}).get("simple_ipa")
+        # The source's own; else another pair's source's for the same headword.
+        self.assertEqual(ipa("es", "en", "correr"), "koˈrer")
+        self.assertEqual(ipa("es", "de", "correr"), "koˈrer")
+        if shutil.which("espeak-ng") is None:
+            self.skipTest("espeak-ng is not installed")
+        # Else the speech synthesiser's, in the headword's own language (German "Hund" ends
+        # in a voiceless t; English would say "hʌnd").
+        self.assertEqual(ipa("de", "en", "Hund"), "hˈʊnt")
+        self.assertEqual(ipa("de", "es", "Wasser"), ipa("de", "en", "Wasser"))
 
     def test_articles_of_nouns_with_a_known_gender(self):
         cases = [("de", "en", "Haus", "das"), ("de", "en", "Hund", "der"),
