@@ -61,6 +61,7 @@ ENG_DEU = [
     ("house", "house /hˈaʊs/\nHaus <neut>\n"),
     ("house", "house /hˈaʊs/ <v>\nunterbringen <v>\n"),
     ("dog", "dog /dˈɒɡ/\nHund <masc>\n"),
+    ("human", "human /hjˈuːmən/ <n>\nder Mensch\n"),     # the translation with its article
     ("water", "water /wˈɔːtə/\nWasser <neut>\n"),
     ("water", "water /wˈɔːtə/ <v>\ngießen <v> [techn.], bewässern <v>\n"),
     # One entry under two keys, the past form's first: it is the written headword's.
@@ -355,9 +356,19 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
     def test_articles_of_nouns_with_a_known_gender(self):
         cases = [("de", "en", "Haus", "das"), ("de", "en", "Hund", "der"),
                  ("es", "en", "agua", "la"), ("es", "en", "perro", None)]
+        cases.append(("de", "en", "Mensch", "der"))   # written "der Mensch" by its source
         for learn, native, lemma, prefix in cases:
             with self.subTest(lemma=lemma):
                 self.assertEqual(self.lexemes(learn, native, lemma)[0][1], prefix)
+        self.assertEqual(self.lexemes("de", "en", "der Mensch"), [])
+
+    def test_other_languages_take_the_topic_of_the_english_word_they_mean(self):
+        topic = "SELECT s.topic FROM senses s JOIN lexemes l ON l.id = s.lexeme_id WHERE l.learn=? AND l.native=? AND l.lemma=? AND s.rank=0"
+        # Through its own English translation, and through the English words another pair gives it.
+        for learn, native, lemma, expected in [("de", "en", "Hund", "noun.animal"), ("es", "en", "agua", "noun.substance"),
+                                               ("es", "de", "agua", "noun.substance")]:
+            with self.subTest(pair=(learn, native), lemma=lemma):
+                self.assertEqual(self.db.execute(topic, (learn, native, lemma)).fetchone(), (expected,))
 
     def test_technical_translations_come_last(self):
         translations = self.lexemes("en", "de", "water")[1][2][0]
