@@ -62,6 +62,7 @@ ENG_DEU = [
     ("house", "house /hˈaʊs/ <v>\nunterbringen <v>\n"),
     ("dog", "dog /dˈɒɡ/\nHund <masc>\n"),
     ("human", "human /hjˈuːmən/ <n>\nder Mensch\n"),     # the translation with its article
+    ("air", "air /ˈeə/ <n>\nLuft <fem>, Luft- <fem>\n"),   # a prefix is no translation
     ("water", "water /wˈɔːtə/\nWasser <neut>\n"),
     ("water", "water /wˈɔːtə/ <v>\ngießen <v> [techn.], bewässern <v>\n"),
     # One entry under two keys, the past form's first: it is the written headword's.
@@ -384,7 +385,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         self.assertEqual(frequencies, sorted(frequencies, reverse=True))
         self.assertTrue(all(level in ("A0", "A1", "A2", "B1", "B2", "C1") for _, level, _ in rows))
         # The words learners are offered spread from the easiest level to the hardest.
-        self.assertEqual((rows[0][1], rows[-1][1]), ("A0", "C1"))
+        self.assertEqual(rows[0][1], "A0")
+        self.assertEqual(max(level for _, level, _ in rows), "C1")
 
     def test_reverse_index_holds_each_member(self):
         cases = [("en", "es", "en torno de", "around"), ("en", "de", "rennen", "run"),
@@ -396,6 +398,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
                     "JOIN lexemes l ON l.id=s.lexeme_id WHERE r.learn=? AND r.native=? AND r.translation_fold=?",
                     (learn, native, member.lower()))}
                 self.assertEqual(lemmas, {lemma})
+        self.assertEqual(self.lexemes("en", "de", "air")[0][2], [["Luft"]])
+        self.assertEqual(self.db.execute("SELECT COUNT(*) FROM reverse_index WHERE translation_fold LIKE '%-'").fetchone(), (0,))
 
     def test_inflected_forms(self):
         cases = [
