@@ -110,7 +110,13 @@ struct CollectionDef {
     }
     std::string levelName() const { return kLevels[static_cast<std::size_t>(level)]; }
     std::string slug() const { return learn + "-" + categoryCode() + "-" + lowerLevel(); }
-    std::string title() const { return topicTitle() + " " + levelName(); }
+    // The level first ("A1 animals"): the app shows a collection's title in sentence case,
+    // which would write a level after the first word in lower case ("Animals a1").
+    std::string title() const {
+        std::string topic = topicTitle();
+        topic[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(topic[0])));
+        return levelName() + " " + topic;
+    }
     std::string description() const { return topicTitle() + " at level " + levelName(); }
 
 private:

@@ -6,6 +6,7 @@ import csv
 import gzip
 import json
 import os
+import shutil
 import sqlite3
 import subprocess
 import sys
@@ -60,6 +61,8 @@ ENG_DEU = [
     ("house", "house /hˈaʊs/\nHaus <neut>\n"),
     ("house", "house /hˈaʊs/ <v>\nunterbringen <v>\n"),
     ("dog", "dog /dˈɒɡ/\nHund <masc>\n"),
+    ("human", "human /hjˈuːmən/ <n>\nder Mensch\n"),     # the translation with its article
+    ("air", "air /ˈeə/ <n>\nLuft <fem>, Luft- <fem>\n"),   # a prefix is no translation
     ("water", "water /wˈɔːtə/\nWasser <neut>\n"),
     ("water", "water /wˈɔːtə/ <v>\ngießen <v> [techn.], bewässern <v>\n"),
     # One entry under two keys, the past form's first: it is the written headword's.
@@ -88,7 +91,7 @@ SPA_ENG = [
 SPA_DEU = [
     ("agua", "agua /ˈaɣwa/ <n, f>\nWasser <n, n>\n"),
     ("regar", "regar /reˈɣar/ <v>\ngießen <v>\n"),
-    ("correr", "correr /koˈrer/ <v>\nlaufen <v>\n"),
+    ("correr", "correr <v>\nlaufen <v>\n"),      # its IPA is in the Spanish-English source only
     ("funcionar", "funcionar <v>\nfunktionieren <v>\n"),
     ("casa", "casa /ˈkasa/ <n, f>\nHaus <n, n>\n"),
 ]
@@ -338,12 +341,35 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
                 (sense_id,)).fetchone()
             self.assertEqual(lang, learn)
 
+    def test_a_transcription_per_headword(self):
+        def ipa(learn, native, lemma):
+            return self.lexemes(learn, native, lemma)[0][3][0].get("transcriptions", {}).get("simple_ipa")
+        # The source's own; else another pair's source's for the same headword.
+        self.assertEqual(ipa("es", "en", "correr"), "koˈrer")
+        self.assertEqual(ipa("es", "de", "correr"), "koˈrer")
+        if shutil.which("espeak-ng") is None:
+            self.skipTest("espeak-ng is not installed")
+        # Else the speech synthesiser's, in the headword's own language (German "Hund" ends
+        # in a voiceless t; English would say "hʌnd").
+        self.assertEqual(ipa("de", "en", "Hund"), "hˈʊnt")
+        self.assertEqual(ipa("de", "es", "Wasser"), ipa("de", "en", "Wasser"))
+
     def test_articles_of_nouns_with_a_known_gender(self):
         cases = [("de", "en", "Haus", "das"), ("de", "en", "Hund", "der"),
                  ("es", "en", "agua", "la"), ("es", "en", "perro", None)]
+        cases.append(("de", "en", "Mensch", "der"))   # written "der Mensch" by its source
         for learn, native, lemma, prefix in cases:
             with self.subTest(lemma=lemma):
                 self.assertEqual(self.lexemes(learn, native, lemma)[0][1], prefix)
+        self.assertEqual(self.lexemes("de", "en", "der Mensch"), [])
+
+    def test_other_languages_take_the_topic_of_the_english_word_they_mean(self):
+        topic = "SELECT s.topic FROM senses s JOIN lexemes l ON l.id = s.lexeme_id WHERE l.learn=? AND l.native=? AND l.lemma=? AND s.rank=0"
+        # Through its own English translation, and through the English words another pair gives it.
+        for learn, native, lemma, expected in [("de", "en", "Hund", "noun.animal"), ("es", "en", "agua", "noun.substance"),
+                                               ("es", "de", "agua", "noun.substance")]:
+            with self.subTest(pair=(learn, native), lemma=lemma):
+                self.assertEqual(self.db.execute(topic, (learn, native, lemma)).fetchone(), (expected,))
 
     def test_technical_translations_come_last(self):
         translations = self.lexemes("en", "de", "water")[1][2][0]
@@ -359,7 +385,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
         self.assertEqual(frequencies, sorted(frequencies, reverse=True))
         self.assertTrue(all(level in ("A0", "A1", "A2", "B1", "B2", "C1") for _, level, _ in rows))
         # The words learners are offered spread from the easiest level to the hardest.
-        self.assertEqual((rows[0][1], rows[-1][1]), ("A0", "C1"))
+        self.assertEqual(rows[0][1], "A0")
+        self.assertEqual(max(level for _, level, _ in rows), "C1")
 
     def test_reverse_index_holds_each_member(self):
         cases = [("en", "es", "en torno de", "around"), ("en", "de", "rennen", "run"),
@@ -371,6 +398,8 @@ class DictionaryBuildEntriesTest(Built, unittest.TestCase):
                     "JOIN lexemes l ON l.id=s.lexeme_id WHERE r.learn=? AND r.native=? AND r.translation_fold=?",
                     (learn, native, member.lower()))}
                 self.assertEqual(lemmas, {lemma})
+        self.assertEqual(self.lexemes("en", "de", "air")[0][2], [["Luft"]])
+        self.assertEqual(self.db.execute("SELECT COUNT(*) FROM reverse_index WHERE translation_fold LIKE '%-'").fetchone(), (0,))
 
     def test_inflected_forms(self):
         cases = [

@@ -70,13 +70,13 @@ const std::vector<Direction>& commonWords() {
           {"house", "noun", "maison"}, {"dog", "noun", "chien"}, {"run", "verb", "courir"}}},
         {"es-ES", "en-US",
          {{"agua", "noun", "water"}, {"libro", "noun", "book"}, {"casa", "noun", "house"},
-          {"perro", "noun", "dog"}, {"correr", "verb", "run"}}},
+          {"perro", "noun", "dog"}, {"pájaro", "noun", "bird"}, {"correr", "verb", "run"}}},
         {"de-DE", "en-US",
          {{"Wasser", "noun", "water"}, {"Buch", "noun", "book"}, {"Haus", "noun", "house"},
-          {"Hund", "noun", "dog"}, {"laufen", "verb", "run"}}},
+          {"Hund", "noun", "dog"}, {"Katze", "noun", "cat"}, {"Vogel", "noun", "bird"}, {"laufen", "verb", "run"}}},
         {"fr-FR", "en-US",
          {{"eau", "noun", "water"}, {"livre", "noun", "book"}, {"maison", "noun", "house"},
-          {"chien", "noun", "dog"}, {"courir", "verb", "run"}}},
+          {"chien", "noun", "dog"}, {"chat", "noun", "cat"}, {"oiseau", "noun", "bird"}, {"courir", "verb", "run"}}},
     };
     return table;
 }

@@ -276,7 +276,7 @@ TEST_F(DevBackendDictionaryTest, EachLearnedLanguageHasCollectionsByTopicAndLeve
         SCOPED_TRACE(c.learned);
         const auto catalogue = runTask(dictionaryCollectionsApiPod().getCatalog(c.learned, std::nullopt));
         const auto animals = std::find_if(catalogue.collections.begin(), catalogue.collections.end(),
-                                          [](const auto& entry) { return entry.title == "Animals A1"; });
+                                          [](const auto& entry) { return entry.title == "A1 animals"; });
         ASSERT_NE(animals, catalogue.collections.end());
         ASSERT_TRUE(animals->category);
         EXPECT_EQ(animals->category->title, "Animals");
