@@ -18,8 +18,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <system_error>
@@ -173,6 +175,7 @@ CREATE TABLE IF NOT EXISTS cloud_documents (
 CREATE TABLE IF NOT EXISTS cloud_deleted_uids (uid TEXT PRIMARY KEY, deleted_at INTEGER NOT NULL);
 )SQL");
         seedStorage();
+        copyBuiltWordDictionaries();
     }
 
     // Adds the routes; each handler holds `self` (this store).
@@ -428,6 +431,52 @@ private:
             if (ec || fs::exists(target, ec)) continue;
             fs::create_directories(target.parent_path(), ec);
             fs::copy_file(it->path(), target, ec);
+        }
+    }
+
+    static std::optional<std::string> fileBytes(const fs::path& file) {
+        std::ifstream in(file, std::ios::binary);
+        if (!in) return std::nullopt;
+        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (in.bad()) return std::nullopt;
+        return bytes;
+    }
+
+    // Each built `<code>.csv` (a plain file, not a link) replaces the storage's copy when that
+    // one is missing or its bytes differ; an unchanged copy keeps its modification time, so
+    // that homes do not download it again. A new copy is written beside and renamed over.
+    void copyBuiltWordDictionaries() {
+        std::error_code ec;
+        const fs::path& from = options_.wordDictionariesDir;
+        if (from.empty() || !fs::is_directory(from, ec)) return;
+        static const std::regex codeFile("^[a-z]{2,3}\\.csv$");
+        const fs::path to = storageRoot() / "dictionaries_v2" / "word_dictionaries";
+        for (auto it = fs::directory_iterator(from, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+            const std::string name = it->path().filename().string();
+            std::error_code statusError;
+            if (!std::regex_match(name, codeFile) || !fs::is_regular_file(it->symlink_status(statusError))) continue;
+            const auto built = fileBytes(it->path());
+            if (!built) {
+                std::fprintf(stderr, "tavirol-dev-backend: cannot read %s\n", it->path().c_str());
+                continue;
+            }
+            const fs::path target = to / name;
+            if (fileBytes(target) == built) continue;
+            const fs::path partial = to / (name + ".partial");
+            std::error_code writeError;
+            fs::create_directories(to, writeError);
+            {
+                std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+                out.write(built->data(), static_cast<std::streamsize>(built->size()));
+                out.close();
+                if (!out) writeError = std::make_error_code(std::errc::io_error);
+            }
+            if (!writeError) fs::rename(partial, target, writeError);
+            if (writeError) {
+                fs::remove(partial, statusError);
+                std::fprintf(stderr, "tavirol-dev-backend: cannot copy %s into the storage: %s\n", it->path().c_str(),
+                             writeError.message().c_str());
+            }
         }
     }
 

@@ -30,10 +30,14 @@ class Db;
 struct CloudOptions {
     std::filesystem::path dataDir;         // outbox.jsonl, feedback.jsonl, storage/
     std::filesystem::path storageSeedDir;  // objects copied into storage/ when missing there
+    // Built word dictionaries (<code>.csv), copied after the seeds into
+    // storage/dictionaries_v2/word_dictionaries/ when missing there or different.
+    std::filesystem::path wordDictionariesDir;
     int passwordIterations = 120000;       // PBKDF2 rounds of new digests
 };
 
-// Creates the tables when missing, seeds the storage and adds the routes. `eraseUser`
+// Creates the tables when missing, seeds the storage (then copies the built word dictionaries
+// in) and adds the routes. `eraseUser`
 // removes every other row and file of a uid (called, inside the store's lock, when its
 // account is deleted).
 void addCloudRoutes(httplib::Server& http, Db& db, const RouteGuard& wrap, const tavirol::IdentityTokenSigner& signer,

@@ -26,7 +26,9 @@ int usage() {
                  "  --storage-seed         objects the cloud storage starts with (default: the host's\n"
                  "                         assets/storage)\n"
                  "  --dictionary           the dictionary that dev_backend/data/build_dictionaries writes\n"
-                 "                         (default: ${XDG_DATA_HOME:-~/.local/share}/Tavirol/dictionaries/dictionary.sqlite)\n"
+                 "                         (default: ${XDG_DATA_HOME:-~/.local/share}/Tavirol/dictionaries/dictionary.sqlite);\n"
+                 "                         the storage serves the word dictionaries of its word_dictionaries/\n"
+                 "                         folder at dictionaries_v2/word_dictionaries/\n"
                  "  --password-iterations  PBKDF2 rounds of new password digests (at least 1000)\n");
     return 2;
 }

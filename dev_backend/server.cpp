@@ -1318,8 +1318,11 @@ void Server::Impl::routes() {
                         [this](const Request& r) { return requireUser(r, "Authorization").uid.toStdString(); });
     // The desktop's cloud: accounts, user documents, storage and callables (after the
     // families above: a deleted account's rows are theirs).
+    // The storage serves the word dictionaries built next to the dictionary file.
+    const auto wordDictionaries =
+        options.dictionaryFile.empty() ? std::filesystem::path() : options.dictionaryFile.parent_path() / "word_dictionaries";
     addCloudRoutes(http, *db, guard, *signer,
-                   CloudOptions{options.dataDir, options.storageSeedDir, options.passwordIterations},
+                   CloudOptions{options.dataDir, options.storageSeedDir, wordDictionaries, options.passwordIterations},
                    [this](const std::string& uid) { eraseUserData(uid); });
 }
 

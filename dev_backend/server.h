@@ -13,7 +13,8 @@ struct ServerOptions {
     int port = 0;                        // 0: any free port
     std::filesystem::path dataDir;       // the SQLite file and the audio cache
     std::filesystem::path staticDataDir; // languages.json, shop.json
-    std::filesystem::path dictionaryFile; // the built dictionary (SQLite); missing: no word is found
+    std::filesystem::path dictionaryFile; // the built dictionary (SQLite); missing: no word is found.
+                                          // Its folder's word_dictionaries/ is served by the storage.
     std::filesystem::path keyFile;       // the key ID tokens are signed with (default: in dataDir)
     std::filesystem::path storageSeedDir; // objects the cloud storage starts with
     int passwordIterations = 120000;     // PBKDF2 rounds of new password digests

@@ -15,6 +15,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QUrl>
+#include <chrono>
+#include <filesystem>
 #include <sqlite3.h>
 
 namespace tavirol::test {
@@ -26,10 +28,14 @@ protected:
         TempDirTest::SetUp();
         key = IdentityTokenSigner::loadOrCreateKey(path("support/identity_token.key"));
         extraArguments = {QStringLiteral("--password-iterations"), QStringLiteral("1000")};
+        beforeStart();
         startBackend();
         if (HasFatalFailure()) return;
         client = std::make_shared<CloudBackendClient>([this] { return baseUrl; });
     }
+
+    // The files and arguments a fixture's backend starts with.
+    virtual void beforeStart() {}
 
     struct Home {
         std::shared_ptr<CloudBackendAuth> auth;
@@ -105,6 +111,61 @@ protected:
 };
 
 class CloudBackendAuthTest : public CloudBackendTest {};
+
+void writeFile(const QString& file, const QByteArray& bytes) {
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(file).absolutePath()));
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(out.write(bytes), bytes.size());
+}
+
+// A backend whose dictionary folder holds built word dictionaries, over a seed folder of its
+// own with an older en.csv.
+class CloudBackendStorageTest : public CloudBackendTest {
+protected:
+    void beforeStart() override {
+        writeFile(path("seed/dictionaries_v2/word_dictionaries/en.csv"), "seed en\n");
+        writeFile(path("seed/dictionaries_v2/word_dictionaries/es.csv"), "seed es\n");
+        for (const auto& [name, bytes] : std::vector<std::pair<QString, QByteArray>>{
+                 {"de.csv", "built de\n"}, {"en.csv", "built en\n"}, {"deu.csv", "built deu\n"},
+                 {"DE.csv", "upper case\n"}, {"abcd.csv", "four letters\n"}, {"de.csv.bak", "backup\n"},
+                 {"notes.txt", "notes\n"}})
+            writeFile(built(name), bytes);
+        writeFile(path("elsewhere/secret.csv"), "outside\n");
+        ASSERT_TRUE(QFile::link(path("elsewhere/secret.csv"), built("fr.csv")));
+        ASSERT_TRUE(QDir().mkpath(built("it.csv")));
+        extraArguments << QStringLiteral("--dictionary") << path("built/dictionary.sqlite") << QStringLiteral("--storage-seed")
+                       << path("seed");
+    }
+    QString built(const QString& name) const { return path("built/word_dictionaries/") + name; }
+    static QString storedCopy(const QString& name) { return QStringLiteral("dictionaries_v2/word_dictionaries/") + name; }
+
+    StorageRef ref(CloudBackendFileStorage& storage, const QString& name) {
+        return storage.root().child("dictionaries_v2").child("word_dictionaries").child(name);
+    }
+    // The object's bytes through the download route; its metadata must give their size.
+    std::optional<QByteArray> served(CloudBackendFileStorage& storage, const QString& name) {
+        StorageMetadata meta;
+        try {
+            meta = runTask(storage.metadata(ref(storage, name)));
+        } catch (const CloudError& e) {
+            EXPECT_EQ(e.code(), QStringLiteral("object-not-found")) << name.toStdString();
+            return std::nullopt;
+        }
+        const QString local = path("downloads/") + name;
+        runTask(storage.download(ref(storage, name), local));
+        QFile in(local);
+        EXPECT_TRUE(in.open(QIODevice::ReadOnly)) << name.toStdString();
+        const QByteArray bytes = in.readAll();
+        EXPECT_EQ(meta.size, bytes.size()) << name.toStdString();
+        return bytes;
+    }
+    Instant updatedOf(CloudBackendFileStorage& storage, const QString& name) {
+        const auto updated = runTask(storage.metadata(ref(storage, name))).updated;
+        EXPECT_TRUE(updated) << name.toStdString();
+        return updated.value_or(Instant{});
+    }
+};
 class DevBackendAccountDeletionTest : public CloudBackendTest {};
 class CloudBackendDocumentStoreTest : public CloudBackendTest {};
 
@@ -481,6 +542,58 @@ TEST_F(CloudBackendDocumentStoreTest, StorageAndCallablesAnswerFromTheBackend) {
     EXPECT_EQ(codeOf([&] { runTask(functions.call("noSuchCallable", Json())); }), QStringLiteral("not-found"));
     CloudBackendDocumentStore store(client);
     EXPECT_EQ((*runTask(store.get("users", uid)))["notificationTime"], 9);
+}
+
+TEST_F(CloudBackendStorageTest, TheBuiltWordDictionariesAreServedAndCopiedAgainOnlyWhenChanged) {
+    Home a = home("a");
+    runTask(a.auth->signInAnonymously());
+    actAs(a);
+    CloudBackendFileStorage storage(QStringLiteral("bucket"), client);
+    struct Case {
+        const char* name;
+        std::optional<QByteArray> bytes;  // none: not served
+    };
+    const std::vector<Case> cases{
+        {"de.csv", "built de\n"},
+        {"deu.csv", "built deu\n"},
+        {"en.csv", "built en\n"},  // over the seed's
+        {"es.csv", "seed es\n"},   // the seed fills what the build lacks
+        {"fr.csv", std::nullopt},   // a link out of the folder
+        {"DE.csv", std::nullopt},
+        {"abcd.csv", std::nullopt},
+        {"de.csv.bak", std::nullopt},
+        {"notes.txt", std::nullopt},
+        {"it.csv", std::nullopt},   // a folder
+    };
+    for (const auto& c : cases) EXPECT_EQ(served(storage, c.name), c.bytes) << c.name;
+    EXPECT_EQ(QDir(path("backend/storage/dictionaries_v2/word_dictionaries")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+              (QStringList{"de.csv", "deu.csv", "en.csv", "es.csv"}))
+        << "nothing else is copied, and no partial copy is left";
+
+    // Copies an hour old: a start with an unchanged build keeps their time, a changed file
+    // (the same size, other bytes) is copied again with a new one.
+    namespace fs = std::filesystem;
+    for (const char* name : {"de.csv", "en.csv"}) {
+        const fs::path copy = path("backend/storage/" + storedCopy(name)).toStdString();
+        fs::last_write_time(copy, fs::last_write_time(copy) - std::chrono::hours(1));
+    }
+    const Instant deBefore = updatedOf(storage, "de.csv");
+    const Instant enBefore = updatedOf(storage, "en.csv");
+    ASSERT_LT(enBefore, Instant::fromDateTime(QDateTime::currentDateTimeUtc()).addMinutes(-30));
+
+    stopBackend();
+    startBackend();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(updatedOf(storage, "de.csv"), deBefore);
+    EXPECT_EQ(updatedOf(storage, "en.csv"), enBefore);
+
+    writeFile(built("en.csv"), "built EN\n");
+    stopBackend();
+    startBackend();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_EQ(updatedOf(storage, "de.csv"), deBefore);
+    EXPECT_GT(updatedOf(storage, "en.csv"), enBefore.addMinutes(30));
+    EXPECT_EQ(served(storage, "en.csv"), QByteArray("built EN\n"));
 }
 
 }  // namespace
