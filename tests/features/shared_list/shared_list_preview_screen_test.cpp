@@ -567,7 +567,11 @@ TEST_F(SharedListPreviewScreenTest, SenseDetailsShowCompleteStoredDetailsAtOnce)
         const QQuickItem* repetitions = h.find(QStringLiteral("senseDetailsRepetitions"));
         return repetitions && repetitions->isVisible();
     }));
-    for (const auto& r : backend.requests()) EXPECT_EQ(r.path.find("dictionar"), std::string::npos) << r.path;
+    // No dictionary lookup of the sense (the sounds-like line may ask for the word's
+    // respellings, at its own pace: that is not the details).
+    for (const auto& r : backend.requests())
+        if (r.path.find("/respellings") == std::string::npos)
+            EXPECT_EQ(r.path.find("dictionar"), std::string::npos) << r.path;
     h.waitForAnimations();
     h.savePng(QStringLiteral("explore_sense_details"));
 }
