@@ -250,11 +250,15 @@ TEST_F(PublicDecksScreenTest, AnEmptyGridAndASearchWithoutResults) {
 
     ASSERT_TRUE(h.click("publicDecksSearchField"));
     h.type(QStringLiteral("zzz"), QStringLiteral("publicDecksSearchField"));
+    // The whole text is asked for (an earlier answer, for "z", may show the note first).
+    const auto searched = [&] {
+        const auto requests = backend.requests();
+        return std::any_of(requests.begin(), requests.end(), [](const auto& r) {
+            return r.path == "/api/v1/public/shared-lists" && r.queryValue("search") == "zzz";
+        });
+    };
+    EXPECT_TRUE(h.waitFor(searched));
     EXPECT_TRUE(h.waitFor([&] { return h.text("publicDecksNote") == tr("shared_list.tab.no_results"); }));
-    bool searched = false;
-    for (const auto& r : backend.requests())
-        searched = searched || (r.path == "/api/v1/public/shared-lists" && r.queryValue("search") == "zzz");
-    EXPECT_TRUE(searched);
 }
 
 }  // namespace
